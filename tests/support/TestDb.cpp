@@ -1,0 +1,49 @@
+#include "TestDb.h"
+
+#include "core/platform/FirebirdEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace TestDb {
+
+QString templatePath()
+{
+    return QStringLiteral(FEDMIR_TEST_DATA) + QStringLiteral("/template.fdb");
+}
+
+QString workDir()
+{
+    static QString dir;
+    if (dir.isEmpty()) {
+        prepareFirebirdEnvironment();
+        const QString app = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        dir = QStringLiteral(FEDMIR_TEST_DATA) + QStringLiteral("/work-") + app;
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+    return dir;
+}
+
+QString freshCopy(const QString &name)
+{
+    const QString target = workDir() + QLatin1Char('/') + name + QStringLiteral(".fdb");
+    QFile::remove(target);
+    if (!QFile::copy(templatePath(), target))
+        qFatal("Cannot copy the template database %s (did the template_database fixture run?)",
+               qPrintable(templatePath()));
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+}
+
+void open(fdb::Database &db, const QString &path)
+{
+    fdb::ConnectParams p;
+    p.database = path;
+    db.open(p);
+}
+
+} // namespace TestDb

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QString>
+
+// Facility databases for tests: every test works on its own copy of one template database
+// that the "template_database" fixture builds once from the creation script.
+namespace TestDb {
+
+// Path of the template database.
+QString templatePath();
+// A new copy of the template in this test program's own folder; `name` keeps copies apart.
+QString freshCopy(const QString &name);
+// Opens `db` on `path` through the embedded engine.
+void open(fdb::Database &db, const QString &path);
+// A folder for this test program's files, emptied at first use in the process.
+QString workDir();
+
+} // namespace TestDb
