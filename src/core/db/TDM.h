@@ -31,15 +31,31 @@ struct DatabaseInfoRecord
     int SweepInterval = -1;
 };
 
+// How the data module shows what it is doing. The desktop program points these at the splash
+// window; without them the module works silently.
+struct TDMFeedback
+{
+    std::function<void(const QString &)> status;              // the splash status line
+    std::function<void(const QString &)> caption;             // the splash caption
+    std::function<void(int step, int overall)> progress;      // shows the splash, moves both bars
+    std::function<void()> showSplash;
+    std::function<void()> hideSplash;
+    std::function<void()> processEvents;
+};
+
 // The data module: the program's one main connection `DB` with its shared transaction `Tr`,
-// the server facts, and the current facility. Lives from start-up to exit.
+// the server facts, the current facility, the structure and data-version checks and the updater.
+// Lives from start-up to exit; every call is made on the user-interface thread.
 class TDM
 {
 public:
     static constexpr int WersjaBazyObslugiwana = 57;
-    static constexpr const char *NajnizszaStrukturaODS = "11.1";
+    static constexpr int DomyslnyPort = 3050;
+    static QString NajnizszaStrukturaODS() { return QStringLiteral("11.1"); }
 
-    TDM();
+    // serverAddress: empty for the embedded engine, otherwise "host" or "host/port" of the
+    // Firebird server that serves this installation. adminPassword: the SYSDBA password.
+    TDM(const QString &serverAddress = {}, const QString &adminPassword = QStringLiteral("quillbark"));
     ~TDM();
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
@@ -47,14 +63,73 @@ public:
     // The global instance (null before start-up creates it).
     static TDM *instance();
 
+    void setFeedback(const TDMFeedback &feedback) { m_feedback = feedback; }
+    // The maker's web site, named in some messages (an installation setting; may be empty).
+    void setWebSiteAddress(const QString &address) { m_webSite = address; }
+    // Folders the module uses: the program folder (updater and its script), temporary and log
+    // folders, and the facility-databases folder (the test database).
+    void setFolders(const QString &programFolder, const QString &tempFolder, const QString &logFolder,
+                    const QString &databasesFolder);
+
     fdb::Database &DB() { return m_db; }
     fdb::Transaction &Tr() { return m_tr; }
     bool Polaczony() const { return m_db.isOpen(); }
+    const QString &AdminPassword() const { return m_adminPassword; }
 
-    const TBazaDanych *Database() const { return m_database.get(); }
+    // Server.
+    bool SerwerEmbeded() const { return m_serverAddress.isEmpty(); }
+    QString ServerHost() const;
+    int ServerPort() const;
+    bool GetFirebirdInfo();
+    bool SprawdzCzyIstniejeSerwerFirebird();
+    bool UdaloSieStworzycBazeTestowa();
+    const FirebirdInfoRecord &FirebirdInfo() const { return fFirebirdInfo; }
+    const QString &WersjaSerweraFirebird() const { return fWersjaSerweraFirebird; }
+    int WersjaSerweraFirebirdMajor() const { return fWersjaSerweraFirebirdMajor; }
+    int WersjaSerweraFirebirdMinor() const { return fWersjaSerweraFirebirdMinor; }
+    bool ServerFound() const { return m_serverFound; }
+
+    // Facility connection.
+    QString PolaczZBazaDanych(const TBazaDanych &BazaDanych);
+    void OdlaczOdBazyDanych();
+    QString PrzywrocPolaczenieDoPoprzedniejBazyDanych();
+    const TBazaDanych *Database() const { return fDatabase.get(); }
+    // The name the main connection uses for a facility in the current mode.
+    QString connectionStringFor(const TBazaDanych &facility) const;
+
+    // Checks.
+    bool GetDatabaseInformation(const TBazaDanych &facility, QString *error = nullptr);
+    const DatabaseInfoRecord &DatabaseInfo() const { return fDatabaseInfo; }
+    bool ZareagujNaODSBazyDanych();
+    bool SprawdzCzyBazaAktualna();
+    bool CzyTrzebaAktualizowac(int &Wersja, const QString &Baza, const QString &WersjaBazy);
+    int Aktualizacja(int Wersja, const QString &Baza, const QString &Skrypt);
+    int WersjaBazy();
+
+    // The error tail shared by several messages.
+    QString errorTail(const QString &serverMessage) const;
+    QString updateScriptPath() const;
 
 private:
+    void status(const QString &text);
+    void progress(int step, int overall);
+    void pump();
+    void info(const QString &text);
+    fdb::ConnectParams paramsFor(const QString &database) const;
+
+    QString m_serverAddress;
+    QString m_adminPassword;
+    QString m_webSite;
+    QString m_programFolder, m_tempFolder, m_logFolder, m_databasesFolder;
+    TDMFeedback m_feedback;
+
     fdb::Database m_db;
     fdb::Transaction m_tr;
-    std::unique_ptr<TBazaDanych> m_database;
+    std::unique_ptr<TBazaDanych> fDatabase;
+    FirebirdInfoRecord fFirebirdInfo;
+    DatabaseInfoRecord fDatabaseInfo;
+    QString fWersjaSerweraFirebird;
+    int fWersjaSerweraFirebirdMajor = 0;
+    int fWersjaSerweraFirebirdMinor = 0;
+    bool m_serverFound = false;
 };
