@@ -1,5 +1,8 @@
 #include "CliApplication.h"
 
+#include "CliSession.h"
+#include "core/db/TDM.h"
+#include "core/settings/InstallationSettings.h"
 #include "core/update/DatabaseUpdater.h"
 
 #include <QCoreApplication>
@@ -24,7 +27,7 @@ int createDatabase(CliApplication::Context &ctx)
     DatabaseUpdater::Options o;
     o.scriptPath = updateScriptPath();
     o.databaseName = path.contains(QLatin1Char(':')) ? path : QFileInfo(path).absoluteFilePath();
-    o.password = qEnvironmentVariable("FEDMIR_ADMIN_PASSWORD", QStringLiteral("quillbark"));
+    o.password = InstallationSettings::current().AdministratorPassword();
     const int code = updater.run(o);
     if (code != DatabaseUpdater::Ok && code != DatabaseUpdater::NothingToDo) {
         const QString general = DatabaseUpdater::resultMessage(code);
@@ -39,6 +42,33 @@ int createDatabase(CliApplication::Context &ctx)
     return CliApplication::Success;
 }
 
+int info(CliApplication::Context &ctx)
+{
+    if (!ctx.args.isEmpty()) {
+        *ctx.err << "Użycie: fedmir-cli [--database BAZA] info\n";
+        return CliApplication::Usage;
+    }
+    CliSession session(ctx);
+    if (!session.connect())
+        return CliApplication::Failure;
+    TDM &dm = session.dm();
+    const int version = dm.WersjaBazy();
+    dm.GetFirebirdInfo();
+    QString structure;
+    if (dm.GetDatabaseInformation(session.facility()))
+        structure = dm.DatabaseInfo().ODSVersion;
+    QTextStream &out = *ctx.out;
+    out << "Program: Fedmir " << QStringLiteral(FEDMIR_VERSION) << "\n";
+    out << "Placówka: " << session.facility().NazwaBazyDanych << "\n";
+    out << "Baza danych: " << dm.Database()->ConnectionString << "\n";
+    out << "Wersja danych: " << (version < 0 ? QStringLiteral("nieznana") : QString::number(version))
+        << " (obsługiwana: " << TDM::WersjaBazyObslugiwana << ")\n";
+    out << "Serwer Firebird: " << (dm.WersjaSerweraFirebird().isEmpty() ? QStringLiteral("nieznany") : dm.WersjaSerweraFirebird())
+        << "\n";
+    out << "Struktura pliku (ODS): " << (structure.isEmpty() ? QStringLiteral("nieznana") : structure) << "\n";
+    return CliApplication::Success;
+}
+
 } // namespace
 
 QList<CliApplication::Command> coreCommands()
@@ -46,5 +76,7 @@ QList<CliApplication::Command> coreCommands()
     return {
         {QStringLiteral("create-database"), QStringLiteral("create-database ŚCIEŻKA   nowa baza danych placówki"),
          createDatabase},
+        {QStringLiteral("info"), QStringLiteral("info                       wersje programu, danych, serwera i struktury pliku"),
+         info},
     };
 }

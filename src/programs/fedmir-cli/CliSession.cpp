@@ -1,0 +1,82 @@
+#include "CliSession.h"
+
+#include "core/Messages.h"
+#include "core/db/FacilityChoice.h"
+#include "core/db/TDM.h"
+#include "core/settings/ContextAppPaths.h"
+#include "core/settings/FacilityList.h"
+#include "core/settings/InstallationSettings.h"
+
+CliSession::CliSession(CliApplication::Context &ctx) : m_ctx(ctx)
+{
+    Messages::setInfoHandler([this](const QString &text) {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        *m_ctx.err << t << "\n";
+        m_ctx.err->flush();
+    });
+}
+
+CliSession::~CliSession()
+{
+    m_dm.reset();
+    Messages::setInfoHandler({});
+}
+
+bool CliSession::resolveFacility()
+{
+    if (!m_ctx.database.isEmpty()) {
+        m_facility = FacilityChoice::fromArgument(m_ctx.database);
+    } else {
+        try {
+            const auto chosen = FacilityChoice::facilityToOpen(FacilityList::defaultFilePath());
+            if (!chosen) {
+                *m_ctx.err << "Nie wskazano placówki (--database), a lista placówek jest pusta.\n";
+                return false;
+            }
+            m_facility = *chosen;
+        } catch (const FacilityListError &e) {
+            *m_ctx.err << e.message() << "\n";
+            return false;
+        }
+    }
+    const InstallationSettings settings = InstallationSettings::current();
+    // A facility named on a server switches this run to the server.
+    QString server = settings.ServerAddress();
+    if (m_facility.BazaZdalna && server.isEmpty())
+        server = m_facility.IPBazyDanych + QLatin1Char('/') + QString::number(m_facility.PortSerwera);
+    m_dm = std::make_unique<TDM>(server, settings.AdministratorPassword());
+    m_dm->setWebSiteAddress(settings.WebSiteAddress());
+    const IContextAppPaths &paths = AppPaths();
+    m_dm->setFolders(paths.AppPath(), paths.TempPath(), paths.LogPath(), paths.DatabaseDefaultPath());
+    return true;
+}
+
+bool CliSession::connect()
+{
+    if (!m_dm && !resolveFacility())
+        return false;
+    const QString error = m_dm->PolaczZBazaDanych(m_facility);
+    if (!error.isEmpty()) {
+        QString t = error;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        *m_ctx.err << t << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool CliSession::openForWork()
+{
+    if (!m_dm && !resolveFacility())
+        return false;
+    QString error;
+    if (!m_dm->OtworzPlacowkeDoPracy(m_facility, &error)) {
+        if (!error.isEmpty()) {
+            error.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            *m_ctx.err << error << "\n";
+        }
+        return false;
+    }
+    return true;
+}

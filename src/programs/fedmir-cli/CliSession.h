@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CliApplication.h"
+
+#include "core/db/TBazaDanych.h"
+
+#include <memory>
+
+class TDM;
+
+// What a command that works on a facility needs: the data module on the facility named by
+// --database (or the one used last), messages going to standard error.
+class CliSession
+{
+public:
+    explicit CliSession(CliApplication::Context &ctx);
+    ~CliSession();
+
+    // Connects only (for commands that read and change nothing).
+    bool connect();
+    // Connects as the program does for work: structure and data-version checks, creating or
+    // updating a local facility's database when needed.
+    bool openForWork();
+
+    TDM &dm() { return *m_dm; }
+    const TBazaDanych &facility() const { return m_facility; }
+
+private:
+    bool resolveFacility();
+    CliApplication::Context &m_ctx;
+    TBazaDanych m_facility;
+    std::unique_ptr<TDM> m_dm;
+};
