@@ -232,6 +232,37 @@ QString TDM::PolaczZBazaDanych(const TBazaDanych &BazaDanych)
     return {};
 }
 
+bool TDM::OtworzPlacowkeDoPracy(const TBazaDanych &facility, QString *error)
+{
+    const bool missingLocal = !facility.BazaZdalna && !QFileInfo::exists(facility.PelnaNazwaPlikuBazyDanych);
+    if (missingLocal) {
+        // Nothing to connect to yet: the data-version check has the updater create the file.
+        OdlaczOdBazyDanych();
+        fDatabase = std::make_unique<TBazaDanych>(facility);
+        fDatabase->ConnectionString = connectionStringFor(facility);
+    } else {
+        const QString message = PolaczZBazaDanych(facility);
+        if (!message.isEmpty()) {
+            if (error)
+                *error = message;
+            return false;
+        }
+    }
+    if (!SprawdzCzyBazaAktualna()) {
+        OdlaczOdBazyDanych();
+        if (error)
+            error->clear();
+        return false;
+    }
+    const QString message = PolaczZBazaDanych(facility);
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    return true;
+}
+
 void TDM::OdlaczOdBazyDanych()
 {
     if (!m_db.isOpen())

@@ -91,6 +91,11 @@ public:
 
     // Facility connection.
     QString PolaczZBazaDanych(const TBazaDanych &BazaDanych);
+    // Opens a facility for work as the login does on OK: connects, checks the structure and the
+    // data version (creating a missing local database or updating an older one through the
+    // updater), and connects again. Returns false when the facility cannot be used; the reason
+    // has been shown (Messages::info) or is in *error.
+    bool OtworzPlacowkeDoPracy(const TBazaDanych &facility, QString *error);
     void OdlaczOdBazyDanych();
     QString PrzywrocPolaczenieDoPoprzedniejBazyDanych();
     const TBazaDanych *Database() const { return fDatabase.get(); }

@@ -4,8 +4,18 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 void prepareFirebirdEnvironment()
 {
+    // On some failures (a damaged backup being restored) the embedded engine asks on standard
+    // input for the next volume and would wait forever on a terminal; it never gets an answer.
+    static bool stdinClosed = false;
+    if (!stdinClosed) {
+        stdinClosed = true;
+        if (!std::freopen("/dev/null", "r", stdin))
+            std::clearerr(stdin);
+    }
     if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
         return;
     // The engine's default lock folder belongs to whoever created it first; when it is not ours,

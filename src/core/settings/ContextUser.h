@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// The operator logged in on this run. Key 0 and an empty name until the login fills them.
+class IContextUser
+{
+public:
+    virtual ~IContextUser() = default;
+    virtual int GetUserID() const = 0;
+    virtual void SetUserID(int id) = 0;
+    virtual QString GetUserName() const = 0;
+    virtual void SetUserName(const QString &name) = 0;
+};
+
+class TContextUser : public IContextUser
+{
+public:
+    int GetUserID() const override { return fUserID; }
+    void SetUserID(int id) override { fUserID = id; }
+    QString GetUserName() const override { return fUserName; }
+    void SetUserName(const QString &name) override { fUserName = name; }
+
+private:
+    int fUserID = 0;
+    QString fUserName;
+};
+
+// The process-wide current operator, created empty on first use.
+IContextUser &ContextUser();
+// Replaces it (tests); null makes the next ContextUser() create an empty one.
+void SetContextUser(std::unique_ptr<IContextUser> user);
