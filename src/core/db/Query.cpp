@@ -334,13 +334,27 @@ void Query::execute()
     const unsigned count = d->inMeta->getCount(st.get());
     IMessageMetadata *meta = nullptr;
     QByteArray inBuf;
+    QHash<int, QByteArray> truncated; // slot -> text cut to the declared length
     if (count > 0) {
         IMetadataBuilder *b = d->inMeta->getBuilder(st.get());
         st.throwIfError();
         // Describe each parameter by the value it holds; the server converts to the column type.
         for (unsigned k = 0; k < count; ++k) {
-            const Impl::Value v = d->values.value(d->slotNames[int(k)]);
+            Impl::Value v = d->values.value(d->slotNames[int(k)]);
             const unsigned declared = d->inMeta->getType(st.get(), k);
+            if (m_truncateTexts && v.kind == Impl::String && (declared == SQL_TEXT || declared == SQL_VARYING)) {
+                const unsigned bytes = d->inMeta->getLength(st.get(), k);
+                const unsigned cs = d->inMeta->getCharSet(st.get(), k);
+                const int maxChars = int(cs == CS_UTF8 ? bytes / 4 : bytes);
+                const QString text = QString::fromUtf8(v.bytes);
+                if (text.size() > maxChars) {
+                    int cut = maxChars;
+                    if (cut > 0 && text[cut - 1].isHighSurrogate())
+                        --cut;
+                    v.bytes = text.left(cut).toUtf8();
+                    truncated.insert(int(k), v.bytes);
+                }
+            }
             switch (v.kind) {
             case Impl::Unset:
             case Impl::Null:
@@ -392,7 +406,9 @@ void Query::execute()
         inBuf = QByteArray(int(meta->getMessageLength(st.get())), '\0');
         char *buf = inBuf.data();
         for (unsigned k = 0; k < count; ++k) {
-            const Impl::Value v = d->values.value(d->slotNames[int(k)]);
+            Impl::Value v = d->values.value(d->slotNames[int(k)]);
+            if (truncated.contains(int(k)))
+                v.bytes = truncated.value(int(k));
             const unsigned off = meta->getOffset(st.get(), k);
             short *nullFlag = reinterpret_cast<short *>(buf + meta->getNullOffset(st.get(), k));
             *nullFlag = (v.kind == Impl::Unset || v.kind == Impl::Null) ? -1 : 0;

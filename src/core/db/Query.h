@@ -90,6 +90,9 @@ public:
     bool hasParam(const QString &name) const;
     QStringList paramNames() const;
 
+    // Texts longer than the declared length of their parameter are cut to it instead of failing.
+    void setTruncateTexts(bool on) { m_truncateTexts = on; }
+
     // Runs the statement; a select opens its cursor on the first row.
     void execute();
     void close() noexcept;
@@ -117,6 +120,7 @@ private:
     Transaction *m_tr;
     QString m_sql;
     bool m_eof = true;
+    bool m_truncateTexts = false;
     std::unique_ptr<Impl> d;
 };
 

@@ -1,5 +1,6 @@
 #include "TDM.h"
 
+#include "DBLayer.h"
 #include "Query.h"
 #include "core/Messages.h"
 #include "core/VersionUtil.h"
@@ -229,6 +230,7 @@ QString TDM::PolaczZBazaDanych(const TBazaDanych &BazaDanych)
     }
     fDatabase = std::make_unique<TBazaDanych>(BazaDanych);
     fDatabase->ConnectionString = name;
+    configureSecondLayer();
     return {};
 }
 
@@ -274,6 +276,15 @@ void TDM::OdlaczOdBazyDanych()
         m_tr.detach();
     }
     m_db.close();
+    DBLayer().Close();
+}
+
+void TDM::configureSecondLayer()
+{
+    // The second layer opens the very database the main connection uses (same server, port and
+    // path), so a facility on a server port other than 3050 is reached there too.
+    DBLayer().Configure(QString(), fDatabase->ConnectionString, m_adminPassword, QStringLiteral("SYSDBA"),
+                        QStringLiteral("UTF8"), QStringLiteral("Fedmir_Connection"));
 }
 
 QString TDM::PrzywrocPolaczenieDoPoprzedniejBazyDanych()
@@ -287,6 +298,7 @@ QString TDM::PrzywrocPolaczenieDoPoprzedniejBazyDanych()
         return QStringLiteral("Podczas próby otwarcia bazy danych \"") + fDatabase->ConnectionString + QLatin1Char('"')
             + errorTail(e.message());
     }
+    configureSecondLayer();
     return {};
 }
 

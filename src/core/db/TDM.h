@@ -121,6 +121,7 @@ private:
     void pump();
     void info(const QString &text);
     fdb::ConnectParams paramsFor(const QString &database) const;
+    void configureSecondLayer();
 
     QString m_serverAddress;
     QString m_adminPassword;
