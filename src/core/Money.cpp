@@ -75,19 +75,21 @@ std::optional<Money> Money::parse(const QString &input)
     if (!m.hasMatch())
         return std::nullopt;
     const QString whole = m.captured(2);
-    QString frac = m.captured(3);
+    const QString frac = m.captured(3);
     if (whole.size() > 14)
         return std::nullopt;
-    qint64 w = whole.toLongLong();
-    // Digits past the fourth are rounded half even, like any other conversion to money.
-    int decimals = int(frac.size());
-    if (decimals > 8)
-        return std::nullopt;
-    qint64 f = decimals ? frac.toLongLong() : 0;
-    qint64 pow = 1;
-    for (int i = 0; i < decimals; ++i)
-        pow *= 10;
-    Money r = fromScaled(w * pow + f, decimals);
+    // The first four decimals are exact; the digits past them are rounded half even, like any
+    // other conversion to money. They are compared as text, so no number of them can overflow.
+    qint64 raw = whole.toLongLong() * Scale + frac.left(4).leftJustified(4, QLatin1Char('0')).toLongLong();
+    if (frac.size() > 4) {
+        const int first = frac.at(4).digitValue();
+        bool moreAfterHalf = false;
+        for (const QChar c : QStringView(frac).mid(5))
+            moreAfterHalf = moreAfterHalf || c != QLatin1Char('0');
+        if (first > 5 || (first == 5 && (moreAfterHalf || raw % 2 != 0)))
+            ++raw;
+    }
+    Money r = fromRaw(raw);
     if (m.captured(1) == QLatin1String("-"))
         r = -r;
     return r;

@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLockFile>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <memory>
@@ -51,6 +53,12 @@ QString noServerMessage(const InstallationSettings &settings)
 
 } // namespace
 
+QString screenshotsFolder(const QStringList &arguments)
+{
+    const int i = int(arguments.indexOf(QStringLiteral("--screenshots")));
+    return i >= 0 && i + 1 < arguments.size() ? arguments[i + 1] : QString();
+}
+
 bool hasNoMutexSwitch(const QStringList &arguments)
 {
     for (const QString &a : arguments)
@@ -61,6 +69,7 @@ bool hasNoMutexSwitch(const QStringList &arguments)
 
 int runMainSequence(QApplication &app, const QStringList &arguments)
 {
+    const bool galleryRun = !screenshotsFolder(arguments).isEmpty();
     // 1. Folders and the locale object.
     Messages::setInfoHandler(showInfoBox);
     const IContextAppPaths &paths = AppPaths();
@@ -68,7 +77,7 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
 
     // 2. One copy at a time, unless told otherwise.
     std::unique_ptr<QLockFile> lock;
-    if (!hasNoMutexSwitch(arguments)) {
+    if (!hasNoMutexSwitch(arguments) && !galleryRun) {
         app.setApplicationDisplayName(AppName);
         QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         if (runtime.isEmpty())
@@ -151,6 +160,27 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
 
     T_frmMain mainWindow;
     mainWindow.showFacility();
+
+    const QString gallery = screenshotsFolder(arguments);
+    if (!gallery.isEmpty()) {
+        // The window gallery: every window built so far, saved as PNG files named after its class.
+        QDir().mkpath(gallery);
+        splash.Tekst1(QStringLiteral("Proszę czekać. Trwa inicjalizacja programu."));
+        splash.Progress(40, 20);
+        infoWindow.Tekst->setText(QStringLiteral("Trwa tworzenie kopii zapasowej bazy danych"));
+        infoWindow.Tekst2->setText(QStringLiteral("Proszę czekać…"));
+        infoWindow.Progress->setValue(35);
+        mainWindow.setAskOnClose(false);
+        for (QWidget *w : std::initializer_list<QWidget *>{&splash, &infoWindow, &mainWindow}) {
+            w->show();
+            app.processEvents();
+            w->grab().save(QDir(gallery).filePath(w->metaObject()->className() + QStringLiteral(".png")));
+            w->hide();
+        }
+        dm.OdlaczOdBazyDanych();
+        return 0;
+    }
+
     splash.hide();
     mainWindow.show();
 

@@ -8,5 +8,8 @@ class QApplication;
 // server check, the facility, the main window, the message loop.
 int runMainSequence(QApplication &app, const QStringList &arguments);
 
+// The folder after "--screenshots" (the window gallery), or empty.
+QString screenshotsFolder(const QStringList &arguments);
+
 // True when "/NOMUTEX" stands anywhere among the arguments (any letter case).
 bool hasNoMutexSwitch(const QStringList &arguments);

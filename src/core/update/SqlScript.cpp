@@ -4,7 +4,7 @@
 
 namespace {
 
-// Length of the terminator at pos, or 0.
+// True when `what` is written at pos.
 bool startsAt(const QString &s, int pos, const QString &what)
 {
     return s.mid(pos, what.size()) == what;
@@ -96,8 +96,9 @@ QList<SqlScript::Statement> SqlScript::split(const QString &script)
             continue;
         }
         if (startsAt(script, i, term)) {
-            flush();
+            // Skip the terminator that ended the statement: a SET TERM changes `term` in flush().
             i += int(term.size());
+            flush();
             continue;
         }
         // "SET TERM ^ ;" is itself ended by the old terminator, which the check above handles;
