@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev libzip-dev zlib1g-dev libxlsxwriter-dev
   python3 python3-aiosmtpd openssl
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
-  breeze-icon-theme qt6-svg-plugins libqt6svg6
+  breeze-icon-theme libqt6svg6
 )
 
 missing=()
