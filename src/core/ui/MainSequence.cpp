@@ -12,6 +12,13 @@
 #include "core/Skins.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
+#include "core/ui/users/UsersUi.h"
+#include "core/users/LoginSession.h"
+#include "core/users/TUzytkownik.h"
+#include "ui/grid/GridGallery.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+#include "ui/messages/TfrmMessageBox.h"
+#include "ui/windows/WindowScreenshot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,12 +34,60 @@ namespace {
 
 const QString AppName = QStringLiteral("Fedmir");
 
-void showInfoBox(const QString &text)
+// The window gallery: every window built so far, saved as PNG files named after its class,
+// on the facility used last (the demo facility when the run command made one).
+int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &splash, TInfo &infoWindow,
+               T_frmMain &mainWindow)
 {
-    QMessageBox box(QMessageBox::Information, AppName + QStringLiteral(" - komunikat"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText); // texts from data are never read as markup
-    box.exec();
+    QDir().mkpath(folder);
+    const QString listFile = FacilityList::defaultFilePath();
+    std::optional<TBazaDanych> facility;
+    try {
+        FacilityChoice::ensureDefaultFacility(listFile, AppPaths().DatabaseDefaultPath());
+        facility = FacilityChoice::facilityToOpen(listFile);
+    } catch (const FacilityListError &e) {
+        Messages::info(e.message());
+        return 1;
+    }
+    QString error;
+    if (!facility || !dm.OtworzPlacowkeDoPracy(*facility, &error)) {
+        if (!error.isEmpty())
+            Messages::info(error);
+        return 1;
+    }
+    // The main operator, as after a login.
+    try {
+        TUzytkownik main;
+        QString message = loginOperator(QString(), QString(), &main);
+        if (message.isEmpty())
+            Login::MakeCurrent(main);
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+    }
+    mainWindow.AfterLogin();
+    mainWindow.setAskOnClose(false);
+
+    splash.Tekst1(QStringLiteral("Proszę czekać. Trwa inicjalizacja programu."));
+    splash.Progress(40, 20);
+    infoWindow.Tekst->setText(QStringLiteral("Trwa tworzenie kopii zapasowej bazy danych"));
+    infoWindow.Tekst2->setText(QStringLiteral("Proszę czekać…"));
+    infoWindow.Progress->setValue(35);
+
+    QList<QWidget *> windows{&splash, &infoWindow, &mainWindow};
+    const QList<QWidget *> users = usersGalleryWindows();
+    windows += users;
+    std::unique_ptr<QWidget> grid(gridGalleryWindow());
+    windows << grid.get();
+    for (QWidget *w : windows) {
+        w->show();
+        app.processEvents();
+        saveWindowScreenshot(w, folder);
+        w->hide();
+    }
+    saveCommonWindowsScreenshots(folder);
+    qDeleteAll(users);
+    dm.OdlaczOdBazyDanych();
+    return 0;
 }
 
 QString noServerMessage(const InstallationSettings &settings)
@@ -71,7 +126,13 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
 {
     const bool galleryRun = !screenshotsFolder(arguments).isEmpty();
     // 1. Folders and the locale object.
-    Messages::setInfoHandler(showInfoBox);
+    installMessageBoxes(AppName);
+    if (!screenshotsFolder(arguments).isEmpty()) {
+        // Nobody answers boxes in the gallery: they are recorded, and printed for whoever ran it.
+        auto scripted = std::make_shared<TScriptedMessageBoxPresenter>();
+        MessageBoxes().SetPresenter(scripted);
+        Messages::setInfoHandler([](const QString &text) { qWarning("%s", qPrintable(text)); });
+    }
     const IContextAppPaths &paths = AppPaths();
     Locales();
 
@@ -131,57 +192,18 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
         return 1;
     }
 
-    // 9. The facility: a new installation starts with the default one, created on first use.
-    splash.Tekst1(QStringLiteral("Proszę czekać. Trwa otwieranie bazy danych placówki."));
-    std::optional<TBazaDanych> facility;
-    try {
-        FacilityChoice::ensureDefaultFacility(listFile, paths.DatabaseDefaultPath());
-        facility = FacilityChoice::facilityToOpen(listFile);
-    } catch (const FacilityListError &e) {
-        splash.hide();
-        Messages::info(e.message());
-        return 1;
-    }
-    if (!facility) {
-        splash.hide();
-        Messages::info(QStringLiteral("Lista placówek jest pusta. Program ") + AppName
-                       + QStringLiteral(" nie ma z czym pracować i zakończy teraz działanie."));
-        return 1;
-    }
-    QString error;
-    if (!dm.OtworzPlacowkeDoPracy(*facility, &error)) {
-        splash.hide();
-        if (!error.isEmpty())
-            Messages::info(error);
-        return 1;
-    }
-    FacilityList::setLastUsed(listFile, facility->UUID);
-    Configuration().UstalUUIDPlacowki();
-
+    // 9. The main window; its login opens the facility (a new installation gets the default
+    // facility, created on first use).
     T_frmMain mainWindow;
-    mainWindow.showFacility();
-
     const QString gallery = screenshotsFolder(arguments);
-    if (!gallery.isEmpty()) {
-        // The window gallery: every window built so far, saved as PNG files named after its class.
-        QDir().mkpath(gallery);
-        splash.Tekst1(QStringLiteral("Proszę czekać. Trwa inicjalizacja programu."));
-        splash.Progress(40, 20);
-        infoWindow.Tekst->setText(QStringLiteral("Trwa tworzenie kopii zapasowej bazy danych"));
-        infoWindow.Tekst2->setText(QStringLiteral("Proszę czekać…"));
-        infoWindow.Progress->setValue(35);
-        mainWindow.setAskOnClose(false);
-        for (QWidget *w : std::initializer_list<QWidget *>{&splash, &infoWindow, &mainWindow}) {
-            w->show();
-            app.processEvents();
-            w->grab().save(QDir(gallery).filePath(w->metaObject()->className() + QStringLiteral(".png")));
-            w->hide();
-        }
+    if (!gallery.isEmpty())
+        return runGallery(app, gallery, dm, splash, infoWindow, mainWindow);
+    splash.hide();
+    if (!mainWindow.LoginStep()) {
         dm.OdlaczOdBazyDanych();
         return 0;
     }
-
-    splash.hide();
+    Configuration().UstalUUIDPlacowki();
     mainWindow.show();
 
     // 10. The message loop.

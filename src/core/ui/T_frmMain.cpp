@@ -1,75 +1,425 @@
 #include "T_frmMain.h"
 
+#include "MainWindowCommands.h"
 #include "core/db/TDM.h"
+#include "core/settings/ContextAppPaths.h"
+#include "core/settings/FacilityList.h"
+#include "core/settings/PathUtil.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/settings/TkxLocales.h"
+#include "core/ui/users/UsersUi.h"
+#include "core/users/TUzytkownik.h"
+#include "ui/messages/MessageBoxService.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 
-T_frmMain::T_frmMain(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+const QStringList KartotekiBar{QStringLiteral("actKartotekaDzieci"), QStringLiteral("actKartotekaOpiekunow"),
+                               QStringLiteral("actKartotekaZajecDodatkowych"),
+                               QStringLiteral("actKartotekaGrupPrzedszkolnych"), QStringLiteral("actKartotekaWychowawcow")};
+const QStringList EksploatacjaBar{QStringLiteral("actDziennik"),         QStringLiteral("actPrzelewy"),
+                                  QStringLiteral("actDodajWplate"),      QStringLiteral("actDodajZaliczke"),
+                                  QStringLiteral("actPrzeliczMiesiac"),  QStringLiteral("actZajeciaNieodbyte"),
+                                  QStringLiteral("actPobierzZdarzenia"), QStringLiteral("actKartotekaZdarzen")};
+const QStringList RaportyBar{QStringLiteral("actRaportRozliczenieFinansoweRodzicow"),
+                             QStringLiteral("actRaportRozliczenieFinansoweDzieci"), QStringLiteral("actRaportKartaRodzica"),
+                             QStringLiteral("actRaportKartotekaZajecDodatkowych"),
+                             QStringLiteral("actRaportKartotekaWychowawcow")};
+const QStringList SlownikiBar{QStringLiteral("actTypyOplat"), QStringLiteral("actKartyZblizeniowe"),
+                              QStringLiteral("actSale"), QStringLiteral("actTypyWplat"),
+                              QStringLiteral("actKalendarzDniWolnych")};
+
+QStringList skinNames(const QString &section)
 {
-    setObjectName(QStringLiteral("T_frmMain"));
-    setWindowTitle(QStringLiteral("Fedmir"));
-    resize(1000, 680);
-
-    QMenu *program = menuBar()->addMenu(QStringLiteral("&Program"));
-    QAction *quit = program->addAction(QStringLiteral("&Koniec pracy"));
-    quit->setObjectName(QStringLiteral("actKoniecPracy"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
-
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(40, 40, 40, 40);
-    lblFacility = new QLabel(central);
-    QFont big = lblFacility->font();
-    big.setPointSize(big.pointSize() + 8);
-    big.setBold(true);
-    lblFacility->setFont(big);
-    lblVersions = new QLabel(central);
-    lblVersions->setTextFormat(Qt::PlainText);
-    layout->addWidget(lblFacility);
-    layout->addWidget(lblVersions);
-    layout->addStretch();
-    setCentralWidget(central);
-
-    lblStatus = new QLabel(this);
-    statusBar()->addPermanentWidget(lblStatus);
+    // The list of offered skins: "skins.ini" in the common program-data folder, else the one
+    // that comes with the program.
+    QString file = AppPaths().CommonAppDataPath() + QStringLiteral("skins.ini");
+    if (!QFileInfo::exists(file))
+        file = QDir(AppPaths().AppPath()).filePath(QStringLiteral("skins/skins.ini"));
+    if (!QFileInfo::exists(file))
+        return {};
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(section);
+    return ini.childKeys();
 }
 
-void T_frmMain::showFacility()
+} // namespace
+
+T_frmMain::T_frmMain(QWidget *parent) : TfrmBaseMainForm(parent)
 {
-    TDM *dm = TDM::instance();
+    setObjectName(QStringLiteral("T_frmMain"));
+    setMinimumSize(646, 289);
+    resize(1100, 720);
+    buildActions();
+    buildMenus();
+    buildToolBars();
+    buildBottomStrip();
+    fillSkinMenus();
+    setWindowTitle(BuildTitle());
+    buildCentralPanel();
+}
+
+void T_frmMain::buildCentralPanel()
+{
+    // What the office sees between commands: the facility, the operator and the settlement month.
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlCentral"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(48, 40, 48, 40);
+    lblFacility = new QLabel(panel);
+    lblFacility->setObjectName(QStringLiteral("lblPlacowka"));
+    lblFacility->setTextFormat(Qt::PlainText);
+    QFont big = lblFacility->font();
+    big.setPointSize(big.pointSize() + 10);
+    big.setBold(true);
+    lblFacility->setFont(big);
+    lblDetails = new QLabel(panel);
+    lblDetails->setObjectName(QStringLiteral("lblSzczegoly"));
+    lblDetails->setTextFormat(Qt::PlainText);
+    QFont mid = lblDetails->font();
+    mid.setPointSize(mid.pointSize() + 2);
+    lblDetails->setFont(mid);
+    layout->addWidget(lblFacility);
+    layout->addSpacing(8);
+    layout->addWidget(lblDetails);
+    layout->addStretch();
+    setCentralWidget(panel);
+}
+
+void T_frmMain::refreshCentralPanel()
+{
+    const TDM *dm = TDM::instance();
     if (!dm || !dm->Database())
         return;
-    const TBazaDanych &f = *dm->Database();
-    setWindowTitle(QStringLiteral("Fedmir - ") + f.NazwaBazyDanych);
-    lblFacility->setText(f.NazwaBazyDanych);
-    lblVersions->setText(QStringLiteral("Baza danych: %1\nWersja danych: %2\nSerwer Firebird: %3")
-                             .arg(f.ConnectionString)
-                             .arg(dm->WersjaBazy())
-                             .arg(dm->WersjaSerweraFirebird()));
-    lblStatus->setText(dm->SerwerEmbeded() ? QStringLiteral("Serwer osadzony") : QStringLiteral("Serwer: ")
-                                                                                   + dm->ServerHost());
+    lblFacility->setText(dm->Database()->NazwaBazyDanych);
+    QString details = QStringLiteral("Operator: ") + CurrentUser().UserName();
+    details += QStringLiteral("\nMiesiąc rozliczeniowy: ") + TkxLocales::MonthName(cbxBiezacyMiesiac->currentIndex() + 1)
+        + QLatin1Char(' ') + QString::number(seBiezacyRok->value());
+    details += QStringLiteral("\nBaza danych: ") + dm->Database()->ConnectionString;
+    lblDetails->setText(details);
+}
+
+void T_frmMain::buildActions()
+{
+    const TMainWindowHooks &hooks = MainWindowHooks();
+    for (const TMainCommand &c : MainCommands()) {
+        auto *a = new QAction(c.caption, this);
+        a->setObjectName(c.action);
+        if (!c.shortcut.isEmpty())
+            a->setShortcut(c.shortcut);
+        QIcon icon = QIcon::fromTheme(c.icon);
+        if (icon.isNull())
+            icon = style()->standardIcon(QStyle::SP_FileIcon);
+        a->setIcon(icon);
+        const bool ready = hooks.openers.contains(c.action) || c.action == QLatin1String("actKoniec");
+        a->setEnabled(ready);
+        a->setToolTip(ready ? (c.hint.isEmpty() ? c.caption : c.hint) : NotReadyTooltip());
+        a->setStatusTip(ready ? c.hint : NotReadyTooltip());
+        const QString name = c.action;
+        connect(a, &QAction::triggered, this, [this, name]() { RunCommand(name); });
+        m_actions.insert(c.action, a);
+    }
+}
+
+QAction *T_frmMain::Action(const QString &actionName) const
+{
+    return m_actions.value(actionName);
+}
+
+QToolBar *T_frmMain::ToolBar(const QString &objectName) const
+{
+    return m_toolBars.value(objectName);
+}
+
+void T_frmMain::buildMenus()
+{
+    auto add = [this](QMenu *menu, const char *action) { menu->addAction(m_actions.value(QString::fromLatin1(action))); };
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("dxbrMainMenu"));
+
+    QMenu *plik = bar->addMenu(QStringLiteral("&Plik"));
+    add(plik, "actKonfiguracjaProgramu");
+    add(plik, "actKonfiguracjaCzytnikow");
+    plik->addSeparator();
+    add(plik, "actKopiaDanych");
+    plik->addSeparator();
+    add(plik, "actKoniec");
+
+    QMenu *kartoteki = bar->addMenu(QStringLiteral("&Kartoteki"));
+    for (const QString &a : KartotekiBar)
+        kartoteki->addAction(m_actions.value(a));
+    kartoteki->addSeparator();
+    QMenu *slowniki = kartoteki->addMenu(QStringLiteral("Słowniki"));
+    for (const char *a : {"actTypyOplat", "actKategorieOplat", "actKartyZblizeniowe", "actSale", "actKalendarzDniWolnych",
+                          "actTypyWplat"})
+        add(slowniki, a);
+
+    QMenu *eksploatacja = bar->addMenu(QStringLiteral("&Eksploatacja"));
+    for (const char *a : {"actDziennik", "actPrzelewy", "actDodajWplate", "actDodajZaliczke",
+                          "actZbiorczeDodawanieNieobecnosci", "actPrzeliczMiesiac", "actZajeciaNieodbyte"})
+        add(eksploatacja, a);
+    eksploatacja->addSeparator();
+    add(eksploatacja, "actPobierzZdarzenia");
+    add(eksploatacja, "actKartotekaZdarzen");
+
+    QMenu *narzedzia = bar->addMenu(QStringLiteral("&Narzędzia"));
+    add(narzedzia, "actWyslijMaila");
+
+    QMenu *raporty = bar->addMenu(QStringLiteral("&Raporty"));
+    for (const char *a : {"actRaportKartaRodzica", "actRaportRozliczenieFinansoweRodzicow",
+                          "actRaportRozliczenieFinansoweDzieci", "actRaportRozliczenieFinansoweDzieciKategoriami",
+                          "actRaportZaliczek"})
+        add(raporty, a);
+    raporty->addSeparator();
+    add(raporty, "actRaportAktywnosci");
+
+    QMenu *widok = bar->addMenu(QStringLiteral("&Widok"));
+    QMenu *paski = widok->addMenu(QStringLiteral("Paski narzędzi"));
+    paski->setObjectName(QStringLiteral("mnuPaskiNarzedzi"));
+    mnuSchematy = widok->addMenu(QStringLiteral("Schematy wyglądu"));
+    mnuSchematy->setObjectName(QStringLiteral("mnuSchematy"));
+
+    QMenu *pomoc = bar->addMenu(QStringLiteral("Pomo&c"));
+    for (const char *a : {"actPodrecznik", "actOProgramie", "actInformacjeOSystemie", "actSprawdzDostepnoscAktualizacji"})
+        add(pomoc, a);
+}
+
+void T_frmMain::buildToolBars()
+{
+    auto bar = [this](const char *name, const char *caption, const QStringList &actions) {
+        QToolBar *tb = new QToolBar(QString::fromUtf8(caption), this);
+        tb->setObjectName(QString::fromLatin1(name));
+        tb->setIconSize(QSize(32, 32));
+        tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        for (const QString &a : actions)
+            tb->addAction(m_actions.value(a));
+        m_toolBars.insert(tb->objectName(), tb);
+        return tb;
+    };
+    addToolBar(Qt::TopToolBarArea, bar("dxbrKartoteki", "Kartoteki", KartotekiBar));
+    addToolBar(Qt::TopToolBarArea, bar("dxbrEksploatacja", "Eksploatacja", EksploatacjaBar));
+    QToolBar *plik = bar("dxbrPlik", "Plik", {QStringLiteral("actKonfiguracjaProgramu"), QStringLiteral("actKopiaDanych")});
+    auto *spacer = new QWidget(plik);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    plik->addWidget(spacer);
+    plik->addAction(m_actions.value(QStringLiteral("actKoniec")));
+    addToolBar(Qt::TopToolBarArea, plik);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, bar("dxbrRaporty", "Raporty", RaportyBar));
+    addToolBar(Qt::TopToolBarArea, bar("dxbrSlowniki", "Słowniki", SlownikiBar));
+    addToolBar(Qt::TopToolBarArea, bar("barNarzedzia", "Narzędzia", {QStringLiteral("actWyslijMaila")}));
+
+    if (QMenu *paski = menuBar()->findChild<QMenu *>(QStringLiteral("mnuPaskiNarzedzi")))
+        for (const char *name : {"dxbrKartoteki", "dxbrEksploatacja", "dxbrPlik", "dxbrRaporty", "dxbrSlowniki", "barNarzedzia"})
+            paski->addAction(m_toolBars.value(QString::fromLatin1(name))->toggleViewAction());
+}
+
+void T_frmMain::buildBottomStrip()
+{
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("pnlBottom"));
+    strip->setFixedHeight(30);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(new QLabel(QStringLiteral("Bieżący miesiąc:"), strip));
+    cbxBiezacyMiesiac = new QComboBox(strip);
+    cbxBiezacyMiesiac->setObjectName(QStringLiteral("cbxBiezacyMiesiac"));
+    for (int m = 1; m <= 12; ++m)
+        cbxBiezacyMiesiac->addItem(TkxLocales::MonthName(m));
+    cbxBiezacyMiesiac->setMaxVisibleItems(12);
+    row->addWidget(cbxBiezacyMiesiac);
+    seBiezacyRok = new QSpinBox(strip);
+    seBiezacyRok->setObjectName(QStringLiteral("seBiezacyRok"));
+    // Any year a settlement can have; not held to a fixed window of years.
+    seBiezacyRok->setRange(1900, 9999);
+    seBiezacyRok->setAlignment(Qt::AlignRight);
+    row->addWidget(seBiezacyRok);
+    btnCloseMonth = new QPushButton(QStringLiteral("Zamknij miesiąc"), strip);
+    btnCloseMonth->setObjectName(QStringLiteral("btnCloseMonth"));
+    btnCloseMonth->setVisible(false);
+    row->addWidget(btnCloseMonth);
+    row->addStretch();
+    lblStatus = new QLabel(QStringLiteral("Gotowy"), strip);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    row->addWidget(lblStatus);
+    statusBar()->addWidget(strip, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    const QDate today = QDate::currentDate();
+    m_loadingMonth = true;
+    cbxBiezacyMiesiac->setCurrentIndex(today.month() - 1);
+    seBiezacyRok->setValue(today.year());
+    m_loadingMonth = false;
+    connect(cbxBiezacyMiesiac, &QComboBox::currentIndexChanged, this, &T_frmMain::monthOrYearChanged);
+    connect(seBiezacyRok, &QSpinBox::valueChanged, this, &T_frmMain::monthOrYearChanged);
+    connect(btnCloseMonth, &QPushButton::clicked, this, &T_frmMain::closeMonthClicked);
+}
+
+void T_frmMain::fillSkinMenus()
+{
+    mnuSchematy->clear();
+    m_skin = LocalSettings::read(FacilityList::defaultFilePath(), LocalSettings::SkinKey, LocalSettings::SkinDefault);
+    if (m_skin.isEmpty())
+        m_skin = LocalSettings::SkinDefault;
+    lblWybranySchemat = mnuSchematy->addAction(QStringLiteral("Wybrany: ") + m_skin);
+    lblWybranySchemat->setObjectName(QStringLiteral("lblWybranySchemat"));
+    lblWybranySchemat->setEnabled(false);
+    for (const QString &name : skinNames(QStringLiteral("skins"))) {
+        QAction *a = mnuSchematy->addAction(name);
+        connect(a, &QAction::triggered, this, [this, name]() { ChooseSkin(name); });
+    }
+    mnuSchematy->addSeparator();
+    mnuWiecejSchematow = mnuSchematy->addMenu(QStringLiteral("Więcej schematów"));
+    for (const QString &name : skinNames(QStringLiteral("additional skins"))) {
+        QAction *a = mnuWiecejSchematow->addAction(name);
+        connect(a, &QAction::triggered, this, [this, name]() { ChooseSkin(name); });
+    }
+}
+
+bool T_frmMain::ChooseSkin(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    QFile f(QDir(AppPaths().AppPath()).filePath(QStringLiteral("skins/") + name + QStringLiteral(".qss")));
+    if (!f.open(QIODevice::ReadOnly))
+        return false; // a missing skin changes nothing
+    qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+    m_skin = name;
+    lblWybranySchemat->setText(QStringLiteral("Wybrany: ") + name);
+    try {
+        LocalSettings::write(FacilityList::defaultFilePath(), LocalSettings::SkinKey, name);
+    } catch (const std::exception &) {
+        // The look changes for this run even when the list file cannot keep the choice.
+    }
+    return true;
+}
+
+QString T_frmMain::BuildTitle() const
+{
+    QString title = QStringLiteral("Fedmir ") + PathUtil::FileVersion(true);
+    if (CurrentUser().UserID() > 0)
+        title += QStringLiteral(" [") + CurrentUser().UserName() + QLatin1Char(']');
+    return title;
+}
+
+bool T_frmMain::LoginStep()
+{
+    if (!runLogin(this))
+        return false;
+    AfterLogin();
+    return true;
+}
+
+void T_frmMain::AfterLogin()
+{
+    setWindowTitle(BuildTitle());
+    m_loadingMonth = true;
+    cbxBiezacyMiesiac->setCurrentIndex(qBound(1, Configuration().BiezacyMiesiac(), 12) - 1);
+    seBiezacyRok->setValue(Configuration().BiezacyRok());
+    m_loadingMonth = false;
+    RefreshCloseMonthButton();
+    refreshCentralPanel();
+    for (const auto &step : MainWindowHooks().afterLogin)
+        step(this);
+}
+
+void T_frmMain::monthOrYearChanged()
+{
+    if (m_loadingMonth)
+        return;
+    Configuration().SetBiezacyMiesiac(cbxBiezacyMiesiac->currentIndex() + 1);
+    Configuration().SetBiezacyRok(seBiezacyRok->value());
+    RefreshCloseMonthButton();
+    refreshCentralPanel();
+}
+
+void T_frmMain::RefreshCloseMonthButton()
+{
+    const int month = cbxBiezacyMiesiac->currentIndex() + 1;
+    const int year = seBiezacyRok->value();
+    const auto &available = MainWindowHooks().closeMonthAvailable;
+    btnCloseMonth->setVisible(available && TDM::instance() && TDM::instance()->Polaczony() && available(month, year));
+}
+
+void T_frmMain::closeMonthClicked()
+{
+    const auto &close = MainWindowHooks().closeMonth;
+    if (close && close(this, cbxBiezacyMiesiac->currentIndex() + 1, seBiezacyRok->value()))
+        btnCloseMonth->setVisible(false);
+}
+
+void T_frmMain::RunCommand(const QString &actionName)
+{
+    const TMainCommand *c = FindMainCommand(actionName);
+    if (!c)
+        return;
+    if (c->right && !RequireRight(*c->right))
+        return;
+    if (actionName == QLatin1String("actKoniec")) {
+        close();
+        return;
+    }
+    const auto opener = MainWindowHooks().openers.value(actionName);
+    if (opener)
+        opener(this);
+}
+
+bool T_frmMain::askBeforeClosing()
+{
+    QString question = QStringLiteral("Na pewno zakończyć pracę programu?");
+    const int waiting = MainWindowHooks().waitingMails ? MainWindowHooks().waitingMails() : 0;
+    if (waiting > 0)
+        question += QStringLiteral("\r\n(") + QString::number(waiting)
+            + TkxLocales::PolishDeclination(QStringLiteral(" mail oczekuje"), QStringLiteral(" maile oczekują"),
+                                            QStringLiteral(" maili oczekuje"), waiting)
+            + QStringLiteral("  na wysyłkę. Zostaną wysłane po powtórnym uruchomieniu programu)");
+    const TDM *dm = TDM::instance();
+    const bool remote = dm && dm->Database() && dm->Database()->BazaZdalna;
+    int answer;
+    if (remote) {
+        answer = MessageBoxes().ShowMessageDialog(question, TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+    } else {
+        bool backup = Configuration().GetOpcja(QStringLiteral("Archiwizacja automatyczna"), true, 1);
+        answer = MessageBoxes().ShowMessageDialogWithChoice(question, TMsgDlgType::mtConfirmation, {mbYes, mbNo}, backup,
+                                                           QStringLiteral("Wykonaj kopię zapasową"));
+        // The backup at exit comes with the backup procedures; the choice is asked already.
+        Q_UNUSED(backup);
+    }
+    return answer == mrYes;
 }
 
 void T_frmMain::closeEvent(QCloseEvent *event)
 {
-    if (m_askOnClose && isActiveWindow()) {
-        QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName() + QStringLiteral(" - pytanie"),
-                        QStringLiteral("Na pewno zakończyć pracę programu?"), QMessageBox::NoButton, this);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *yes = box.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
-        box.exec();
-        if (box.clickedButton() != static_cast<QAbstractButton *>(yes)) {
-            event->ignore();
-            return;
-        }
+    // The question is asked only of a logged-in operator; after a failed login the window closes
+    // without one.
+    const bool loggedIn = CurrentUser().UserID() > 0;
+    bool goOn = true;
+    if (m_askOnClose && loggedIn && isVisible())
+        goOn = askBeforeClosing();
+    // The logout entry is written as soon as the question has been answered, whatever the answer.
+    if (loggedIn)
+        runLogout();
+    if (!goOn) {
+        event->ignore();
+        return;
     }
-    event->accept();
+    TfrmBaseMainForm::closeEvent(event);
 }

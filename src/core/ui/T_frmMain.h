@@ -1,28 +1,77 @@
 #pragma once
 
-#include <QMainWindow>
+#include "ui/windows/TfrmBaseMainForm.h"
 
+#include <QHash>
+
+class QAction;
+class QComboBox;
 class QLabel;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QToolBar;
 
-// The main window after a facility has been opened.
-class T_frmMain : public QMainWindow
+// The main window: menus, six toolbars and the bottom strip with the settlement month and year,
+// "Zamknij miesiąc" and the status text. Every command checks its right first.
+class T_frmMain : public TfrmBaseMainForm
 {
     Q_OBJECT
 
 public:
     explicit T_frmMain(QWidget *parent = nullptr);
 
-    // Fills the title and the status area from the data module's current facility.
-    void showFacility();
-    // When set, closing asks nothing (the gallery and tests close it themselves).
+    // The login and the steps after it; false when the user did not log in.
+    bool LoginStep();
+    // The steps after a login that happened elsewhere (the gallery, tests).
+    void AfterLogin();
+
+    // Runs a command as its menu item does: the right first, then the command.
+    void RunCommand(const QString &actionName);
+    QAction *Action(const QString &actionName) const;
+    QToolBar *ToolBar(const QString &objectName) const;
+
+    // "Fedmir 1.0.0.0 [operator]"
+    QString BuildTitle() const;
+    void RefreshCloseMonthButton();
+    QPushButton *CloseMonthButton() const { return btnCloseMonth; }
+    QComboBox *MonthBox() const { return cbxBiezacyMiesiac; }
+    QSpinBox *YearBox() const { return seBiezacyRok; }
+
+    // Skins offered in "Widok / Schematy wyglądu" and the choice of one.
+    bool ChooseSkin(const QString &name);
+    QString CurrentSkin() const { return m_skin; }
+
+    // Closing without the question (the gallery and tests).
     void setAskOnClose(bool ask) { m_askOnClose = ask; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *lblFacility;
-    QLabel *lblVersions;
-    QLabel *lblStatus;
+    void buildActions();
+    void buildMenus();
+    void buildToolBars();
+    void buildBottomStrip();
+    void buildCentralPanel();
+    void refreshCentralPanel();
+    void fillSkinMenus();
+    void monthOrYearChanged();
+    void closeMonthClicked();
+    bool askBeforeClosing();
+
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QToolBar *> m_toolBars;
+    QComboBox *cbxBiezacyMiesiac = nullptr;
+    QSpinBox *seBiezacyRok = nullptr;
+    QPushButton *btnCloseMonth = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *lblFacility = nullptr;
+    QLabel *lblDetails = nullptr;
+    QMenu *mnuSchematy = nullptr;
+    QMenu *mnuWiecejSchematow = nullptr;
+    QAction *lblWybranySchemat = nullptr;
+    QString m_skin;
     bool m_askOnClose = true;
+    bool m_loadingMonth = false;
 };

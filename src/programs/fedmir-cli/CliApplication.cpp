@@ -7,6 +7,9 @@
 CliApplication::CliApplication() : m_out(stdout), m_err(stderr)
 {
     m_commands += coreCommands();
+    m_commands += mailCommands();
+    m_commands += demoCommands();
+    m_commands += financeCommands();
 }
 
 void CliApplication::printUsage()

@@ -40,3 +40,6 @@ private:
 
 // Commands of each subsystem, gathered by CliApplication.
 QList<CliApplication::Command> coreCommands();
+QList<CliApplication::Command> mailCommands();
+QList<CliApplication::Command> demoCommands();
+QList<CliApplication::Command> financeCommands();

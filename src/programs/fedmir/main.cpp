@@ -2,6 +2,8 @@
 #include "core/ui/MainSequence.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -9,5 +11,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fedmir"));
     QApplication::setQuitOnLastWindowClosed(true);
+    // Toolbar pictures come from the desktop's icon theme; Breeze has every one the program names.
+    if (QIcon::themeName().isEmpty() || QIcon::fromTheme(QStringLiteral("document-print")).isNull()) {
+        QStringList paths = QIcon::themeSearchPaths();
+        paths += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                           QStandardPaths::LocateDirectory);
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    }
     return runMainSequence(app, app.arguments().mid(1));
 }

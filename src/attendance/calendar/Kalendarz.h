@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class IConfiguration;
+
+namespace fdb {
+class Transaction;
+}
+
+// The facility's working week: which weekdays it works and whether it works on days off.
+// Held in memory after loading (at login and at the start of every monthly calculation).
+struct TTydzienPracy
+{
+    // Index 0 = Sunday ... 6 = Saturday (the numbering of SWIETA.DZIENTYGODNIA).
+    std::array<bool, 7> dniTygodnia{false, true, true, true, true, true, false};
+    bool pracujeWSwieta = false;
+
+    // The working-week settings of the facility ("Placówka pracuje w dzień tygodnia N",
+    // "Placówka pracuje w dni świąteczne"), defaults where a setting is missing.
+    static TTydzienPracy wczytaj(IConfiguration &konfiguracja);
+
+    // 0 = Sunday ... 6 = Saturday for a date.
+    static int dzienTygodnia(const QDate &data) { return data.dayOfWeek() % 7; }
+    bool pracujeWDzienTygodnia(const QDate &data) const { return dniTygodnia[dzienTygodnia(data)]; }
+    // The working-day rule itself: a day off works by the holiday setting, any other day by
+    // its weekday.
+    bool dzienRoboczy(const QDate &data, bool swieto) const
+    {
+        return swieto ? pracujeWSwieta : pracujeWDzienTygodnia(data);
+    }
+    // No date at all can be a working day.
+    bool zadenDzienRoboczy() const;
+
+    bool operator==(const TTydzienPracy &) const = default;
+};
+
+// The working week loaded last (defaults until the first load).
+const TTydzienPracy &TydzienPracy();
+// Reloads the working week from the settings (the program's settings object when none is given).
+void WczytajTydzienPracy();
+void WczytajTydzienPracy(IConfiguration &konfiguracja);
+// Sets the working week held in memory without reading settings (the settings window after a save).
+void UstawTydzienPracy(const TTydzienPracy &tydzien);
+
+// The working-day test for one date: a holiday when SWIETA has SWIETO = 1 for it, then the rule
+// of the working week. The stored DZIENROBOCZY column is never read here.
+// Without a transaction the data module's shared transaction is used.
+bool DzienRoboczy(const QDate &data);
+bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &tydzien = TydzienPracy());
+
+// Next / previous working day after (before) a date, searched on the database. With
+// `tenSamMiesiac` a day in another month than `data` gives nothing (a null date). Without it the
+// search stops after KalendarzLimitDni days and gives a null date: no working day exists then.
+inline constexpr int KalendarzLimitDni = 366;
+QDate NastepnyDzienRoboczy(bool tenSamMiesiac, const QDate &data);
+QDate PoprzedniDzienRoboczy(bool tenSamMiesiac, const QDate &data);
+
+// The calendar of a date range, read with one query: for routines that ask about many days
+// (the monthly calculation, journal fills) so that no day costs a query of its own.
+class TKalendarz
+{
+public:
+    // Reads SWIETA between `od` and `do_` (inclusive) in `tr`.
+    TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_,
+               const TTydzienPracy &tydzien = TydzienPracy());
+    // A calendar from days off already known (no database).
+    TKalendarz(const QDate &od, const QDate &do_, const QList<QDate> &swieta, const TTydzienPracy &tydzien);
+
+    const QDate &od() const { return m_od; }
+    const QDate &do_() const { return m_do; }
+    bool zawiera(const QDate &data) const { return data >= m_od && data <= m_do; }
+    const TTydzienPracy &tydzien() const { return m_tydzien; }
+
+    // Throw std::out_of_range for a date outside the range that was read.
+    bool Swieto(const QDate &data) const;
+    QString OpisSwieta(const QDate &data) const;
+    bool DzienRoboczy(const QDate &data) const;
+    // The stored DZIENROBOCZY of a date (false when the calendar has no row for it).
+    bool DzienRoboczyWKalendarzu(const QDate &data) const;
+
+    // Working days between two dates (inclusive, clipped to the range) by the rule above.
+    int LiczbaDniRoboczych(const QDate &od, const QDate &do_) const;
+    QList<QDate> DniRobocze(const QDate &od, const QDate &do_) const;
+    // Rows with stored DZIENROBOCZY = 1 between two dates (inclusive, clipped to the range).
+    int LiczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const;
+
+    // Next (previous) working day after (before) `data` inside the range; nothing when none
+    // exists up to the range's end (start), or, with `tenSamMiesiac`, within the month of `data`.
+    std::optional<QDate> NastepnyDzienRoboczy(bool tenSamMiesiac, const QDate &data) const;
+    std::optional<QDate> PoprzedniDzienRoboczy(bool tenSamMiesiac, const QDate &data) const;
+
+private:
+    struct Dzien
+    {
+        bool swieto = false;
+        bool dzienRoboczy = false; // as stored
+        QString opis;
+    };
+    void sprawdzZakres(const QDate &data) const;
+    QDate m_od, m_do;
+    TTydzienPracy m_tydzien;
+    QHash<QDate, Dzien> m_dni;
+};
+
+// The yearly calendar fill: every year that has fewer than 300 rows in SWIETA gets one row per
+// date (UPDATE OR INSERT ... MATCHING (DATASWIETA)) with DZIENROBOCZY by the working-day rule;
+// existing rows keep their key, SWIETO and OPIS. `postep` receives "Proszę czekać. Trwa
+// jednorazowe uaktualnianie kalendarza dni roboczych." once and "Przetwarzany rok: " + year
+// for each year. Returns the years filled (empty: nothing to do). The caller commits.
+using TPostepKalendarza = std::function<void(const QString &)>;
+QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien,
+                              const TPostepKalendarza &postep = {});
+// The same in the data module's shared transaction, committed (retaining) at the end.
+QList<int> UzupelnijKalendarz(const TPostepKalendarza &postep = {});

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/users/TRights.h"
+
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The commands of the main window: what each is called, where it stands, which right it needs.
+struct TMainCommand
+{
+    QString action;                // "actKartotekaDzieci"
+    QString caption;               // "Dzieci"
+    QString category;              // "Kartoteki"
+    QKeySequence shortcut;
+    QString hint;
+    std::optional<TRights> right;  // checked before anything happens
+    QString icon;                  // icon theme name
+};
+
+// Every command of the main window, in the menu order.
+const QList<TMainCommand> &MainCommands();
+const TMainCommand *FindMainCommand(const QString &action);
+
+// What the subsystems plug into the main window. A command without an opener is shown disabled
+// with the tooltip "Funkcja w przygotowaniu"; each subsystem registers its own when its windows
+// exist. The composition root (the program's main) fills this before the main window is made.
+struct TMainWindowHooks
+{
+    using Opener = std::function<void(QWidget *mainWindow)>;
+    QHash<QString, Opener> openers;
+    // Steps after a successful login (the working-day calendar completion, card readers, mail queue).
+    QList<std::function<void(QWidget *mainWindow)>> afterLogin;
+    // "Zamknij miesiąc": whether the button is offered for a month, and the closing itself
+    // (returns true when the month was closed).
+    std::function<bool(int month, int year)> closeMonthAvailable;
+    std::function<bool(QWidget *mainWindow, int month, int year)> closeMonth;
+    // Number of e-mails still waiting to be sent (asked when the program closes).
+    std::function<int()> waitingMails;
+};
+TMainWindowHooks &MainWindowHooks();
+
+inline QString NotReadyTooltip()
+{
+    return QStringLiteral("Funkcja w przygotowaniu");
+}

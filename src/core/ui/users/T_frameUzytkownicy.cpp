@@ -1,0 +1,244 @@
+#include "T_frameUzytkownicy.h"
+
+#include "T_frmUzytkownikDodaj.h"
+#include "core/db/DbError.h"
+#include "core/db/TDM.h"
+#include "core/db/Transaction.h"
+#include "core/settings/ContextUser.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// --- the list ----------------------------------------------------------------------------------
+
+void TOperatorsModel::SetRows(const QList<TOperatorRecord> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+const TOperatorRecord *TOperatorsModel::Row(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+}
+
+int TOperatorsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TOperatorsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TOperatorsModel::data(const QModelIndex &index, int role) const
+{
+    const TOperatorRecord *r = Row(index.row());
+    if (!r || index.column() != NameColumn)
+        return {};
+    if (role == Qt::DisplayRole)
+        return r->NAZWISKO;
+    if (role == IdRole)
+        return r->IDUZYTKOWNIKA;
+    return {};
+}
+
+QVariant TOperatorsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == NameColumn)
+        return QStringLiteral("Nazwisko / nazwa operatora");
+    return {};
+}
+
+// --- the page ----------------------------------------------------------------------------------
+
+T_frameUzytkownicy::T_frameUzytkownicy(fdb::Transaction *tr, QWidget *parent)
+    : QWidget(parent), m_tr(tr), m_model(new TOperatorsModel(this))
+{
+    setObjectName(QStringLiteral("T_frameUzytkownicy"));
+    setWindowTitle(QStringLiteral("Użytkownicy"));
+    if (!m_tr) {
+        m_ownTr = std::make_unique<fdb::Transaction>(TDM::instance()->DB());
+        m_tr = m_ownTr.get();
+    }
+
+    auto *layout = new QHBoxLayout(this);
+    grid = new QTableView(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setModel(m_model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->hide();
+    layout->addWidget(grid, 1);
+
+    auto *buttons = new QVBoxLayout;
+    btnDodaj = new QPushButton(QStringLiteral("Dodaj"), this);
+    btnDodaj->setObjectName(QStringLiteral("btnDodaj"));
+    btnEdytuj = new QPushButton(QStringLiteral("Edytuj"), this);
+    btnEdytuj->setObjectName(QStringLiteral("btnEdytuj"));
+    btnUsun = new QPushButton(QStringLiteral("Usuń"), this);
+    btnUsun->setObjectName(QStringLiteral("btnUsun"));
+    for (QPushButton *b : {btnDodaj, btnEdytuj, btnUsun})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_editWindow = &T_frameUzytkownicy::defaultEditWindow;
+    connect(btnDodaj, &QPushButton::clicked, this, &T_frameUzytkownicy::actDodajExecute);
+    connect(btnEdytuj, &QPushButton::clicked, this, &T_frameUzytkownicy::actEdytujExecute);
+    connect(btnUsun, &QPushButton::clicked, this, &T_frameUzytkownicy::actUsunExecute);
+    connect(grid, &QTableView::doubleClicked, this, &T_frameUzytkownicy::actEdytujExecute);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &T_frameUzytkownicy::UpdateActions);
+    Refresh();
+}
+
+T_frameUzytkownicy::~T_frameUzytkownicy()
+{
+    if (m_ownTr && m_ownTr->isActive()) {
+        try {
+            m_ownTr->rollback();
+        } catch (const fdb::DbError &) {
+        }
+    }
+}
+
+bool T_frameUzytkownicy::defaultEditWindow(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr)
+{
+    T_frmUzytkownikDodaj window(parent);
+    window.AssignDatasetAndTransaction(*row, tr);
+    if (window.ShowModal() != QDialog::Accepted)
+        return false;
+    *row = window.Record();
+    return true;
+}
+
+const TOperatorRecord *T_frameUzytkownicy::CurrentRecord() const
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? m_model->Row(current.row()) : nullptr;
+}
+
+bool T_frameUzytkownicy::SelectOperator(int id)
+{
+    for (int i = 0; i < m_model->Rows().size(); ++i) {
+        if (m_model->Rows().at(i).IDUZYTKOWNIKA == id) {
+            grid->setCurrentIndex(m_model->index(i, TOperatorsModel::NameColumn));
+            UpdateActions();
+            return true;
+        }
+    }
+    return false;
+}
+
+void T_frameUzytkownicy::Refresh()
+{
+    const TOperatorRecord *current = CurrentRecord();
+    const int id = current ? current->IDUZYTKOWNIKA : 0;
+    try {
+        m_model->SetRows(TOperatorRepository(*m_tr).List());
+        if (m_ownTr)
+            m_ownTr->commit();
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
+    }
+    if (!SelectOperator(id) && m_model->rowCount() > 0)
+        grid->setCurrentIndex(m_model->index(0, TOperatorsModel::NameColumn));
+    UpdateActions();
+}
+
+void T_frameUzytkownicy::UpdateActions()
+{
+    const TUzytkownik &user = CurrentUser();
+    const TOperatorRecord *row = CurrentRecord();
+    btnDodaj->setEnabled(OperatorsPage::CanAdd(user));
+    btnEdytuj->setEnabled(OperatorsPage::CanEdit(row, user));
+    btnUsun->setEnabled(OperatorsPage::CanDelete(row, m_model->rowCount(), user));
+}
+
+void T_frameUzytkownicy::changed()
+{
+    if (m_ownTr && m_ownTr->isActive())
+        m_ownTr->commit();
+}
+
+void T_frameUzytkownicy::actDodajExecute()
+{
+    if (!OperatorsPage::CanAdd(CurrentUser()))
+        return;
+    try {
+        TOperatorRepository repo(*m_tr);
+        TOperatorRecord row = repo.Append(CurrentUser().Rights());
+        if (!m_editWindow(this, &row, *m_tr)) {
+            if (m_ownTr)
+                m_ownTr->rollback();
+            return;
+        }
+        repo.Insert(row);
+        changed();
+        Refresh();
+        SelectOperator(row.IDUZYTKOWNIKA);
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się dodać operatora.\n") + e.message());
+    }
+}
+
+void T_frameUzytkownicy::actEdytujExecute()
+{
+    const TOperatorRecord *current = CurrentRecord();
+    if (!OperatorsPage::CanEdit(current, CurrentUser()))
+        return;
+    TOperatorRecord row = *current;
+    try {
+        if (!m_editWindow(this, &row, *m_tr)) {
+            if (m_ownTr)
+                m_ownTr->rollback();
+            return;
+        }
+        TOperatorRepository(*m_tr).Update(row);
+        changed();
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się zapisać danych operatora.\n") + e.message());
+        return;
+    }
+    if (row.IDUZYTKOWNIKA == CurrentUser().UserID()) {
+        // The logged-in operator edited themselves: the program works with the new data at once.
+        CurrentUser().Assign(row.ToUser());
+        ContextUser().SetUserName(row.NAZWISKO);
+    }
+    Refresh();
+}
+
+void T_frameUzytkownicy::actUsunExecute()
+{
+    const TOperatorRecord *current = CurrentRecord();
+    if (!current)
+        return;
+    if (m_model->rowCount() == 1) {
+        ShowInformation(OperatorsPage::OnlyOperatorMessage());
+        return;
+    }
+    if (!OperatorsPage::CanDelete(current, m_model->rowCount(), CurrentUser()))
+        return;
+    const TOperatorRecord row = *current;
+    MessageBoxes().SetCaptionOverride(OperatorsPage::DeleteCaption());
+    if (ShowMessageDialog(OperatorsPage::DeleteQuestion(row.NAZWISKO), TMsgDlgType::mtConfirmation, {mbYes, mbNo})
+        != mrYes)
+        return;
+    try {
+        TOperatorRepository(*m_tr).MarkDeleted(row.IDUZYTKOWNIKA);
+        changed();
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się usunąć operatora.\n") + e.message());
+        return;
+    }
+    Refresh();
+}

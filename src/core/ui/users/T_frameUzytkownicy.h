@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/users/OperatorRepository.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QTableView;
+
+namespace fdb {
+class Transaction;
+}
+
+// The operators as the page lists them: one column, "Nazwisko / nazwa operatora".
+class TOperatorsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { NameColumn = 0, ColumnCount };
+    enum Role { IdRole = Qt::UserRole + 1 };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetRows(const QList<TOperatorRecord> &rows);
+    const QList<TOperatorRecord> &Rows() const { return m_rows; }
+    const TOperatorRecord *Row(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<TOperatorRecord> m_rows;
+};
+
+// The page "Użytkownicy" of the program settings window: the operators, with "Dodaj", "Edytuj"
+// and "Usuń". Its changes are made in the settings window's transaction, which that window
+// commits on its OK and rolls back on cancel. Without a transaction the page works in one of its
+// own and commits each change at once.
+class T_frameUzytkownicy : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How the page opens the operator window on a row; returns true on OK with the edited row in
+    // *row. The default opens T_frmUzytkownikDodaj modally; tests put their own in.
+    using EditWindow = std::function<bool(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr)>;
+
+    explicit T_frameUzytkownicy(fdb::Transaction *tr = nullptr, QWidget *parent = nullptr);
+    ~T_frameUzytkownicy() override;
+
+    void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
+
+    // Reads the list again (the current row stays on the same operator when it is still there).
+    void Refresh();
+    const TOperatorRecord *CurrentRecord() const;
+    bool SelectOperator(int id);
+
+    QTableView *grid = nullptr;
+    QPushButton *btnDodaj = nullptr;
+    QPushButton *btnEdytuj = nullptr;
+    QPushButton *btnUsun = nullptr;
+    TOperatorsModel *Model() const { return m_model; }
+
+public Q_SLOTS:
+    void actDodajExecute();
+    void actEdytujExecute();
+    void actUsunExecute();
+    void UpdateActions();
+
+private:
+    void changed();
+    static bool defaultEditWindow(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr);
+
+    std::unique_ptr<fdb::Transaction> m_ownTr;
+    fdb::Transaction *m_tr;
+    TOperatorsModel *m_model;
+    EditWindow m_editWindow;
+};

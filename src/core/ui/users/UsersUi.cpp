@@ -1,0 +1,76 @@
+#include "UsersUi.h"
+
+#include "T_frameUzytkownicy.h"
+#include "T_frmLogowanie.h"
+#include "T_frmUzytkownikDodaj.h"
+#include "core/db/TDM.h"
+#include "core/db/Transaction.h"
+#include "core/users/ActivityLog.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QDialog>
+
+bool runLogin(QWidget *parent, const std::function<void()> &onReady)
+{
+    T_frmLogowanie window(parent);
+    window.SetOnReady(onReady);
+    if (window.ShowModal() != QDialog::Accepted)
+        return false;
+    try {
+        ActivityLog::Write(ActivityLog::Zalogowanie);
+    } catch (const fdb::DbError &e) {
+        // The operator is logged in all the same; the user learns the entry is missing.
+        ShowInformation(QStringLiteral("Nie udało się zapisać zalogowania w dzienniku aktywności.\n") + e.message());
+    }
+    return true;
+}
+
+bool runLogout()
+{
+    return ActivityLog::WriteLogout();
+}
+
+QList<QWidget *> usersGalleryWindows(QWidget *parent)
+{
+    QList<QWidget *> windows;
+    TDM *dm = TDM::instance();
+    if (!dm)
+        return windows;
+    const bool wasConnected = dm->Polaczony();
+
+    // The login window lists the operators through a connection it closes again.
+    auto *login = new T_frmLogowanie(parent);
+    login->setWindowFlag(Qt::Window);
+    login->InitializeWindow();
+    windows << login;
+    if (wasConnected && !dm->Polaczony())
+        dm->PrzywrocPolaczenieDoPoprzedniejBazyDanych();
+    if (!dm->Polaczony())
+        return windows;
+
+    try {
+        fdb::Transaction tr(dm->DB());
+        TOperatorRepository repo(tr);
+        const QList<TOperatorRecord> rows = repo.List();
+        // A new operator as "Dodaj" would start it, without drawing a key from the generator.
+        TOperatorRecord sample;
+        for (const TOperatorRecord &r : rows)
+            sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, r.IDUZYTKOWNIKA + 1);
+        sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, 2);
+        sample.NAZWISKO = QStringLiteral("Anna Kowalska");
+        sample.PRAWA = CurrentUser().Rights();
+        auto *edit = new T_frmUzytkownikDodaj(parent);
+        edit->setWindowFlag(Qt::Window);
+        edit->AssignDatasetAndTransaction(sample, tr);
+        edit->InitializeWindow();
+        tr.commit();
+        windows << edit;
+    } catch (const fdb::DbError &) {
+    }
+
+    auto *page = new T_frameUzytkownicy(nullptr, parent);
+    page->setWindowFlag(Qt::Window);
+    page->resize(520, 320);
+    windows << page;
+    return windows;
+}

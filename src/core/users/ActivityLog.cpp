@@ -1,0 +1,76 @@
+#include "ActivityLog.h"
+
+#include "TUzytkownik.h"
+#include "core/Messages.h"
+#include "core/db/DBLayer.h"
+#include "core/db/Query.h"
+#include "core/db/TZapytanie.h"
+#include "core/db/Transaction.h"
+
+namespace ActivityLog {
+
+namespace {
+
+template<typename SetParam>
+void bind(SetParam param, int kind, const QString &description)
+{
+    param(QStringLiteral("RODZAJ")).setInt(storedKind(kind));
+    param(QStringLiteral("UZYTKOWNIK")).setInt(CurrentUser().UserID());
+    param(QStringLiteral("CZAS")).setDateTime(now());
+    param(QStringLiteral("OPIS")).setString(description);
+}
+
+} // namespace
+
+int storedKind(int kind)
+{
+    return kind & 0xFF;
+}
+
+QDateTime now()
+{
+    return QDateTime::currentDateTime();
+}
+
+void Write(int kind, const QString &description, fdb::Transaction *work)
+{
+    if (work) {
+        work->startIfNeeded();
+        fdb::Query q(*work, InsertSql);
+        bind([&](const QString &n) { return q.param(n); }, kind, description);
+        q.execute();
+        return;
+    }
+    std::unique_ptr<LayerQuery> q = DBLayer().GetQuery(InsertSql);
+    bind([&](const QString &n) { return q->param(n); }, kind, description);
+    q->transaction().startIfNeeded();
+    q->execute();
+    q->commit();
+}
+
+bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction *tr)
+{
+    TZapytanie q(InsertSql, tr);
+    try {
+        bind([&](const QString &n) { return q.ParamByName(n); }, kind, description);
+    } catch (const fdb::DbError &e) {
+        Messages::info(TZapytanie::errorMessage(e.message(), InsertSql));
+        return false;
+    }
+    return q.Execute();
+}
+
+bool WriteLogout()
+{
+    if (CurrentUser().UserID() <= 0)
+        return true;
+    try {
+        Write(ZamkniecieProgramu);
+    } catch (const fdb::DbError &e) {
+        Messages::info(QStringLiteral("Nie udało się zapisać zamknięcia programu w dzienniku aktywności: ") + e.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace ActivityLog

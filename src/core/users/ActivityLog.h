@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace fdb {
+class Transaction;
+}
+
+// The operators' audit trail (table AKTYWNOSC). Each entry carries its kind, the current
+// operator's key (0 before a login), the local time of writing and a description. The names of
+// the kinds live in RODZAJEAKTYWNOSCI.
+namespace ActivityLog {
+
+enum Kind : int {
+    Zalogowanie = 1,            // a login succeeded; no description
+    ZamkniecieProgramu = 2,     // the program closes while an operator is logged in; no description
+    KopiaZapasowa = 3,          // the backup file's name
+    OdtworzenieZKopii = 4,      // the archive file's name
+    DodanieWplaty = 5,          // a payment, also a refund to a guardian
+    UsuniecieWplaty = 6,
+    EdycjaWplaty = 7,
+    UsuniecieZaliczki = 9,
+    ZaplataZaliczka = 11,
+    PrzeliczenieMiesiaca = 15,
+    ZamkniecieMiesiaca = 16,    // the month text
+    ZablokowanieOperacji = 17,
+    OdblokowanieOperacji = 18,
+};
+
+inline const QString InsertSql = QStringLiteral(
+    "INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES (:RODZAJ, :UZYTKOWNIK, :CZAS, :OPIS)");
+
+// The main writer. With a transaction the entry joins that work and the caller commits; without
+// one it goes through a connection of the second access layer of its own and is committed at
+// once. A failure throws fdb::DbError to the caller.
+void Write(int kind, const QString &description = {}, fdb::Transaction *work = nullptr);
+
+// The second writer, through the query wrapper: in the given transaction (the caller commits),
+// or in the data module's shared transaction, committed at once. A failing statement is shown by
+// the wrapper; the result is false and the caller goes on.
+bool WriteWithWrapper(int kind, const QString &description = {}, fdb::Transaction *tr = nullptr);
+
+// The entry of a program close: kind 2 when an operator is logged in; nothing otherwise.
+// Returns false when the entry could not be written (the reason has been shown).
+bool WriteLogout();
+
+// What the writers store: the kind's low 8 bits, the current operator's key, now.
+int storedKind(int kind);
+QDateTime now();
+
+} // namespace ActivityLog

@@ -1,0 +1,221 @@
+#include "OperatorRepository.h"
+
+#include "PasswordStore.h"
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+
+namespace {
+
+TOperatorRecord readRow(const fdb::Query &q)
+{
+    TOperatorRecord r;
+    r.IDUZYTKOWNIKA = q.field(QStringLiteral("IDUZYTKOWNIKA")).asInt();
+    r.NAZWISKO = q.field(QStringLiteral("NAZWISKO")).asString();
+    r.HASLO = q.field(QStringLiteral("HASLO")).asString();
+    r.PRAWA = q.field(QStringLiteral("PRAWA")).asString();
+    r.USUNIETY = q.field(QStringLiteral("USUNIETY")).asInt();
+    return r;
+}
+
+} // namespace
+
+TUzytkownik TOperatorRecord::ToUser() const
+{
+    TUzytkownik u;
+    u.SetUserName(NAZWISKO);
+    u.SetUserPassword(HASLO);
+    u.SetUserID(IDUZYTKOWNIKA);
+    u.SetRights(PRAWA);
+    return u;
+}
+
+QList<TOperatorRecord> TOperatorRepository::List()
+{
+    m_tr.startIfNeeded();
+    fdb::Query q(m_tr, ListSql);
+    QList<TOperatorRecord> rows;
+    for (q.execute(); !q.eof(); q.next())
+        rows.append(readRow(q));
+    return rows;
+}
+
+bool TOperatorRepository::Read(int id, TOperatorRecord *out)
+{
+    m_tr.startIfNeeded();
+    fdb::Query q(m_tr, QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO, U.HASLO, U.PRAWA, U.USUNIETY "
+                                      "FROM UZYTKOWNICY U WHERE U.IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(id);
+    q.execute();
+    if (q.eof())
+        return false;
+    if (out)
+        *out = readRow(q);
+    return true;
+}
+
+TOperatorRecord TOperatorRepository::Append(const QString &rights)
+{
+    m_tr.startIfNeeded();
+    fdb::Query next(m_tr, QStringLiteral("SELECT NEXT VALUE FOR GEN_UZYTKOWNICY_ID FROM RDB$DATABASE"));
+    fdb::Query taken(m_tr, QStringLiteral("SELECT COUNT(*) FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    TOperatorRecord r;
+    for (;;) {
+        next.execute();
+        r.IDUZYTKOWNIKA = next.field(0).asInt();
+        next.close();
+        taken.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(r.IDUZYTKOWNIKA);
+        taken.execute();
+        const bool used = taken.field(0).asInt() > 0;
+        taken.close();
+        if (!used)
+            break;
+    }
+    r.PRAWA = rights;
+    r.USUNIETY = 0;
+    return r;
+}
+
+void TOperatorRepository::Insert(const TOperatorRecord &row)
+{
+    m_tr.startIfNeeded();
+    fdb::Query q(m_tr, QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                                      "VALUES (:IDUZYTKOWNIKA, :NAZWISKO, :HASLO, :PRAWA, :USUNIETY)"));
+    q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(row.IDUZYTKOWNIKA);
+    q.param(QStringLiteral("NAZWISKO")).setString(row.NAZWISKO);
+    q.param(QStringLiteral("HASLO")).setString(row.HASLO);
+    q.param(QStringLiteral("PRAWA")).setString(row.PRAWA);
+    q.param(QStringLiteral("USUNIETY")).setInt(row.USUNIETY);
+    q.execute();
+}
+
+void TOperatorRepository::Update(const TOperatorRecord &row)
+{
+    m_tr.startIfNeeded();
+    fdb::Query q(m_tr, QStringLiteral("UPDATE UZYTKOWNICY SET NAZWISKO = :NAZWISKO, HASLO = :HASLO, PRAWA = :PRAWA "
+                                      "WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(row.IDUZYTKOWNIKA);
+    q.param(QStringLiteral("NAZWISKO")).setString(row.NAZWISKO);
+    q.param(QStringLiteral("HASLO")).setString(row.HASLO);
+    q.param(QStringLiteral("PRAWA")).setString(row.PRAWA);
+    q.execute();
+}
+
+void TOperatorRepository::MarkDeleted(int id)
+{
+    m_tr.startIfNeeded();
+    fdb::Query q(m_tr, QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(id);
+    q.execute();
+}
+
+QList<TGroupChoice> TOperatorRepository::Groups(int userId, bool archived)
+{
+    m_tr.startIfNeeded();
+    fdb::Query q(m_tr, QStringLiteral(
+        "SELECT G.NAZWAGRUPY, G.IDGRUPY, GP.IDGRUPYPRAWA FROM GRUPY G LEFT JOIN GRUPYPRAWA GP "
+        "ON G.IDGRUPY = GP.IDGRUPY AND GP.IDUZYTKOWNIKA = :IDUZYTKOWNIKA WHERE G.USUNIETA = :USUNIETA "
+        "ORDER BY G.NAZWAGRUPY"));
+    q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(userId);
+    q.param(QStringLiteral("USUNIETA")).setInt(archived ? 1 : 0);
+    QList<TGroupChoice> groups;
+    for (q.execute(); !q.eof(); q.next()) {
+        TGroupChoice g;
+        g.NAZWAGRUPY = q.field(QStringLiteral("NAZWAGRUPY")).asString();
+        const int rightId = q.field(QStringLiteral("IDGRUPYPRAWA")).asInt();
+        g.Right = TGroupOperatorRight(userId, q.field(QStringLiteral("IDGRUPY")).asInt(), rightId);
+        g.Checked = rightId > 0;
+        groups.append(g);
+    }
+    return groups;
+}
+
+void TOperatorRepository::SaveGroups(const QList<TGroupChoice> &choices)
+{
+    for (TGroupChoice c : choices) {
+        if (c.Right.IsAssigned() && !c.Checked)
+            c.Right.RemoveRight(m_tr);
+        else if (!c.Right.IsAssigned() && c.Checked)
+            c.Right.SetRight(m_tr);
+    }
+}
+
+// --- the operator window's OK --------------------------------------------------------------------
+
+namespace OperatorEdit {
+
+QString EmptyNameMessage()
+{
+    return QStringLiteral("Nazwa operatora nie może być pusta");
+}
+
+QString PasswordsDifferMessage()
+{
+    return QStringLiteral("Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego "
+                          "powtórzenie.");
+}
+
+QString CurrentPasswordMessage(const QString &operatorName)
+{
+    return QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"") + operatorName
+        + QLatin1Char('"');
+}
+
+QString Validate(const TOperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current)
+{
+    if (input.Name.trimmed().isEmpty())
+        return EmptyNameMessage();
+    if (input.ChangePassword && input.NewPassword != input.RepeatPassword)
+        return PasswordsDifferMessage();
+    // Every change of an operator needs that operator's current password, typed exactly; a
+    // stored value that cannot be read never matches.
+    if (current.HaveNoRight(TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla)
+        && PasswordStore::verifyExact(storedPassword, input.CurrentPassword) != PasswordStore::Result::Match)
+        return CurrentPasswordMessage(input.Name);
+    return {};
+}
+
+void Apply(TOperatorRecord &row, const TOperatorEditInput &input, const QString &rights)
+{
+    row.NAZWISKO = input.Name;
+    if (input.ChangePassword)
+        row.HASLO = PasswordStore::hash(input.NewPassword);
+    row.PRAWA = rights;
+}
+
+} // namespace OperatorEdit
+
+// --- the operators page ----------------------------------------------------------------------------
+
+namespace OperatorsPage {
+
+bool CanAdd(const TUzytkownik &current)
+{
+    return current.HaveRight(TRights::ur_DodawanieUzytkownikow);
+}
+
+bool CanEdit(const TOperatorRecord *row, const TUzytkownik &current)
+{
+    return row && (current.HaveRight(TRights::ur_DodawanieUzytkownikow) || row->IDUZYTKOWNIKA == current.UserID());
+}
+
+bool CanDelete(const TOperatorRecord *row, int rowCount, const TUzytkownik &current)
+{
+    return row && row->IDUZYTKOWNIKA != 1 && current.HaveRight(TRights::ur_UsuwanieUzytkownikow) && rowCount > 1;
+}
+
+QString OnlyOperatorMessage()
+{
+    return QStringLiteral("Jedynego operatora nie można usunąć");
+}
+
+QString DeleteQuestion(const QString &operatorName)
+{
+    return QStringLiteral("Na pewno usunąć operatora \"") + operatorName + QStringLiteral("\"?");
+}
+
+QString DeleteCaption()
+{
+    return QStringLiteral("Usuwanie operatora");
+}
+
+} // namespace OperatorsPage

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "TMiesiac.h"
+#include "core/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTime>
+
+// The rows the monthly calculation reads, as plain values. An integer column read as null is
+// 0 (as the calculation always took it), except where a null must not match a test on 0 or 1:
+// those hold -1 for null.
+
+struct TOpiekunDane
+{
+    int id = 0;
+    QString nazwisko;    // NAZWISKOOPIEKUNA
+};
+
+struct TDzieckoDane
+{
+    int id = 0;
+    int idOpiekuna = 0;
+    QString imie;
+    QString nazwiskoImie;
+};
+
+struct TTypOplatyDane
+{
+    int id = 0;
+    QString nazwa;
+    QString nazwaZwrotu;
+    int rodzajOplaty = 0;
+    int sposobNaliczania = 0;
+    int dzienPlatnosci = 0;
+    int platneZGory = -1;       // null: charged neither in advance nor in arrears
+    int zwrotPlatnyZGory = -1;  // null: never refunded
+    int sposobZwrotu = 0;
+    int idKategorii = 0;
+    int idKategoriiZwrotu = 0;
+};
+
+// A DZIECIOPLATY row: a fee assignment (idTypuOplaty > 0) or an activity enrolment.
+struct TPrzydzialDane
+{
+    int id = 0;
+    int idDziecka = 0;
+    int idTypuOplaty = 0;
+    int idZajec = 0;
+    Money oplata;
+    bool oplataNull = true;
+    Money zwrot;
+    Money procentZwrotu;
+    QString sposobZwrotu;       // activities: the tier list
+    bool sposobZwrotuNull = true;
+    int zwrotRozszerzony = 0;
+    bool zwrotRozszerzonyNull = true;
+    QTime darmoweOd{0, 0};
+    QTime darmoweDo{0, 0};
+    QDateTime uczeszczaOd;      // null: never covers a month
+    QDateTime uczeszczaDo;
+    int placZaliczkami = 0;
+
+    // Valid for the whole month: from its first moment to its last.
+    bool pokrywa(const TMiesiac &m) const
+    {
+        return uczeszczaOd.isValid() && uczeszczaDo.isValid() && uczeszczaOd <= m.poczatek()
+            && uczeszczaDo >= m.koniec();
+    }
+};
+
+struct TZajeciaDane
+{
+    int id = 0;
+    QString nazwa;
+    int sposobNaliczania = 0;
+    int platneZGory = -1;
+    int dzienPlatnosci = 1;          // null reads as 1
+    int odbywajaSieWSwieta = -1;
+    int zwrotZaNieobecnosc = 0;
+    int idKategorii = 0;
+    int idKategoriiZwrotu = 0;
+    int usuniety = -1;
+    QList<int> dniTerminow;          // DZIENTYGODNIA of every term (1 = Sunday ... 7 = Saturday)
+};
+
+struct TUczestnictwoDane
+{
+    int idGrupy = 0;
+    QDate od;
+    QDate do_;
+    int deklarowaneGodziny = 0;      // KWALIFIKACJAGODZIN, null reads as 0
+
+    bool obejmuje(const QDate &d) const { return od.isValid() && do_.isValid() && od <= d && d <= do_; }
+};
+
+struct TGodzinyGrupy
+{
+    QTime start{0, 0};
+    QTime koniec{0, 0};
+};
+
+struct TWpisDziennika
+{
+    QDate data;
+    int nieobecny = 0;
+    QTime przyjscie;                 // null when not recorded
+    QTime wyjscie;
+
+    // A present day whose times are not known: a time missing, or both 00:00 as the journal
+    // filler leaves them before anyone records the real ones.
+    bool brakCzasow() const
+    {
+        return przyjscie.isNull() || wyjscie.isNull() || (przyjscie == QTime(0, 0) && wyjscie == QTime(0, 0));
+    }
+};

@@ -1,0 +1,19 @@
+#include "DatyZajec.h"
+
+#include "TDaneMiesiaca.h"
+
+int DatyZajec::liczba(const TDaneMiesiaca &dane, const TZajeciaDane &zajecia, const TMiesiac &miesiac)
+{
+    int n = 0;
+    for (const int dzien : zajecia.dniTerminow) {
+        for (int i = 1; i <= 5; ++i) {
+            const QDate data = miesiac.wystapienieDniaTygodnia(dzien, i);
+            if (!data.isValid())
+                continue;
+            if (dane.swieto(data) && zajecia.odbywajaSieWSwieta != 1)
+                continue;
+            ++n;
+        }
+    }
+    return n;
+}

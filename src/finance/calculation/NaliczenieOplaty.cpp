@@ -1,0 +1,55 @@
+#include "NaliczenieOplaty.h"
+
+#include "MinutyPlatne.h"
+#include "OpisyPrzeliczenia.h"
+#include "TypOperacji.h"
+
+qint64 NaliczenieOplaty::godzinyRaw(int dniRobocze, qint64 minutyDziennie)
+{
+    return Money::divRound(qint64(dniRobocze) * minutyDziennie * Money::Scale, 60, Money::Rounding::HalfEven);
+}
+
+std::optional<TPozycjaFinansowa> NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+                                                          const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
+                                                          const TMiesiac &opisywany)
+{
+    const TMiesiac &c = k.dane.biezacy();
+    const QString nazwa = k.nazwaDziecka(dziecko);
+    const QDate termin = c.dzien(typ.dzienPlatnosci);
+    k.pokaz(OpisyPrzeliczenia::postepOplaty(nazwa, typ.nazwa, opisywany));
+
+    TPozycjaFinansowa p;
+    p.idDziecka = dziecko.id;
+    p.data = termin;
+    p.typOperacji = typ.rodzajOplaty == 1 ? TypOperacji::Posilek : TypOperacji::Oplata;
+    p.kategoria = typ.idKategorii;
+    p.idDzieciOplaty = przydzial.id;
+    p.opis = OpisyPrzeliczenia::oplata(nazwa, typ.nazwa, opisywany);
+
+    switch (typ.sposobNaliczania) {
+    case 0:
+        p.kwota = -przydzial.oplata;
+        break;
+    case 1: {
+        const int n = k.dane.dniRobocze(c);
+        p.kwota = -(przydzial.oplata * n);
+        p.opis += OpisyPrzeliczenia::dopiszDzienna(n, przydzial.oplata);
+        break;
+    }
+    case 2: {
+        const int n = k.dane.dniRobocze(c);
+        const TGodzinyGrupy g = k.dane.godzinyGrupy(k.dane.grupaWDniu(dziecko.id, termin));
+        const qint64 minuty = MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec),
+                                                      k.dane.deklarowaneGodziny(dziecko.id, termin),
+                                                      MinutyPlatne::ms(przydzial.darmoweOd),
+                                                      MinutyPlatne::ms(przydzial.darmoweDo));
+        const qint64 godziny = godzinyRaw(n, minuty);
+        p.kwota = -przydzial.oplata.mulDiv(godziny, Money::Scale);
+        p.opis += OpisyPrzeliczenia::dopiszGodzinowa(godziny, przydzial.oplata);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    return p;
+}

@@ -1,0 +1,28 @@
+#include "NaliczenieZajec.h"
+
+#include "DatyZajec.h"
+#include "OpisyPrzeliczenia.h"
+#include "TypOperacji.h"
+
+TPozycjaFinansowa NaliczenieZajec::nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+                                          const TPrzydzialDane &zapis, const TZajeciaDane &zajecia,
+                                          const TMiesiac &opisywany)
+{
+    const TMiesiac &c = k.dane.biezacy();
+    TPozycjaFinansowa p;
+    p.idDziecka = dziecko.id;
+    p.opis = OpisyPrzeliczenia::zajecia(k.nazwaDziecka(dziecko), zajecia.nazwa, opisywany);
+    k.pokaz(p.opis);
+    p.data = c.dzien(zajecia.dzienPlatnosci);
+    p.typOperacji = TypOperacji::ZajeciaDodatkowe;
+    p.kategoria = zajecia.idKategorii;
+    p.idDzieciOplaty = zapis.id;
+    if (zajecia.sposobNaliczania == 0) {
+        p.kwota = -zapis.oplata;
+    } else {
+        const int liczba = DatyZajec::liczba(k.dane, zajecia, c);
+        p.kwota = -(zapis.oplata * liczba);
+        p.opis += OpisyPrzeliczenia::dopiszZajecia(liczba, zapis.oplata);
+    }
+    return p;
+}

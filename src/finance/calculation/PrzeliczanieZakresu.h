@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TPrzeliczenieMiesiaca.h"
+
+#include <QStringList>
+
+// A range of months as the calculation window offers it ("Od" month and year, "Do" month and
+// year); months 1-12.
+struct TZakresMiesiecy
+{
+    int odMiesiaca = 1;
+    int odRoku = 0;
+    int doMiesiaca = 1;
+    int doRoku = 0;
+
+    // From "Od" to "Do" in ascending order; empty when "Do" lies before "Od".
+    QList<TMiesiac> miesiace() const;
+};
+
+struct TWynikZakresu
+{
+    QList<TMiesiac> przeliczone;
+    QList<TMiesiac> pominiete;   // closed (or refused by the closed-month guard, or unreadable)
+    QStringList komunikaty;      // what the run reported for the skipped months and the log
+    TWynikPrzeliczenia razem;
+};
+
+// The run behind the calculation window's OK: every month of the range, oldest first; a closed
+// month is skipped with "Miesiąc <name> <year> jest zamknięty i nie zostanie przeliczony.";
+// after each calculated month the activity log gets an entry of kind 15 with the guardian's text
+// and key. Stops after the month in progress when the calculation is asked to stop.
+class PrzeliczanieZakresu
+{
+public:
+    // The guardian text when all guardians are calculated.
+    static QString wszyscyOpiekunowie();
+
+    // `tr`: the caller's transaction (the log entry joins it), or none (the entry is committed
+    // on its own).
+    PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr = nullptr);
+
+    // Told before each month of the range is calculated (or found closed).
+    void setPoczatekMiesiaca(std::function<void(const TMiesiac &)> poczatek) { m_poczatek = std::move(poczatek); }
+
+    TWynikZakresu wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres, int idOpiekuna,
+                          const QString &opisOpiekuna);
+
+private:
+    void zapiszAktywnosc(const QString &opis);
+    fdb::Database &m_db;
+    fdb::Transaction *m_tr;
+    std::function<void(const TMiesiac &)> m_poczatek;
+};

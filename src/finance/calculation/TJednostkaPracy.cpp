@@ -1,0 +1,93 @@
+#include "TJednostkaPracy.h"
+
+#include "core/db/DbError.h"
+
+TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs,
+                                 const TMiesiac &miesiac, TWynikPrzeliczenia &wynik)
+    : m_wlasna(zewnetrzna ? std::nullopt : std::make_optional<fdb::Transaction>(db)),
+      m_tr(zewnetrzna ? *zewnetrzna : *m_wlasna), m_odstepMs(odstepMs), m_miesiac(miesiac), m_wynik(wynik),
+      m_punkt(m_tr, QStringLiteral("SAVEPOINT PRZELICZENIE_OPIEKUNA")),
+      m_powrot(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT PRZELICZENIE_OPIEKUNA")),
+      m_zwolnienie(m_tr, QStringLiteral("RELEASE SAVEPOINT PRZELICZENIE_OPIEKUNA ONLY"))
+{
+}
+
+void TJednostkaPracy::rozpocznij()
+{
+    if (!m_tr.isActive()) {
+        m_tr.start();
+        m_odPoczatku.start();
+    } else if (!m_odPoczatku.isValid()) {
+        m_odPoczatku.start();
+    }
+    m_punkt.execute();
+}
+
+void TJednostkaPracy::zatwierdz(const TOpiekunDane &opiekun, int pozycje)
+{
+    m_zwolnienie.execute();
+    if (!m_wlasna) {
+        ++m_wynik.opiekunowie;
+        m_wynik.pozycje += pozycje;
+        return;
+    }
+    m_oczekujacy.append({opiekun, pozycje});
+    if (m_odPoczatku.elapsed() >= m_odstepMs)
+        zatwierdzTransakcje();
+}
+
+void TJednostkaPracy::wycofaj(const TOpiekunDane &opiekun, const QString &komunikat)
+{
+    m_wynik.bledy.append({m_miesiac, opiekun.id, opiekun.nazwisko, komunikat});
+    try {
+        m_powrot.execute();
+        m_zwolnienie.execute();
+    } catch (const fdb::DbError &e) {
+        // Without the savepoint only the whole transaction can go, and with it the guardians
+        // done since the last commit.
+        porzuc();
+        utracone(e.message());
+    }
+}
+
+void TJednostkaPracy::zakoncz()
+{
+    if (m_wlasna && m_wlasna->isActive())
+        zatwierdzTransakcje();
+}
+
+void TJednostkaPracy::porzuc() noexcept
+{
+    if (!m_wlasna || !m_wlasna->isActive())
+        return;
+    try {
+        m_wlasna->rollback();
+    } catch (const fdb::DbError &) {
+        // The transaction is gone with its connection either way.
+    }
+}
+
+void TJednostkaPracy::zatwierdzTransakcje()
+{
+    try {
+        m_wlasna->commit();
+    } catch (const fdb::DbError &e) {
+        porzuc();
+        utracone(e.message());
+        return;
+    }
+    for (const Oczekujacy &o : std::as_const(m_oczekujacy)) {
+        ++m_wynik.opiekunowie;
+        m_wynik.pozycje += o.pozycje;
+    }
+    m_oczekujacy.clear();
+    m_odPoczatku.invalidate();
+}
+
+void TJednostkaPracy::utracone(const QString &komunikat)
+{
+    for (const Oczekujacy &o : std::as_const(m_oczekujacy))
+        m_wynik.bledy.append({m_miesiac, o.opiekun.id, o.opiekun.nazwisko, komunikat});
+    m_oczekujacy.clear();
+    m_odPoczatku.invalidate();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "DanePrzeliczenia.h"
+#include "TPrzeliczenieMiesiaca.h"
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+
+#include <QElapsedTimer>
+#include <optional>
+
+// The units of work of one month's run: every guardian's month runs under a savepoint, so a
+// failure undoes exactly that guardian's writes. In the run's own transaction the work is
+// committed at a guardian's end once `odstepMs` have passed since the transaction began (0:
+// after every guardian); the last guardians are committed by zakoncz(). In the caller's
+// transaction nothing is committed here.
+class TJednostkaPracy
+{
+public:
+    TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs, const TMiesiac &miesiac,
+                    TWynikPrzeliczenia &wynik);
+
+    fdb::Transaction &tr() { return m_tr; }
+    bool wlasnaTransakcja() const { return m_wlasna.has_value(); }
+
+    void rozpocznij();
+    // The guardian's month is done: counted once it is committed (or, in the caller's
+    // transaction, at once).
+    void zatwierdz(const TOpiekunDane &opiekun, int pozycje);
+    // The guardian's month failed: its writes are undone and the failure recorded.
+    void wycofaj(const TOpiekunDane &opiekun, const QString &komunikat);
+    // Commits what is still pending in the run's own transaction.
+    void zakoncz();
+    // Drops everything not committed yet (the month could not even be read).
+    void porzuc() noexcept;
+
+private:
+    struct Oczekujacy
+    {
+        TOpiekunDane opiekun;
+        int pozycje;
+    };
+    void zatwierdzTransakcje();
+    void utracone(const QString &komunikat);
+
+    std::optional<fdb::Transaction> m_wlasna;
+    fdb::Transaction &m_tr;
+    int m_odstepMs;
+    TMiesiac m_miesiac;
+    TWynikPrzeliczenia &m_wynik;
+    fdb::Query m_punkt;
+    fdb::Query m_powrot;
+    fdb::Query m_zwolnienie;
+    QElapsedTimer m_odPoczatku;
+    QList<Oczekujacy> m_oczekujacy;
+};

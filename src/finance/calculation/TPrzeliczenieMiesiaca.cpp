@@ -1,0 +1,126 @@
+#include "TPrzeliczenieMiesiaca.h"
+
+#include "KrokOplat.h"
+#include "KrokZajec.h"
+#include "OpisyPrzeliczenia.h"
+#include "PrzeniesienieSalda.h"
+#include "RozliczenieZaliczek.h"
+#include "TJednostkaPracy.h"
+#include "TZapisFinansow.h"
+#include "WczytywanieDanychMiesiaca.h"
+#include "attendance/calendar/Kalendarz.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+#include "finance/closing/ZamknieteMiesiace.h"
+
+#include <optional>
+#include <stdexcept>
+
+TWynikPrzeliczenia &TWynikPrzeliczenia::operator+=(const TWynikPrzeliczenia &o)
+{
+    opiekunowie += o.opiekunowie;
+    pozycje += o.pozycje;
+    bledy += o.bledy;
+    przerwane = przerwane || o.przerwane;
+    return *this;
+}
+
+TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db) : m_db(db) {}
+
+TPrzeliczenieMiesiaca::~TPrzeliczenieMiesiaca() = default;
+
+void TPrzeliczenieMiesiaca::setStatusPrzetwarzania(const QString &tekst, TPoziomPostepu poziom)
+{
+    fStatusPrzetwarzania = tekst;
+    if (m_status)
+        m_status(tekst, poziom);
+}
+
+TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty,
+                                                          const QDateTime &aDoDaty)
+{
+    const TMiesiac miesiac = TMiesiac::zDaty(aOdDaty.date());
+    if (!aOdDaty.isValid() || !aDoDaty.isValid() || TMiesiac::zDaty(aDoDaty.date()) != miesiac)
+        throw std::invalid_argument("PrzeliczMiesiac: the dates are not the bounds of one month");
+    return PrzeliczMiesiac(aIdOpiekuna, miesiac);
+}
+
+void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const TMiesiac &c)
+{
+    // Cancellations of activities not held on holidays, on the holidays of P and C: such an
+    // activity was never due on those dates, so they must not be refunded.
+    fdb::Query q(tr, QStringLiteral(
+                         "DELETE FROM ZAJECIADODATKOWEOKIENKA O WHERE O.DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
+                         "AND EXISTS (SELECT 1 FROM SWIETA S WHERE S.DATASWIETA = O.DATAOKIENKA AND S.SWIETO = 1) "
+                         "AND EXISTS (SELECT 1 FROM ZAJECIADODATKOWE Z WHERE Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+                         "AND Z.ZAJECIAODBYWAJASIEWSWIETA = 0)"));
+    q.param(QStringLiteral("ODDATY")).setDate(c.poprzedni().pierwszyDzien());
+    q.param(QStringLiteral("DODATY")).setDate(c.ostatniDzien());
+    q.execute();
+}
+
+TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &c)
+{
+    TWynikPrzeliczenia wynik;
+    WczytajTydzienPracy();
+    fIdOpiekuna = aIdOpiekuna;
+    OdDaty_ = c.poczatek();
+    DoDaty_ = c.koniec();
+
+    TJednostkaPracy praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik);
+    TZapisFinansow zapis(praca.tr());
+    RozliczenieZaliczek zaliczki(praca.tr(), zapis);
+    PrzeniesienieSalda przeniesienie(praca.tr(), zapis);
+    std::unique_ptr<TDaneMiesiaca> dane;
+    try {
+        praca.tr().startIfNeeded();
+        // Closing guards the recalculation of a closed month; the carry-over of an open month
+        // into a closed next month is still written, so that month's opening balance follows.
+        zapis.sprawdzMiesiac(c, true);
+        zapis.dopusc(c.nastepny());
+        usunOkienkaWSwieta(praca.tr(), c);
+        dane = WczytywanieDanychMiesiaca::wczytaj(praca.tr(), c, aIdOpiekuna);
+    } catch (...) {
+        praca.porzuc();
+        throw;
+    }
+
+    const TKontekstPrzeliczenia kontekst{*dane, fUzywajTylkoImieniaDziecka,
+                                         [this](const QString &t) { setStatusPrzetwarzania(t); }};
+    const int wszyscy = int(dane->opiekunowie.size());
+    int zrobieni = 0;
+    for (const TOpiekunDane &opiekun : std::as_const(dane->opiekunowie)) {
+        if (m_przerwij) {
+            wynik.przerwane = true;
+            break;
+        }
+        fIdOpiekuna = opiekun.id;
+        setStatusPrzetwarzania(OpisyPrzeliczenia::postepOpiekuna(opiekun.nazwisko), TPoziomPostepu::Opiekun);
+        const int przed = zapis.liczbaDodanych();
+        QString blad;
+        try {
+            praca.rozpocznij();
+            zapis.usunWygenerowane(opiekun.id, c);
+            KrokOplat::wykonaj(kontekst, zapis, opiekun.id);
+            KrokZajec::wykonaj(kontekst, zapis, opiekun.id);
+            if (dane->opiekunowieZZaliczkami.contains(opiekun.id))
+                zaliczki.rozlicz(opiekun.id, c, c);
+            przeniesienie.przenies(opiekun.id, c);
+            praca.zatwierdz(opiekun, zapis.liczbaDodanych() - przed);
+        } catch (const fdb::DbError &e) {
+            blad = e.message();
+        } catch (const MiesiacZamknietyError &e) {
+            blad = e.message();
+        } catch (const std::exception &e) {
+            blad = QString::fromStdString(e.what());
+        }
+        if (!blad.isNull())
+            praca.wycofaj(opiekun, blad);
+        if (m_postep)
+            m_postep(++zrobieni, wszyscy);
+    }
+    praca.zakoncz();
+    fIdOpiekuna = aIdOpiekuna;
+    return wynik;
+}

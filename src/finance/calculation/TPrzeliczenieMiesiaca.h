@@ -1,0 +1,107 @@
+#pragma once
+
+#include "TMiesiac.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+namespace fdb {
+class Database;
+class Transaction;
+}
+
+// How far a progress text reaches: a month of a range, a guardian, or one entry being computed.
+enum class TPoziomPostepu { Miesiac, Opiekun, Pozycja };
+
+// A guardian whose month could not be calculated; that guardian's month stays as it was.
+struct TBladPrzeliczenia
+{
+    TMiesiac miesiac;
+    int idOpiekuna = 0;
+    QString nazwiskoOpiekuna;
+    QString komunikat;        // the database's (or the closed-month guard's) message
+};
+
+struct TWynikPrzeliczenia
+{
+    int opiekunowie = 0;      // guardians calculated and saved
+    int pozycje = 0;          // ledger entries written by them
+    QList<TBladPrzeliczenia> bledy;
+    bool przerwane = false;   // stopped by przerwij() before every guardian was done
+
+    TWynikPrzeliczenia &operator+=(const TWynikPrzeliczenia &o);
+};
+
+// The monthly fee calculation: turns fee assignments, activity enrolments, the attendance
+// journal and the days-off calendar into the month's ledger entries, settles open charges from
+// advances and carries the month's balance into the next month. Repeatable: a run first deletes
+// what an earlier run generated for the guardian and month.
+//
+// Each guardian's month is one unit of work under a savepoint: a failing statement undoes that
+// guardian's month only, never leaving it half deleted and half written; the run reports the
+// failure and goes on with the next guardian. Without a transaction of the caller the run
+// commits its own transaction at the end of a guardian once OdstepZatwierdzania has passed since
+// it began (0: after every guardian) and at the end of the month; with the caller's transaction
+// the caller commits.
+class TPrzeliczenieMiesiaca
+{
+public:
+    using TStatus = std::function<void(const QString &tekst, TPoziomPostepu poziom)>;
+    using TPostep = std::function<void(int zrobione, int wszystkie)>;
+
+    explicit TPrzeliczenieMiesiaca(fdb::Database &db);
+    ~TPrzeliczenieMiesiaca();
+    TPrzeliczenieMiesiaca(const TPrzeliczenieMiesiaca &) = delete;
+    TPrzeliczenieMiesiaca &operator=(const TPrzeliczenieMiesiaca &) = delete;
+
+    // The caller's transaction (none: transactions of the run's own).
+    void setTransaction(fdb::Transaction *tr) { fTransaction = tr; }
+    // How long the run's own transaction may collect finished guardians before it is committed.
+    // Every commit costs several synchronous page writes, so committing after each guardian
+    // makes a month of a few hundred guardians many times slower on a disk that flushes slowly.
+    static constexpr int DomyslnyOdstepZatwierdzaniaMs = 1000;
+    void setOdstepZatwierdzania(int ms) { m_odstepZatwierdzaniaMs = ms; }
+    int OdstepZatwierdzania() const { return m_odstepZatwierdzaniaMs; }
+    bool UzywajTylkoImieniaDziecka() const { return fUzywajTylkoImieniaDziecka; }
+    void setUzywajTylkoImieniaDziecka(bool tylkoImie) { fUzywajTylkoImieniaDziecka = tylkoImie; }
+
+    // The current progress text; writing it also hands it to the status receiver at once.
+    const QString &StatusPrzetwarzania() const { return fStatusPrzetwarzania; }
+    void setStatusPrzetwarzania(const QString &tekst, TPoziomPostepu poziom = TPoziomPostepu::Pozycja);
+    void setStatusLabel(TStatus status) { m_status = std::move(status); }
+    // Guardians done out of all guardians of the month being calculated.
+    void setPostep(TPostep postep) { m_postep = std::move(postep); }
+
+    // Asks the run to stop before its next guardian (safe from another thread).
+    void przerwij() { m_przerwij = true; }
+    bool przerwano() const { return m_przerwij; }
+
+    // One month: `aIdOpiekuna` greater than 0 limits the run to that guardian; `aOdDaty` and
+    // `aDoDaty` are the first and the last moment of one calendar month. Throws
+    // MiesiacZamknietyError when the month is closed, and fdb::DbError when the month's inputs
+    // cannot be read; nothing is written then.
+    TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty, const QDateTime &aDoDaty);
+    TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &miesiac);
+
+    int IdOpiekuna() const { return fIdOpiekuna; }
+    const QDateTime &OdDaty() const { return OdDaty_; }
+    const QDateTime &DoDaty() const { return DoDaty_; }
+
+private:
+    void usunOkienkaWSwieta(fdb::Transaction &tr, const TMiesiac &c);
+
+    fdb::Database &m_db;
+    fdb::Transaction *fTransaction = nullptr;
+    int fIdOpiekuna = 0;
+    bool fUzywajTylkoImieniaDziecka = false;
+    int m_odstepZatwierdzaniaMs = DomyslnyOdstepZatwierdzaniaMs;
+    QDateTime OdDaty_;
+    QDateTime DoDaty_;
+    QString fStatusPrzetwarzania;
+    TStatus m_status;
+    TPostep m_postep;
+    std::atomic<bool> m_przerwij{false};
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TMiesiac.h"
+#include "TPozycjaFinansowa.h"
+#include "core/db/Query.h"
+
+#include <QSet>
+
+namespace fdb {
+class Transaction;
+}
+
+// The ledger writes of the monthly calculation, as prepared statements kept for the whole run:
+// the insert of an entry and the deletions of what an earlier run generated. Every write first
+// passes the closed-month guard for the month it touches (asked once per month).
+class TZapisFinansow
+{
+public:
+    explicit TZapisFinansow(fdb::Transaction &tr);
+
+    // Refuses (MiesiacZamknietyError) a month that is closed; `przeliczenie` words the refusal
+    // as the recalculation of that month.
+    void sprawdzMiesiac(const TMiesiac &miesiac, bool przeliczenie = false);
+    // Lets the writes into `miesiac` through without asking: the carry-over of a calculated
+    // month opens the next month even when that one is closed.
+    void dopusc(const TMiesiac &miesiac) { m_otwarte.insert(miesiac.indeks()); }
+
+    // Inserts the entry for the guardian and returns its IDFINANSE.
+    int dodaj(int idOpiekuna, const TPozycjaFinansowa &pozycja);
+
+    // What an earlier run of month `c` generated, in one statement: the fee, meal, refund and
+    // generated settlement entries of C that are not locked (types 4, 7, 5, 8, and 9 when
+    // read-only), the activity charges and refunds of C locked or not (types 2, 3), and the
+    // carry-over entries (type 6) of the month after C. None of the month's steps reads what
+    // another step deletes here, so deleting all of it first is the same as deleting each part
+    // just before its step writes.
+    void usunWygenerowane(int idOpiekuna, const TMiesiac &c);
+
+    int liczbaDodanych() const { return m_dodane; }
+
+private:
+    fdb::Transaction &m_tr;
+    fdb::Query m_insert;
+    fdb::Query m_usun;
+    QSet<int> m_otwarte;
+    int m_dodane = 0;
+};

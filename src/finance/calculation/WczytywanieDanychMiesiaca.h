@@ -1,0 +1,18 @@
+#pragma once
+
+#include "TDaneMiesiaca.h"
+
+namespace fdb {
+class Transaction;
+}
+
+// Reads the inputs of one calculated month with one query per table: the guardians, their
+// active children with assignments, group participation, journal and refund marks of P and C,
+// which guardians have advances, the fee types, activities with their terms and cancellations,
+// groups and the calendar.
+// `idOpiekuna` greater than 0 limits the guardian-bound rows to that guardian.
+class WczytywanieDanychMiesiaca
+{
+public:
+    static std::unique_ptr<TDaneMiesiaca> wczytaj(fdb::Transaction &tr, const TMiesiac &biezacy, int idOpiekuna);
+};

@@ -1,0 +1,89 @@
+#include "ZwrotOplaty.h"
+
+#include "MinutyPlatne.h"
+#include "OpisyPrzeliczenia.h"
+#include "TypOperacji.h"
+
+namespace {
+
+// Rate x minutes / 60, kept to four decimals.
+Money zaMinuty(Money stawka, qint64 minuty)
+{
+    return stawka.mulDiv(minuty, 60);
+}
+
+} // namespace
+
+Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko, const TPrzydzialDane &przydzial,
+                             const TMiesiac &x)
+{
+    const int h = dane.deklarowaneGodziny(dziecko.id, x.pierwszyDzien());
+    const qint64 f1 = MinutyPlatne::ms(przydzial.darmoweOd);
+    const qint64 f2 = MinutyPlatne::ms(przydzial.darmoweDo);
+    Money zwrot;
+    for (const TWpisDziennika &w : dane.wpisy(dziecko.id, x)) {
+        const TGodzinyGrupy g = dane.godzinyGrupy(dane.grupaWDniu(dziecko.id, w.data));
+        const Money planowane = zaMinuty(
+            przydzial.oplata, MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec), h, f1, f2));
+        if (w.nieobecny == 1) {
+            zwrot += planowane;
+        } else if (!w.brakCzasow()) {
+            // A day whose times nobody recorded counts as the planned day and changes nothing.
+            const Money faktyczne = zaMinuty(
+                przydzial.oplata,
+                MinutyPlatne::rzeczywiste(MinutyPlatne::ms(w.przyjscie), MinutyPlatne::ms(w.wyjscie), f1, f2));
+            zwrot += planowane - faktyczne;
+        }
+    }
+    return zwrot;
+}
+
+std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+                                                     const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
+                                                     const TMiesiac &x)
+{
+    QString opis = OpisyPrzeliczenia::zwrotOplaty(k.nazwaDziecka(dziecko), typ.nazwaZwrotu, x);
+    k.pokaz(opis);
+
+    const int n = k.dane.dniRobocze(x);
+    Money podstawa;
+    if (typ.sposobNaliczania == 0)
+        podstawa = przydzial.oplata;
+    else if (typ.sposobNaliczania == 1)
+        podstawa = przydzial.oplata * n;
+
+    Money zwrot;
+    const int sposob = typ.sposobZwrotu;
+    if (sposob >= 1 && sposob <= 4) {
+        const int dni = sposob <= 2 ? k.dane.nieobecnosci(dziecko.id, x)
+                                    : k.dane.dniDoZwrotu(dziecko.id, przydzial.id, x);
+        if (n >= 1 && dni >= 1) {
+            if (sposob == 1 || sposob == 3) {
+                const Money dzienna = podstawa.mulDiv(1, n);
+                // percentage / 100 x days x daily amount, the percentage being in ten-thousandths
+                zwrot = dzienna.mulDiv(przydzial.procentZwrotu.raw() * dni, 100 * Money::Scale);
+            } else {
+                zwrot = przydzial.zwrot * dni;
+            }
+            opis += OpisyPrzeliczenia::dopiszDniZwrotu(dni);
+        }
+    } else if (sposob == 5) {
+        zwrot = godzinowy(k.dane, dziecko, przydzial, x);
+    }
+
+    zwrot = zwrot.rounded(Money::Rounding::HalfEven);
+    if (zwrot.isZero())
+        return std::nullopt;
+    if (sposob == 5 && zwrot.isNegative())
+        opis += OpisyPrzeliczenia::dopiszDoplate();
+
+    TPozycjaFinansowa p;
+    p.idDziecka = dziecko.id;
+    p.opis = opis;
+    p.data = k.dane.biezacy().pierwszyDzien();
+    p.kwota = zwrot;
+    p.typOperacji = TypOperacji::OplataZwrot;
+    p.kategoria = typ.idKategoriiZwrotu;
+    p.idDzieciOplaty = przydzial.id;
+    return p;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "TKontekstPrzeliczenia.h"
+#include "TPozycjaFinansowa.h"
+
+#include <optional>
+
+// The refund (or, for hourly fees, the surcharge) of one fee assignment over month X, which is
+// P for refunds settled in arrears and C for those settled in advance. It is booked on the
+// first day of the calculated month C either way.
+class ZwrotOplaty
+{
+public:
+    // Nothing when the refund rounds to 0.
+    static std::optional<TPozycjaFinansowa> oblicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+                                                   const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
+                                                   const TMiesiac &x);
+
+    // Method 5: planned against recorded paid hours of every journal day of X, unrounded.
+    static Money godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko, const TPrzydzialDane &przydzial,
+                           const TMiesiac &x);
+};

@@ -1,0 +1,138 @@
+#include "ZamknieteMiesiace.h"
+
+#include "core/db/DBLayer.h"
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+#include "core/users/ActivityLog.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/settings/TkxLocales.h"
+
+#include <QDateTime>
+
+namespace {
+
+const QString sqlTest =
+    QStringLiteral("SELECT COUNT(*) FROM ZAMKNIETE_MIESIACE WHERE MIESIAC = :MIESIAC AND ROK = :ROK");
+const QString sqlZamknij = QStringLiteral("UPDATE OR INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) "
+                                          "VALUES (:MIESIAC, :ROK) MATCHING (MIESIAC, ROK)");
+
+template <typename Q>
+void ustawMiesiac(Q &q, int miesiac, int rok)
+{
+    q.param(QStringLiteral("MIESIAC")).setInt(miesiac);
+    q.param(QStringLiteral("ROK")).setInt(rok);
+}
+
+QString opisZapisu(int miesiac, int rok, const QString &nazwaOperacji)
+{
+    const QString nazwa = nazwaOperacji.isEmpty() ? QStringLiteral("Operacja finansowa (")
+                                                        + TekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
+                                                  : nazwaOperacji;
+    return nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.");
+}
+
+QString opisBledu(TOperacjaKsiegowa operacja, int miesiac, int rok, const QString &nazwaOperacji)
+{
+    switch (operacja) {
+    case TOperacjaKsiegowa::Zapis:
+        return opisZapisu(miesiac, rok, nazwaOperacji);
+    case TOperacjaKsiegowa::Usuniecie:
+        return QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
+    case TOperacjaKsiegowa::Przeliczenie:
+        return QStringLiteral("Miesiąc ") + TekstMiesiaca(miesiac, rok)
+               + QStringLiteral(" jest zamknięty i nie zostanie przeliczony.");
+    }
+    return {};
+}
+
+void sprawdzMiesiac(int miesiac)
+{
+    if (miesiac < 1 || miesiac > 12)
+        throw std::invalid_argument("ZamknijMiesiac: month " + std::to_string(miesiac) + " outside 1-12");
+}
+
+} // namespace
+
+bool MiesiacZamkniety(int miesiac, int rok)
+{
+    auto q = DBLayer().GetQuery(sqlTest);
+    ustawMiesiac(*q, miesiac, rok);
+    q->execute();
+    const bool zamkniety = !q->eof() && q->query().field(0).asInt64() > 0;
+    q->commit();
+    return zamkniety;
+}
+
+bool MiesiacZamkniety(const QDate &data)
+{
+    return data.isValid() && MiesiacZamkniety(data.month(), data.year());
+}
+
+bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
+{
+    fdb::Query q(tr, sqlTest);
+    ustawMiesiac(q, miesiac, rok);
+    q.execute();
+    return !q.eof() && q.field(0).asInt64() > 0;
+}
+
+bool MiesiacZamkniety(fdb::Transaction &tr, const QDate &data)
+{
+    return data.isValid() && MiesiacZamkniety(tr, data.month(), data.year());
+}
+
+QString TekstMiesiaca(int miesiac, int rok)
+{
+    return TkxLocales::MonthName(miesiac) + QLatin1Char(' ') + QString::number(rok);
+}
+
+MiesiacZamknietyError::MiesiacZamknietyError(TOperacjaKsiegowa operacja, int miesiac, int rok,
+                                             const QString &nazwaOperacji)
+    : std::runtime_error(opisBledu(operacja, miesiac, rok, nazwaOperacji).toStdString()),
+      m_operacja(operacja), m_miesiac(miesiac), m_rok(rok),
+      m_message(opisBledu(operacja, miesiac, rok, nazwaOperacji))
+{}
+
+void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, const QDate &data,
+                           const QDate &zapisanaData, const QString &nazwaOperacji)
+{
+    // The stored date first: moving an entry out of a closed month changes that month as much
+    // as moving one into it.
+    for (const QDate &d : {zapisanaData, data}) {
+        if (d.isValid() && MiesiacZamkniety(tr, d))
+            throw MiesiacZamknietyError(operacja, d.month(), d.year(), nazwaOperacji);
+    }
+}
+
+void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, int miesiac, int rok)
+{
+    if (MiesiacZamkniety(tr, miesiac, rok))
+        throw MiesiacZamknietyError(operacja, miesiac, rok);
+}
+
+bool ZamknijMiesiacDostepne(IConfiguration &konfiguracja, int miesiac, int rok)
+{
+    return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(miesiac, rok);
+}
+
+void ZamknijMiesiac(int miesiac, int rok)
+{
+    sprawdzMiesiac(miesiac);
+    auto q = DBLayer().GetQuery(sqlZamknij);
+    ustawMiesiac(*q, miesiac, rok);
+    q->execute();
+    q->commit();
+
+    // The closing stands even if the log entry cannot be written; its failure still reaches
+    // the caller.
+    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok));
+}
+
+void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok)
+{
+    sprawdzMiesiac(miesiac);
+    fdb::Query q(tr, sqlZamknij);
+    ustawMiesiac(q, miesiac, rok);
+    q.execute();
+    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), &tr);
+}

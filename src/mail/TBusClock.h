@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+class TvdSimpleEvent;
+
+// The time source of a bus: the throttle between messages and the pauses before a retry
+// are measured and waited through it, so that a test can run them on a clock of its own.
+class TBusClock
+{
+public:
+    virtual ~TBusClock() = default;
+    // Monotonic milliseconds.
+    virtual qint64 NowMs() = 0;
+    // Waits aMs unless aStop is (or becomes) set; false when it was stopped.
+    virtual bool Wait(qint64 aMs, TvdSimpleEvent &aStop) = 0;
+};
+
+class TRealBusClock : public TBusClock
+{
+public:
+    TRealBusClock() { fTimer.start(); }
+    qint64 NowMs() override { return fTimer.elapsed(); }
+    bool Wait(qint64 aMs, TvdSimpleEvent &aStop) override;
+
+private:
+    QElapsedTimer fTimer;
+};

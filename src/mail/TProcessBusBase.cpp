@@ -1,0 +1,52 @@
+#include "TProcessBusBase.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+TProcessBusBase::TProcessBusBase(const QString &aDebugName, QObject *aParent)
+    : QObject(aParent), fDebugName(aDebugName), fClock(std::make_shared<TRealBusClock>())
+{}
+
+TProcessBusBase::TProcessDataProc TProcessBusBase::OnProcessData() const
+{
+    std::lock_guard<std::mutex> lock(fProcLock);
+    return fOnProcessData;
+}
+
+void TProcessBusBase::SetOnProcessData(TProcessDataProc aProc)
+{
+    std::lock_guard<std::mutex> lock(fProcLock);
+    fOnProcessData = std::move(aProc);
+}
+
+void TProcessBusBase::SetClock(std::shared_ptr<TBusClock> aClock)
+{
+    fClock = aClock ? std::move(aClock) : std::make_shared<TRealBusClock>();
+}
+
+void TProcessBusBase::Notify(quint32 aDataId, int aResultCode, const QString &aResultMessage)
+{
+    const TProcessDataProc proc = OnProcessData();
+    if (proc) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (UseSafeModeForNotify() && app && QThread::currentThread() != app->thread()) {
+            // Run the listener on the application's thread and wait for it, but never past
+            // the start of a termination: the thread that terminates may be that very thread.
+            auto done = std::make_shared<TvdSimpleEvent>(true);
+            QMetaObject::invokeMethod(
+                app,
+                [proc, done, aDataId, aResultCode, aResultMessage] {
+                    proc(aDataId, aResultCode, aResultMessage);
+                    done->SetEvent();
+                },
+                Qt::QueuedConnection);
+            while (!done->WaitFor(50)) {
+                if (InTerminate())
+                    break;
+            }
+        } else {
+            proc(aDataId, aResultCode, aResultMessage);
+        }
+    }
+    Q_EMIT DataProcessed(aDataId, aResultCode, aResultMessage);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "finance/calculation/TMiesiac.h"
+
+namespace fdb {
+class Database;
+}
+
+// The benchmark's two measurements on one facility database.
+class PomiarPrzeliczenia
+{
+public:
+    struct Wynik
+    {
+        int opiekunowie = 0;
+        int pozycje = 0;        // ledger entries the calculation wrote
+        int bledy = 0;
+        double sekundy = 0;
+    };
+
+    // One month for all guardians, as a run without a caller's transaction.
+    static Wynik przeliczenie(fdb::Database &db, const TMiesiac &miesiac);
+
+    // The floor: the month's inputs read with one plain query per table, then `pozycje` ledger
+    // entries inserted in one transaction and committed. The inserted rows are removed again
+    // afterwards (not timed). Returns seconds.
+    static double podloga(fdb::Database &db, const TMiesiac &miesiac, int pozycje);
+};

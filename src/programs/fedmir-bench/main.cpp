@@ -1,0 +1,130 @@
+// fedmir-bench: builds a generated facility of N children in a fresh database, calculates one
+// month for all guardians and compares the time with a floor measured on the same database.
+#include "PomiarPrzeliczenia.h"
+
+#include "attendance/calendar/Kalendarz.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Transaction.h"
+#include "core/platform/FirebirdEnvironment.h"
+#include "core/settings/InstallationSettings.h"
+#include "core/update/DatabaseUpdater.h"
+#include "finance/demo/DemoData.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+const char *const Uzycie =
+    "Użycie: fedmir-bench [--children N] [--seed N] [--date RRRR-MM-DD] [--keep FOLDER]\n"
+    "  --children N       liczba dzieci placówki (domyślnie 300)\n"
+    "  --seed N           ziarno danych (domyślnie 1)\n"
+    "  --date RRRR-MM-DD  dzień danych; przeliczany jest miesiąc poprzedni (domyślnie 2024-03-15)\n"
+    "  --keep FOLDER      baza zostaje w tym folderze (domyślnie folder tymczasowy, usuwany)\n";
+
+struct Opcje
+{
+    int dzieci = 300;
+    quint64 ziarno = 1;
+    QDate dzien{2024, 3, 15};
+    QString folder;
+};
+
+bool czytajOpcje(const QStringList &a, Opcje &o)
+{
+    for (int i = 0; i < a.size(); i += 2) {
+        if (i + 1 >= a.size())
+            return false;
+        const QString &w = a[i + 1];
+        bool ok = true;
+        if (a[i] == QLatin1String("--children"))
+            o.dzieci = w.toInt(&ok);
+        else if (a[i] == QLatin1String("--seed"))
+            o.ziarno = w.toULongLong(&ok);
+        else if (a[i] == QLatin1String("--date"))
+            ok = (o.dzien = QDate::fromString(w, QStringLiteral("yyyy-MM-dd"))).isValid();
+        else if (a[i] == QLatin1String("--keep"))
+            o.folder = w;
+        else
+            ok = false;
+        if (!ok || o.dzieci < 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Opcje opcje;
+    if (!czytajOpcje(app.arguments().mid(1), opcje)) {
+        err << Uzycie;
+        return 2;
+    }
+    prepareFirebirdEnvironment();
+
+    QTemporaryDir tymczasowy;
+    const QString folder = opcje.folder.isEmpty() ? tymczasowy.path() : opcje.folder;
+    QDir().mkpath(folder);
+    const QString plik = QDir(folder).absoluteFilePath(QStringLiteral("fedmir-bench.fdb"));
+    QFile::remove(plik);
+
+    DatabaseUpdater updater;
+    DatabaseUpdater::Options u;
+    u.scriptPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("update/fedmir.upr"));
+    u.databaseName = plik;
+    u.password = InstallationSettings::current().AdministratorPassword();
+    const int kod = updater.run(u);
+    if (kod != DatabaseUpdater::Ok && kod != DatabaseUpdater::NothingToDo) {
+        err << "Nie utworzono bazy danych: " << updater.errorText() << "\n";
+        return 1;
+    }
+
+    try {
+        fdb::Database db;
+        fdb::ConnectParams p;
+        p.database = plik;
+        p.password = u.password;
+        db.open(p);
+
+        TDemoOpcje demo;
+        demo.liczbaDzieci = opcje.dzieci;
+        demo.ziarno = opcje.ziarno;
+        demo.dzien = opcje.dzien;
+        TDemoWynik dane;
+        {
+            fdb::Transaction tr(db);
+            tr.start();
+            dane = WypelnijDanymiDemo(tr, demo);
+            tr.commit();
+        }
+        const TMiesiac miesiac = TMiesiac::zDaty(opcje.dzien).poprzedni();
+
+        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac);
+        if (w.bledy > 0)
+            err << "Przeliczenie zgłosiło błędy u " << w.bledy << " opiekunów.\n";
+        const double podloga = PomiarPrzeliczenia::podloga(db, miesiac, w.pozycje);
+
+        out << "miesiąc " << miesiac.nazwa() << "\n"
+            << "dzieci " << dane.dzieci << "\n"
+            << "opiekunowie " << dane.opiekunowie << "\n"
+            << "pozycje księgi zapisane " << w.pozycje << "\n"
+            << "przeliczenie [s] " << QString::number(w.sekundy, 'f', 3) << "\n"
+            << "podłoga [s] " << QString::number(podloga, 'f', 3) << "\n"
+            << "ratio " << QString::number(podloga > 0 ? w.sekundy / podloga : 0, 'f', 2) << "\n";
+        db.close();
+        return w.bledy > 0 ? 1 : 0;
+    } catch (const fdb::DbError &e) {
+        err << e.message() << "\n";
+    } catch (const DemoDataError &e) {
+        err << e.message() << "\n";
+    }
+    return 1;
+}

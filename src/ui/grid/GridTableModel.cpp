@@ -1,0 +1,233 @@
+#include "GridTableModel.h"
+
+#include <QFont>
+
+TGridTableModel::TGridTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+TGridTableModel::TGridTableModel(const QList<TGridColumn> &columns, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(columns)
+{
+}
+
+void TGridTableModel::setColumns(const QList<TGridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    endResetModel();
+}
+
+int TGridTableModel::columnIndex(const QString &name) const
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns.at(c).name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+TGridTableModel::Row TGridTableModel::makeRow(const QVariantList &values) const
+{
+    Row row;
+    row.values = values.mid(0, m_columns.size());
+    while (row.values.size() < m_columns.size())
+        row.values.append(QVariant());
+    return row;
+}
+
+void TGridTableModel::setRows(const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (const QVariantList &values : rows)
+        m_rows.append(makeRow(values));
+    endResetModel();
+}
+
+int TGridTableModel::appendRow(const QVariantList &values)
+{
+    const int row = int(m_rows.size());
+    insertRowValues(row, values);
+    return row;
+}
+
+void TGridTableModel::insertRowValues(int row, const QVariantList &values)
+{
+    row = qBound(0, row, int(m_rows.size()));
+    beginInsertRows({}, row, row);
+    m_rows.insert(row, makeRow(values));
+    endInsertRows();
+}
+
+void TGridTableModel::clear()
+{
+    if (m_rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+QVariant TGridTableModel::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return {};
+    return m_rows.at(row).values.at(column);
+}
+
+QVariant TGridTableModel::value(int row, const QString &columnName) const
+{
+    return value(row, columnIndex(columnName));
+}
+
+QVariantList TGridTableModel::rowValues(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).values : QVariantList();
+}
+
+void TGridTableModel::setValue(int row, int column, const QVariant &value)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return;
+    m_rows[row].values[column] = value;
+    const QModelIndex i = index(row, column);
+    Q_EMIT dataChanged(i, i);
+}
+
+int TGridTableModel::findRow(int column, const QVariant &value) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return -1;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant &v = m_rows.at(r).values.at(column);
+        if (GridFormat::isEmpty(v) ? GridFormat::isEmpty(value) : v == value)
+            return r;
+    }
+    return -1;
+}
+
+void TGridTableModel::setRowStyle(int row, const TGridRowStyle &style)
+{
+    if (row < 0 || row >= m_rows.size() || m_rows.at(row).style == style)
+        return;
+    m_rows[row].style = style;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1),
+                       {Qt::FontRole, Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+TGridRowStyle TGridTableModel::rowStyle(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).style : TGridRowStyle();
+}
+
+int TGridTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TGridTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TGridTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TGridColumn &col = m_columns.at(index.column());
+    const Row &row = m_rows.at(index.row());
+    const QVariant &v = row.values.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return GridFormat::displayText(col.kind, v, col.suffix);
+    case Qt::EditRole:
+        return v;
+    case Qt::CheckStateRole:
+        if (col.kind == TGridColumnKind::Flag)
+            return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        return int(GridFormat::alignment(col.kind));
+    case Qt::FontRole:
+        if (row.style.bold || row.style.italic) {
+            QFont f;
+            if (row.style.bold)
+                f.setBold(true);
+            if (row.style.italic)
+                f.setItalic(true);
+            return f;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        return row.style.foreground.isValid() ? QVariant(row.style.foreground) : QVariant();
+    case Qt::BackgroundRole:
+        return row.style.background.isValid() ? QVariant(row.style.background) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const TGridColumn &col = m_columns.at(section);
+    switch (role) {
+    case Qt::DisplayRole:
+        return col.caption;
+    case GridRole::ColumnName:
+        return col.name;
+    case GridRole::ColumnKind:
+        return int(col.kind);
+    case GridRole::ColumnShow:
+        return int(col.show);
+    case GridRole::ColumnWidth:
+        return col.width;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TGridTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return f;
+    f |= Qt::ItemNeverHasChildren;
+    const TGridColumn &col = m_columns.at(index.column());
+    if (col.editable)
+        f |= col.kind == TGridColumnKind::Flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+bool TGridTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const TGridColumn &col = m_columns.at(index.column());
+    const bool checkRole = col.kind == TGridColumnKind::Flag && role == Qt::CheckStateRole;
+    if (!col.editable || (role != Qt::EditRole && !checkRole))
+        return false;
+    const std::optional<QVariant> converted = GridFormat::fromEdit(col.kind, value);
+    if (!converted)
+        return false;
+    QVariant &stored = m_rows[index.row()].values[index.column()];
+    if (GridFormat::isEmpty(stored) ? GridFormat::isEmpty(*converted) : stored == *converted)
+        return true;
+    const QVariant old = stored;
+    stored = *converted;
+    Q_EMIT dataChanged(index, index);
+    Q_EMIT cellEdited(index.row(), index.column(), old);
+    return true;
+}
+
+bool TGridTableModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > m_rows.size())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}

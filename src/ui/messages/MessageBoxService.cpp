@@ -1,0 +1,169 @@
+#include "MessageBoxService.h"
+
+#include <QTextStream>
+
+namespace {
+
+// Until the desktop program installs its boxes: the text goes to standard error and every
+// question is answered as if the box had been closed.
+class TConsolePresenter : public IMessageBoxPresenter
+{
+public:
+    TMessageBoxAnswer Present(const TMessageBoxRequest &request) override
+    {
+        QTextStream(stderr) << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
+        return {mrCancel, request.RememberChecked, request.TextWidthLimit};
+    }
+};
+
+// Puts the one-box settings back however the box ended.
+template <class F>
+struct OnExit
+{
+    F f;
+    ~OnExit() { f(); }
+};
+template <class F>
+OnExit(F) -> OnExit<F>;
+
+} // namespace
+
+TMsgDlgBtn TMessageBoxRequest::DefaultButton() const
+{
+    const QList<TMsgDlgBtn> shown = Buttons.inOrder();
+    if (shown.isEmpty())
+        return mbOK;
+    if (DefaultPosition >= 1 && DefaultPosition <= shown.size())
+        return shown[DefaultPosition - 1];
+    return shown.first();
+}
+
+QString TMessageBoxes::DefaultRememberCaption()
+{
+    return QStringLiteral("Zapamiętaj wybór i nie zadawaj więcej tego pytania");
+}
+
+TMessageBoxes::TMessageBoxes()
+    : m_presenter(std::make_shared<TConsolePresenter>()), m_applicationTitle(QStringLiteral("Fedmir"))
+{
+}
+
+void TMessageBoxes::SetRememberCheckBox(bool visible, const QString &caption, bool checked)
+{
+    m_rememberVisible = visible;
+    m_rememberCaption = caption;
+    m_rememberInitial = checked;
+}
+
+std::shared_ptr<IMessageBoxPresenter>
+TMessageBoxes::SetPresenter(std::shared_ptr<IMessageBoxPresenter> presenter)
+{
+    std::shared_ptr<IMessageBoxPresenter> previous = std::move(m_presenter);
+    m_presenter = presenter ? std::move(presenter) : std::make_shared<TConsolePresenter>();
+    return previous;
+}
+
+void TMessageBoxes::OpenHelp() const
+{
+    if (m_helpHandler)
+        m_helpHandler();
+}
+
+bool TMessageBoxes::OpenLink(const QString &link) const
+{
+    const std::optional<QUrl> url = LinkUrl(link);
+    if (!url)
+        return false;
+    if (m_linkOpener)
+        m_linkOpener(*url);
+    return true;
+}
+
+int TMessageBoxes::ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons)
+{
+    OnExit reset{[this] {
+        m_captionOverride.clear();
+        m_defaultPosition = 1;
+        m_rememberVisible = false;
+        m_rememberCaption.clear();
+        m_link.clear();
+    }};
+
+    TMessageBoxRequest request;
+    request.Caption = m_captionOverride.isEmpty() ? KindCaption(kind, m_applicationTitle) : m_captionOverride;
+    request.Text = text;
+    request.Kind = kind;
+    // A box must offer a way to answer it.
+    request.Buttons = buttons.isEmpty() || buttons == TMsgDlgButtons{mbHelp} ? TMsgDlgButtons{mbOK} : buttons;
+    if (buttons.contains(mbHelp))
+        request.Buttons.insert(mbHelp);
+    request.DefaultPosition = m_defaultPosition;
+    request.RememberVisible = m_rememberVisible;
+    request.RememberCaption = m_rememberCaption.isEmpty() ? DefaultRememberCaption() : m_rememberCaption;
+    request.RememberChecked = m_rememberCaption.isEmpty() ? m_lastRememberState : m_rememberInitial;
+    request.Link = m_link;
+    request.TextWidthLimit = m_textWidthLimit;
+
+    const TMessageBoxAnswer answer = m_presenter->Present(request);
+    m_textWidthLimit = std::max(m_textWidthLimit, answer.TextWidthLimit);
+    m_lastRememberState = answer.RememberChecked;
+    return answer.Result;
+}
+
+void TMessageBoxes::ShowInformation(const QString &text, const QString &link)
+{
+    m_captionOverride = m_applicationTitle + QStringLiteral(" - komunikat");
+    m_rememberVisible = false;
+    m_link = link;
+    ShowMessageDialog(text, TMsgDlgType::mtInformation, {mbOK});
+}
+
+int TMessageBoxes::ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
+{
+    const TDecodedMessageBoxFlags decoded = DecodeMessageBoxFlags(flags);
+    m_captionOverride = caption;
+    m_defaultPosition = decoded.DefaultPosition;
+    m_rememberVisible = false;
+    m_link.clear();
+    return ShowMessageDialog(text, decoded.Kind, decoded.Buttons);
+}
+
+int TMessageBoxes::ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                                               bool &remembered, const QString &checkCaption)
+{
+    m_rememberVisible = true;
+    m_rememberCaption = checkCaption;
+    m_rememberInitial = remembered;
+    if (checkCaption.isEmpty())
+        m_lastRememberState = remembered; // the default caption takes the last state: make it the caller's
+    const int result = ShowMessageDialog(text, kind, buttons);
+    remembered = m_lastRememberState;
+    return result;
+}
+
+TMessageBoxes &MessageBoxes()
+{
+    static TMessageBoxes boxes;
+    return boxes;
+}
+
+int ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons)
+{
+    return MessageBoxes().ShowMessageDialog(text, kind, buttons);
+}
+
+void ShowInformation(const QString &text, const QString &link)
+{
+    MessageBoxes().ShowInformation(text, link);
+}
+
+int ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
+{
+    return MessageBoxes().ShowMessageBox(text, caption, flags);
+}
+
+int ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                                bool &remembered, const QString &checkCaption)
+{
+    return MessageBoxes().ShowMessageDialogWithChoice(text, kind, buttons, remembered, checkCaption);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "MessageBoxRules.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+// Everything a box shows, fully resolved (the caption is the one the user sees).
+struct TMessageBoxRequest
+{
+    QString Caption;
+    QString Text; // plain text, never markup
+    TMsgDlgType Kind = TMsgDlgType::mtInformation;
+    TMsgDlgButtons Buttons;
+    int DefaultPosition = 1; // 1-based among the shown buttons
+    bool RememberVisible = false;
+    QString RememberCaption;
+    bool RememberChecked = false;
+    QString Link; // "target|shown text", or empty
+    int TextWidthLimit = 400;
+
+    // The default button: the shown button at the default position, else the first shown one.
+    TMsgDlgBtn DefaultButton() const;
+};
+
+struct TMessageBoxAnswer
+{
+    int Result = mrCancel;
+    bool RememberChecked = false;
+    int TextWidthLimit = 0; // W as the box left it
+};
+
+// Shows a box and waits for its answer: the real dialog in the program, a queue of scripted
+// answers in tests.
+class IMessageBoxPresenter
+{
+public:
+    virtual ~IMessageBoxPresenter() = default;
+    virtual TMessageBoxAnswer Present(const TMessageBoxRequest &request) = 0;
+};
+
+// The message boxes of the program, with the settings kept between calls. The caption override,
+// the link, the default button and the remember check box apply to the next box only; the text
+// width limit grows during the run and is never reset.
+class TMessageBoxes
+{
+public:
+    static constexpr int InitialTextWidthLimit = 400;
+    static QString DefaultRememberCaption();
+
+    TMessageBoxes();
+
+    // Settings for the next box.
+    void SetCaptionOverride(const QString &caption) { m_captionOverride = caption; }
+    QString CaptionOverride() const { return m_captionOverride; }
+    void SetLink(const QString &link) { m_link = link; }
+    QString Link() const { return m_link; }
+    void SetDefaultButtonPosition(int position) { m_defaultPosition = position; }
+    int DefaultButtonPosition() const { return m_defaultPosition; }
+    // An empty caption shows the default one, ticked as the last box left it.
+    void SetRememberCheckBox(bool visible, const QString &caption = {}, bool checked = false);
+    bool RememberCheckBoxVisible() const { return m_rememberVisible; }
+    bool LastRememberState() const { return m_lastRememberState; }
+    int TextWidthLimit() const { return m_textWidthLimit; }
+
+    QString ApplicationTitle() const { return m_applicationTitle; }
+    void SetApplicationTitle(const QString &title) { m_applicationTitle = title; }
+
+    // Returns the previous presenter.
+    std::shared_ptr<IMessageBoxPresenter> SetPresenter(std::shared_ptr<IMessageBoxPresenter> presenter);
+    std::shared_ptr<IMessageBoxPresenter> Presenter() const { return m_presenter; }
+
+    // What the Help button and the link do (the desktop program sets them; the defaults do nothing).
+    void SetHelpHandler(std::function<void()> handler) { m_helpHandler = std::move(handler); }
+    void SetLinkOpener(std::function<void(const QUrl &)> opener) { m_linkOpener = std::move(opener); }
+    void OpenHelp() const;
+    // Opens the link's target when it is a web or mail address; false otherwise.
+    bool OpenLink(const QString &link) const;
+
+    // The core box: the caption is the override when set, otherwise the kind's caption.
+    int ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons);
+    // The information box of nearly every message: "<title> - komunikat", OK, the caller's link.
+    void ShowInformation(const QString &text, const QString &link = {});
+    // The box driven by Windows message-box flags; a non-empty caption replaces the kind's one.
+    int ShowMessageBox(const QString &text, const QString &caption, quint32 flags);
+    // The core box with the remember check box; `remembered` goes in as its state and comes back
+    // as the state the box closed with.
+    int ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                                    bool &remembered, const QString &checkCaption);
+
+private:
+    std::shared_ptr<IMessageBoxPresenter> m_presenter;
+    std::function<void()> m_helpHandler;
+    std::function<void(const QUrl &)> m_linkOpener;
+    QString m_applicationTitle;
+
+    QString m_captionOverride;
+    QString m_link;
+    int m_defaultPosition = 1;
+    bool m_rememberVisible = false;
+    QString m_rememberCaption;
+    bool m_rememberInitial = false;
+    bool m_lastRememberState = false;
+    int m_textWidthLimit = InitialTextWidthLimit;
+};
+
+// The program's message boxes.
+TMessageBoxes &MessageBoxes();
+
+// The calls the rest of the program makes.
+int ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons);
+void ShowInformation(const QString &text, const QString &link = {});
+int ShowMessageBox(const QString &text, const QString &caption, quint32 flags);
+int ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
+                                bool &remembered, const QString &checkCaption);

@@ -1,0 +1,68 @@
+#include "ScriptedMessageBoxes.h"
+
+#include <algorithm>
+
+TMessageBoxAnswer TScriptedMessageBoxPresenter::Present(const TMessageBoxRequest &request)
+{
+    m_shown.append(request);
+    TMessageBoxAnswer answer;
+    answer.RememberChecked = request.RememberChecked;
+    answer.TextWidthLimit = request.TextWidthLimit;
+
+    QList<TMsgDlgBtn> offered = request.Buttons.inOrder();
+    offered.removeAll(mbHelp);
+
+    // A box without a choice (an information box) answers itself and leaves the queue alone.
+    if (offered.size() == 1) {
+        answer.Result = ButtonInfo(offered.first()).Result;
+        return answer;
+    }
+    if (!m_answers.isEmpty()) {
+        const TScriptedAnswer scripted = m_answers.dequeue();
+        const bool isOffered = scripted.Result == mrCancel
+            || std::any_of(offered.cbegin(), offered.cend(),
+                           [&](TMsgDlgBtn b) { return ButtonInfo(b).Result == scripted.Result; });
+        if (isOffered) {
+            answer.Result = scripted.Result;
+        } else {
+            m_problems << QStringLiteral("answer %1 is not offered by the box \"%2\"")
+                              .arg(scripted.Result)
+                              .arg(request.Text);
+            answer.Result = mrCancel;
+        }
+        if (scripted.Remember)
+            answer.RememberChecked = *scripted.Remember;
+        return answer;
+    }
+    m_problems << QStringLiteral("no answer scripted for the box \"%1\"").arg(request.Text);
+    answer.Result = mrCancel;
+    return answer;
+}
+
+void TScriptedMessageBoxPresenter::Clear()
+{
+    m_answers.clear();
+    m_shown.clear();
+    m_problems.clear();
+}
+
+TScriptedMessageBoxes::TScriptedMessageBoxes() : m_presenter(std::make_shared<TScriptedMessageBoxPresenter>())
+{
+    m_previous = MessageBoxes().SetPresenter(m_presenter);
+    m_previousInfo =
+        Messages::setInfoHandler([](const QString &text) { MessageBoxes().ShowInformation(text); });
+}
+
+TScriptedMessageBoxes::~TScriptedMessageBoxes()
+{
+    Messages::setInfoHandler(std::move(m_previousInfo));
+    MessageBoxes().SetPresenter(std::move(m_previous));
+}
+
+QStringList TScriptedMessageBoxes::Texts() const
+{
+    QStringList texts;
+    for (const TMessageBoxRequest &r : m_presenter->Shown())
+        texts << r.Text;
+    return texts;
+}

@@ -1,0 +1,245 @@
+#include "TfrmMessageBox.h"
+
+#include "core/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+constexpr int IconSide = 32;
+constexpr int MinButtonWidth = 75;
+constexpr int MinButtonHeight = 25;
+} // namespace
+
+TfrmMessageBox::TfrmMessageBox(const TMessageBoxRequest &request, QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_request(request)
+{
+    setObjectName(QStringLiteral("frmMessageBox"));
+    setWindowTitle(request.Caption);
+    setModal(true);
+
+    buildIcons();
+
+    scbxMessageArea = new QScrollArea(this);
+    scbxMessageArea->setObjectName(QStringLiteral("scbxMessageArea"));
+    scbxMessageArea->setFrameShape(QFrame::NoFrame);
+    scbxMessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scbxMessageArea->setWidgetResizable(false);
+    scbxMessageArea->viewport()->setAutoFillBackground(false);
+
+    lblMessageText = new QLabel;
+    lblMessageText->setObjectName(QStringLiteral("lblMessageText"));
+    lblMessageText->setTextFormat(Qt::PlainText); // texts carry data, never markup
+    lblMessageText->setText(NormalizeLineBreaks(request.Text));
+    lblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblMessageText->setAutoFillBackground(false);
+    scbxMessageArea->setWidget(lblMessageText);
+
+    auto *copy = new QAction(QStringLiteral("Kopiuj tekst komunikatu do schowka"), this);
+    copy->setObjectName(QStringLiteral("actKopiujTekst"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, &TfrmMessageBox::CopyMessageText);
+    lblMessageText->setContextMenuPolicy(Qt::ActionsContextMenu);
+    lblMessageText->addAction(copy);
+    addAction(copy);
+
+    cbZapamietaj = new QCheckBox(request.RememberCaption.isEmpty() ? TMessageBoxes::DefaultRememberCaption()
+                                                                   : request.RememberCaption,
+                                 this);
+    cbZapamietaj->setObjectName(QStringLiteral("cbZapamietaj"));
+    cbZapamietaj->setChecked(request.RememberChecked);
+    cbZapamietaj->setHidden(!request.RememberVisible);
+
+    lblLink = new QLabel(this);
+    lblLink->setObjectName(QStringLiteral("lblLink"));
+    lblLink->setTextFormat(Qt::PlainText);
+    lblLink->setText(LinkShownText(request.Link));
+    lblLink->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = lblLink->font();
+    linkFont.setUnderline(true);
+    lblLink->setFont(linkFont);
+    lblLink->setForegroundRole(QPalette::Link);
+    lblLink->setHidden(request.Link.isEmpty());
+    lblLink->installEventFilter(this);
+
+    buildButtons();
+    arrange();
+}
+
+void TfrmMessageBox::buildIcons()
+{
+    auto makeIcon = [this](const char *name, QStyle::StandardPixmap pixmap, bool hasPicture) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setFixedSize(IconSide, IconSide);
+        if (hasPicture)
+            label->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(IconSide, IconSide));
+        label->setHidden(QString::fromLatin1(name) != QString::fromLatin1(KindIconName(m_request.Kind)));
+        return label;
+    };
+    imgWarning = makeIcon("imgWarning", QStyle::SP_MessageBoxWarning, true);
+    imgError = makeIcon("imgError", QStyle::SP_MessageBoxCritical, true);
+    imgInformation = makeIcon("imgInformation", QStyle::SP_MessageBoxInformation, true);
+    imgConfirmation = makeIcon("imgConfirmation", QStyle::SP_MessageBoxQuestion, true);
+    imgCustom = makeIcon("imgCustom", QStyle::SP_CustomBase, false);
+}
+
+void TfrmMessageBox::buildButtons()
+{
+    for (int b = 0; b < mbCount; ++b) {
+        const TButtonInfo &info = ButtonInfo(TMsgDlgBtn(b));
+        auto *button = new QPushButton(info.Caption, this);
+        button->setObjectName(QString::fromLatin1(info.Name));
+        button->setHidden(!m_request.Buttons.contains(TMsgDlgBtn(b)));
+        button->setAutoDefault(false);
+        if (info.Button == mbHelp) {
+            connect(button, &QPushButton::clicked, this, [] { MessageBoxes().OpenHelp(); });
+        } else {
+            const int result = info.Result;
+            connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        }
+        m_buttons[b] = button;
+    }
+    if (QPushButton *def = DefaultButton()) {
+        def->setDefault(true);
+        def->setFocus();
+    }
+}
+
+QList<QPushButton *> TfrmMessageBox::ShownButtons() const
+{
+    QList<QPushButton *> shown;
+    for (TMsgDlgBtn b : m_request.Buttons.inOrder())
+        shown << m_buttons[b];
+    return shown;
+}
+
+QPushButton *TfrmMessageBox::DefaultButton() const
+{
+    return m_request.Buttons.isEmpty() ? nullptr : m_buttons[m_request.DefaultButton()];
+}
+
+QLabel *TfrmMessageBox::ShownIcon() const
+{
+    for (QLabel *icon : {imgWarning, imgError, imgInformation, imgConfirmation, imgCustom})
+        if (!icon->isHidden())
+            return icon;
+    return nullptr;
+}
+
+bool TfrmMessageBox::RememberChecked() const
+{
+    return cbZapamietaj->isChecked();
+}
+
+void TfrmMessageBox::arrange()
+{
+    const QList<QPushButton *> shown = ShownButtons();
+    int bw = MinButtonWidth;
+    int bh = MinButtonHeight;
+    for (QPushButton *b : shown) {
+        bw = std::max(bw, b->sizeHint().width());
+        bh = std::max(bh, b->sizeHint().height());
+    }
+
+    TMessageBoxLayoutInput in;
+    in.IconSize = QSize(IconSide, IconSide);
+    in.ButtonSize = QSize(bw, bh);
+    in.ButtonCount = int(shown.size());
+    lblMessageText->setWordWrap(false);
+    in.TextSize = lblMessageText->sizeHint();
+    in.WrappedTextHeight = [this](int width) {
+        lblMessageText->setWordWrap(true);
+        return lblMessageText->heightForWidth(width);
+    };
+    in.TextWidthLimit = m_request.TextWidthLimit;
+    in.ScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scbxMessageArea);
+    in.BottomRow = !cbZapamietaj->isHidden() || !lblLink->isHidden();
+    if (!cbZapamietaj->isHidden())
+        in.CheckBoxSize = cbZapamietaj->sizeHint();
+    if (!lblLink->isHidden())
+        in.LinkSize = lblLink->sizeHint();
+    m_layout = ComputeMessageBoxLayout(in);
+
+    lblMessageText->setWordWrap(m_layout.Wrapped);
+    lblMessageText->resize(m_layout.Label);
+    if (QLabel *icon = ShownIcon())
+        icon->setGeometry(m_layout.Icon);
+    scbxMessageArea->setGeometry(m_layout.TextArea);
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        shown[i]->setGeometry(m_layout.Buttons[i]);
+    cbZapamietaj->setGeometry(QRect(m_layout.CheckBox, cbZapamietaj->sizeHint()));
+    lblLink->setGeometry(QRect(m_layout.Link, lblLink->sizeHint()));
+    setFixedSize(m_layout.Client);
+
+    // Centred on the screen.
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TfrmMessageBox::reject()
+{
+    done(mrCancel);
+}
+
+void TfrmMessageBox::CopyMessageText()
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(m_request.Text);
+}
+
+void TfrmMessageBox::ActivateLink()
+{
+    MessageBoxes().OpenLink(m_request.Link);
+}
+
+bool TfrmMessageBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblLink && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        ActivateLink();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TMessageBoxAnswer TDialogMessageBoxPresenter::Present(const TMessageBoxRequest &request)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QTextStream(stderr) << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
+        return {mrCancel, request.RememberChecked, request.TextWidthLimit};
+    }
+    TfrmMessageBox box(request, QApplication::activeWindow());
+    if (autoAnswer) {
+        const auto answer = autoAnswer;
+        QTimer::singleShot(0, &box, [&box, answer] { answer(box); });
+    }
+    const int result = box.exec();
+    return {result == mrNone ? int(mrCancel) : result, box.RememberChecked(), box.TextWidthLimit()};
+}
+
+void installMessageBoxes(const QString &applicationTitle)
+{
+    TMessageBoxes &boxes = MessageBoxes();
+    boxes.SetApplicationTitle(applicationTitle);
+    boxes.SetPresenter(std::make_shared<TDialogMessageBoxPresenter>());
+    boxes.SetLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
+    Messages::setInfoHandler([](const QString &text) { MessageBoxes().ShowInformation(text); });
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MessageBoxService.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// The message box window: an icon, the text in a scrolling area, an optional remember check box
+// and link, and a centred row of the chosen buttons. The text is always plain text.
+class TfrmMessageBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMessageBox(const TMessageBoxRequest &request, QWidget *parent = nullptr);
+
+    QPushButton *Button(TMsgDlgBtn button) const { return m_buttons[button]; }
+    QList<QPushButton *> ShownButtons() const;
+    QPushButton *DefaultButton() const;
+    QLabel *ShownIcon() const;
+    TMsgDlgType Kind() const { return m_request.Kind; }
+    QString MessageText() const { return m_request.Text; }
+
+    bool RememberChecked() const;
+    int TextWidthLimit() const { return m_layout.TextWidthLimit; }
+    const TMessageBoxLayout &Layout() const { return m_layout; }
+
+    // Copies the message text to the clipboard (the label's context menu, Ctrl+C).
+    void CopyMessageText();
+    // What a click on the link does.
+    void ActivateLink();
+
+    QLabel *imgWarning;
+    QLabel *imgError;
+    QLabel *imgInformation;
+    QLabel *imgConfirmation;
+    QLabel *imgCustom;
+    QScrollArea *scbxMessageArea;
+    QLabel *lblMessageText;
+    QCheckBox *cbZapamietaj;
+    QLabel *lblLink;
+
+public Q_SLOTS:
+    void reject() override; // closing by the window button or Esc answers 2
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildIcons();
+    void buildButtons();
+    void arrange();
+
+    TMessageBoxRequest m_request;
+    std::array<QPushButton *, mbCount> m_buttons{};
+    TMessageBoxLayout m_layout;
+};
+
+// Shows the real box modally. `autoAnswer`, when set, runs on the open box (tests and the gallery
+// use it to press a button or close the box without a user).
+class TDialogMessageBoxPresenter : public IMessageBoxPresenter
+{
+public:
+    TMessageBoxAnswer Present(const TMessageBoxRequest &request) override;
+    std::function<void(TfrmMessageBox &box)> autoAnswer;
+};
+
+// Makes the program's message boxes real windows and routes the core's information messages
+// (Messages::info) to the information box. The desktop program calls it once at start-up.
+void installMessageBoxes(const QString &applicationTitle = QStringLiteral("Fedmir"));

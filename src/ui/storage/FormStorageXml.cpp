@@ -1,0 +1,162 @@
+#include "FormStorageXml.h"
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+const QString kCount = QStringLiteral("count");
+const QString kIndex = QStringLiteral("index");
+const QString kRawData = QStringLiteral("rawdata");
+const QString kType = QStringLiteral("type");
+const QString kValue = QStringLiteral("value");
+} // namespace
+
+TXMLFormStorageSaver::TXMLFormStorageSaver()
+{
+    Clear();
+}
+
+void TXMLFormStorageSaver::Clear()
+{
+    m_root = TXmlElement(QStringLiteral("Form"));
+}
+
+void TXMLFormStorageSaver::SetFormID(const QString &formId)
+{
+    m_root.Name = formId;
+}
+
+QString TXMLFormStorageSaver::ValueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(Qt::ISODateWithMs);
+    default:
+        break;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>().toPlainString();
+    return value.toString();
+}
+
+void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
+{
+    TXmlElement *component = m_root.FindChild(storer.ComponentInstanceID());
+    if (!component)
+        component = &m_root.AppendChild(storer.ComponentInstanceID());
+    component->Children.clear();
+    component->Text.clear();
+
+    const TPropertiesData data = storer.GetPropertiesData();
+    for (const TPropertyGroup &group : data) {
+        if (group.isEmpty())
+            continue;
+        const TPropertyPath path = TPropertyPath::Parse(group.first().Name);
+        if (!path.Indexed) {
+            component->AppendChild(path.Name).Text = ValueText(group.first().Value);
+            continue;
+        }
+        TXmlElement *list = component->FindChild(path.List);
+        if (!list) {
+            list = &component->AppendChild(path.List);
+            list->SetAttribute(kCount, QString::number(group.size()));
+            if (path.Sub.isEmpty())
+                list->SetAttribute(kRawData, QStringLiteral("yes"));
+        }
+        for (const RPropertyData &entry : group) {
+            TXmlElement &item = list->AppendChild(path.Sub.isEmpty() ? kValue : path.Sub);
+            item.SetAttribute(kIndex, entry.Index.toString());
+            item.Text = ValueText(entry.Value);
+        }
+    }
+}
+
+void TXMLFormStorageSaver::WriteVariable(const QString &name, const QString &text, const QString &typeName)
+{
+    const QString elementName = QString::fromLatin1(FormVariablesElement);
+    TXmlElement *variables = m_root.FindChild(elementName);
+    if (!variables)
+        variables = &m_root.AppendChild(elementName);
+    const QString upper = name.toUpper();
+    TXmlElement *variable = variables->FindChild(upper);
+    if (!variable)
+        variable = &variables->AppendChild(upper);
+    variable->Attributes.clear();
+    variable->SetAttribute(kType, typeName);
+    variable->Text = text;
+}
+
+QByteArray TXMLFormStorageSaver::SaveToStream() const
+{
+    return XmlTree::Write(m_root);
+}
+
+bool TXMLFormStorageLoader::LoadFromStream(const QByteArray &xml)
+{
+    m_root = XmlTree::Parse(xml);
+    return m_root.has_value();
+}
+
+TPropertiesData TXMLFormStorageLoader::ReadPropertyGroups(const TXmlElement &componentElement)
+{
+    TPropertiesData groups;
+    for (const TXmlElement &property : componentElement.Children) {
+        if (!property.HasAttribute(kCount)) {
+            groups.append({{property.Name, -1, property.HasValue() ? QVariant(property.Text) : QVariant()}});
+            continue;
+        }
+        bool ok = false;
+        const int count = property.Attribute(kCount).toInt(&ok);
+        if (!ok || count <= 0)
+            continue; // an empty list (or a damaged count) holds nothing to apply
+        const bool raw = property.Attribute(kRawData).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+        const qsizetype groupCount = property.Children.size() / count;
+        for (qsizetype g = 0; g < groupCount; ++g) {
+            TPropertyGroup group;
+            for (int i = 0; i < count; ++i) {
+                const TXmlElement &item = property.Children[g * count + i];
+                const QString name = raw ? QString(property.Name + QStringLiteral("[]"))
+                                         : QString(property.Name + QStringLiteral("[].") + item.Name);
+                group.append({name, item.Attribute(kIndex, QString::number(i)),
+                              item.HasValue() ? QVariant(item.Text) : QVariant()});
+            }
+            groups.append(group);
+        }
+    }
+    return groups;
+}
+
+void TXMLFormStorageLoader::ReadComponentData(IComponentStorer &storer) const
+{
+    if (!m_root)
+        return;
+    const TXmlElement *component = m_root->FindChild(storer.ComponentInstanceID());
+    if (!component)
+        return;
+    storer.SetPropertiesData(ReadPropertyGroups(*component));
+}
+
+QMap<QString, QPair<QString, QString>> TXMLFormStorageLoader::ReadVariables() const
+{
+    QMap<QString, QPair<QString, QString>> result;
+    if (!m_root)
+        return result;
+    const TXmlElement *variables = m_root->FindChild(QString::fromLatin1(FormVariablesElement));
+    if (!variables)
+        return result;
+    for (const TXmlElement &v : variables->Children)
+        result.insert(v.Name.toUpper(), {v.HasValue() ? v.Text : QString(), v.Attribute(kType)});
+    return result;
+}

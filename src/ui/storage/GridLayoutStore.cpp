@@ -1,0 +1,75 @@
+#include "GridLayoutStore.h"
+
+#include "SaverStream.h"
+#include "XmlTree.h"
+#include "core/settings/PathUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+const QString kRoot = QStringLiteral("GridLayouts");
+const QString kGrid = QStringLiteral("Grid");
+const QString kName = QStringLiteral("name");
+
+TXmlElement readFile(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        std::optional<TXmlElement> root = XmlTree::Parse(file.readAll());
+        if (root && root->Name == kRoot)
+            return *root;
+        qCWarning(lcWindowState) << "grid layout file damaged, starting empty:" << path;
+    }
+    return TXmlElement(kRoot);
+}
+} // namespace
+
+TGridLayoutStore::TGridLayoutStore(const QString &folder) : m_folder(folder) {}
+
+QString TGridLayoutStore::FileName(const QString &userName) const
+{
+    const QString folder = m_folder.isEmpty() ? WindowStateFolder() : m_folder;
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("_placementGrids ") + PathUtil::SafeFileName(userName)
+                                 + QStringLiteral(".dat.grid"));
+}
+
+QByteArray TGridLayoutStore::Load(const QString &userName, const QString &gridName) const
+{
+    const QString path = FileName(userName);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    const TXmlElement root = readFile(path);
+    for (const TXmlElement &grid : root.Children) {
+        if (grid.Name == kGrid && grid.Attribute(kName) == gridName) {
+            const auto decoded = QByteArray::fromBase64Encoding(grid.Text.trimmed().toLatin1(),
+                                                                QByteArray::AbortOnBase64DecodingErrors);
+            return decoded ? *decoded : QByteArray();
+        }
+    }
+    return {};
+}
+
+bool TGridLayoutStore::Save(const QString &userName, const QString &gridName, const QByteArray &layout) const
+{
+    const QString path = FileName(userName);
+    if (path.isEmpty())
+        return false;
+    TXmlElement root = QFileInfo::exists(path) ? readFile(path) : TXmlElement(kRoot);
+    root.Children.removeIf(
+        [&](const TXmlElement &g) { return g.Name == kGrid && g.Attribute(kName) == gridName; });
+    if (!layout.isEmpty()) {
+        TXmlElement &grid = root.AppendChild(kGrid);
+        grid.SetAttribute(kName, gridName);
+        grid.Text = QString::fromLatin1(layout.toBase64());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(XmlTree::Write(root));
+    return file.commit();
+}

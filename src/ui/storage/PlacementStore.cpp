@@ -1,0 +1,163 @@
+#include "PlacementStore.h"
+
+#include "SaverStream.h"
+#include "XmlTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+const QString kRoot = QStringLiteral("Configuration");
+
+std::optional<int> intChild(const TXmlElement &e, const char *name)
+{
+    const TXmlElement *child = e.FindChild(QString::fromLatin1(name));
+    if (!child || !child->HasValue())
+        return std::nullopt;
+    bool ok = false;
+    const int v = child->Text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+} // namespace
+
+TPlacementStore::TPlacementStore(const QString &filePath) : m_filePath(filePath) {}
+
+QString TPlacementStore::FilePath() const
+{
+    if (!m_filePath.isEmpty())
+        return m_filePath;
+    const QString folder = WindowStateFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("_placement.xml"));
+}
+
+QString TPlacementStore::PathFor(const QString &windowClass)
+{
+    return QStringLiteral("Polozenie_okien_") + windowClass;
+}
+
+std::optional<bool> TPlacementStore::ParseBool(const QString &text)
+{
+    const QString t = text.trimmed().toUpper();
+    if (t == QLatin1String("TRUE") || t == QLatin1String("YES") || t == QLatin1String("Y"))
+        return true;
+    if (t == QLatin1String("FALSE") || t == QLatin1String("NO") || t == QLatin1String("N"))
+        return false;
+    return std::nullopt;
+}
+
+bool TPlacementStore::Load()
+{
+    m_windows.clear();
+    m_dirty = false;
+    const QString path = FilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<TXmlElement> root = XmlTree::Parse(file.readAll());
+    if (!root || root->Name != kRoot)
+        return false;
+    for (const TXmlElement &window : root->Children) {
+        const auto left = intChild(window, "Left");
+        const auto top = intChild(window, "Top");
+        const auto width = intChild(window, "Width");
+        const auto height = intChild(window, "Height");
+        if (!left || !top || !width || !height || *width <= 0 || *height <= 0)
+            continue;
+        TWindowPlacement p;
+        p.Normal = QRect(*left, *top, *width, *height);
+        if (const TXmlElement *max = window.FindChild(QStringLiteral("Maximized")))
+            p.Maximized = ParseBool(max->Text).value_or(false);
+        m_windows.insert(window.Name, p);
+    }
+    return true;
+}
+
+bool TPlacementStore::Flush()
+{
+    if (!m_dirty)
+        return true;
+    const QString path = FilePath();
+    if (path.isEmpty())
+        return false;
+
+    TXmlElement root(kRoot);
+    QStringList names = m_windows.keys();
+    names.sort();
+    for (const QString &name : names) {
+        const TWindowPlacement &p = m_windows[name];
+        TXmlElement &w = root.AppendChild(name);
+        w.AppendChild(QStringLiteral("Left")).Text = QString::number(p.Normal.x());
+        w.AppendChild(QStringLiteral("Top")).Text = QString::number(p.Normal.y());
+        w.AppendChild(QStringLiteral("Width")).Text = QString::number(p.Normal.width());
+        w.AppendChild(QStringLiteral("Height")).Text = QString::number(p.Normal.height());
+        w.AppendChild(QStringLiteral("Maximized")).Text =
+            p.Maximized ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(XmlTree::Write(root));
+    if (!file.commit())
+        return false;
+    m_dirty = false;
+    return true;
+}
+
+std::optional<TWindowPlacement> TPlacementStore::Read(const QString &path) const
+{
+    const auto it = m_windows.constFind(path);
+    if (it == m_windows.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void TPlacementStore::Write(const QString &path, const TWindowPlacement &placement)
+{
+    if (!XmlTree::IsValidName(path) || !placement.Normal.isValid())
+        return;
+    const auto it = m_windows.constFind(path);
+    if (it != m_windows.cend() && it->Normal == placement.Normal && it->Maximized == placement.Maximized)
+        return;
+    m_windows.insert(path, placement);
+    m_dirty = true;
+}
+
+namespace {
+std::unique_ptr<TPlacementStore> &savedStore()
+{
+    static std::unique_ptr<TPlacementStore> store;
+    return store;
+}
+} // namespace
+
+TPlacementStore &PlacementStore()
+{
+    auto &store = savedStore();
+    if (!store) {
+        store = std::make_unique<TPlacementStore>();
+        if (!store->Load())
+            qCWarning(lcWindowState) << "placement file unreadable, starting empty:" << store->FilePath();
+    }
+    return *store;
+}
+
+void SetPlacementStore(std::unique_ptr<TPlacementStore> store)
+{
+    savedStore() = std::move(store);
+}
+
+QRect FitWindowOnScreen(const QRect &wanted, const QRect &available)
+{
+    if (!available.isValid() || !wanted.isValid())
+        return wanted;
+    const int width = std::min(wanted.width(), available.width());
+    const int height = std::min(wanted.height(), available.height());
+    const int x = std::clamp(wanted.x(), available.left(), available.left() + available.width() - width);
+    const int y = std::clamp(wanted.y(), available.top(), available.top() + available.height() - height);
+    return QRect(x, y, width, height);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+// A small element tree for the state documents: elements, attributes and text, nothing else.
+// Read with QXmlStreamReader, written with QXmlStreamWriter (declaration, UTF-8, indented).
+struct TXmlElement
+{
+    QString Name;
+    QList<QPair<QString, QString>> Attributes;
+    QString Text; // the character data of an element without child elements
+    QList<TXmlElement> Children;
+
+    explicit TXmlElement(QString name = {}) : Name(std::move(name)) {}
+
+    bool HasAttribute(const QString &name) const;
+    QString Attribute(const QString &name, const QString &fallback = {}) const;
+    void SetAttribute(const QString &name, const QString &value);
+
+    // An element holds a value when it has text and no child elements.
+    bool HasValue() const { return Children.isEmpty() && !Text.isEmpty(); }
+
+    // The first child of that name, compared without regard to case; null when there is none.
+    TXmlElement *FindChild(const QString &name);
+    const TXmlElement *FindChild(const QString &name) const;
+    TXmlElement &AppendChild(const QString &name);
+};
+
+namespace XmlTree {
+
+// The root element; nothing when the text is not well-formed XML.
+std::optional<TXmlElement> Parse(const QByteArray &xml);
+QByteArray Write(const TXmlElement &root);
+
+// True when the text can name an XML element.
+bool IsValidName(const QString &name);
+
+} // namespace XmlTree

@@ -1,0 +1,221 @@
+#include "TBaseWindowCore.h"
+
+#include "core/settings/ContextUser.h"
+#include "ui/storage/PlacementStore.h"
+#include "ui/storage/SaverStream.h"
+#include "ui/storage/StandardStorers.h"
+#include "ui/storage/XmlTree.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+TBaseWindowCore::~TBaseWindowCore()
+{
+    // A window destroyed without being closed still leaves its observers' lists.
+    if (!m_notified) {
+        m_notified = true;
+        NotifyObservers();
+    }
+}
+
+QString TBaseWindowCore::ComputeFormID()
+{
+    QWidget *w = Widget();
+    const QString name = w->objectName();
+    if (XmlTree::IsValidName(name))
+        return name;
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+QString TBaseWindowCore::FormID() const
+{
+    if (fFormStorage)
+        return fFormStorage->GetFormID();
+    return const_cast<TBaseWindowCore *>(this)->ComputeFormID();
+}
+
+QString TBaseWindowCore::PlacementPath() const
+{
+    return TPlacementStore::PathFor(
+        QString::fromLatin1(const_cast<TBaseWindowCore *>(this)->Widget()->metaObject()->className()));
+}
+
+void TBaseWindowCore::InitializeWindow()
+{
+    if (m_initialized || m_initializing)
+        return;
+    m_initializing = true;
+    QWidget *w = Widget();
+    const QRect designed = w->geometry();
+
+    if (m_placementActive) {
+        if (const std::optional<TWindowPlacement> p = PlacementStore().Read(PlacementPath())) {
+            w->setGeometry(p->Normal);
+            m_restoreMaximized = p->Maximized;
+        }
+    }
+    AfterFormCreate();
+
+    fControlsStateRestored = false;
+    fLoggedUserName = ContextUser().GetUserName();
+    fFormStorage = FormStorageManager().GetFormStorage(ComputeFormID(), w);
+    if (!m_placementActive && fFormStorage->Storer()) {
+        for (const char *part : {"Left", "Top", "Width", "Height"})
+            fFormStorage->Storer()->SetStoreableProperties(QString::fromLatin1(part), false);
+    }
+
+    try {
+        DeclareStoredComponents();
+        LoadControlsState();
+    } catch (const std::exception &e) {
+        // A window always opens, whatever its stored state.
+        qCWarning(lcWindowState) << "window state of" << FormID() << "not restored:" << e.what();
+    }
+    if (m_placementActive && w->geometry() != designed) {
+        QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            w->setGeometry(FitWindowOnScreen(w->geometry(), screen->availableGeometry()));
+    }
+    if (m_placementActive && m_restoreMaximized)
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+
+    m_initializing = false;
+    m_initialized = true;
+}
+
+void TBaseWindowCore::HandleShowEvent()
+{
+    InitializeWindow();
+    OnWindowShown();
+}
+
+void TBaseWindowCore::OnWindowShown()
+{
+    fControlsStateRestored = true;
+}
+
+void TBaseWindowCore::LoadControlsState()
+{
+    IFormStorageSaverStream &saverStream = FormStorageSaverStream();
+    saverStream.SetUserName(fLoggedUserName);
+    ICollectionStream &stream = saverStream.GetStream();
+    TXMLFormStorageLoader loader;
+    fFormStorage->Load(loader, stream);
+    for (IStoredGridLayout *grid : std::as_const(m_grids)) {
+        LoadcxGridSettings(grid);
+        grid->ClearSorting();
+    }
+}
+
+void TBaseWindowCore::SaveControlsState()
+{
+    for (IStoredGridLayout *grid : std::as_const(m_grids))
+        SavecxGridSettings(grid);
+}
+
+void TBaseWindowCore::FinishWindow()
+{
+    if (m_initialized && fFormStorage) {
+        try {
+            SaveControlsState();
+            IFormStorageSaverStream &saverStream = FormStorageSaverStream();
+            saverStream.SetUserName(fLoggedUserName);
+            ICollectionStream &stream = saverStream.GetStream();
+            TXMLFormStorageSaver saver;
+            fFormStorage->Save(saver, stream);
+            saverStream.SaveStreamContext();
+        } catch (const std::exception &e) {
+            qCWarning(lcWindowState) << "window state of" << FormID() << "not saved:" << e.what();
+        }
+        if (m_placementActive) {
+            QWidget *w = Widget();
+            TWindowPlacement p;
+            p.Maximized = w->isMaximized();
+            p.Normal = p.Maximized && w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+            PlacementStore().Write(PlacementPath(), p);
+            if (!PlacementStore().Flush())
+                qCWarning(lcWindowState) << "placement file not written:" << PlacementStore().FilePath();
+        }
+    }
+    if (!m_notified) {
+        m_notified = true;
+        NotifyObservers();
+    }
+}
+
+void TBaseWindowCore::AttachObserver(IWindowsObserver *observer)
+{
+    if (observer && !fObserversList.contains(observer))
+        fObserversList.append(observer);
+}
+
+void TBaseWindowCore::DetachObserver(IWindowsObserver *observer)
+{
+    fObserversList.removeAll(observer);
+}
+
+void TBaseWindowCore::NotifyObservers()
+{
+    // An observer may detach itself while being told.
+    const QList<IWindowsObserver *> observers = fObserversList;
+    for (IWindowsObserver *observer : observers)
+        observer->WindowDestroyed(this);
+}
+
+bool TBaseWindowCore::CzyIstniejeOknoTejKlasy(const QString &className)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget *w : windows) {
+        if (QString::fromLatin1(w->metaObject()->className()).compare(className, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TBaseWindowCore::RegisterGrid(IStoredGridLayout *grid)
+{
+    if (grid && !m_grids.contains(grid))
+        m_grids.append(grid);
+}
+
+QString TBaseWindowCore::GridKey(IStoredGridLayout *grid) const
+{
+    return FormID() + QLatin1Char('.') + grid->LayoutName();
+}
+
+void TBaseWindowCore::SavecxGridSettings(IStoredGridLayout *grid)
+{
+    if (!grid)
+        return;
+    if (!TGridLayoutStore().Save(fLoggedUserName, GridKey(grid), grid->SaveLayout()))
+        qCWarning(lcWindowState) << "grid layout not written:" << GridKey(grid);
+}
+
+void TBaseWindowCore::LoadcxGridSettings(IStoredGridLayout *grid)
+{
+    if (!grid)
+        return;
+    const QByteArray layout = TGridLayoutStore().Load(fLoggedUserName, GridKey(grid));
+    if (!layout.isEmpty())
+        grid->RestoreLayout(layout);
+}
+
+IComponentStorer *TBaseWindowCore::RegisterComponentInstance(QObject *component, const QString &instanceId)
+{
+    return fFormStorage ? fFormStorage->RegisterComponentInstance(component, instanceId) : nullptr;
+}
+
+QVariant TBaseWindowCore::ReadVariable(const QString &name, const QVariant &fallback) const
+{
+    return fFormStorage ? fFormStorage->ReadVariable(name, fallback) : fallback;
+}
+
+void TBaseWindowCore::WriteVariable(const QString &name, const QVariant &value)
+{
+    if (fFormStorage)
+        fFormStorage->WriteVariable(name, value);
+}

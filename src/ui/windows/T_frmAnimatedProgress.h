@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TfrmBaseForm.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The window shown during a long batch. The caller creates it (without owner), sets the header,
+// shows it, and for each item lets the interface process pending input, stops when fPrzerwij is
+// set, updates lblStatus and the bar; it frees the window at the end, also when the batch fails.
+// Its placement is not kept. Closing it by the window button asks for the abort, like the button.
+class T_frmAnimatedProgress : public TfrmBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit T_frmAnimatedProgress(QWidget *owner = nullptr);
+
+    // Shows the overall bar with this maximum and position 0.
+    void ShowOverallProgress(int maximum);
+
+    QLabel *lblHeader;
+    QLabel *lblStatus;
+    QProgressBar *pbProgressAll;
+    QPushButton *btnPrzerwij;
+    bool fPrzerwij = false; // the abort request, read by the caller
+
+public Q_SLOTS:
+    void reject() override;
+};

@@ -1,0 +1,40 @@
+#include "TfrmBaseMainForm.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QShowEvent>
+
+TfrmBaseMainForm::TfrmBaseMainForm(QWidget *owner) : QMainWindow(owner) {}
+
+int TfrmBaseMainForm::ShowModal()
+{
+    InitializeWindow();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    QPointer<QWidget> self(this);
+    while (self && isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+void TfrmBaseMainForm::Show()
+{
+    InitializeWindow();
+    show();
+}
+
+void TfrmBaseMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        HandleShowEvent();
+}
+
+void TfrmBaseMainForm::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        FinishWindow();
+}

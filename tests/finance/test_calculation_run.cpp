@@ -1,0 +1,359 @@
+// Runs of the monthly calculation as a whole: repeating a month, locked entries, the issues of
+// advances, ranges of months with closed months and the activity log, a guardian whose month
+// fails half-way (in a transaction of the run's own and in the caller's), cancellations on
+// holidays, progress and stopping.
+#include "CalculationFixture.h"
+#include "core/db/Query.h"
+#include "finance/calculation/PrzeliczanieZakresu.h"
+#include "finance/calculation/TypOperacji.h"
+
+#include <QTest>
+
+namespace {
+
+using F = CalculationFixture;
+
+const TMiesiac lis23(2023, 11), gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3), cze24(2024, 6);
+const F::Okres rokSzkolny{TMiesiac(2023, 9), cze24};
+
+// A guardian with one child paying a monthly fee of `kwota`; returns the guardian.
+int opiekunZOplata(F &f, const QString &nazwisko, const QString &kwota, int *idDziecka = nullptr)
+{
+    const int o = f.opiekun(nazwisko);
+    const int d = f.dziecko(o, QStringLiteral("Ola"), nazwisko);
+    F::Stawka s;
+    s.oplata = kwota;
+    F::Typ t;
+    t.sposobZwrotu = 1;
+    f.oplata(nazwisko, d, f.typOplaty(t), rokSzkolny, s);
+    if (idDziecka)
+        *idDziecka = d;
+    return o;
+}
+
+QStringList wiersze(F &f, const QString &sql)
+{
+    if (f.tr().isActive())
+        f.commit();
+    fdb::Transaction tr(f.db());
+    tr.start();
+    fdb::Query q(tr, sql);
+    QStringList w;
+    for (q.execute(); !q.eof(); q.next()) {
+        QStringList kolumny;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            kolumny << q.field(i).asString();
+        w << kolumny.join(QLatin1Char('|'));
+    }
+    return w;
+}
+
+} // namespace
+
+class TestCalculationRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dwukrotnieJakRaz()
+    {
+        F f(QStringLiteral("dwukrotnie"));
+        f.kalendarz(gru23);
+        f.kalendarz(sty24, {1});
+        int d = 0;
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("400"), &d);
+        F::Typ t;
+        t.nazwa = QStringLiteral("Obiady");
+        t.rodzaj = 1;
+        t.naliczanie = 1;
+        t.sposobZwrotu = 2;
+        F::Stawka s;
+        s.oplata = QStringLiteral("11");
+        s.zwrot = QStringLiteral("9");
+        s.zaliczkami = 1;
+        f.oplata(QStringLiteral("O"), d, f.typOplaty(t), rokSzkolny, s);
+        f.wpis(d, QDate(2024, 1, 9), true);
+        F::Zajecia z;
+        const int zaj = f.zajecia(z);
+        f.termin(zaj, 5);
+        f.okienko(zaj, QDate(2023, 12, 7));
+        f.zapis(QStringLiteral("Z"), d, zaj, rokSzkolny, QStringLiteral("40"));
+        const int zal = f.zaliczka(o, QStringLiteral("100"), QDate(2023, 9, 1));
+
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        const QStringList raz = f.ksiega();
+        const QStringList wydaniaRaz = f.wydania();
+        QCOMPARE(f.pozostalo(zal), QStringLiteral("0.0000"));
+        QCOMPARE(wydaniaRaz.size(), 1);
+
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        QCOMPARE(f.ksiega(), raz);
+        QCOMPARE(f.wydania(), wydaniaRaz);
+        QCOMPARE(f.pozostalo(zal), QStringLiteral("0.0000"));
+    }
+
+    void blokady()
+    {
+        F f(QStringLiteral("blokady"));
+        int d = 0;
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("400"), &d);
+        F::Zajecia z;
+        const int zaj = f.zajecia(z);
+        f.termin(zaj, 2);
+        f.zapis(QStringLiteral("Z"), d, zaj, rokSzkolny, QStringLiteral("50"));
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+
+        f.exec(QStringLiteral("UPDATE FINANSE SET BLOKADA = 1 WHERE IDOPIEKUNA = :O AND TYPOPERACJI IN (2, 4)"),
+               {{"O", o}});
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        QCOMPARE(f.ksiega(),
+                 QStringList({"2|-50.0000|Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za styczeń 2024|2024-01-05|2024-01-05|21|Z",
+                              "4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Kowalska",
+                              "4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Kowalska",
+                              "6|-850.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}));
+        // The activity entry was replaced, so it is no longer locked; the fee entry still is.
+        QCOMPARE(wiersze(f, QStringLiteral("SELECT TYPOPERACJI, COALESCE(BLOKADA, 0) FROM FINANSE "
+                                           "WHERE TYPOPERACJI IN (2, 4) ORDER BY TYPOPERACJI, 2")),
+                 QStringList({"2|0", "4|0", "4|1"}));
+    }
+
+    void zaliczkiOdNajstarszej()
+    {
+        F f(QStringLiteral("zaliczki"));
+        const int o = f.opiekun(QStringLiteral("Kowalska"));
+        const int d = f.dziecko(o, QStringLiteral("Ola"), QStringLiteral("Kowalska"));
+        F::Stawka s;
+        s.oplata = QStringLiteral("500");
+        s.zaliczkami = 1;
+        f.oplata(QStringLiteral("C"), d, f.typOplaty(F::Typ()), rokSzkolny, s);
+        // A fee not settled from advances stays open whatever the advances hold.
+        f.oplata(QStringLiteral("N"), d, f.typOplaty(F::Typ()), rokSzkolny);
+        const int nowsza = f.zaliczka(o, QStringLiteral("100"), QDate(2023, 10, 1));
+        const int starsza = f.zaliczka(o, QStringLiteral("150"), QDate(2023, 9, 15));
+        const int tegoDnia = f.zaliczka(o, QStringLiteral("30"), QDate(2023, 10, 1));
+
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        const QString opis = QStringLiteral("Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)");
+        // 280 of advances for a charge of 500: the oldest advance first, then by key.
+        QStringList oczekiwane{QStringLiteral("%1|150.0000|2024-01-31|%2").arg(starsza).arg(opis),
+                               QStringLiteral("%1|100.0000|2024-01-31|%2").arg(nowsza).arg(opis),
+                               QStringLiteral("%1|30.0000|2024-01-31|%2").arg(tegoDnia).arg(opis)};
+        oczekiwane.sort();
+        QCOMPARE(f.wydania(), oczekiwane);
+        QVERIFY(f.ksiega().contains(QStringLiteral("9|280.0000|%1|2024-01-31|2024-01-31|null|C").arg(opis)));
+        QCOMPARE(f.pozostalo(starsza), QStringLiteral("0.0000"));
+        QCOMPARE(f.pozostalo(nowsza), QStringLiteral("0.0000"));
+        QCOMPARE(f.pozostalo(tegoDnia), QStringLiteral("0.0000"));
+
+        // A smaller charge uses the oldest advance first and leaves the newest untouched.
+        f.exec(QStringLiteral("UPDATE DZIECIOPLATY SET OPLATA = 170 WHERE OPLATA = 500"));
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        QCOMPARE(f.pozostalo(starsza), QStringLiteral("0.0000"));
+        QCOMPARE(f.pozostalo(nowsza), QStringLiteral("80.0000"));
+        QCOMPARE(f.pozostalo(tegoDnia), QStringLiteral("30.0000"));
+        QVERIFY(f.ksiega().contains(QStringLiteral("9|170.0000|%1|2024-01-31|2024-01-31|null|C").arg(opis)));
+    }
+
+    void miesiaceZakresu_data()
+    {
+        QTest::addColumn<int>("odM");
+        QTest::addColumn<int>("odR");
+        QTest::addColumn<int>("doM");
+        QTest::addColumn<int>("doR");
+        QTest::addColumn<QStringList>("miesiace");
+        QTest::newRow("listopad 2023 - luty 2024")
+            << 11 << 2023 << 2 << 2024
+            << QStringList{"listopad 2023", "grudzień 2023", "styczeń 2024", "luty 2024"};
+        QTest::newRow("jeden miesiąc") << 5 << 2024 << 5 << 2024 << QStringList{"maj 2024"};
+        QTest::newRow("Do przed Od") << 2 << 2024 << 11 << 2023 << QStringList{};
+        QTest::newRow("Do przed Od w tym samym roku") << 3 << 2024 << 2 << 2024 << QStringList{};
+    }
+
+    void miesiaceZakresu()
+    {
+        QFETCH(int, odM);
+        QFETCH(int, odR);
+        QFETCH(int, doM);
+        QFETCH(int, doR);
+        QFETCH(QStringList, miesiace);
+        QStringList nazwy;
+        for (const TMiesiac &m : TZakresMiesiecy{odM, odR, doM, doR}.miesiace())
+            nazwy << m.nazwa();
+        QCOMPARE(nazwy, miesiace);
+    }
+
+    void zakresPoKolei()
+    {
+        F f(QStringLiteral("zakres"));
+        opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        f.commit();
+        TPrzeliczenieMiesiaca p(f.db());
+        const TWynikZakresu w = PrzeliczanieZakresu(f.db()).wykonaj(p, {11, 2023, 2, 2024}, 0,
+                                                                    PrzeliczanieZakresu::wszyscyOpiekunowie());
+        QCOMPARE(w.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
+        // Each month's carry-over includes the one before: the months ran oldest first.
+        QCOMPARE(wiersze(f, QStringLiteral("SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
+                                           "ORDER BY DATAKSIEGOWANIA")),
+                 QStringList({"2023-12-01|-100.0000|Niedopłata za listopad 2023",
+                              "2024-01-01|-200.0000|Niedopłata za grudzień 2023",
+                              "2024-02-01|-300.0000|Niedopłata za styczeń 2024",
+                              "2024-03-01|-400.0000|Niedopłata za luty 2024"}));
+        QCOMPARE(wiersze(f, QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
+                 QStringList(4, QStringLiteral("15|Wszyscy opiekunowie (0)")));
+    }
+
+    void zakresDoPrzedOd()
+    {
+        F f(QStringLiteral("doprzedod"));
+        opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        f.commit();
+        TPrzeliczenieMiesiaca p(f.db());
+        const TWynikZakresu w = PrzeliczanieZakresu(f.db()).wykonaj(p, {2, 2024, 11, 2023}, 0,
+                                                                    PrzeliczanieZakresu::wszyscyOpiekunowie());
+        QVERIFY(w.przeliczone.isEmpty());
+        QVERIFY(f.ksiega().isEmpty());
+        QVERIFY(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")).isEmpty());
+    }
+
+    void zamknietyMiesiacPominiety()
+    {
+        F f(QStringLiteral("zamkniety"));
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-7"), QDate(2024, 2, 10), QStringLiteral("luty"), 1);
+        f.zamknij(lut24);
+        f.commit();
+        QStringList statusy;
+        TPrzeliczenieMiesiaca p(f.db());
+        p.setStatusLabel([&](const QString &t, TPoziomPostepu poziom) {
+            if (poziom == TPoziomPostepu::Miesiac)
+                statusy << t;
+        });
+        const TWynikZakresu w = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o,
+                                                                    QStringLiteral("Kowalska Anna"));
+        QCOMPARE(w.przeliczone, QList<TMiesiac>({sty24, mar24}));
+        QCOMPARE(w.pominiete, QList<TMiesiac>({lut24}));
+        QCOMPARE(statusy, QStringList{QStringLiteral("Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.")});
+        // February keeps its own entries; January's carry-over still opens it.
+        QCOMPARE(f.ksiega(),
+                 QStringList({"4|-100.0000|Kowalska Ola - Czesne za marzec 2024|2024-03-10|2024-03-10|11|Kowalska",
+                              "4|-100.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Kowalska",
+                              "4|-7.0000|luty|2024-02-10|2024-02-10|null|0",
+                              "6|-100.0000|Niedopłata za marzec 2024|2024-04-01|2024-04-01|null|0",
+                              "6|-100.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}));
+        QCOMPARE(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
+                 QStringList(2, QStringLiteral("Kowalska Anna (%1)").arg(o)));
+    }
+
+    void awariaOpiekuna_data()
+    {
+        QTest::addColumn<bool>("transakcjaWywolujacego");
+        QTest::addColumn<int>("odstep");
+        QTest::newRow("transakcja przeliczenia") << false << TPrzeliczenieMiesiaca::DomyslnyOdstepZatwierdzaniaMs;
+        QTest::newRow("zatwierdzanie po każdym opiekunie") << false << 0;
+        QTest::newRow("transakcja wywołującego") << true << 0;
+    }
+
+    void awariaOpiekuna()
+    {
+        QFETCH(bool, transakcjaWywolujacego);
+        QFETCH(int, odstep);
+        F f(QStringLiteral("awaria-%1-%2").arg(transakcjaWywolujacego).arg(odstep));
+        const int a = opiekunZOplata(f, QStringLiteral("Awaryjna"), QStringLiteral("400"));
+        const int b = opiekunZOplata(f, QStringLiteral("Zwykła"), QStringLiteral("300"));
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        const QStringList przedA = f.ksiega(a);
+
+        // New rates, and a database that refuses the second ledger insert of guardian A, after
+        // the run has already deleted and written part of A's month.
+        f.exec(QStringLiteral("UPDATE DZIECIOPLATY SET OPLATA = OPLATA + 1"));
+        f.exec(QStringLiteral("CREATE EXCEPTION E_TEST_AWARIA 'Awaria zapisu testowa'"));
+        f.exec(QStringLiteral("CREATE SEQUENCE G_TEST_AWARIA"));
+        f.commit();
+        f.exec(QStringLiteral(
+            "CREATE TRIGGER T_TEST_AWARIA FOR FINANSE ACTIVE BEFORE INSERT POSITION 5 AS BEGIN "
+            "IF (NEW.IDOPIEKUNA = (SELECT FIRST 1 IDOPIEKUNA FROM OPIEKUNOWIEDETAIL WHERE NAZWISKO = 'Awaryjna')) "
+            "THEN IF (NEXT VALUE FOR G_TEST_AWARIA >= 2) THEN EXCEPTION E_TEST_AWARIA; END"));
+        f.commit();
+
+        TPrzeliczenieMiesiaca p(f.db());
+        p.setOdstepZatwierdzania(odstep);
+        fdb::Transaction wywolujacy(f.db());
+        if (transakcjaWywolujacego) {
+            wywolujacy.start();
+            p.setTransaction(&wywolujacy);
+        }
+        const TWynikPrzeliczenia w = p.PrzeliczMiesiac(0, sty24);
+        QCOMPARE(w.bledy.size(), 1);
+        QCOMPARE(w.bledy.first().idOpiekuna, a);
+        QCOMPARE(w.bledy.first().nazwiskoOpiekuna, QStringLiteral("Awaryjna Anna"));
+        QVERIFY2(w.bledy.first().komunikat.contains(QStringLiteral("Awaria zapisu testowa")),
+                 qPrintable(w.bledy.first().komunikat));
+        QCOMPARE(w.opiekunowie, 1);
+        QCOMPARE(w.pozycje, 2);
+        if (transakcjaWywolujacego) {
+            // Nothing is committed by the run itself.
+            QVERIFY(!f.ksiega(b).contains(
+                QStringLiteral("4|-301.0000|Zwykła Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Zwykła")));
+            wywolujacy.commit();
+        }
+        QCOMPARE(f.ksiega(a), przedA);
+        QCOMPARE(f.ksiega(b),
+                 QStringList({"4|-301.0000|Zwykła Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Zwykła",
+                              "6|-301.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}));
+    }
+
+    void okienkaWSwieta()
+    {
+        F f(QStringLiteral("okienka"));
+        f.kalendarz(gru23, {25, 26});
+        f.kalendarz(sty24, {1, 6});
+        f.kalendarz(TMiesiac(2024, 5), {1, 3});
+        opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        F::Zajecia z;
+        const int bezSwiat = f.zajecia(z);
+        z.nazwa = QStringLiteral("Basen");
+        z.wSwieta = 1;
+        const int wSwieta = f.zajecia(z);
+        for (const int zaj : {bezSwiat, wSwieta}) {
+            f.okienko(zaj, QDate(2023, 12, 26)); // holiday of P
+            f.okienko(zaj, QDate(2024, 1, 1));   // holiday of C
+            f.okienko(zaj, QDate(2024, 1, 8));   // ordinary day
+            f.okienko(zaj, QDate(2024, 5, 3));   // holiday outside P and C
+        }
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        QCOMPARE(wiersze(f, QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
+                                           "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+                                           "ORDER BY 1, 2")),
+                 QStringList({"Basen|2023-12-26", "Basen|2024-01-01", "Basen|2024-01-08", "Basen|2024-05-03",
+                              "Rytmika|2024-01-08", "Rytmika|2024-05-03"}));
+    }
+
+    void postepIPrzerwanie()
+    {
+        F f(QStringLiteral("przerwanie"));
+        opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        const int b = opiekunZOplata(f, QStringLiteral("Nowak"), QStringLiteral("100"));
+        f.commit();
+        TPrzeliczenieMiesiaca p(f.db());
+        QStringList opiekunowie;
+        QList<QPair<int, int>> postep;
+        p.setStatusLabel([&](const QString &t, TPoziomPostepu poziom) {
+            if (poziom == TPoziomPostepu::Opiekun)
+                opiekunowie << t;
+        });
+        p.setPostep([&](int zrobione, int wszystkie) {
+            postep << qMakePair(zrobione, wszystkie);
+            p.przerwij();
+        });
+        const TWynikPrzeliczenia w = p.PrzeliczMiesiac(0, sty24);
+        QVERIFY(w.przerwane);
+        QCOMPARE(w.opiekunowie, 1);
+        QCOMPARE(opiekunowie, QStringList{QStringLiteral("Przeliczanie opłat miesięcznych dla opiekuna Kowalska Anna")});
+        QCOMPARE(postep, (QList<QPair<int, int>>{{1, 2}}));
+        QVERIFY(f.ksiega(b).isEmpty());
+        QCOMPARE(p.StatusPrzetwarzania(), QStringLiteral("Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalculationRun)
+#include "test_calculation_run.moc"

@@ -1,0 +1,285 @@
+// Closed months on a real facility database: the tests by month and by date, closing a month
+// with its activity-log entry, the offer of the command and the guard every ledger writer calls.
+#include "core/Messages.h"
+#include "core/db/DBLayer.h"
+#include "core/db/Query.h"
+#include "core/db/TDM.h"
+#include "core/users/TUzytkownik.h"
+#include "core/settings/TKonfiguracja.h"
+#include "finance/closing/ZamknieteMiesiace.h"
+#include "support/TestDb.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(TOperacjaKsiegowa)
+
+class TestClosing : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDM> dm;
+    TBazaDanych facility;
+    QStringList shown;
+    std::unique_ptr<Messages::ScopedHandler> handler;
+
+    void exec(const QString &sql)
+    {
+        fdb::Query q(dm->Tr(), sql);
+        q.execute();
+        dm->Tr().commitRetaining();
+    }
+
+    void zamknij(const QList<std::pair<int, int>> &miesiace)
+    {
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        for (const auto &[m, r] : miesiace)
+            exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (%1, %2)")
+                     .arg(m)
+                     .arg(r));
+    }
+
+    // Rows as another connection sees them: only what was committed.
+    QStringList zatwierdzone(const QString &sql)
+    {
+        fdb::Database other;
+        TestDb::open(other, facility.PelnaNazwaPlikuBazyDanych);
+        fdb::Transaction tr(other);
+        fdb::Query q(tr, sql);
+        q.execute();
+        QStringList rows;
+        for (; !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.field(i).asString();
+            rows << cols.join(QLatin1Char('|'));
+        }
+        q.close();
+        tr.commit();
+        return rows;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
+        dm = std::make_unique<TDM>();
+        facility.NazwaBazyDanych = QStringLiteral("Test");
+        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("closing"));
+        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
+        CurrentUser().SetUserID(7);
+    }
+
+    void cleanupTestCase()
+    {
+        CurrentUser() = TUzytkownik();
+        dm.reset();
+        handler.reset();
+    }
+
+    void cleanup() { QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n')))); }
+
+    void testZamknietegoMiesiaca_data()
+    {
+        QTest::addColumn<QDateTime>("chwila");
+        QTest::addColumn<bool>("zamkniety");
+        // February 2024 closed.
+        QTest::newRow("first moment") << QDateTime(QDate(2024, 2, 1), QTime(0, 0)) << true;
+        QTest::newRow("last day, late evening") << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)) << true;
+        QTest::newRow("day before") << QDateTime(QDate(2024, 1, 31), QTime(12, 0)) << false;
+        QTest::newRow("day after") << QDateTime(QDate(2024, 3, 1), QTime(0, 0)) << false;
+        QTest::newRow("same month, other year") << QDateTime(QDate(2025, 2, 10), QTime(8, 0)) << false;
+        QTest::newRow("no date") << QDateTime() << false;
+    }
+
+    void testZamknietegoMiesiaca()
+    {
+        QFETCH(QDateTime, chwila);
+        QFETCH(bool, zamkniety);
+        zamknij({{2, 2024}});
+        const QDate data = chwila.date();
+        QCOMPARE(MiesiacZamkniety(data), zamkniety);
+        QCOMPARE(MiesiacZamkniety(dm->Tr(), data), zamkniety);
+        if (data.isValid()) {
+            QCOMPARE(MiesiacZamkniety(data.month(), data.year()), zamkniety);
+            QCOMPARE(MiesiacZamkniety(dm->Tr(), data.month(), data.year()), zamkniety);
+        }
+    }
+
+    void testNieCzytaUstawienia()
+    {
+        // A month closed while closing was in force stays closed after it is switched off.
+        zamknij({{11, 2023}});
+        QVERIFY(
+            Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, false, SettingKeys::Scope::Facility));
+        QVERIFY(MiesiacZamkniety(11, 2023));
+        QVERIFY_THROWS_EXCEPTION(
+            MiesiacZamknietyError,
+            SprawdzMiesiacOtwarty(dm->Tr(), TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
+    }
+
+    void zamkniecieMiesiaca()
+    {
+        zamknij({});
+        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        ZamknijMiesiac(2, 2024);
+        // Committed at once, logged with the month text and the operator.
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
+                 QStringList{"2|2024"});
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC")),
+                 QStringList{"16|7|luty 2024"});
+        QVERIFY(MiesiacZamkniety(2, 2024));
+
+        // Closing it again changes nothing and succeeds.
+        ZamknijMiesiac(2, 2024);
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
+                 QStringList{"2|2024"});
+
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(13, 2024));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(0, 2024));
+    }
+
+    void zamkniecieWTransakcji()
+    {
+        zamknij({});
+        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        fdb::Transaction tr(dm->DB());
+        ZamknijMiesiac(tr, 12, 2023);
+        QVERIFY(zatwierdzone(QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")).isEmpty());
+        tr.rollback();
+        QVERIFY(!MiesiacZamkniety(12, 2023));
+        ZamknijMiesiac(tr, 12, 2023);
+        tr.commit();
+        QVERIFY(MiesiacZamkniety(12, 2023));
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
+                 QStringList{"16|grudzień 2023"});
+    }
+
+    void bladZapisuNieJestLogowany()
+    {
+        zamknij({});
+        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        exec(QStringLiteral("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'zapis odrzucony'"));
+        exec(QStringLiteral("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR ZAMKNIETE_MIESIACE BEFORE INSERT AS "
+                            "BEGIN EXCEPTION E_TEST_ZAMKNIECIE; END"));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(3, 2024));
+        exec(QStringLiteral("DROP TRIGGER T_TEST_ZAMKNIECIE"));
+        exec(QStringLiteral("DROP EXCEPTION E_TEST_ZAMKNIECIE"));
+        QVERIFY(!MiesiacZamkniety(3, 2024));
+        QVERIFY(zatwierdzone(QStringLiteral("SELECT RODZAJ FROM AKTYWNOSC")).isEmpty());
+    }
+
+    void ofertaZamkniecia_data()
+    {
+        QTest::addColumn<bool>("ustawienie");
+        QTest::addColumn<int>("miesiac");
+        QTest::addColumn<bool>("oferowane");
+        // February 2024 closed.
+        QTest::newRow("setting off, open month") << false << 3 << false;
+        QTest::newRow("setting off, closed month") << false << 2 << false;
+        QTest::newRow("setting on, open month") << true << 3 << true;
+        QTest::newRow("setting on, closed month") << true << 2 << false;
+    }
+
+    void ofertaZamkniecia()
+    {
+        QFETCH(bool, ustawienie);
+        QFETCH(int, miesiac);
+        QFETCH(bool, oferowane);
+        zamknij({{2, 2024}});
+        QVERIFY(Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, ustawienie,
+                                         SettingKeys::Scope::Facility));
+        QCOMPARE(ZamknijMiesiacDostepne(Configuration(), miesiac, 2024), oferowane);
+    }
+
+    void straznik_data()
+    {
+        QTest::addColumn<TOperacjaKsiegowa>("operacja");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<QDate>("zapisana");
+        QTest::addColumn<QString>("nazwa");
+        QTest::addColumn<QString>("komunikat"); // empty: allowed
+        // February 2024 closed.
+        const QString zapis =
+            QStringLiteral("Wpłata - nie można dodawać ani edytować w zamkniętym miesiącu.");
+        const QString usuniecie =
+            QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
+        const QDate luty(2024, 2, 29), marzec(2024, 3, 1), styczen(2024, 1, 15);
+        QTest::newRow("new entry, last day of closed month")
+            << TOperacjaKsiegowa::Zapis << luty << QDate() << "Wpłata " << zapis;
+        QTest::newRow("new entry, first day of next month")
+            << TOperacjaKsiegowa::Zapis << marzec << QDate() << "Wpłata " << QString();
+        QTest::newRow("moved into a closed month")
+            << TOperacjaKsiegowa::Zapis << luty << marzec << "Wpłata " << zapis;
+        QTest::newRow("moved out of a closed month")
+            << TOperacjaKsiegowa::Zapis << marzec << luty << "Wpłata " << zapis;
+        QTest::newRow("moved between open months")
+            << TOperacjaKsiegowa::Zapis << marzec << styczen << "Wpłata " << QString();
+        QTest::newRow("changed within a closed month")
+            << TOperacjaKsiegowa::Zapis << luty << QDate(2024, 2, 1) << "Wpłata " << zapis;
+        QTest::newRow("without an operation name")
+            << TOperacjaKsiegowa::Zapis << luty << QDate() << QString()
+            << "Operacja finansowa (luty 2024) - nie można dodawać ani "
+               "edytować w zamkniętym miesiącu.";
+        QTest::newRow("deleting in a closed month")
+            << TOperacjaKsiegowa::Usuniecie << luty << QDate() << QString() << usuniecie;
+        QTest::newRow("deleting in an open month")
+            << TOperacjaKsiegowa::Usuniecie << styczen << QDate() << QString() << QString();
+        QTest::newRow("recalculating a closed month")
+            << TOperacjaKsiegowa::Przeliczenie << QDate(2024, 2, 1) << QDate() << QString()
+            << "Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.";
+    }
+
+    void straznik()
+    {
+        QFETCH(TOperacjaKsiegowa, operacja);
+        QFETCH(QDate, data);
+        QFETCH(QDate, zapisana);
+        QFETCH(QString, nazwa);
+        QFETCH(QString, komunikat);
+        zamknij({{2, 2024}});
+        try {
+            SprawdzMiesiacOtwarty(dm->Tr(), operacja, data, zapisana, nazwa);
+            QVERIFY2(komunikat.isEmpty(), "the guard let a write into a closed month pass");
+        } catch (const MiesiacZamknietyError &e) {
+            QCOMPARE(e.message(), komunikat);
+            QCOMPARE(e.operacja(), operacja);
+            QCOMPARE(e.miesiac(), 2);
+            QCOMPARE(e.rok(), 2024);
+        }
+    }
+
+    void przeliczenieZakresuPomijaZamkniety()
+    {
+        // January to March with February closed: January and March pass, February is reported.
+        zamknij({{2, 2024}});
+        QStringList zamkniete;
+        for (int m = 1; m <= 3; ++m) {
+            try {
+                SprawdzMiesiacOtwarty(dm->Tr(), TOperacjaKsiegowa::Przeliczenie, m, 2024);
+            } catch (const MiesiacZamknietyError &e) {
+                zamkniete << e.message();
+            }
+        }
+        QCOMPARE(zamkniete, QStringList{"Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony."});
+    }
+
+    void tekstMiesiaca_data()
+    {
+        QTest::addColumn<int>("miesiac");
+        QTest::addColumn<QString>("tekst");
+        QTest::newRow("styczeń") << 1 << "styczeń 2024";
+        QTest::newRow("luty") << 2 << "luty 2024";
+        QTest::newRow("wrzesień") << 9 << "wrzesień 2024";
+        QTest::newRow("grudzień") << 12 << "grudzień 2024";
+    }
+
+    void tekstMiesiaca()
+    {
+        QFETCH(int, miesiac);
+        QFETCH(QString, tekst);
+        QCOMPARE(TekstMiesiaca(miesiac, 2024), tekst);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClosing)
+#include "test_closing.moc"

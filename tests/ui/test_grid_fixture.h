@@ -1,0 +1,64 @@
+#pragma once
+
+// The payments list both grid tests work on: Polish names whose order differs between Polish
+// collation, plain code points and the root collation; amounts whose text order differs from
+// their value order (and add up to exactly 1 250,00); dates likewise.
+
+#include "core/Money.h"
+#include "ui/grid/GridTableModel.h"
+
+#include <QDate>
+
+namespace GridFixture {
+
+enum Column { Id, Name, Group, Date, Amount, Paid, Remarks, ColumnCount };
+
+inline QList<TGridColumn> columns()
+{
+    QList<TGridColumn> cols{
+        {QStringLiteral("ID"), QStringLiteral("ID"), TGridColumnKind::Integer, TGridColumnShow::Internal},
+        {QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text},
+        {QStringLiteral("GRUPA"), QStringLiteral("Grupa"), TGridColumnKind::Text},
+        {QStringLiteral("DATA"), QStringLiteral("Data wpłaty"), TGridColumnKind::Date},
+        {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), TGridColumnKind::Money},
+        {QStringLiteral("ZAPLACONO"), QStringLiteral("Zapłacono"), TGridColumnKind::Flag},
+        {QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), TGridColumnKind::Text, TGridColumnShow::Hidden},
+    };
+    return cols;
+}
+
+inline QVariant money(qint64 grosze)
+{
+    return QVariant::fromValue(Money::fromGrosze(grosze));
+}
+
+inline QList<QVariantList> rows()
+{
+    return {
+        {1, QStringLiteral("Zieliński Adam"), QStringLiteral("Motylki"), QDate(2024, 3, 5), money(1010), 1,
+         QStringLiteral("alergia")},
+        {2, QStringLiteral("Łukasiewicz Ewa"), QStringLiteral("Biedronki"), QDate(2024, 1, 12), money(123456),
+         0, QString()},
+        {3, QStringLiteral("Lyda Marta"), QStringLiteral("Motylki"), QDate(2023, 2, 28), money(10), 1,
+         QString()},
+        {4, QStringLiteral("Cyran Jan"), QStringLiteral("Słoneczka"), QDate(2024, 2, 1), money(-500), 0,
+         QStringLiteral("zwrot")},
+        {5, QStringLiteral("Ćwik Stanisław"), QStringLiteral("Biedronki"), QDate(2024, 3, 1), money(10), 1,
+         QString()},
+        {6, QStringLiteral("Cwalina Tomasz"), QStringLiteral("Motylki"), QDate(2024, 1, 30), money(999), 0,
+         QString()},
+        {7, QStringLiteral("Dąbrowski Piotr"), QStringLiteral("Słoneczka"), QDate(2023, 12, 24), money(10), 1,
+         QString()},
+        {8, QStringLiteral("Dach Anna"), QStringLiteral("Biedronki"), QDate(2024, 2, 14), money(5), 0,
+         QString()},
+    };
+}
+
+inline TGridTableModel *model(QObject *parent = nullptr)
+{
+    auto *m = new TGridTableModel(columns(), parent);
+    m->setRows(rows());
+    return m;
+}
+
+} // namespace GridFixture

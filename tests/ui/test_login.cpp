@@ -1,0 +1,334 @@
+// The login window on a real embedded facility database: passwords, the choice OK acts on,
+// facilities that cannot be opened, and the activity entries of a login and a close.
+#include "core/db/Database.h"
+#include "core/db/Query.h"
+#include "core/db/TDM.h"
+#include "core/db/Transaction.h"
+#include "core/settings/ContextUser.h"
+#include "core/settings/FacilityList.h"
+#include "core/users/LoginSession.h"
+#include "core/users/PasswordStore.h"
+#include "core/users/TkxCrypt.h"
+#include "core/ui/users/T_frmLogowanie.h"
+#include "core/ui/users/UsersUi.h"
+#include "support/TestDb.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TDM> dm;
+    QString path;
+    QString listFile;
+
+    void exec(const QString &sql, const QMap<QString, QVariant> &params = {})
+    {
+        fdb::Database db;
+        TestDb::open(db, path);
+        fdb::Transaction tr(db);
+        fdb::Query q(tr, sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.param(it.key()).setVariant(it.value());
+        q.execute();
+        tr.commit();
+    }
+
+    QStringList rows(const QString &sql)
+    {
+        fdb::Database db;
+        TestDb::open(db, path);
+        fdb::Transaction tr(db);
+        fdb::Query q(tr, sql);
+        QStringList out;
+        for (q.execute(); !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.field(i).asString();
+            out << cols.join(QLatin1Char('|'));
+        }
+        q.close();
+        tr.commit();
+        return out;
+    }
+
+    // A fresh facility with Basia (password "Jesień"), Czesio (no password) and Dorota (a
+    // password in the old enciphered form "Zima"), entered in a fresh facility list.
+    void freshFacility(const QString &name)
+    {
+        dm->OdlaczOdBazyDanych();
+        Login::ResetCurrent();
+        path = TestDb::freshCopy(name);
+        const QString insert = QStringLiteral(
+            "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) VALUES (:ID, :N, :H, '', 0)");
+        exec(insert, {{"ID", 2}, {"N", "Basia"}, {"H", PasswordStore::hash(QStringLiteral("Jesień"), 2000)}});
+        exec(insert, {{"ID", 3}, {"N", "Czesio"}, {"H", ""}});
+        exec(insert, {{"ID", 4}, {"N", "Dorota"}, {"H", TkxCrypt().EncodeString(QStringLiteral("Zima"))}});
+        listFile = TestDb::workDir() + QStringLiteral("/lista-") + name + QStringLiteral(".xml");
+        QFile::remove(listFile);
+        FacilityList::addOrUpdate(listFile, QStringLiteral("Przedszkole Słoneczko"), path, QString(), 3050, false,
+                                  QString());
+    }
+
+    std::unique_ptr<T_frmLogowanie> openWindow()
+    {
+        auto w = std::make_unique<T_frmLogowanie>(nullptr, dm.get(), listFile, TestDb::workDir());
+        w->InitializeWindow();
+        w->show();
+        return w;
+    }
+
+    // Acts on the login window once it runs modally (it fills its lists before it shows).
+    void whenShown(std::function<void(T_frmLogowanie *)> act)
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [timer, act] {
+            auto *w = qobject_cast<T_frmLogowanie *>(QApplication::activeModalWidget());
+            if (!w || !w->isVisible())
+                return;
+            timer->deleteLater();
+            timer->stop();
+            act(w);
+        });
+        timer->start(10);
+    }
+
+    static void choose(T_frmLogowanie &w, const QString &name)
+    {
+        const int i = w.cbxUzytkownik->findText(name);
+        QVERIFY2(i >= 0, qPrintable(name));
+        w.cbxUzytkownik->setCurrentIndex(i);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dm = std::make_unique<TDM>();
+        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(), TestDb::workDir());
+        dm->SprawdzCzyIstniejeSerwerFirebird();
+    }
+
+    void cleanupTestCase()
+    {
+        Login::ResetCurrent();
+        dm.reset();
+    }
+
+    void windowShowsFacilityAndVersions()
+    {
+        freshFacility(QStringLiteral("labels"));
+        TScriptedMessageBoxes boxes;
+        auto w = openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Weryfikacja dostępu"));
+        QCOMPARE(w->cbxBazaDanych->count(), 1);
+        QCOMPARE(w->cbxBazaDanych->currentText(), QStringLiteral("Przedszkole Słoneczko"));
+        QCOMPARE(w->lblSciezka->text(), path);
+        QVERIFY(w->lblSciezka->font().italic());
+        QCOMPARE(w->lblWersjaZDnia->text(), T_frmLogowanie::BuildDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QVERIFY(T_frmLogowanie::BuildDate().isValid());
+        QCOMPARE(w->lblWersjaProgramu->text().count(QLatin1Char('.')), 3);
+        QVERIFY(w->lblFirebird->text().endsWith(QStringLiteral(" (osadzony)")));
+        QCOMPARE(w->lblFirebird->font().bold(), dm->ServerFound());
+        // Operators listed, the main operator (the default last one) chosen, no password asked.
+        QCOMPARE(w->cbxUzytkownik->count(), 4);
+        QCOMPARE(w->cbxUzytkownik->currentText(), QStringLiteral("Administrator"));
+        QVERIFY(!w->edtHaslo->isEnabled());
+        QVERIFY(w->btnOK->isEnabled());
+        QVERIFY(!dm->Polaczony());
+        QVERIFY(boxes.Shown().isEmpty());
+        w->reject();
+    }
+
+    // Typed passwords against the three forms of stored value.
+    void passwords_data()
+    {
+        QTest::addColumn<QString>("operatorName");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("hash, exact") << "Basia" << "Jesień" << true;
+        QTest::newRow("hash, other letter case") << "Basia" << "JESIEŃ" << true;
+        QTest::newRow("hash, wrong") << "Basia" << "Jesien" << false;
+        QTest::newRow("old form, other letter case") << "Dorota" << "zIMA" << true;
+        QTest::newRow("old form, wrong") << "Dorota" << "Lato" << false;
+        QTest::newRow("no password") << "Czesio" << "" << true;
+    }
+
+    void passwords()
+    {
+        QFETCH(QString, operatorName);
+        QFETCH(QString, typed);
+        QFETCH(bool, loggedIn);
+        freshFacility(QStringLiteral("pw-") + QString::number(qHash(QString::fromLatin1(QTest::currentDataTag()))));
+        TScriptedMessageBoxes boxes;
+        auto w = openWindow();
+        choose(*w, operatorName);
+        QCOMPARE(w->edtHaslo->isEnabled(), operatorName != QLatin1String("Czesio"));
+        if (w->edtHaslo->isEnabled())
+            w->edtHaslo->insert(typed);
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+
+        QCOMPARE(w->result(), loggedIn ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(w->isVisible(), !loggedIn);
+        if (loggedIn) {
+            QVERIFY(boxes.Shown().isEmpty());
+            QCOMPARE(CurrentUser().UserName(), operatorName);
+            QCOMPARE(ContextUser().GetUserName(), operatorName);
+            QVERIFY(dm->Polaczony());
+        } else {
+            QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Podane hasło jest nieprawidłowe")});
+            QCOMPARE(CurrentUser().UserID(), 0);
+            QVERIFY(!dm->Polaczony());
+            w->reject();
+        }
+    }
+
+    // OK acts on the operator chosen at that moment, whatever state the password field was left in.
+    void okUsesTheCurrentChoice()
+    {
+        freshFacility(QStringLiteral("choice"));
+        TScriptedMessageBoxes boxes;
+        auto w = openWindow();
+        choose(*w, QStringLiteral("Czesio"));
+        QVERIFY(!w->edtHaslo->isEnabled());
+        // The choice moves to Basia without the field following (no change signal).
+        {
+            const QSignalBlocker block(w->cbxUzytkownik);
+            w->cbxUzytkownik->setCurrentIndex(w->cbxUzytkownik->findText(QStringLiteral("Basia")));
+        }
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Podane hasło jest nieprawidłowe")});
+        QVERIFY(w->isVisible());
+        QCOMPARE(CurrentUser().UserID(), 0);
+
+        // Nobody chosen: refused.
+        boxes.Clear();
+        w->cbxUzytkownik->setCurrentIndex(-1);
+        QVERIFY(!w->edtHaslo->isEnabled());
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(boxes.Texts(), QStringList{TLoginSession::NoOperatorMessage()});
+        QVERIFY(w->isVisible());
+        QCOMPARE(CurrentUser().UserID(), 0);
+        w->reject();
+    }
+
+    void ctrlEnterIsOk()
+    {
+        freshFacility(QStringLiteral("keys"));
+        TScriptedMessageBoxes boxes;
+        auto w = openWindow();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        choose(*w, QStringLiteral("Basia"));
+        w->edtHaslo->insert(QStringLiteral("jesień"));
+        QTest::keyClick(w->edtHaslo, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Basia"));
+    }
+
+    void damagedPasswordRefusesEveryone()
+    {
+        freshFacility(QStringLiteral("damaged"));
+        exec(QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = 'zepsute!' WHERE IDUZYTKOWNIKA = 2"));
+        TScriptedMessageBoxes boxes;
+        auto w = openWindow();
+        choose(*w, QStringLiteral("Basia"));
+        QVERIFY(w->edtHaslo->isEnabled());
+        QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        QCOMPARE(boxes.Texts(), QStringList{PasswordStore::unreadableMessage(QStringLiteral("Basia"))});
+        QVERIFY(w->isVisible());
+        QCOMPARE(CurrentUser().UserID(), 0);
+        w->reject();
+    }
+
+    void facilityThatCannotBeOpened()
+    {
+        freshFacility(QStringLiteral("gone"));
+        const QString gone = TestDb::workDir() + QStringLiteral("/nie-ma.fdb");
+        const QString uuid = FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(), 3050,
+                                                       false, QString());
+        FacilityList::setLastUsed(listFile, uuid);
+        TScriptedMessageBoxes boxes;
+        auto w = openWindow();
+        QCOMPARE(w->cbxBazaDanych->currentText(), QStringLiteral("Zniknięta"));
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + gone + QStringLiteral("\".")});
+        QCOMPARE(w->cbxUzytkownik->count(), 0);
+        QVERIFY(!w->btnOK->isEnabled());
+
+        // Another facility brings the operators and OK back.
+        boxes.Clear();
+        w->cbxBazaDanych->setCurrentIndex(0);
+        w->cbxBazaDanychClick();
+        QVERIFY(boxes.Shown().isEmpty());
+        QCOMPARE(w->cbxUzytkownik->count(), 4);
+        QVERIFY(w->btnOK->isEnabled());
+        w->reject();
+    }
+
+    void cancelLeavesNobodyLoggedIn()
+    {
+        freshFacility(QStringLiteral("cancel"));
+        TScriptedMessageBoxes boxes;
+        whenShown([](T_frmLogowanie *w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(runLogin(nullptr), false);
+        QCOMPARE(CurrentUser().UserID(), 0);
+        QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
+    }
+
+    // The start-up's login step and the close: entries of kind 1 and 2 of the same operator.
+    void loginAndCloseAreLogged()
+    {
+        freshFacility(QStringLiteral("activity"));
+        // Whoever else is on this facility: the activity log starts empty.
+        TScriptedMessageBoxes boxes;
+        bool ready = false;
+        whenShown([](T_frmLogowanie *w) {
+            w->cbxUzytkownik->setCurrentIndex(w->cbxUzytkownik->findText(QStringLiteral("Basia")));
+            w->edtHaslo->insert(QStringLiteral("jesień"));
+            QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        });
+        QVERIFY(runLogin(nullptr, [&] { ready = true; }));
+        QVERIFY(ready);
+        QCOMPARE(CurrentUser().UserID(), 2);
+        QCOMPARE(FacilityList::lastUsed(listFile), FacilityList::load(listFile).first().UUID);
+        QVERIFY(runLogout());
+        QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
+                 (QStringList{"1|2", "2|2"}));
+        QVERIFY(boxes.Shown().isEmpty());
+    }
+
+    void galleryWindowsNeedNoInput()
+    {
+        freshFacility(QStringLiteral("gallery"));
+        QVERIFY(dm->PolaczZBazaDanych(FacilityList::load(listFile).first()).isEmpty());
+        TScriptedMessageBoxes boxes;
+        // The program's own list is the one the gallery's login window reads.
+        FacilityList::addOrUpdate(FacilityList::defaultFilePath(), QStringLiteral("Przedszkole Słoneczko"), path,
+                                  QString(), 3050, false, QString());
+        const QList<QWidget *> windows = usersGalleryWindows();
+        QStringList classes;
+        for (QWidget *w : windows) {
+            classes << QString::fromLatin1(w->metaObject()->className());
+            QVERIFY(!w->grab().isNull());
+        }
+        QCOMPARE(classes, (QStringList{"T_frmLogowanie", "T_frmUzytkownikDodaj", "T_frameUzytkownicy"}));
+        QVERIFY(dm->Polaczony());
+        QVERIFY(boxes.Shown().isEmpty());
+        qDeleteAll(windows);
+        QFile::remove(FacilityList::defaultFilePath());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"

@@ -1,0 +1,386 @@
+// The operator window and the operators page on a real embedded facility database: who may grant
+// which right, the main operator's rights, the checks of OK, group assignments, adding, editing
+// and deleting operators.
+#include "core/db/Database.h"
+#include "core/db/Query.h"
+#include "core/db/TDM.h"
+#include "core/db/Transaction.h"
+#include "core/settings/ContextUser.h"
+#include "core/ui/users/T_frameUzytkownicy.h"
+#include "core/ui/users/T_frmUzytkownikDodaj.h"
+#include "core/users/LoginSession.h"
+#include "core/users/PasswordStore.h"
+#include "support/TestDb.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QString allBut(std::initializer_list<TRights> refused)
+{
+    QString s(Rights::Count, QLatin1Char('1'));
+    for (TRights r : refused)
+        s[Rights::ordinal(r) - 1] = QLatin1Char('0');
+    return s;
+}
+
+} // namespace
+
+class TestLoginOperators : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TDM> dm;
+    QString path;
+
+    QStringList rows(const QString &sql)
+    {
+        fdb::Database db;
+        TestDb::open(db, path);
+        fdb::Transaction tr(db);
+        fdb::Query q(tr, sql);
+        QStringList out;
+        for (q.execute(); !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.field(i).asString();
+            out << cols.join(QLatin1Char('|'));
+        }
+        q.close();
+        tr.commit();
+        return out;
+    }
+
+    void exec(const QString &sql)
+    {
+        fdb::Transaction tr(dm->DB());
+        fdb::Query q(tr, sql);
+        q.execute();
+        tr.commit();
+    }
+
+    // A fresh facility with Ewa (key 2, password "Lipiec", rights `rights`), connected; the
+    // logged-in operator is key `currentId` with `currentRights`.
+    void fresh(const QString &name, int currentId, const QString &currentRights, const QString &rights = {})
+    {
+        dm->OdlaczOdBazyDanych();
+        path = TestDb::freshCopy(name);
+        TBazaDanych f;
+        f.PelnaNazwaPlikuBazyDanych = path;
+        QVERIFY(dm->PolaczZBazaDanych(f).isEmpty());
+        fdb::Transaction tr(dm->DB());
+        fdb::Query q(tr, QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                                        "VALUES (2, 'Ewa', :H, :P, 0)"));
+        q.param(QStringLiteral("H")).setString(PasswordStore::hash(QStringLiteral("Lipiec"), 2000));
+        q.param(QStringLiteral("P")).setString(rights);
+        q.execute();
+        q.close();
+        fdb::Query g(tr, QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"));
+        g.execute();
+        tr.commit();
+        Login::ResetCurrent();
+        CurrentUser().SetUserID(currentId);
+        CurrentUser().SetRights(currentRights);
+        ContextUser().SetUserID(currentId);
+    }
+
+    TOperatorRecord record(int id)
+    {
+        fdb::Transaction tr(dm->DB());
+        TOperatorRecord r;
+        TOperatorRepository(tr).Read(id, &r);
+        tr.commit();
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dm = std::make_unique<TDM>();
+        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(), TestDb::workDir());
+    }
+
+    void cleanupTestCase()
+    {
+        Login::ResetCurrent();
+        dm.reset();
+    }
+
+    // Nobody grants a right they do not hold: the item is disabled, a check put on it anyway does
+    // not stay, and the stored string keeps the edited operator's state.
+    void grantingARightOneLacks_data()
+    {
+        QTest::addColumn<QString>("editedRights");
+        QTest::addColumn<QChar>("stored"); // the character of the right after OK
+        QTest::newRow("edited lacks it too") << allBut({TRights::ur_Sale_Usuwanie}) << QChar(u'0');
+        QTest::newRow("edited holds it") << QString() << QChar(u'1');
+    }
+
+    void grantingARightOneLacks()
+    {
+        QFETCH(QString, editedRights);
+        QFETCH(QChar, stored);
+        fresh(QStringLiteral("grant"), 3, allBut({TRights::ur_Sale_Usuwanie}), editedRights);
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(dm->DB());
+        T_frmUzytkownikDodaj w;
+        w.AssignDatasetAndTransaction(record(2), tr);
+        w.InitializeWindow();
+        QVERIFY(w.tlPrawa->isEnabled());
+        QTreeWidgetItem *lacking = w.RightItem(TRights::ur_Sale_Usuwanie);
+        QTreeWidgetItem *held = w.RightItem(TRights::ur_Sale_Dodawanie);
+        QVERIFY(lacking && held);
+        QVERIFY(!(lacking->flags() & Qt::ItemIsEnabled));
+        QVERIFY(held->flags() & Qt::ItemIsEnabled);
+
+        lacking->setCheckState(0, stored == u'0' ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(lacking->checkState(0), stored == u'0' ? Qt::Unchecked : Qt::Checked);
+        held->setCheckState(0, Qt::Unchecked);
+        w.edtDotychczasoweHaslo->insert(QStringLiteral("Lipiec"));
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QString rights = w.Record().PRAWA;
+        QCOMPARE(rights.at(Rights::ordinal(TRights::ur_Sale_Usuwanie) - 1), stored);
+        QCOMPARE(rights.at(Rights::ordinal(TRights::ur_Sale_Dodawanie) - 1), QLatin1Char('0'));
+    }
+
+    void mainOperatorsRightsCannotChange()
+    {
+        fresh(QStringLiteral("main"), 1, QString());
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(dm->DB());
+        T_frmUzytkownikDodaj w;
+        w.AssignDatasetAndTransaction(record(1), tr);
+        w.InitializeWindow();
+        QCOMPARE(w.tlPrawa->headerItem()->text(0), QStringLiteral("Uprawnienia operatora głównego (nie można zmienić)"));
+        for (QTreeWidgetItemIterator it(w.tlPrawa); *it; ++it) {
+            QVERIFY2(!((*it)->flags() & Qt::ItemIsEnabled), qPrintable((*it)->text(0)));
+            if ((*it)->flags() & Qt::ItemIsUserCheckable)
+                (*it)->setCheckState(0, Qt::Unchecked);
+        }
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.Record().PRAWA, QString(144, QLatin1Char('1')));
+    }
+
+    void rightsTreeFollowsTheRightToChangeRights()
+    {
+        fresh(QStringLiteral("nochange"), 3, allBut({TRights::ur_ZmianaUprawnienUzytkownika,
+                                                     TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej}));
+        fdb::Transaction tr(dm->DB());
+        T_frmUzytkownikDodaj w;
+        w.AssignDatasetAndTransaction(record(2), tr);
+        QVERIFY(!w.tlPrawa->isEnabled());
+        QVERIFY(!w.lbGrupyAktywne->isEnabled());
+        QCOMPARE(w.tlPrawa->headerItem()->text(0), QStringLiteral("Uprawnienia operatora"));
+        QVERIFY(!(w.RightItem(TRights::ur_Sale_Dodawanie)->flags() & Qt::ItemIsEnabled));
+    }
+
+    void okChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("message");
+        const QString needs = QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ewa Nowa\"");
+        QTest::newRow("empty name") << "" << false << "" << "" << "Lipiec" << "Nazwa operatora nie może być pusta";
+        QTest::newRow("repeat differs")
+            << "Ewa Nowa" << true << "abc" << "abd" << "Lipiec"
+            << "Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego powtórzenie.";
+        QTest::newRow("rename needs the password") << "Ewa Nowa" << false << "" << "" << "" << needs;
+        QTest::newRow("password in other case") << "Ewa Nowa" << false << "" << "" << "lipiec" << needs;
+        QTest::newRow("all right") << "Ewa Nowa" << true << "Sierpień" << "Sierpień" << "Lipiec" << "";
+    }
+
+    void okChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, change);
+        QFETCH(QString, newPassword);
+        QFETCH(QString, repeat);
+        QFETCH(QString, current);
+        QFETCH(QString, message);
+        fresh(QStringLiteral("ok"), 3, allBut({TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla}));
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(dm->DB());
+        T_frmUzytkownikDodaj w;
+        w.AssignDatasetAndTransaction(record(2), tr);
+        w.InitializeWindow();
+        w.show();
+        w.edtNazwisko->setText(name);
+        QVERIFY(!w.edtNoweHaslo->isEnabled());
+        w.cbxZmianaHasla->setChecked(change);
+        QCOMPARE(w.edtNoweHaslo->isEnabled(), change);
+        w.edtNoweHaslo->insert(newPassword);
+        w.edtPowtorzHaslo->insert(repeat);
+        w.edtDotychczasoweHaslo->insert(current);
+        QTest::mouseClick(w.btnOK, Qt::LeftButton);
+        if (message.isEmpty()) {
+            QCOMPARE(boxes.Texts(), QStringList());
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(w.Record().NAZWISKO, name);
+            QCOMPARE(PasswordStore::verifyExact(w.Record().HASLO, newPassword), PasswordStore::Result::Match);
+        } else {
+            QCOMPARE(boxes.Texts(), QStringList{message});
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.Record(), record(2)); // nothing taken over
+        }
+    }
+
+    void groupAssignmentsAreWrittenOnOk()
+    {
+        fresh(QStringLiteral("groups"), 1, QString());
+        fdb::Transaction tr(dm->DB());
+        T_frmUzytkownikDodaj w;
+        w.AssignDatasetAndTransaction(record(2), tr);
+        QCOMPARE(w.lbGrupyAktywne->count(), 1);
+        QCOMPARE(w.lbGrupyAktywne->item(0)->text(), QStringLiteral("Żabki"));
+        QCOMPARE(w.lbGrupyAktywne->item(0)->checkState(), Qt::Unchecked);
+        w.lbGrupyAktywne->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(w.btnOK, Qt::LeftButton); // the main operator may change without a password
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        // Written in the caller's transaction, visible once it commits.
+        QVERIFY(rows(QStringLiteral("SELECT * FROM GRUPYPRAWA")).isEmpty());
+        tr.commit();
+        QCOMPARE(rows(QStringLiteral("SELECT IDGRUPY, IDUZYTKOWNIKA FROM GRUPYPRAWA")), QStringList{"10|2"});
+    }
+
+    // --- the operators page -----------------------------------------------------------------
+
+    void pageButtons_data()
+    {
+        QTest::addColumn<int>("currentId");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("main operator's row") << 1 << QString() << 1 << true << true << false;
+        QTest::newRow("other row") << 1 << QString() << 2 << true << true << true;
+        QTest::newRow("own row without rights") << 2 << allBut({TRights::ur_DodawanieUzytkownikow,
+                                                                 TRights::ur_UsuwanieUzytkownikow})
+                                                << 2 << false << true << false;
+        QTest::newRow("other row without rights") << 2 << allBut({TRights::ur_DodawanieUzytkownikow})
+                                                  << 1 << false << false << false;
+    }
+
+    void pageButtons()
+    {
+        QFETCH(int, currentId);
+        QFETCH(QString, rights);
+        QFETCH(int, selected);
+        QFETCH(bool, add);
+        QFETCH(bool, edit);
+        QFETCH(bool, remove);
+        fresh(QStringLiteral("page"), currentId, rights);
+        fdb::Transaction tr(dm->DB());
+        T_frameUzytkownicy page(&tr);
+        QCOMPARE(page.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwisko / nazwa operatora"));
+        QCOMPARE(page.Model()->rowCount(), 2);
+        QVERIFY(page.SelectOperator(selected));
+        QCOMPARE(page.btnDodaj->isEnabled(), add);
+        QCOMPARE(page.btnEdytuj->isEnabled(), edit);
+        QCOMPARE(page.btnUsun->isEnabled(), remove);
+    }
+
+    void onlyOperatorCannotBeDeleted()
+    {
+        fresh(QStringLiteral("only"), 1, QString());
+        exec(QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = 2"));
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(dm->DB());
+        T_frameUzytkownicy page(&tr);
+        QCOMPARE(page.Model()->rowCount(), 1);
+        QVERIFY(!page.btnUsun->isEnabled());
+        page.actUsunExecute();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Jedynego operatora nie można usunąć")});
+    }
+
+    void deleteAsksAndMarks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("deleted");
+        QTest::newRow("yes") << int(mrYes) << "1";
+        QTest::newRow("no") << int(mrNo) << "0";
+    }
+
+    void deleteAsksAndMarks()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, deleted);
+        fresh(QStringLiteral("delete"), 1, QString());
+        TScriptedMessageBoxes boxes;
+        boxes.Answer(answer);
+        fdb::Transaction tr(dm->DB());
+        T_frameUzytkownicy page(&tr);
+        QVERIFY(page.SelectOperator(2));
+        QTest::mouseClick(page.btnUsun, Qt::LeftButton);
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Na pewno usunąć operatora \"Ewa\"?")});
+        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie operatora"));
+        QVERIFY(boxes.Last().Buttons.contains(mbYes) && boxes.Last().Buttons.contains(mbNo));
+        QCOMPARE(page.Model()->rowCount(), deleted == QLatin1String("1") ? 1 : 2);
+        tr.commit();
+        QCOMPARE(rows(QStringLiteral("SELECT USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")), QStringList{deleted});
+        QVERIFY(boxes.Problems().isEmpty());
+    }
+
+    void addStartsWithTheCurrentRights()
+    {
+        const QString mine = allBut({TRights::ur_Sale_Usuwanie});
+        fresh(QStringLiteral("add"), 1, mine);
+        fdb::Transaction tr(dm->DB());
+        T_frameUzytkownicy page(&tr);
+        TOperatorRecord seen;
+        page.SetEditWindow([&](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
+            seen = *row;
+            row->NAZWISKO = QStringLiteral("Zofia");
+            return true;
+        });
+        page.actDodajExecute();
+        QCOMPARE(seen.IDUZYTKOWNIKA, 3);
+        QCOMPARE(seen.PRAWA, mine);
+        QCOMPARE(page.Model()->rowCount(), 3);
+        QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Zofia"));
+        tr.commit();
+        QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO, PRAWA, USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")),
+                 QStringList{QStringLiteral("Zofia|") + mine + QStringLiteral("|0")});
+
+        // Cancel stores nothing.
+        page.SetEditWindow([](QWidget *, TOperatorRecord *, fdb::Transaction &) { return false; });
+        page.actDodajExecute();
+        QCOMPARE(page.Model()->rowCount(), 3);
+    }
+
+    void editingOneselfUpdatesTheCurrentOperator()
+    {
+        fresh(QStringLiteral("self"), 2, allBut({TRights::ur_DodawanieUzytkownikow}));
+        CurrentUser().SetUserName(QStringLiteral("Ewa"));
+        fdb::Transaction tr(dm->DB());
+        T_frameUzytkownicy page(&tr);
+        QVERIFY(page.SelectOperator(2));
+        page.SetEditWindow([](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
+            row->NAZWISKO = QStringLiteral("Ewa Kowalska");
+            return true;
+        });
+        page.actEdytujExecute();
+        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Ewa Kowalska"));
+        QCOMPARE(ContextUser().GetUserName(), QStringLiteral("Ewa Kowalska"));
+        QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Ewa Kowalska"));
+        tr.rollback(); // the settings window cancelled: nothing stays in the database
+        QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")), QStringList{"Ewa"});
+    }
+};
+
+QTEST_MAIN(TestLoginOperators)
+#include "test_login_operators.moc"

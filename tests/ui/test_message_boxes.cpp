@@ -1,0 +1,606 @@
+// The message boxes: the Windows-style flags, the button captions and result codes, the settings
+// that last for one box only, scripted answers, and the real box window.
+#include "core/Messages.h"
+#include "ui/messages/MessageBoxRules.h"
+#include "ui/messages/MessageBoxService.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+#include "ui/messages/TfrmMessageBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace MessageBoxFlags;
+
+Q_DECLARE_METATYPE(TMsgDlgType)
+Q_DECLARE_METATYPE(TMsgDlgButtons)
+
+namespace {
+
+QStringList captions(const QList<QPushButton *> &buttons)
+{
+    QStringList list;
+    for (QPushButton *b : buttons)
+        list << b->text();
+    return list;
+}
+
+TMessageBoxRequest request(TMsgDlgButtons buttons, TMsgDlgType kind = TMsgDlgType::mtConfirmation,
+                           const QString &text = QStringLiteral("Na pewno?"))
+{
+    TMessageBoxRequest r;
+    r.Caption = QStringLiteral("Potwierdź");
+    r.Text = text;
+    r.Kind = kind;
+    r.Buttons = buttons;
+    return r;
+}
+
+// Message boxes of their own for one test, answered from a script.
+struct ScriptedBoxes
+{
+    TMessageBoxes boxes;
+    std::shared_ptr<TScriptedMessageBoxPresenter> script = std::make_shared<TScriptedMessageBoxPresenter>();
+    ScriptedBoxes() { boxes.SetPresenter(script); }
+};
+
+} // namespace
+
+class TestMessageBoxes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decodeFlags_data();
+    void decodeFlags();
+    void buttonTable_data();
+    void buttonTable();
+    void showMessageBox_data();
+    void showMessageBox();
+    void windowsStyleBoxEndToEnd_data();
+    void windowsStyleBoxEndToEnd();
+    void dialogButtonsAndResults_data();
+    void dialogButtonsAndResults();
+    void closingTheBoxGivesCancel_data();
+    void closingTheBoxGivesCancel();
+    void oneShotSettingsAreReset();
+    void rememberCheckBox();
+    void informationBox();
+    void coreMessagesReachTheBox();
+    void textIsPlain();
+    void link_data();
+    void link();
+    void copyText();
+    void layout_data();
+    void layout();
+    void widthLimitGrowsForLaterBoxes();
+    void scriptedProblems();
+};
+
+void TestMessageBoxes::decodeFlags_data()
+{
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<TMsgDlgType>("kind");
+    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<int>("defaultPosition");
+
+    using T = TMsgDlgType;
+    QTest::newRow("0: OK, no icon") << quint32(MB_OK) << T::mtCustom << TMsgDlgButtons{mbOK} << 1;
+    QTest::newRow("1: OK Cancel") << quint32(MB_OKCANCEL) << T::mtCustom << TMsgDlgButtons{mbOK, mbCancel}
+                                  << 1;
+    QTest::newRow("2: Abort Retry Ignore")
+        << quint32(MB_ABORTRETRYIGNORE) << T::mtCustom << TMsgDlgButtons{mbAbort, mbRetry, mbIgnore} << 1;
+    QTest::newRow("3: Yes No Cancel")
+        << quint32(MB_YESNOCANCEL) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo, mbCancel} << 1;
+    QTest::newRow("4: Yes No without icon") << quint32(4) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo} << 1;
+    QTest::newRow("5: Retry Cancel") << quint32(MB_RETRYCANCEL) << T::mtCustom
+                                     << TMsgDlgButtons{mbRetry, mbCancel} << 1;
+    QTest::newRow("6 reads as Yes No") << quint32(6) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo} << 1;
+    QTest::newRow("7 reads as Retry Cancel")
+        << quint32(7) << T::mtCustom << TMsgDlgButtons{mbRetry, mbCancel} << 1;
+    QTest::newRow("36: confirmation Yes No")
+        << quint32(36) << T::mtConfirmation << TMsgDlgButtons{mbYes, mbNo} << 1;
+    QTest::newRow("52: warning Yes No") << quint32(52) << T::mtWarning << TMsgDlgButtons{mbYes, mbNo} << 1;
+    QTest::newRow("0x10: error") << quint32(MB_ICONERROR) << T::mtError << TMsgDlgButtons{mbOK} << 1;
+    QTest::newRow("0x40: information")
+        << quint32(MB_ICONINFORMATION) << T::mtInformation << TMsgDlgButtons{mbOK} << 1;
+    QTest::newRow("0x40 wins over 0x30") << quint32(0x70) << T::mtInformation << TMsgDlgButtons{mbOK} << 1;
+    QTest::newRow("help button added")
+        << quint32(MB_YESNO | MB_HELP) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo, mbHelp} << 1;
+    QTest::newRow("second default") << quint32(MB_YESNOCANCEL | MB_DEFBUTTON2) << T::mtCustom
+                                    << TMsgDlgButtons{mbYes, mbNo, mbCancel} << 2;
+    QTest::newRow("third default") << quint32(MB_YESNOCANCEL | MB_DEFBUTTON3) << T::mtCustom
+                                   << TMsgDlgButtons{mbYes, mbNo, mbCancel} << 3;
+    QTest::newRow("fourth default") << quint32(MB_YESNOCANCEL | MB_DEFBUTTON4 | MB_HELP) << T::mtCustom
+                                    << TMsgDlgButtons{mbYes, mbNo, mbCancel, mbHelp} << 4;
+}
+
+void TestMessageBoxes::decodeFlags()
+{
+    QFETCH(quint32, flags);
+    QFETCH(TMsgDlgType, kind);
+    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(int, defaultPosition);
+    const TDecodedMessageBoxFlags d = DecodeMessageBoxFlags(flags);
+    QCOMPARE(int(d.Kind), int(kind));
+    QCOMPARE(d.Buttons.bits(), buttons.bits());
+    QCOMPARE(d.DefaultPosition, defaultPosition);
+}
+
+void TestMessageBoxes::buttonTable_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Yes") << int(mbYes) << "bYes"
+                         << "&Tak" << 6;
+    QTest::newRow("No") << int(mbNo) << "bNo"
+                        << "&Nie" << 7;
+    QTest::newRow("OK") << int(mbOK) << "bOk"
+                        << "&Ok" << 1;
+    QTest::newRow("Cancel") << int(mbCancel) << "bCancel"
+                            << "&Anuluj" << 2;
+    QTest::newRow("Abort") << int(mbAbort) << "bAbort"
+                           << "&Przerwij" << 3;
+    QTest::newRow("Retry") << int(mbRetry) << "bRetry"
+                           << "Po&wtórz" << 4;
+    QTest::newRow("Ignore") << int(mbIgnore) << "bIgnore"
+                            << "&Ignoruj" << 5;
+    QTest::newRow("All") << int(mbAll) << "bAll"
+                         << "W&szystko" << 8;
+    QTest::newRow("No to all") << int(mbNoToAll) << "bNoToAll"
+                               << "Ni&e na wszystko" << 9;
+    QTest::newRow("Yes to all") << int(mbYesToAll) << "bYesToAll"
+                                << "Ta&k na Wszystko" << 10;
+    QTest::newRow("Help") << int(mbHelp) << "bHelp"
+                          << "Po&moc" << 0;
+}
+
+void TestMessageBoxes::buttonTable()
+{
+    QFETCH(int, button);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(int, result);
+    const TButtonInfo &info = ButtonInfo(TMsgDlgBtn(button));
+    QCOMPARE(QString::fromLatin1(info.Name), name);
+    QCOMPARE(info.Caption, caption);
+    QCOMPARE(info.Result, result);
+}
+
+void TestMessageBoxes::showMessageBox_data()
+{
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shownCaption");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("36 answered Yes") << quint32(36) << "Usuwanie opłaty" << 6 << "Usuwanie opłaty"
+                                     << int(TMsgDlgType::mtConfirmation);
+    QTest::newRow("36 answered No") << quint32(36) << "Usuwanie opłaty" << 7 << "Usuwanie opłaty"
+                                    << int(TMsgDlgType::mtConfirmation);
+    QTest::newRow("36 closed") << quint32(36) << "Usuwanie opłaty" << 2 << "Usuwanie opłaty"
+                               << int(TMsgDlgType::mtConfirmation);
+    QTest::newRow("52 without caption")
+        << quint32(52) << "" << 6 << "Ostrzeżenie" << int(TMsgDlgType::mtWarning);
+    QTest::newRow("4 without caption") << quint32(4) << "" << 7 << "Fedmir" << int(TMsgDlgType::mtCustom);
+    QTest::newRow("error without caption") << quint32(0x10) << "" << 1 << "Błąd" << int(TMsgDlgType::mtError);
+    QTest::newRow("Yes No Cancel: Cancel")
+        << quint32(3 | 0x20) << "" << 2 << "Potwierdź" << int(TMsgDlgType::mtConfirmation);
+}
+
+void TestMessageBoxes::showMessageBox()
+{
+    QFETCH(quint32, flags);
+    QFETCH(QString, caption);
+    QFETCH(int, answer);
+    QFETCH(QString, shownCaption);
+    QFETCH(int, kind);
+
+    ScriptedBoxes s;
+    s.script->Answer(answer);
+    QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Na pewno usunąć?"), caption, flags), answer);
+    QCOMPARE(s.script->Problems(), QStringList());
+    const TMessageBoxRequest &shown = s.script->Shown().last();
+    QCOMPARE(shown.Caption, shownCaption);
+    QCOMPARE(int(shown.Kind), kind);
+    QCOMPARE(shown.Text, QStringLiteral("Na pewno usunąć?"));
+    QVERIFY(!shown.RememberVisible);
+    QVERIFY(shown.Link.isEmpty());
+}
+
+void TestMessageBoxes::windowsStyleBoxEndToEnd_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Tak") << "bYes" << 6;
+    QTest::newRow("Nie") << "bNo" << 7;
+    QTest::newRow("window button") << "" << 2;
+}
+
+void TestMessageBoxes::windowsStyleBoxEndToEnd()
+{
+    QFETCH(QString, press);
+    QFETCH(int, result);
+
+    // The real box, answered by pressing its button once it is open.
+    TMessageBoxes boxes;
+    auto presenter = std::make_shared<TDialogMessageBoxPresenter>();
+    QStringList seen;
+    QString iconShown;
+    presenter->autoAnswer = [&](TfrmMessageBox &box) {
+        seen = captions(box.ShownButtons());
+        iconShown = box.ShownIcon()->objectName();
+        QVERIFY(box.isVisible());
+        if (press.isEmpty())
+            box.close();
+        else
+            box.findChild<QPushButton *>(press)->click();
+    };
+    boxes.SetPresenter(presenter);
+    QCOMPARE(boxes.ShowMessageBox(QStringLiteral("Na pewno usunąć kartę?"), QStringLiteral("Usuwanie"), 36),
+             result);
+    QCOMPARE(seen, (QStringList{"&Tak", "&Nie"}));
+    QCOMPARE(iconShown, QStringLiteral("imgConfirmation"));
+}
+
+void TestMessageBoxes::dialogButtonsAndResults_data()
+{
+    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<int>("defaultPosition");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("defaultButton");
+
+    QTest::newRow("Yes No") << TMsgDlgButtons{mbYes, mbNo} << 1 << QStringList{"&Tak", "&Nie"} << "bYes";
+    QTest::newRow("Yes No Cancel, second default")
+        << TMsgDlgButtons{mbCancel, mbNo, mbYes} << 2 << QStringList{"&Tak", "&Nie", "&Anuluj"} << "bNo";
+    QTest::newRow("default beyond the buttons: the first")
+        << TMsgDlgButtons{mbOK, mbCancel} << 5 << QStringList{"&Ok", "&Anuluj"} << "bOk";
+    QTest::newRow("every button")
+        << TMsgDlgButtons{mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                          mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp}
+        << 1 << QStringList{"&Tak",     "&Nie",     "&Ok",       "&Anuluj",          "&Przerwij",
+                            "Po&wtórz", "&Ignoruj", "W&szystko", "Ni&e na wszystko", "Ta&k na Wszystko",
+                            "Po&moc"}
+        << "bYes";
+}
+
+void TestMessageBoxes::dialogButtonsAndResults()
+{
+    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(int, defaultPosition);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, defaultButton);
+
+    TMessageBoxRequest r = request(buttons);
+    r.DefaultPosition = defaultPosition;
+    TfrmMessageBox box(r);
+    QCOMPARE(captions(box.ShownButtons()), shown);
+    QCOMPARE(box.DefaultButton()->objectName(), defaultButton);
+    QVERIFY(box.DefaultButton()->isDefault());
+    int hidden = 0;
+    for (QPushButton *b : box.findChildren<QPushButton *>())
+        hidden += b->isHidden() ? 1 : 0;
+    QCOMPARE(hidden, 11 - int(shown.size()));
+
+    // Every shown button closes the box with its own code; Help leaves it open.
+    bool helped = false;
+    MessageBoxes().SetHelpHandler([&] { helped = true; });
+    for (TMsgDlgBtn b : buttons.inOrder()) {
+        TfrmMessageBox open(r);
+        open.open();
+        open.Button(b)->click();
+        if (b == mbHelp) {
+            QVERIFY(open.isVisible());
+            QVERIFY(helped);
+        } else {
+            QVERIFY(!open.isVisible());
+            QCOMPARE(open.result(), ButtonInfo(b).Result);
+        }
+    }
+    MessageBoxes().SetHelpHandler({});
+}
+
+void TestMessageBoxes::closingTheBoxGivesCancel_data()
+{
+    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Yes No Cancel, window button") << TMsgDlgButtons{mbYes, mbNo, mbCancel} << false;
+    QTest::newRow("Yes No, window button") << TMsgDlgButtons{mbYes, mbNo} << false;
+    QTest::newRow("OK, Esc") << TMsgDlgButtons{mbOK} << true;
+}
+
+void TestMessageBoxes::closingTheBoxGivesCancel()
+{
+    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(bool, escape);
+    TfrmMessageBox box(request(buttons));
+    box.open();
+    if (escape)
+        QTest::keyClick(&box, Qt::Key_Escape);
+    else
+        QVERIFY(box.close());
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), 2);
+}
+
+void TestMessageBoxes::oneShotSettingsAreReset()
+{
+    ScriptedBoxes s;
+    s.boxes.SetCaptionOverride(QStringLiteral("Własny tytuł"));
+    s.boxes.SetLink(QStringLiteral("https://example.org/|strona"));
+    s.boxes.SetDefaultButtonPosition(2);
+    s.boxes.SetRememberCheckBox(true, QStringLiteral("Nie pytaj więcej"), true);
+    s.script->Answer(mrNo, false);
+    QCOMPARE(
+        s.boxes.ShowMessageDialog(QStringLiteral("Pierwsze"), TMsgDlgType::mtConfirmation, {mbYes, mbNo}), 7);
+
+    const TMessageBoxRequest first = s.script->Shown().at(0);
+    QCOMPARE(first.Caption, QStringLiteral("Własny tytuł"));
+    QCOMPARE(first.Link, QStringLiteral("https://example.org/|strona"));
+    QCOMPARE(first.DefaultButton(), mbNo);
+    QVERIFY(first.RememberVisible);
+    QCOMPARE(first.RememberCaption, QStringLiteral("Nie pytaj więcej"));
+    QVERIFY(first.RememberChecked);
+
+    s.script->Answer(mrYes);
+    QCOMPARE(s.boxes.ShowMessageDialog(QStringLiteral("Drugie"), TMsgDlgType::mtConfirmation, {mbYes, mbNo}),
+             6);
+    const TMessageBoxRequest second = s.script->Shown().at(1);
+    QCOMPARE(second.Caption, QStringLiteral("Potwierdź"));
+    QVERIFY(second.Link.isEmpty());
+    QCOMPARE(second.DefaultButton(), mbYes);
+    QVERIFY(!second.RememberVisible);
+    QCOMPARE(second.RememberCaption, TMessageBoxes::DefaultRememberCaption());
+    QVERIFY(!second.RememberChecked); // as the first box closed
+    QCOMPARE(s.script->Problems(), QStringList());
+}
+
+void TestMessageBoxes::rememberCheckBox()
+{
+    ScriptedBoxes s;
+    bool backup = true;
+    s.script->Answer(mrYes, false);
+    QCOMPARE(s.boxes.ShowMessageDialogWithChoice(QStringLiteral("Na pewno zakończyć pracę programu?"),
+                                                 TMsgDlgType::mtConfirmation, {mbYes, mbNo}, backup,
+                                                 QStringLiteral("Wykonaj kopię zapasową")),
+             6);
+    const TMessageBoxRequest &shown = s.script->Shown().last();
+    QVERIFY(shown.RememberVisible);
+    QCOMPARE(shown.RememberCaption, QStringLiteral("Wykonaj kopię zapasową"));
+    QVERIFY(shown.RememberChecked);
+    QVERIFY(!backup); // the state the box closed with
+
+    // The real box shows the check box as asked and reports its state.
+    TfrmMessageBox box(shown);
+    QVERIFY(!box.cbZapamietaj->isHidden());
+    QCOMPARE(box.cbZapamietaj->text(), QStringLiteral("Wykonaj kopię zapasową"));
+    QVERIFY(box.RememberChecked());
+    box.cbZapamietaj->setChecked(false);
+    QVERIFY(!box.RememberChecked());
+    QVERIFY(box.cbZapamietaj->geometry().bottom() < box.height());
+    QVERIFY(box.cbZapamietaj->geometry().right() < box.width());
+}
+
+void TestMessageBoxes::informationBox()
+{
+    ScriptedBoxes s;
+    s.boxes.ShowInformation(QStringLiteral("Podane hasło jest nieprawidłowe"));
+    s.boxes.ShowInformation(QStringLiteral("Nowa wersja"),
+                            QStringLiteral("https://example.org/pobierz|Pobierz"));
+    QCOMPARE(s.script->Shown().size(), 2);
+    const TMessageBoxRequest &info = s.script->Shown().first();
+    QCOMPARE(info.Caption, QStringLiteral("Fedmir - komunikat"));
+    QCOMPARE(int(info.Kind), int(TMsgDlgType::mtInformation));
+    QCOMPARE(info.Buttons.bits(), TMsgDlgButtons{mbOK}.bits());
+    QVERIFY(!info.RememberVisible);
+    QCOMPARE(s.script->Shown().last().Link, QStringLiteral("https://example.org/pobierz|Pobierz"));
+    QCOMPARE(s.script->Problems(), QStringList()); // single-button boxes need no scripted answer
+
+    TfrmMessageBox box(info);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Fedmir - komunikat"));
+    QCOMPARE(box.ShownIcon()->objectName(), QStringLiteral("imgInformation"));
+    QCOMPARE(captions(box.ShownButtons()), QStringList{"&Ok"});
+    QVERIFY(box.lblLink->isHidden());
+    QVERIFY(box.cbZapamietaj->isHidden());
+}
+
+void TestMessageBoxes::coreMessagesReachTheBox()
+{
+    TScriptedMessageBoxes boxes;
+    boxes.Answer(mrYes);
+    Messages::info(QStringLiteral("Utworzenie folderu \"/x\" nie powiodło się"));
+    QCOMPARE(ShowMessageBox(QStringLiteral("Kontynuować?"), QString(), 36), 6);
+    QCOMPARE(boxes.Texts(), (QStringList{"Utworzenie folderu \"/x\" nie powiodło się", "Kontynuować?"}));
+    QCOMPARE(boxes.Shown().first().Caption, QStringLiteral("Fedmir - komunikat"));
+    QCOMPARE(boxes.Problems(), QStringList());
+}
+
+void TestMessageBoxes::textIsPlain()
+{
+    const QString text = QStringLiteral("<b>Kowalski</b> &amp; <a href=\"x\">syn</a>\r\nDruga linia");
+    TfrmMessageBox box(request({mbOK}, TMsgDlgType::mtError, text));
+    QCOMPARE(box.lblMessageText->textFormat(), Qt::PlainText);
+    QCOMPARE(box.lblMessageText->text(),
+             QStringLiteral("<b>Kowalski</b> &amp; <a href=\"x\">syn</a>\nDruga linia"));
+    QCOMPARE(box.lblLink->textFormat(), Qt::PlainText);
+}
+
+void TestMessageBoxes::link_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("opened"); // empty: nothing is opened
+
+    QTest::newRow("web address") << "https://example.org/pomoc|Zobacz pomoc"
+                                 << "Zobacz pomoc"
+                                 << "https://example.org/pomoc";
+    QTest::newRow("only the first bar splits") << "http://example.org/?a=1|b|c"
+                                               << "b|c"
+                                               << "http://example.org/?a=1";
+    QTest::newRow("mail address") << "mailto:biuro@example.org|Napisz"
+                                  << "Napisz"
+                                  << "mailto:biuro@example.org";
+    QTest::newRow("a local file is not opened") << "file:///etc/passwd|Plik"
+                                                << "Plik"
+                                                << "";
+    QTest::newRow("a program is not run") << "/usr/bin/xterm|Uruchom"
+                                          << "Uruchom"
+                                          << "";
+    QTest::newRow("no bar: the whole text") << "https://example.org"
+                                            << "https://example.org"
+                                            << "https://example.org";
+}
+
+void TestMessageBoxes::link()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, shown);
+    QFETCH(QString, opened);
+
+    QList<QUrl> urls;
+    MessageBoxes().SetLinkOpener([&](const QUrl &u) { urls << u; });
+    TMessageBoxRequest r = request({mbOK}, TMsgDlgType::mtInformation);
+    r.Link = link;
+    TfrmMessageBox box(r);
+    QVERIFY(!box.lblLink->isHidden());
+    QCOMPARE(box.lblLink->text(), shown);
+    box.show();
+    QTest::mouseClick(box.lblLink, Qt::LeftButton);
+    MessageBoxes().SetLinkOpener({});
+    if (opened.isEmpty()) {
+        QVERIFY(urls.isEmpty());
+    } else {
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.first().toString(), opened);
+    }
+}
+
+void TestMessageBoxes::copyText()
+{
+    const QString text = QStringLiteral("Podane hasło jest nieprawidłowe\r\nSpróbuj ponownie");
+    TfrmMessageBox box(request({mbOK}, TMsgDlgType::mtError, text));
+    const QList<QAction *> menu = box.lblMessageText->actions();
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu.first()->text(), QStringLiteral("Kopiuj tekst komunikatu do schowka"));
+    QCOMPARE(menu.first()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    menu.first()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+void TestMessageBoxes::layout_data()
+{
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("textHeight");
+    QTest::addColumn<int>("wrappedHeight"); // the text's height when wrapped at W
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("limitBefore");
+    QTest::addColumn<int>("limitAfter");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("client");
+
+    // Icon 32, buttons 75 x 25. Area left = 6 + 32 + 6.
+    QTest::newRow("short text, one button: area at least 100")
+        << 60 << 15 << 15 << 1 << 400 << 400 << false << false << QRect(44, 6, 100, 15)
+        << QSize(150, 22 + 32 + 4 + 25 + 6);
+    QTest::newRow("one line within the limit")
+        << 300 << 15 << 15 << 2 << 400 << 400 << false << false << QRect(44, 6, 300, 15) << QSize(350, 89);
+    QTest::newRow("longer than the limit: wraps into 156")
+        << 900 << 15 << 45 << 2 << 400 << 400 << true << false << QRect(44, 6, 400, 156)
+        << QSize(450, 156 + 22 + 4 + 25 + 6);
+    QTest::newRow("longer still: scrolls")
+        << 5000 << 15 << 400 << 2 << 400 << 400 << true << true << QRect(44, 6, 400, 156) << QSize(450, 213);
+    QTest::newRow("eleven buttons widen the limit")
+        << 600 << 15 << 15 << 11 << 400 << 871 << false << false << QRect(44, 6, 600, 15) << QSize(921, 89);
+    QTest::newRow("a wider limit from before")
+        << 600 << 15 << 15 << 1 << 871 << 871 << false << false << QRect(44, 6, 600, 15) << QSize(650, 89);
+}
+
+void TestMessageBoxes::layout()
+{
+    QFETCH(int, textWidth);
+    QFETCH(int, textHeight);
+    QFETCH(int, wrappedHeight);
+    QFETCH(int, buttons);
+    QFETCH(int, limitBefore);
+    QFETCH(int, limitAfter);
+    QFETCH(bool, wrapped);
+    QFETCH(bool, scrolls);
+    QFETCH(QRect, area);
+    QFETCH(QSize, client);
+
+    TMessageBoxLayoutInput in;
+    in.ButtonCount = buttons;
+    in.TextSize = QSize(textWidth, textHeight);
+    in.WrappedTextHeight = [wrappedHeight](int) { return wrappedHeight; };
+    in.TextWidthLimit = limitBefore;
+    const TMessageBoxLayout out = ComputeMessageBoxLayout(in);
+    QCOMPARE(out.TextWidthLimit, limitAfter);
+    QCOMPARE(out.Wrapped, wrapped);
+    QCOMPARE(out.Scrolls, scrolls);
+    QCOMPARE(out.TextArea, area);
+    QCOMPARE(out.Client, client);
+    QCOMPARE(out.Icon, QRect(6, 6, 32, 32));
+
+    // One centred row of buttons under the text (or the icon), 8 pixels apart.
+    QCOMPARE(out.Buttons.size(), buttons);
+    const int row = 83 * buttons + 8;
+    for (int i = 0; i < buttons; ++i) {
+        QCOMPARE(out.Buttons[i].left(), (client.width() - row) / 2 + 83 * i + 8);
+        QCOMPARE(out.Buttons[i].top(), std::max(area.height() + 22, 32 + 22));
+    }
+}
+
+void TestMessageBoxes::widthLimitGrowsForLaterBoxes()
+{
+    TMessageBoxes boxes;
+    auto presenter = std::make_shared<TDialogMessageBoxPresenter>();
+    QList<int> areaWidths;
+    presenter->autoAnswer = [&](TfrmMessageBox &box) {
+        areaWidths << box.scbxMessageArea->width();
+        box.close();
+    };
+    boxes.SetPresenter(presenter);
+    const QString longText = QStringLiteral("Bardzo długi tekst komunikatu ").repeated(40);
+
+    boxes.ShowMessageDialog(longText, TMsgDlgType::mtWarning, {mbOK});
+    QCOMPARE(boxes.TextWidthLimit(), 400);
+    boxes.ShowMessageDialog(
+        QStringLiteral("Wybierz"), TMsgDlgType::mtConfirmation,
+        {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll});
+    const int widened = boxes.TextWidthLimit();
+    QVERIFY(widened > 400);
+    boxes.ShowMessageDialog(longText, TMsgDlgType::mtWarning, {mbOK});
+    QCOMPARE(boxes.TextWidthLimit(), widened);
+    QCOMPARE(areaWidths.first(), 400);
+    QCOMPARE(areaWidths.last(), widened);
+
+    // A long text scrolls inside a 156 pixel area.
+    TMessageBoxRequest r = request({mbOK}, TMsgDlgType::mtWarning, longText.repeated(5));
+    TfrmMessageBox box(r);
+    QCOMPARE(box.scbxMessageArea->height(), 156);
+    QVERIFY(box.lblMessageText->height() > 156);
+    QVERIFY(box.lblMessageText->wordWrap());
+}
+
+void TestMessageBoxes::scriptedProblems()
+{
+    ScriptedBoxes s;
+    QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Bez odpowiedzi"), QString(), 36), 2);
+    s.script->Answer(mrOk);
+    QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Zła odpowiedź"), QString(), 36), 2);
+    QCOMPARE(s.script->Problems(),
+             (QStringList{"no answer scripted for the box \"Bez odpowiedzi\"",
+                          "answer 1 is not offered by the box \"Zła odpowiedź\""}));
+}
+
+QTEST_MAIN(TestMessageBoxes)
+#include "test_message_boxes.moc"
