@@ -29,9 +29,10 @@ qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const TMiesiac &c)
 
 } // namespace
 
-PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac)
+PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac, int odstepMs)
 {
     TPrzeliczenieMiesiaca p(db);
+    p.setOdstepZatwierdzania(odstepMs);
     QElapsedTimer zegar;
     zegar.start();
     const TWynikPrzeliczenia w = p.PrzeliczMiesiac(0, miesiac);

@@ -18,8 +18,9 @@ public:
         double sekundy = 0;
     };
 
-    // One month for all guardians, as a run without a caller's transaction.
-    static Wynik przeliczenie(fdb::Database &db, const TMiesiac &miesiac);
+    // One month for all guardians, as a run without a caller's transaction that commits its own
+    // transaction every `odstepMs`.
+    static Wynik przeliczenie(fdb::Database &db, const TMiesiac &miesiac, int odstepMs);
 
     // The floor: the month's inputs read with one plain query per table, then `pozycje` ledger
     // entries inserted in one transaction and committed. The inserted rows are removed again

@@ -9,6 +9,7 @@
 #include "core/platform/FirebirdEnvironment.h"
 #include "core/settings/InstallationSettings.h"
 #include "core/update/DatabaseUpdater.h"
+#include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/demo/DemoData.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,10 @@ const char *const Uzycie =
     "  --children N       liczba dzieci placówki (domyślnie 300)\n"
     "  --seed N           ziarno danych (domyślnie 1)\n"
     "  --date RRRR-MM-DD  dzień danych; przeliczany jest miesiąc poprzedni (domyślnie 2024-03-15)\n"
-    "  --keep FOLDER      baza zostaje w tym folderze (domyślnie folder tymczasowy, usuwany)\n";
+    "  --keep FOLDER      baza zostaje w tym folderze (domyślnie folder tymczasowy, usuwany)\n"
+    "  --commit-interval MS\n"
+    "                     co ile milisekund przeliczenie zatwierdza swoją transakcję\n"
+    "                     (domyślnie 1000; 0: po każdym opiekunie)\n";
 
 struct Opcje
 {
@@ -31,6 +35,7 @@ struct Opcje
     quint64 ziarno = 1;
     QDate dzien{2024, 3, 15};
     QString folder;
+    int odstepMs = TPrzeliczenieMiesiaca::DomyslnyOdstepZatwierdzaniaMs;
 };
 
 bool czytajOpcje(const QStringList &a, Opcje &o)
@@ -38,19 +43,26 @@ bool czytajOpcje(const QStringList &a, Opcje &o)
     for (int i = 0; i < a.size(); i += 2) {
         if (i + 1 >= a.size())
             return false;
+        const QString &opcja = a[i];
         const QString &w = a[i + 1];
         bool ok = true;
-        if (a[i] == QLatin1String("--children"))
+        if (opcja == QLatin1String("--children")) {
             o.dzieci = w.toInt(&ok);
-        else if (a[i] == QLatin1String("--seed"))
+            ok = ok && o.dzieci >= 1;
+        } else if (opcja == QLatin1String("--seed")) {
             o.ziarno = w.toULongLong(&ok);
-        else if (a[i] == QLatin1String("--date"))
-            ok = (o.dzien = QDate::fromString(w, QStringLiteral("yyyy-MM-dd"))).isValid();
-        else if (a[i] == QLatin1String("--keep"))
+        } else if (opcja == QLatin1String("--date")) {
+            o.dzien = QDate::fromString(w, QStringLiteral("yyyy-MM-dd"));
+            ok = o.dzien.isValid();
+        } else if (opcja == QLatin1String("--keep")) {
             o.folder = w;
-        else
+        } else if (opcja == QLatin1String("--commit-interval")) {
+            o.odstepMs = w.toInt(&ok);
+            ok = ok && o.odstepMs >= 0;
+        } else {
             ok = false;
-        if (!ok || o.dzieci < 1)
+        }
+        if (!ok)
             return false;
     }
     return true;
@@ -107,7 +119,7 @@ int main(int argc, char *argv[])
         }
         const TMiesiac miesiac = TMiesiac::zDaty(opcje.dzien).poprzedni();
 
-        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac);
+        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac, opcje.odstepMs);
         if (w.bledy > 0)
             err << "Przeliczenie zgłosiło błędy u " << w.bledy << " opiekunów.\n";
         const double podloga = PomiarPrzeliczenia::podloga(db, miesiac, w.pozycje);

@@ -29,6 +29,7 @@ bool CliSession::resolveFacility()
         m_facility = FacilityChoice::fromArgument(m_ctx.database);
     } else {
         try {
+            FacilityChoice::ensureDefaultFacility(FacilityList::defaultFilePath(), AppPaths().DatabaseDefaultPath());
             const auto chosen = FacilityChoice::facilityToOpen(FacilityList::defaultFilePath());
             if (!chosen) {
                 *m_ctx.err << "Nie wskazano placówki (--database), a lista placówek jest pusta.\n";

@@ -1,4 +1,5 @@
 #include "core/platform/FirebirdEnvironment.h"
+#include "Composition.h"
 #include "core/ui/MainSequence.h"
 
 #include <QApplication>
@@ -19,5 +20,6 @@ int main(int argc, char *argv[])
         QIcon::setThemeSearchPaths(paths);
         QIcon::setThemeName(QStringLiteral("breeze"));
     }
+    registerMainWindowHooks();
     return runMainSequence(app, app.arguments().mid(1));
 }
