@@ -6,3 +6,5 @@ bash scripts/setup.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 900
+# The sending bus again, in a build of its own under ThreadSanitizer.
+bash tests/mail/run-tsan.sh

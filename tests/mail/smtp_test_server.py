@@ -9,6 +9,9 @@ Modes:
   silent    accepts TCP connections and never says a word
   backlog   a listening socket whose queue is full, so that connecting times out
 
+The server also ends when its standard input closes, so that a test program that dies
+never leaves it behind.
+
 Every received message is written to --maildir as NNNN.eml (the bytes as received) and
 NNNN.json (envelope, TLS state, authenticated user). AUTH attempts and other events go to
 events.log in the same folder, one JSON object a line.
@@ -29,6 +32,7 @@ import signal
 import socket
 import ssl
 import sys
+import threading
 import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -145,14 +149,27 @@ def run_backlog():
         fillers.append(c)
     time.sleep(0.2)
     ready(port)
+    threading.Thread(target=lambda: (sys.stdin.buffer.read(), os.kill(os.getpid(), signal.SIGTERM)),
+                     daemon=True).start()
     signal.sigwait([signal.SIGTERM, signal.SIGINT])
 
 
 async def serve(args):
     loop = asyncio.get_running_loop()
     stop = loop.create_future()
+    def finish():
+        if not stop.done():
+            stop.set_result(None)
+
     for sig in (signal.SIGTERM, signal.SIGINT):
-        loop.add_signal_handler(sig, lambda: stop.done() or stop.set_result(None))
+        loop.add_signal_handler(sig, finish)
+
+    def stdin_readable():
+        if not os.read(sys.stdin.fileno(), 4096):
+            loop.remove_reader(sys.stdin.fileno())
+            finish()
+
+    loop.add_reader(sys.stdin.fileno(), stdin_readable)
 
     if args.mode == "silent":
         server = await loop.create_server(asyncio.Protocol, "127.0.0.1", 0)

@@ -514,15 +514,16 @@ private Q_SLOTS:
         QVERIFY2(client.ResultDescription().startsWith(message), qPrintable(client.ResultDescription()));
     }
 
-    void partReferenceIsNeverSent_data()
+    void messageThatCannotBeBuiltIsNeverSent_data()
     {
         QTest::addColumn<int>("form");
         QTest::newRow("depended z usuniętą częścią") << 0;
         QTest::newRow("surowa z wierszem odwołania") << 1;
         QTest::newRow("pusta depended") << 2;
+        QTest::newRow("brak pliku załącznika") << 3;
     }
 
-    void partReferenceIsNeverSent()
+    void messageThatCannotBeBuiltIsNeverSent()
     {
         QFETCH(int, form);
         SmtpServer *srv = server(QStringLiteral("zwykły"));
@@ -540,8 +541,15 @@ private Q_SLOTS:
             sent = client.SendMessage(depended);
         else if (form == 1)
             sent = client.SendMessage(TvdRawMessageString(depended.Bytes()));
-        else
+        else if (form == 2)
             sent = client.SendMessage(TvdDependedMessageString());
+        else {
+            TvdMailMessage missing;
+            missing.SetTextBody(QStringLiteral("x"));
+            missing.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
+            missing.AddAttachment(m_dir.filePath(QStringLiteral("nie-ma.pdf")));
+            sent = client.SendMessage(missing);
+        }
         QVERIFY(!sent);
         QCOMPARE(client.ResultCode(), SmtpResultCode::InvalidMessage);
         if (form == 2)
