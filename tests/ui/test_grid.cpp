@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace GridFixture;
 
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void rowSignals();
     void editingMoneyInPlace();
     void emptyTextIsPainted();
+    void cutTextShownAsToolTip();
     void galleryScreenshot();
 };
 
@@ -602,10 +605,27 @@ void TestGrid::emptyTextIsPainted()
     QCOMPARE(grid.emptyText(), QStringLiteral("<Grupa jest pusta>"));
     const QImage with = grid.view()->viewport()->grab().toImage();
     QVERIFY(with != without);
+    QVERIFY(grid.grab().save(QDir::current().filePath(QStringLiteral("grid-empty.png"))));
     model.setRows(rows());
     const QImage filled = grid.view()->viewport()->grab().toImage();
     grid.setEmptyText(QString());
     QCOMPARE(grid.view()->viewport()->grab().toImage(), filled); // rows shown: no text over them
+}
+
+void TestGrid::cutTextShownAsToolTip()
+{
+    Shown s;
+    s.grid->setColumnWidth(Name, 40);
+    auto tipAt = [&](int column) {
+        const QRect cell = s.grid->view()->visualRect(s.grid->viewIndexOf(1, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), s.grid->view()->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(s.grid->view()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(Name), QStringLiteral("Łukasiewicz Ewa"));
+    QToolTip::hideText(); // hides after a short delay
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QCOMPARE(tipAt(Group), QString()); // fits: no tool tip
 }
 
 void TestGrid::galleryScreenshot()

@@ -19,6 +19,7 @@
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/messages/TfrmMessageBox.h"
 #include "ui/windows/WindowScreenshot.h"
+#include "ui/windows/WindowsManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -208,6 +209,8 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
 
     // 10. The message loop.
     const int code = app.exec();
+    // 11. Windows still held by the windows manager go before the application does.
+    ReleaseWindowsManager();
     dm.OdlaczOdBazyDanych();
     return code;
 }

@@ -128,7 +128,16 @@ TGrid::TGrid(QWidget *parent)
     });
 }
 
-TGrid::~TGrid() = default;
+TGrid::~TGrid()
+{
+    // The children outlive this part of the object while QWidget deletes them; nothing they
+    // signal then may reach the grid.
+    if (m_source)
+        m_source->disconnect(this);
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        child->disconnect(this);
+}
 
 // --- model and columns ----------------------------------------------------------------------------
 
@@ -521,7 +530,7 @@ QString TGrid::findText() const
 
 void TGrid::setSummary(int column, TGridSummaryKind kind, const QString &format)
 {
-    if (column < 0 || column >= m_columns.size())
+    if (column < 0)
         return;
     if (kind == TGridSummaryKind::None)
         m_summaries.remove(column);

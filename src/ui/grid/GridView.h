@@ -35,6 +35,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // A cell whose text does not fit shows it whole as its tool tip.
+    bool viewportEvent(QEvent *event) override;
     // Group rows are drawn across the whole width here: the view's own spanning always takes the
     // model's first column, which may be hidden.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option,
