@@ -44,7 +44,8 @@ int CalculationFixture::insert(const QString &sql, const QVariantMap &params)
 
 int CalculationFixture::opiekun(const QString &nazwisko, const QString &imie)
 {
-    const int id = insert(QStringLiteral("INSERT INTO OPIEKUNOWIE (USUNIETY) VALUES (0) RETURNING IDOPIEKUNA"), {});
+    const int id =
+        insert(QStringLiteral("INSERT INTO OPIEKUNOWIE (USUNIETY) VALUES (0) RETURNING IDOPIEKUNA"), {});
     exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY) "
                         "VALUES (:ID, :NAZWISKO, :IMIE, 1)"),
          {{"ID", id}, {"NAZWISKO", nazwisko}, {"IMIE", imie}});
@@ -60,12 +61,14 @@ int CalculationFixture::dziecko(int idOpiekuna, const QString &imie, const QStri
 
 int CalculationFixture::grupa(const QTime &start, const QTime &koniec)
 {
-    return insert(QStringLiteral("INSERT INTO GRUPY (NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, USUNIETA) "
-                                 "VALUES ('Motylki', :S, :K, 0) RETURNING IDGRUPY"),
-                  {{"S", start}, {"K", koniec}});
+    return insert(
+        QStringLiteral("INSERT INTO GRUPY (NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, USUNIETA) "
+                       "VALUES ('Motylki', :S, :K, 0) RETURNING IDGRUPY"),
+        {{"S", start}, {"K", koniec}});
 }
 
-void CalculationFixture::uczestnictwo(int idDziecka, int idGrupy, const QDate &od, const QDate &do_, int godziny)
+void CalculationFixture::uczestnictwo(int idDziecka, int idGrupy, const QDate &od, const QDate &do_,
+                                      int godziny)
 {
     exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, "
                         "KWALIFIKACJAGODZIN) VALUES (:D, :G, :OD, :DO, :H)"),
@@ -75,7 +78,8 @@ void CalculationFixture::uczestnictwo(int idDziecka, int idGrupy, const QDate &o
 void CalculationFixture::kalendarz(const TMiesiac &miesiac, const QList<int> &wolne)
 {
     m_tr->startIfNeeded();
-    fdb::Query q(*m_tr, QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) VALUES (:D, :S, :R)"));
+    fdb::Query q(*m_tr,
+                 QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) VALUES (:D, :S, :R)"));
     for (int d = 1; d <= miesiac.liczbaDni(); ++d) {
         const QDate data(miesiac.rok(), miesiac.miesiac(), d);
         const bool swieto = wolne.contains(d);
@@ -88,23 +92,25 @@ void CalculationFixture::kalendarz(const TMiesiac &miesiac, const QList<int> &wo
 
 int CalculationFixture::typOplaty(const Typ &t)
 {
-    return insert(QStringLiteral("INSERT INTO TYPYOPLAT (NAZWATYPUOPLATY, SYMBOLTYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
-                                 "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
-                                 "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY) VALUES (:N, :N, :NZ, :R, :SN, :DP, :PZ, "
-                                 ":ZZ, :SZ, :K, :KZ, 0) RETURNING IDTYPUOPLATY"),
-                  {{"N", t.nazwa},
-                   {"NZ", t.nazwaZwrotu},
-                   {"R", t.rodzaj},
-                   {"SN", t.naliczanie},
-                   {"DP", t.dzienPlatnosci},
-                   {"PZ", t.zGory},
-                   {"ZZ", t.zwrotZGory},
-                   {"SZ", t.sposobZwrotu},
-                   {"K", t.kategoria},
-                   {"KZ", t.kategoriaZwrotu}});
+    return insert(
+        QStringLiteral("INSERT INTO TYPYOPLAT (NAZWATYPUOPLATY, SYMBOLTYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
+                       "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
+                       "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY) VALUES (:N, :N, :NZ, :R, :SN, :DP, :PZ, "
+                       ":ZZ, :SZ, :K, :KZ, 0) RETURNING IDTYPUOPLATY"),
+        {{"N", t.nazwa},
+         {"NZ", t.nazwaZwrotu},
+         {"R", t.rodzaj},
+         {"SN", t.naliczanie},
+         {"DP", t.dzienPlatnosci},
+         {"PZ", t.zGory},
+         {"ZZ", t.zwrotZGory},
+         {"SZ", t.sposobZwrotu},
+         {"K", t.kategoria},
+         {"KZ", t.kategoriaZwrotu}});
 }
 
-int CalculationFixture::oplata(const QString &etykieta, int idDziecka, int idTypu, const Okres &okres, const Stawka &s)
+int CalculationFixture::oplata(const QString &etykieta, int idDziecka, int idTypu, const Okres &okres,
+                               const Stawka &s)
 {
     return oplataOd(etykieta, idDziecka, idTypu, okres.od.poczatek(), okres.do_.koniec(), s);
 }
@@ -112,39 +118,41 @@ int CalculationFixture::oplata(const QString &etykieta, int idDziecka, int idTyp
 int CalculationFixture::oplataOd(const QString &etykieta, int idDziecka, int idTypu, const QDateTime &od,
                                  const QDateTime &do_, const Stawka &s)
 {
-    const int id = insert(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
-                                         "OPLATA, ZWROT, PROCENTZWROTU, DARMOWEODGODZINY, DARMOWEDOGODZINY, "
-                                         "PLACZALICZKAMI) VALUES (:D, :T, :OD, :DO, :O, :Z, :P, :F1, :F2, :ZAL) "
-                                         "RETURNING IDDZIECIOPLATY"),
-                          {{"D", idDziecka},
-                           {"T", idTypu},
-                           {"OD", od},
-                           {"DO", do_},
-                           {"O", s.oplata},
-                           {"Z", s.zwrot},
-                           {"P", s.procent},
-                           {"F1", s.darmoweOd},
-                           {"F2", s.darmoweDo},
-                           {"ZAL", s.zaliczkami}});
+    const int id =
+        insert(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
+                              "OPLATA, ZWROT, PROCENTZWROTU, DARMOWEODGODZINY, DARMOWEDOGODZINY, "
+                              "PLACZALICZKAMI) VALUES (:D, :T, :OD, :DO, :O, :Z, :P, :F1, :F2, :ZAL) "
+                              "RETURNING IDDZIECIOPLATY"),
+               {{"D", idDziecka},
+                {"T", idTypu},
+                {"OD", od},
+                {"DO", do_},
+                {"O", s.oplata},
+                {"Z", s.zwrot},
+                {"P", s.procent},
+                {"F1", s.darmoweOd},
+                {"F2", s.darmoweDo},
+                {"ZAL", s.zaliczkami}});
     m_etykiety.insert(id, etykieta);
     return id;
 }
 
 int CalculationFixture::zajecia(const Zajecia &z)
 {
-    return insert(QStringLiteral("INSERT INTO ZAJECIADODATKOWE (NAZWAZAJEC, SYMBOLZAJEC, STAWKA, SPOSOBNALICZANIA, "
-                                 "PLATNEZGORY, DZIENPLATNOSCI, ZAJECIAODBYWAJASIEWSWIETA, ZWROTZANIEOBECNOSC, "
-                                 "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY) VALUES (:N, :N, 0, :SN, :PZ, :DP, :WS, "
-                                 ":ZN, :K, :KZ, :U) RETURNING IDZAJEC"),
-                  {{"N", z.nazwa},
-                   {"SN", z.naliczanie},
-                   {"PZ", z.zGory},
-                   {"DP", z.dzienPlatnosci},
-                   {"WS", z.wSwieta},
-                   {"ZN", z.zwrotZaNieobecnosc},
-                   {"K", z.kategoria},
-                   {"KZ", z.kategoriaZwrotu},
-                   {"U", z.usuniety}});
+    return insert(
+        QStringLiteral("INSERT INTO ZAJECIADODATKOWE (NAZWAZAJEC, SYMBOLZAJEC, STAWKA, SPOSOBNALICZANIA, "
+                       "PLATNEZGORY, DZIENPLATNOSCI, ZAJECIAODBYWAJASIEWSWIETA, ZWROTZANIEOBECNOSC, "
+                       "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY) VALUES (:N, :N, 0, :SN, :PZ, :DP, :WS, "
+                       ":ZN, :K, :KZ, :U) RETURNING IDZAJEC"),
+        {{"N", z.nazwa},
+         {"SN", z.naliczanie},
+         {"PZ", z.zGory},
+         {"DP", z.dzienPlatnosci},
+         {"WS", z.wSwieta},
+         {"ZN", z.zwrotZaNieobecnosc},
+         {"K", z.kategoria},
+         {"KZ", z.kategoriaZwrotu},
+         {"U", z.usuniety}});
 }
 
 int CalculationFixture::termin(int idZajec, int dzienTygodnia)
@@ -165,21 +173,23 @@ void CalculationFixture::okienko(int idZajec, const QDate &data, int idTerminu)
 int CalculationFixture::zapis(const QString &etykieta, int idDziecka, int idZajec, const Okres &okres,
                               const QString &oplata, int rozszerzony, const QString &progi)
 {
-    const int id = insert(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDZAJECDODATKOWYCH, UCZESZCZAOD, "
-                                         "UCZESZCZADO, OPLATA, ZWROTROZSZERZONY, SPOSOBZWROTU) VALUES (:D, :Z, :OD, "
-                                         ":DO, :O, :R, :S) RETURNING IDDZIECIOPLATY"),
-                          {{"D", idDziecka},
-                           {"Z", idZajec},
-                           {"OD", okres.od.poczatek()},
-                           {"DO", okres.do_.koniec()},
-                           {"O", oplata},
-                           {"R", rozszerzony},
-                           {"S", progi}});
+    const int id =
+        insert(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDZAJECDODATKOWYCH, UCZESZCZAOD, "
+                              "UCZESZCZADO, OPLATA, ZWROTROZSZERZONY, SPOSOBZWROTU) VALUES (:D, :Z, :OD, "
+                              ":DO, :O, :R, :S) RETURNING IDDZIECIOPLATY"),
+               {{"D", idDziecka},
+                {"Z", idZajec},
+                {"OD", okres.od.poczatek()},
+                {"DO", okres.do_.koniec()},
+                {"O", oplata},
+                {"R", rozszerzony},
+                {"S", progi}});
     m_etykiety.insert(id, etykieta);
     return id;
 }
 
-void CalculationFixture::wpis(int idDziecka, const QDate &data, bool nieobecny, const QTime &od, const QTime &do_)
+void CalculationFixture::wpis(int idDziecka, const QDate &data, bool nieobecny, const QTime &od,
+                              const QTime &do_)
 {
     exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY, OBECNEODGODZINY, "
                         "OBECNEDOGODZINY) VALUES (:D, :DATA, :N, :OD, :DO)"),
@@ -207,17 +217,18 @@ int CalculationFixture::zaliczka(int idOpiekuna, const QString &kwota, const QDa
 int CalculationFixture::finanse(int idOpiekuna, int typ, const QString &kwota, const QDate &data,
                                 const QString &opis, int tylkoDoOdczytu, int blokada, int idDzieciOplaty)
 {
-    return insert(QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATANALEZNOSCI, "
-                                 "DATAKSIEGOWANIA, OPIS, TYLKODOODCZYTU, BLOKADA, IDDZIECIOPLATY) VALUES (:O, :T, :K, "
-                                 ":D, :D, :OPIS, :R, :B, :P) RETURNING IDFINANSE"),
-                  {{"O", idOpiekuna},
-                   {"T", typ},
-                   {"K", kwota},
-                   {"D", data},
-                   {"OPIS", opis},
-                   {"R", tylkoDoOdczytu},
-                   {"B", blokada},
-                   {"P", idDzieciOplaty}});
+    return insert(
+        QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATANALEZNOSCI, "
+                       "DATAKSIEGOWANIA, OPIS, TYLKODOODCZYTU, BLOKADA, IDDZIECIOPLATY) VALUES (:O, :T, :K, "
+                       ":D, :D, :OPIS, :R, :B, :P) RETURNING IDFINANSE"),
+        {{"O", idOpiekuna},
+         {"T", typ},
+         {"K", kwota},
+         {"D", data},
+         {"OPIS", opis},
+         {"R", tylkoDoOdczytu},
+         {"B", blokada},
+         {"P", idDzieciOplaty}});
 }
 
 void CalculationFixture::zamknij(const TMiesiac &miesiac)
@@ -246,8 +257,9 @@ QStringList CalculationFixture::ksiega(int idOpiekuna)
         m_tr->commit();
     fdb::Transaction tr(m_db);
     tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS, DATANALEZNOSCI, DATAKSIEGOWANIA, KATEGORIA, "
-                                    "IDDZIECIOPLATY FROM FINANSE WHERE IDOPIEKUNA = :O OR :O = 0"));
+    fdb::Query q(
+        tr, QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS, DATANALEZNOSCI, DATAKSIEGOWANIA, KATEGORIA, "
+                           "IDDZIECIOPLATY FROM FINANSE WHERE IDOPIEKUNA = :O OR :O = 0"));
     q.param(QStringLiteral("O")).setInt(idOpiekuna);
     QStringList wiersze;
     for (q.execute(); !q.eof(); q.next()) {
@@ -256,7 +268,8 @@ QStringList CalculationFixture::ksiega(int idOpiekuna)
                                q.field(2).asString(),
                                q.field(3).asDate().toString(Qt::ISODate),
                                q.field(4).asDate().toString(Qt::ISODate),
-                               q.field(5).isNull() ? QStringLiteral("null") : QString::number(q.field(5).asInt()),
+                               q.field(5).isNull() ? QStringLiteral("null")
+                                                   : QString::number(q.field(5).asInt()),
                                etykieta(q.field(6).asInt())}
                        .join(QLatin1Char('|'));
     }

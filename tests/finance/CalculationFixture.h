@@ -74,9 +74,10 @@ public:
         return oplata(etykieta, idDziecka, idTypu, okres, Stawka());
     }
     // The same with bounds of one's own (an assignment that does not cover whole months).
-    int oplataOd(const QString &etykieta, int idDziecka, int idTypu, const QDateTime &od, const QDateTime &do_,
-                 const Stawka &s);
-    int oplataOd(const QString &etykieta, int idDziecka, int idTypu, const QDateTime &od, const QDateTime &do_)
+    int oplataOd(const QString &etykieta, int idDziecka, int idTypu, const QDateTime &od,
+                 const QDateTime &do_, const Stawka &s);
+    int oplataOd(const QString &etykieta, int idDziecka, int idTypu, const QDateTime &od,
+                 const QDateTime &do_)
     {
         return oplataOd(etykieta, idDziecka, idTypu, od, do_, Stawka());
     }

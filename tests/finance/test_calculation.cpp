@@ -13,6 +13,18 @@ namespace {
 
 using F = CalculationFixture;
 
+// One ledger row as CalculationFixture::ksiega() shows it; a generated entry has both its dates
+// equal.
+QString w(int typ, const char *kwota, const char *opis, const char *data, const char *kategoria,
+          const char *przydzial)
+{
+    const QString d = QString::fromUtf8(data);
+    return QStringList{
+        QString::number(typ),         QString::fromUtf8(kwota),    QString::fromUtf8(opis), d, d,
+        QString::fromUtf8(kategoria), QString::fromUtf8(przydzial)}
+        .join(QLatin1Char('|'));
+}
+
 struct Przypadek
 {
     QList<TMiesiac> miesiace;
@@ -75,14 +87,14 @@ QMap<QString, Budowa> przypadki()
 
     p[QStringLiteral("wyzywienie dzienne, tylko imie")] = [](F &f) {
         f.kalendarz(sty24, {1, 2, 6}); // 21 working days
-        f.oplata(QStringLiteral("W"), ola(f), f.typOplaty([] {
-            F::Typ t = obiady();
-            t.nazwa = QStringLiteral("Wyżywienie");
-            return t;
-        }()), {sty24, cze24}, stawka(QStringLiteral("12.5")));
-        return Przypadek{{sty24}, true,
-                         {"7|-262.5000|Ola - Wyżywienie za styczeń 2024 (21 dni * 12,5 zł/dzień)|2024-01-10|2024-01-10|11|W",
-                          "6|-262.5000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        F::Typ t = obiady();
+        t.nazwa = QStringLiteral("Wyżywienie");
+        f.oplata(QStringLiteral("W"), ola(f), f.typOplaty(t), {sty24, cze24}, stawka(QStringLiteral("12.5")));
+        return Przypadek{{sty24},
+                         true,
+                         {w(7, "-262.5000", "Ola - Wyżywienie za styczeń 2024 (21 dni * 12,5 zł/dzień)",
+                            "2024-01-10", "11", "W"),
+                          w(6, "-262.5000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zwrot proporcjonalny 3 dni")] = [](F &f) {
@@ -92,10 +104,12 @@ QMap<QString, Budowa> przypadki()
                  stawka(QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("90")));
         nieobecny(f, d, sty24, {8, 9, 10});
         f.wpis(d, QDate(2024, 1, 11), false, QTime(8, 0), QTime(15, 0));
-        return Przypadek{{sty24}, false,
-                         {"4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "5|54.0000|Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (3 dni)|2024-01-01|2024-01-01|12|C",
-                          "6|-346.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(5, "54.0000", "Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (3 dni)",
+                            "2024-01-01", "12", "C"),
+                          w(6, "-346.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zwrot za jeden dzien")] = [](F &f) {
@@ -104,10 +118,12 @@ QMap<QString, Budowa> przypadki()
         f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne(1)), {sty24, cze24},
                  stawka(QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("90")));
         nieobecny(f, d, sty24, {8});
-        return Przypadek{{sty24}, false,
-                         {"4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "5|18.0000|Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (1 dzień)|2024-01-01|2024-01-01|12|C",
-                          "6|-382.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(5, "18.0000", "Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (1 dzień)",
+                            "2024-01-01", "12", "C"),
+                          w(6, "-382.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("stala stawka za dwa dni")] = [](F &f) {
@@ -116,10 +132,12 @@ QMap<QString, Budowa> przypadki()
         f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne(2)), {sty24, cze24},
                  stawka(QStringLiteral("400"), QStringLiteral("12.5")));
         nieobecny(f, d, sty24, {8, 9});
-        return Przypadek{{sty24}, false,
-                         {"4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "5|25.0000|Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (2 dni)|2024-01-01|2024-01-01|12|C",
-                          "6|-375.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(5, "25.0000", "Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (2 dni)",
+                            "2024-01-01", "12", "C"),
+                          w(6, "-375.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("dni oznaczone do zwrotu")] = [](F &f) {
@@ -134,12 +152,16 @@ QMap<QString, Budowa> przypadki()
         for (const int dzien : {8, 9, 10})
             f.odliczenie(d, b, QDate(2024, 1, dzien));
         nieobecny(f, d, sty24, {15}); // presence plays no part in these methods
-        return Przypadek{{sty24}, false,
-                         {"4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|A",
-                          "5|40.0000|Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (2 dni)|2024-01-01|2024-01-01|12|A",
-                          "7|-200.0000|Kowalska Ola - Obiady za styczeń 2024 (20 dni * 10 zł/dzień)|2024-01-10|2024-01-10|11|B",
-                          "5|21.0000|Kowalska Ola - \"Zwrot za obiady\" za styczeń 2024 (3 dni)|2024-01-01|2024-01-01|12|B",
-                          "6|-539.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "A"),
+                          w(5, "40.0000", "Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (2 dni)",
+                            "2024-01-01", "12", "A"),
+                          w(7, "-200.0000", "Kowalska Ola - Obiady za styczeń 2024 (20 dni * 10 zł/dzień)",
+                            "2024-01-10", "11", "B"),
+                          w(5, "21.0000", "Kowalska Ola - \"Zwrot za obiady\" za styczeń 2024 (3 dni)",
+                            "2024-01-01", "12", "B"),
+                          w(6, "-539.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zaokraglenia zwrotow")] = [](F &f) {
@@ -152,12 +174,16 @@ QMap<QString, Budowa> przypadki()
         f.oplata(QStringLiteral("B"), d, f.typOplaty(obiady(2)), {sty24, cze24},
                  stawka(QStringLiteral("10"), QStringLiteral("1.0125")));
         nieobecny(f, d, sty24, {8, 9});
-        return Przypadek{{sty24}, false,
-                         {"4|-100.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "5|8.5700|Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (2 dni)|2024-01-01|2024-01-01|12|C",
-                          "7|-210.0000|Kowalska Ola - Obiady za styczeń 2024 (21 dni * 10 zł/dzień)|2024-01-10|2024-01-10|11|B",
-                          "5|2.0200|Kowalska Ola - \"Zwrot za obiady\" za styczeń 2024 (2 dni)|2024-01-01|2024-01-01|12|B",
-                          "6|-299.4100|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-100.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(5, "8.5700", "Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (2 dni)",
+                            "2024-01-01", "12", "C"),
+                          w(7, "-210.0000", "Kowalska Ola - Obiady za styczeń 2024 (21 dni * 10 zł/dzień)",
+                            "2024-01-10", "11", "B"),
+                          w(5, "2.0200", "Kowalska Ola - \"Zwrot za obiady\" za styczeń 2024 (2 dni)",
+                            "2024-01-01", "12", "B"),
+                          w(6, "-299.4100", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zaleglosci i przydzial od pierwszego dnia")] = [](F &f) {
@@ -172,12 +198,15 @@ QMap<QString, Budowa> przypadki()
         F::Typ c = czesne();
         c.zGory = 0;
         f.oplata(QStringLiteral("B"), d, f.typOplaty(c), {lut24, cze24}, stawka(QStringLiteral("300")));
-        return Przypadek{{lut24, mar24}, false,
-                         {"7|-210.0000|Kowalska Ola - Obiady za styczeń 2024 (21 dni * 10 zł/dzień)|2024-02-10|2024-02-10|11|A",
-                          "6|-210.0000|Niedopłata za luty 2024|2024-03-01|2024-03-01|null|0",
-                          "7|-210.0000|Kowalska Ola - Obiady za luty 2024 (21 dni * 10 zł/dzień)|2024-03-10|2024-03-10|11|A",
-                          "4|-300.0000|Kowalska Ola - Czesne za luty 2024|2024-03-10|2024-03-10|11|B",
-                          "6|-720.0000|Niedopłata za marzec 2024|2024-04-01|2024-04-01|null|0"}};
+        return Przypadek{{lut24, mar24},
+                         false,
+                         {w(7, "-210.0000", "Kowalska Ola - Obiady za styczeń 2024 (21 dni * 10 zł/dzień)",
+                            "2024-02-10", "11", "A"),
+                          w(6, "-210.0000", "Niedopłata za luty 2024", "2024-03-01", "null", "0"),
+                          w(7, "-210.0000", "Kowalska Ola - Obiady za luty 2024 (21 dni * 10 zł/dzień)",
+                            "2024-03-10", "11", "A"),
+                          w(4, "-300.0000", "Kowalska Ola - Czesne za luty 2024", "2024-03-10", "11", "B"),
+                          w(6, "-720.0000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0")}};
     };
 
     p[QStringLiteral("przydzialy nie obejmujace miesiaca")] = [](F &f) {
@@ -185,11 +214,13 @@ QMap<QString, Budowa> przypadki()
         const int d = ola(f);
         const int t = f.typOplaty(czesne());
         f.oplata(QStringLiteral("M"), d, t, {sty24, cze24});
-        f.oplataOd(QStringLiteral("K"), d, t, wrz23.poczatek(), QDateTime(QDate(2024, 1, 15), QTime(23, 59, 59, 999)));
+        f.oplataOd(QStringLiteral("K"), d, t, wrz23.poczatek(),
+                   QDateTime(QDate(2024, 1, 15), QTime(23, 59, 59, 999)));
         f.oplataOd(QStringLiteral("S"), d, t, QDateTime(QDate(2024, 1, 15), QTime(0, 0)), cze24.koniec());
-        return Przypadek{{sty24}, false,
-                         {"4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|M",
-                          "6|-400.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "M"),
+                          w(6, "-400.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("oplata godzinowa, doplata i zwrot")] = [](F &f) {
@@ -230,13 +261,19 @@ QMap<QString, Budowa> przypadki()
         s.darmoweDo = QTime(12, 50);
         f.oplata(QStringLiteral("H3"), zosia, typ, rokSzkolny, s);
 
-        return Przypadek{{mar24}, false,
-                         {"4|-420.0000|Kowalska Ola - Pobyt za marzec 2024 (84,00 godz. * 5 zł/godz.)|2024-03-15|2024-03-15|11|H1",
-                          "5|-15.0000|Kowalska Ola - \"Rozliczenie godzin\" za luty 2024 (dopłata)|2024-03-01|2024-03-01|12|H1",
-                          "4|-420.0000|Kowalski Jan - Pobyt za marzec 2024 (84,00 godz. * 5 zł/godz.)|2024-03-15|2024-03-15|11|H2",
-                          "5|40.0000|Kowalski Jan - \"Rozliczenie godzin\" za luty 2024|2024-03-01|2024-03-01|12|H2",
-                          "4|-402.5000|Kowalska Zosia - Pobyt za marzec 2024 (80,50 godz. * 5 zł/godz.)|2024-03-15|2024-03-15|11|H3",
-                          "6|-1217.5000|Niedopłata za marzec 2024|2024-04-01|2024-04-01|null|0"}};
+        return Przypadek{
+            {mar24},
+            false,
+            {w(4, "-420.0000", "Kowalska Ola - Pobyt za marzec 2024 (84,00 godz. * 5 zł/godz.)", "2024-03-15",
+               "11", "H1"),
+             w(5, "-15.0000", "Kowalska Ola - \"Rozliczenie godzin\" za luty 2024 (dopłata)", "2024-03-01",
+               "12", "H1"),
+             w(4, "-420.0000", "Kowalski Jan - Pobyt za marzec 2024 (84,00 godz. * 5 zł/godz.)", "2024-03-15",
+               "11", "H2"),
+             w(5, "40.0000", "Kowalski Jan - \"Rozliczenie godzin\" za luty 2024", "2024-03-01", "12", "H2"),
+             w(4, "-402.5000", "Kowalska Zosia - Pobyt za marzec 2024 (80,50 godz. * 5 zł/godz.)",
+               "2024-03-15", "11", "H3"),
+             w(6, "-1217.5000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0")}};
     };
 
     p[QStringLiteral("zaliczka mniejsza niz naleznosc")] = [](F &f) {
@@ -248,10 +285,12 @@ QMap<QString, Budowa> przypadki()
         f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne()), {sty24, cze24}, s);
         f.zaliczka(o, QStringLiteral("100"), QDate(2023, 10, 1));
         f.zaliczka(o, QStringLiteral("150"), QDate(2023, 9, 15));
-        return Przypadek{{sty24}, false,
-                         {"4|-500.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "9|250.0000|Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)|2024-01-31|2024-01-31|null|C",
-                          "6|-250.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-500.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(9, "250.0000", "Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)",
+                            "2024-01-31", "null", "C"),
+                          w(6, "-250.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zaliczka pokrywa oplate dzienna, saldo zero")] = [](F &f) {
@@ -263,45 +302,59 @@ QMap<QString, Budowa> przypadki()
         f.oplata(QStringLiteral("W"), d, f.typOplaty(obiady()), {sty24, cze24}, s);
         f.zaliczka(o, QStringLiteral("1000"), QDate(2023, 9, 1));
         // The settlement names the whole charge, decimal comma included.
-        return Przypadek{{sty24}, false,
-                         {"7|-262.5000|Kowalska Ola - Obiady za styczeń 2024 (21 dni * 12,5 zł/dzień)|2024-01-10|2024-01-10|11|W",
-                          "9|262.5000|Kowalska Ola - Obiady za styczeń 2024 (21 dni * 12,5 zł/dzień) (rozliczono zaliczką)|2024-01-31|2024-01-31|null|W"}};
+        return Przypadek{
+            {sty24},
+            false,
+            {w(7, "-262.5000", "Kowalska Ola - Obiady za styczeń 2024 (21 dni * 12,5 zł/dzień)", "2024-01-10",
+               "11", "W"),
+             w(9, "262.5000",
+               "Kowalska Ola - Obiady za styczeń 2024 (21 dni * 12,5 zł/dzień) (rozliczono zaliczką)",
+               "2024-01-31", "null", "W")}};
     };
 
     p[QStringLiteral("saldo zero bez przeniesienia")] = [](F &f) {
         f.kalendarz(sty24, {1});
         int o = 0;
         const int d = ola(f, &o);
-        f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne()), {sty24, cze24}, stawka(QStringLiteral("100")));
-        f.finanse(o, TypOperacji::WplataOdOpiekuna, QStringLiteral("100"), QDate(2024, 1, 5), QStringLiteral("Wpłata"), 0);
+        f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne()), {sty24, cze24},
+                 stawka(QStringLiteral("100")));
+        f.finanse(o, TypOperacji::WplataOdOpiekuna, QStringLiteral("100"), QDate(2024, 1, 5),
+                  QStringLiteral("Wpłata"), 0);
         // A carry-over left by an earlier run goes.
         f.finanse(o, TypOperacji::Przeniesienie, QStringLiteral("-999"), QDate(2024, 2, 1),
                   QStringLiteral("Niedopłata za styczeń 2024"), 1);
-        return Przypadek{{sty24}, false,
-                         {"4|-100.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "1|100.0000|Wpłata|2024-01-05|2024-01-05|null|0"}};
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-100.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(1, "100.0000", "Wpłata", "2024-01-05", "null", "0")}};
     };
 
     p[QStringLiteral("wpisy reczne i wygenerowane")] = [](F &f) {
         f.kalendarz(sty24, {1});
         int o = 0;
         const int d = ola(f, &o);
-        f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne()), {sty24, cze24}, stawka(QStringLiteral("100")));
-        f.finanse(o, TypOperacji::WplataOdOpiekuna, QStringLiteral("40"), QDate(2024, 1, 5), QStringLiteral("Wpłata"), 0);
+        f.oplata(QStringLiteral("C"), d, f.typOplaty(czesne()), {sty24, cze24},
+                 stawka(QStringLiteral("100")));
+        f.finanse(o, TypOperacji::WplataOdOpiekuna, QStringLiteral("40"), QDate(2024, 1, 5),
+                  QStringLiteral("Wpłata"), 0);
         f.finanse(o, TypOperacji::RozliczenieZaliczki, QStringLiteral("10"), QDate(2024, 1, 6),
                   QStringLiteral("Zapłacono zaliczką"), 0);
         f.finanse(o, TypOperacji::RozliczenieZaliczki, QStringLiteral("15"), QDate(2024, 1, 31),
                   QStringLiteral("stare rozliczenie"), 1);
-        f.finanse(o, TypOperacji::PosilekZwrot, QStringLiteral("7"), QDate(2024, 1, 2), QStringLiteral("posiłek"), 0);
-        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-55"), QDate(2024, 1, 10), QStringLiteral("stara opłata"), 1);
+        f.finanse(o, TypOperacji::PosilekZwrot, QStringLiteral("7"), QDate(2024, 1, 2),
+                  QStringLiteral("posiłek"), 0);
+        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-55"), QDate(2024, 1, 10),
+                  QStringLiteral("stara opłata"), 1);
         // Other months stay as they are.
-        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-80"), QDate(2023, 12, 10), QStringLiteral("grudzień"), 1);
-        return Przypadek{{sty24}, false,
-                         {"4|-100.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "1|40.0000|Wpłata|2024-01-05|2024-01-05|null|0",
-                          "9|10.0000|Zapłacono zaliczką|2024-01-06|2024-01-06|null|0",
-                          "4|-80.0000|grudzień|2023-12-10|2023-12-10|null|0",
-                          "6|-50.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-80"), QDate(2023, 12, 10),
+                  QStringLiteral("grudzień"), 1);
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-100.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(1, "40.0000", "Wpłata", "2024-01-05", "null", "0"),
+                          w(9, "10.0000", "Zapłacono zaliczką", "2024-01-06", "null", "0"),
+                          w(4, "-80.0000", "grudzień", "2023-12-10", "null", "0"),
+                          w(6, "-50.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("termin platnosci po koncu miesiaca")] = [](F &f) {
@@ -316,10 +369,12 @@ QMap<QString, Budowa> przypadki()
         const int zaj = f.zajecia(z);
         f.termin(zaj, 2);
         f.zapis(QStringLiteral("Z"), d, zaj, rokSzkolny, QStringLiteral("60"));
-        return Przypadek{{lut24}, false,
-                         {"4|-400.0000|Kowalska Ola - Czesne za luty 2024|2024-02-29|2024-02-29|11|C",
-                          "2|-60.0000|Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za luty 2024|2024-02-01|2024-02-01|21|Z",
-                          "6|-460.0000|Niedopłata za luty 2024|2024-03-01|2024-03-01|null|0"}};
+        return Przypadek{{lut24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za luty 2024", "2024-02-29", "11", "C"),
+                          w(2, "-60.0000", "Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za luty 2024",
+                            "2024-02-01", "21", "Z"),
+                          w(6, "-460.0000", "Niedopłata za luty 2024", "2024-03-01", "null", "0")}};
     };
 
     p[QStringLiteral("archiwalne dziecko i zajecia")] = [](F &f) {
@@ -351,10 +406,14 @@ QMap<QString, Budowa> przypadki()
         f.okienko(zaj, QDate(2024, 1, 8), t2);
         // A cancellation on a holiday the activity is not held on is removed, never refunded.
         f.okienko(zaj, QDate(2024, 1, 1), t1);
-        return Przypadek{{lut24}, false,
-                         {"2|-120.0000|Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za luty 2024 (8 * 15 zł)|2024-02-05|2024-02-05|21|Z",
-                          "3|15.0000|Kowalska Ola - zwrot za zajęcia dodatkowe \"Rytmika\" za styczeń 2024|2024-02-01|2024-02-01|22|Z",
-                          "6|-105.0000|Niedopłata za luty 2024|2024-03-01|2024-03-01|null|0"}};
+        return Przypadek{
+            {lut24},
+            false,
+            {w(2, "-120.0000", "Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za luty 2024 (8 * 15 zł)",
+               "2024-02-05", "21", "Z"),
+             w(3, "15.0000", "Kowalska Ola - zwrot za zajęcia dodatkowe \"Rytmika\" za styczeń 2024",
+               "2024-02-01", "22", "Z"),
+             w(6, "-105.0000", "Niedopłata za luty 2024", "2024-03-01", "null", "0")}};
     };
 
     p[QStringLiteral("progi zwrotu zajec")] = [](F &f) {
@@ -380,16 +439,26 @@ QMap<QString, Budowa> przypadki()
         f.wpis(zosia, QDate(2024, 2, 19), true);
         const int ela = f.dziecko(o, QStringLiteral("Ela"), QStringLiteral("Kowalska"));
         f.zapis(QStringLiteral("Z4"), ela, zaj, rokSzkolny, QStringLiteral("80"));
-        return Przypadek{{mar24}, false,
-                         {"2|-80.0000|Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za marzec 2024|2024-03-05|2024-03-05|21|Z1",
-                          "3|20.0000|Kowalska Ola - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024|2024-03-01|2024-03-01|22|Z1",
-                          "2|-80.0000|Kowalski Jan - zajęcia dodatkowe \"Rytmika\" za marzec 2024|2024-03-05|2024-03-05|21|Z2",
-                          "3|30.0000|Kowalski Jan - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024|2024-03-01|2024-03-01|22|Z2",
-                          "2|-80.0000|Kowalska Zosia - zajęcia dodatkowe \"Rytmika\" za marzec 2024|2024-03-05|2024-03-05|21|Z3",
-                          "3|25.0000|Kowalska Zosia - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024|2024-03-01|2024-03-01|22|Z3",
-                          "2|-80.0000|Kowalska Ela - zajęcia dodatkowe \"Rytmika\" za marzec 2024|2024-03-05|2024-03-05|21|Z4",
-                          "3|20.0000|Kowalska Ela - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024|2024-03-01|2024-03-01|22|Z4",
-                          "6|-225.0000|Niedopłata za marzec 2024|2024-04-01|2024-04-01|null|0"}};
+        return Przypadek{
+            {mar24},
+            false,
+            {w(2, "-80.0000", "Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za marzec 2024", "2024-03-05",
+               "21", "Z1"),
+             w(3, "20.0000", "Kowalska Ola - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024",
+               "2024-03-01", "22", "Z1"),
+             w(2, "-80.0000", "Kowalski Jan - zajęcia dodatkowe \"Rytmika\" za marzec 2024", "2024-03-05",
+               "21", "Z2"),
+             w(3, "30.0000", "Kowalski Jan - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024",
+               "2024-03-01", "22", "Z2"),
+             w(2, "-80.0000", "Kowalska Zosia - zajęcia dodatkowe \"Rytmika\" za marzec 2024", "2024-03-05",
+               "21", "Z3"),
+             w(3, "25.0000", "Kowalska Zosia - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024",
+               "2024-03-01", "22", "Z3"),
+             w(2, "-80.0000", "Kowalska Ela - zajęcia dodatkowe \"Rytmika\" za marzec 2024", "2024-03-05",
+               "21", "Z4"),
+             w(3, "20.0000", "Kowalska Ela - zwrot za zajęcia dodatkowe \"Rytmika\" za luty 2024",
+               "2024-03-01", "22", "Z4"),
+             w(6, "-225.0000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0")}};
     };
 
     p[QStringLiteral("tylko imie dziecka w kazdym opisie")] = [](F &f) {
@@ -405,12 +474,15 @@ QMap<QString, Budowa> przypadki()
         f.okienko(zaj, QDate(2023, 12, 5));
         f.zapis(QStringLiteral("Z"), d, zaj, rokSzkolny, QStringLiteral("50"));
         // December 2023: 4 Tuesdays, one cancelled: 50 / 4 = 12.50
-        return Przypadek{{sty24}, true,
-                         {"4|-400.0000|Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|C",
-                          "5|10.0000|Ola - \"Zwrot czesnego\" za styczeń 2024 (1 dzień)|2024-01-01|2024-01-01|12|C",
-                          "2|-50.0000|Ola - zajęcia dodatkowe \"Rytmika\" za styczeń 2024|2024-01-05|2024-01-05|21|Z",
-                          "3|12.5000|Ola - zwrot za zajęcia dodatkowe \"Rytmika\" za grudzień 2023|2024-01-01|2024-01-01|22|Z",
-                          "6|-427.5000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}};
+        return Przypadek{
+            {sty24},
+            true,
+            {w(4, "-400.0000", "Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+             w(5, "10.0000", "Ola - \"Zwrot czesnego\" za styczeń 2024 (1 dzień)", "2024-01-01", "12", "C"),
+             w(2, "-50.0000", "Ola - zajęcia dodatkowe \"Rytmika\" za styczeń 2024", "2024-01-05", "21", "Z"),
+             w(3, "12.5000", "Ola - zwrot za zajęcia dodatkowe \"Rytmika\" za grudzień 2023", "2024-01-01",
+               "22", "Z"),
+             w(6, "-427.5000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     return p;
@@ -451,7 +523,8 @@ private Q_SLOTS:
         oczekiwane.sort();
         const QStringList ksiega = f.ksiega();
         if (ksiega != oczekiwane)
-            qWarning().noquote() << "\nksięga:\n" << ksiega.join(QLatin1Char('\n')) << "\noczekiwano:\n"
+            qWarning().noquote() << "\nksięga:\n"
+                                 << ksiega.join(QLatin1Char('\n')) << "\noczekiwano:\n"
                                  << oczekiwane.join(QLatin1Char('\n'));
         QCOMPARE(ksiega, oczekiwane);
     }

@@ -118,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(OpisyPrzeliczenia::dopiszDniZwrotu(1), QStringLiteral(" (1 dzień)"));
         QCOMPARE(OpisyPrzeliczenia::dopiszDniZwrotu(2), QStringLiteral(" (2 dni)"));
         QCOMPARE(OpisyPrzeliczenia::dopiszDniZwrotu(21), QStringLiteral(" (21 dni)"));
-        QCOMPARE(OpisyPrzeliczenia::dopiszDzienna(1, Money::fromZlote(10)), QStringLiteral(" (1 dni * 10 zł/dzień)"));
+        QCOMPARE(OpisyPrzeliczenia::dopiszDzienna(1, Money::fromZlote(10)),
+                 QStringLiteral(" (1 dni * 10 zł/dzień)"));
     }
 
     void minutyPlanowane_data()
@@ -129,14 +130,16 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("f1");
         QTest::addColumn<qint64>("f2");
         QTest::addColumn<qint64>("minuty");
-        QTest::newRow("grupa 7-16, darmowe 8-13") << ms(7, 0) << ms(16, 0) << 0 << ms(8, 0) << ms(13, 0) << qint64(240);
-        QTest::newRow("deklarowane godziny zastępują koniec") << ms(7, 0) << ms(16, 0) << 5 << ms(8, 0) << ms(13, 0)
-                                                             << qint64(60 + 0);
-        QTest::newRow("grupa w godzinach darmowych") << ms(8, 30) << ms(12, 0) << 0 << ms(8, 0) << ms(13, 0)
-                                                    << qint64(0);
-        QTest::newRow("brak grupy: 00:00-00:00") << ms(0, 0) << ms(0, 0) << 0 << ms(8, 0) << ms(13, 0) << qint64(480);
-        QTest::newRow("koniec po północy nie zawija") << ms(20, 0) << ms(20, 0) << 6 << ms(8, 0) << ms(13, 0)
-                                                     << qint64(13 * 60);
+        QTest::newRow("grupa 7-16, darmowe 8-13")
+            << ms(7, 0) << ms(16, 0) << 0 << ms(8, 0) << ms(13, 0) << qint64(240);
+        QTest::newRow("deklarowane godziny zastępują koniec")
+            << ms(7, 0) << ms(16, 0) << 5 << ms(8, 0) << ms(13, 0) << qint64(60 + 0);
+        QTest::newRow("grupa w godzinach darmowych")
+            << ms(8, 30) << ms(12, 0) << 0 << ms(8, 0) << ms(13, 0) << qint64(0);
+        QTest::newRow("brak grupy: 00:00-00:00")
+            << ms(0, 0) << ms(0, 0) << 0 << ms(8, 0) << ms(13, 0) << qint64(480);
+        QTest::newRow("koniec po północy nie zawija")
+            << ms(20, 0) << ms(20, 0) << 6 << ms(8, 0) << ms(13, 0) << qint64(13 * 60);
     }
 
     void minutyPlanowane()
@@ -180,7 +183,8 @@ private Q_SLOTS:
                                         << QStringList{"%", "%"} << "50.00^%;100.00^%";
         QTest::newRow("kwota i procent") << "12.50^zł;100.00^%" << QList<qint64>{125000, 1000000}
                                          << QStringList{"zł", "%"} << "12.50^zł;100.00^%";
-        QTest::newRow("średnik na końcu") << "50.00^%;" << QList<qint64>{500000} << QStringList{"%"} << "50.00^%";
+        QTest::newRow("średnik na końcu")
+            << "50.00^%;" << QList<qint64>{500000} << QStringList{"%"} << "50.00^%";
         QTest::newRow("kwota nie liczbą") << "abc^%" << QList<qint64>{0} << QStringList{"%"} << "0.00^%";
     }
 

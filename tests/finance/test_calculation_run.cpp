@@ -13,7 +13,20 @@ namespace {
 
 using F = CalculationFixture;
 
-const TMiesiac lis23(2023, 11), gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3), cze24(2024, 6);
+// One ledger row as CalculationFixture::ksiega() shows it; a generated entry has both its dates
+// equal.
+QString w(int typ, const char *kwota, const char *opis, const char *data, const char *kategoria,
+          const char *przydzial)
+{
+    const QString d = QString::fromUtf8(data);
+    return QStringList{
+        QString::number(typ),         QString::fromUtf8(kwota),    QString::fromUtf8(opis), d, d,
+        QString::fromUtf8(kategoria), QString::fromUtf8(przydzial)}
+        .join(QLatin1Char('|'));
+}
+
+const TMiesiac lis23(2023, 11), gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3),
+    cze24(2024, 6);
 const F::Okres rokSzkolny{TMiesiac(2023, 9), cze24};
 
 // A guardian with one child paying a monthly fee of `kwota`; returns the guardian.
@@ -103,14 +116,18 @@ private Q_SLOTS:
         f.zapis(QStringLiteral("Z"), d, zaj, rokSzkolny, QStringLiteral("50"));
         QVERIFY(f.przelicz(sty24).bledy.isEmpty());
 
-        f.exec(QStringLiteral("UPDATE FINANSE SET BLOKADA = 1 WHERE IDOPIEKUNA = :O AND TYPOPERACJI IN (2, 4)"),
-               {{"O", o}});
+        f.exec(
+            QStringLiteral("UPDATE FINANSE SET BLOKADA = 1 WHERE IDOPIEKUNA = :O AND TYPOPERACJI IN (2, 4)"),
+            {{"O", o}});
         QVERIFY(f.przelicz(sty24).bledy.isEmpty());
-        QCOMPARE(f.ksiega(),
-                 QStringList({"2|-50.0000|Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za styczeń 2024|2024-01-05|2024-01-05|21|Z",
-                              "4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Kowalska",
-                              "4|-400.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Kowalska",
-                              "6|-850.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}));
+        QCOMPARE(
+            f.ksiega(),
+            QStringList(
+                {w(2, "-50.0000", "Kowalska Ola - zajęcia dodatkowe \"Rytmika\" za styczeń 2024",
+                   "2024-01-05", "21", "Z"),
+                 w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Kowalska"),
+                 w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Kowalska"),
+                 w(6, "-850.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
         // The activity entry was replaced, so it is no longer locked; the fee entry still is.
         QCOMPARE(wiersze(f, QStringLiteral("SELECT TYPOPERACJI, COALESCE(BLOKADA, 0) FROM FINANSE "
                                            "WHERE TYPOPERACJI IN (2, 4) ORDER BY TYPOPERACJI, 2")),
@@ -140,7 +157,9 @@ private Q_SLOTS:
                                QStringLiteral("%1|30.0000|2024-01-31|%2").arg(tegoDnia).arg(opis)};
         oczekiwane.sort();
         QCOMPARE(f.wydania(), oczekiwane);
-        QVERIFY(f.ksiega().contains(QStringLiteral("9|280.0000|%1|2024-01-31|2024-01-31|null|C").arg(opis)));
+        QVERIFY(f.ksiega().contains(w(9, "280.0000",
+                                      "Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)",
+                                      "2024-01-31", "null", "C")));
         QCOMPARE(f.pozostalo(starsza), QStringLiteral("0.0000"));
         QCOMPARE(f.pozostalo(nowsza), QStringLiteral("0.0000"));
         QCOMPARE(f.pozostalo(tegoDnia), QStringLiteral("0.0000"));
@@ -151,7 +170,9 @@ private Q_SLOTS:
         QCOMPARE(f.pozostalo(starsza), QStringLiteral("0.0000"));
         QCOMPARE(f.pozostalo(nowsza), QStringLiteral("80.0000"));
         QCOMPARE(f.pozostalo(tegoDnia), QStringLiteral("30.0000"));
-        QVERIFY(f.ksiega().contains(QStringLiteral("9|170.0000|%1|2024-01-31|2024-01-31|null|C").arg(opis)));
+        QVERIFY(f.ksiega().contains(w(9, "170.0000",
+                                      "Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)",
+                                      "2024-01-31", "null", "C")));
     }
 
     void miesiaceZakresu_data()
@@ -188,12 +209,13 @@ private Q_SLOTS:
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.commit();
         TPrzeliczenieMiesiaca p(f.db());
-        const TWynikZakresu w = PrzeliczanieZakresu(f.db()).wykonaj(p, {11, 2023, 2, 2024}, 0,
-                                                                    PrzeliczanieZakresu::wszyscyOpiekunowie());
-        QCOMPARE(w.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
+        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(
+            p, {11, 2023, 2, 2024}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
+        QCOMPARE(wynik.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
         // Each month's carry-over includes the one before: the months ran oldest first.
-        QCOMPARE(wiersze(f, QStringLiteral("SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
-                                           "ORDER BY DATAKSIEGOWANIA")),
+        QCOMPARE(wiersze(f, QStringLiteral(
+                                "SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
+                                "ORDER BY DATAKSIEGOWANIA")),
                  QStringList({"2023-12-01|-100.0000|Niedopłata za listopad 2023",
                               "2024-01-01|-200.0000|Niedopłata za grudzień 2023",
                               "2024-02-01|-300.0000|Niedopłata za styczeń 2024",
@@ -208,9 +230,9 @@ private Q_SLOTS:
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.commit();
         TPrzeliczenieMiesiaca p(f.db());
-        const TWynikZakresu w = PrzeliczanieZakresu(f.db()).wykonaj(p, {2, 2024, 11, 2023}, 0,
-                                                                    PrzeliczanieZakresu::wszyscyOpiekunowie());
-        QVERIFY(w.przeliczone.isEmpty());
+        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(
+            p, {2, 2024, 11, 2023}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
+        QVERIFY(wynik.przeliczone.isEmpty());
         QVERIFY(f.ksiega().isEmpty());
         QVERIFY(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")).isEmpty());
     }
@@ -219,7 +241,8 @@ private Q_SLOTS:
     {
         F f(QStringLiteral("zamkniety"));
         const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
-        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-7"), QDate(2024, 2, 10), QStringLiteral("luty"), 1);
+        f.finanse(o, TypOperacji::Oplata, QStringLiteral("-7"), QDate(2024, 2, 10), QStringLiteral("luty"),
+                  1);
         f.zamknij(lut24);
         f.commit();
         QStringList statusy;
@@ -228,18 +251,21 @@ private Q_SLOTS:
             if (poziom == TPoziomPostepu::Miesiac)
                 statusy << t;
         });
-        const TWynikZakresu w = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o,
-                                                                    QStringLiteral("Kowalska Anna"));
-        QCOMPARE(w.przeliczone, QList<TMiesiac>({sty24, mar24}));
-        QCOMPARE(w.pominiete, QList<TMiesiac>({lut24}));
-        QCOMPARE(statusy, QStringList{QStringLiteral("Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.")});
+        const TWynikZakresu wynik =
+            PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o, QStringLiteral("Kowalska Anna"));
+        QCOMPARE(wynik.przeliczone, QList<TMiesiac>({sty24, mar24}));
+        QCOMPARE(wynik.pominiete, QList<TMiesiac>({lut24}));
+        QCOMPARE(statusy,
+                 QStringList{QStringLiteral("Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.")});
         // February keeps its own entries; January's carry-over still opens it.
-        QCOMPARE(f.ksiega(),
-                 QStringList({"4|-100.0000|Kowalska Ola - Czesne za marzec 2024|2024-03-10|2024-03-10|11|Kowalska",
-                              "4|-100.0000|Kowalska Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Kowalska",
-                              "4|-7.0000|luty|2024-02-10|2024-02-10|null|0",
-                              "6|-100.0000|Niedopłata za marzec 2024|2024-04-01|2024-04-01|null|0",
-                              "6|-100.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}));
+        QCOMPARE(
+            f.ksiega(),
+            QStringList(
+                {w(4, "-100.0000", "Kowalska Ola - Czesne za marzec 2024", "2024-03-10", "11", "Kowalska"),
+                 w(4, "-100.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Kowalska"),
+                 w(4, "-7.0000", "luty", "2024-02-10", "null", "0"),
+                 w(6, "-100.0000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0"),
+                 w(6, "-100.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
         QCOMPARE(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
                  QStringList(2, QStringLiteral("Kowalska Anna (%1)").arg(o)));
     }
@@ -248,7 +274,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("transakcjaWywolujacego");
         QTest::addColumn<int>("odstep");
-        QTest::newRow("transakcja przeliczenia") << false << TPrzeliczenieMiesiaca::DomyslnyOdstepZatwierdzaniaMs;
+        QTest::newRow("transakcja przeliczenia")
+            << false << TPrzeliczenieMiesiaca::DomyslnyOdstepZatwierdzaniaMs;
         QTest::newRow("zatwierdzanie po każdym opiekunie") << false << 0;
         QTest::newRow("transakcja wywołującego") << true << 0;
     }
@@ -271,7 +298,8 @@ private Q_SLOTS:
         f.commit();
         f.exec(QStringLiteral(
             "CREATE TRIGGER T_TEST_AWARIA FOR FINANSE ACTIVE BEFORE INSERT POSITION 5 AS BEGIN "
-            "IF (NEW.IDOPIEKUNA = (SELECT FIRST 1 IDOPIEKUNA FROM OPIEKUNOWIEDETAIL WHERE NAZWISKO = 'Awaryjna')) "
+            "IF (NEW.IDOPIEKUNA = (SELECT FIRST 1 IDOPIEKUNA FROM OPIEKUNOWIEDETAIL WHERE NAZWISKO = "
+            "'Awaryjna')) "
             "THEN IF (NEXT VALUE FOR G_TEST_AWARIA >= 2) THEN EXCEPTION E_TEST_AWARIA; END"));
         f.commit();
 
@@ -282,24 +310,39 @@ private Q_SLOTS:
             wywolujacy.start();
             p.setTransaction(&wywolujacy);
         }
-        const TWynikPrzeliczenia w = p.PrzeliczMiesiac(0, sty24);
-        QCOMPARE(w.bledy.size(), 1);
-        QCOMPARE(w.bledy.first().idOpiekuna, a);
-        QCOMPARE(w.bledy.first().nazwiskoOpiekuna, QStringLiteral("Awaryjna Anna"));
-        QVERIFY2(w.bledy.first().komunikat.contains(QStringLiteral("Awaria zapisu testowa")),
-                 qPrintable(w.bledy.first().komunikat));
-        QCOMPARE(w.opiekunowie, 1);
-        QCOMPARE(w.pozycje, 2);
+        const TWynikPrzeliczenia wynik = p.PrzeliczMiesiac(0, sty24);
+        QCOMPARE(wynik.bledy.size(), 1);
+        QCOMPARE(wynik.bledy.first().idOpiekuna, a);
+        QCOMPARE(wynik.bledy.first().nazwiskoOpiekuna, QStringLiteral("Awaryjna Anna"));
+        QVERIFY2(wynik.bledy.first().komunikat.contains(QStringLiteral("Awaria zapisu testowa")),
+                 qPrintable(wynik.bledy.first().komunikat));
+        QCOMPARE(wynik.opiekunowie, 1);
+        QCOMPARE(wynik.pozycje, 2);
         if (transakcjaWywolujacego) {
             // Nothing is committed by the run itself.
             QVERIFY(!f.ksiega(b).contains(
-                QStringLiteral("4|-301.0000|Zwykła Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Zwykła")));
+                w(4, "-301.0000", "Zwykła Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Zwykła")));
             wywolujacy.commit();
         }
         QCOMPARE(f.ksiega(a), przedA);
         QCOMPARE(f.ksiega(b),
-                 QStringList({"4|-301.0000|Zwykła Ola - Czesne za styczeń 2024|2024-01-10|2024-01-10|11|Zwykła",
-                              "6|-301.0000|Niedopłata za styczeń 2024|2024-02-01|2024-02-01|null|0"}));
+                 QStringList(
+                     {w(4, "-301.0000", "Zwykła Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Zwykła"),
+                      w(6, "-301.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
+    }
+
+    void jedenOpiekun()
+    {
+        F f(QStringLiteral("jeden-opiekun"));
+        const int a = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        const int b = opiekunZOplata(f, QStringLiteral("Nowak"), QStringLiteral("200"));
+        const TWynikPrzeliczenia wynik = f.przelicz(sty24, b);
+        QCOMPARE(wynik.opiekunowie, 1);
+        QVERIFY(f.ksiega(a).isEmpty());
+        QCOMPARE(
+            f.ksiega(b),
+            QStringList({w(4, "-200.0000", "Nowak Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Nowak"),
+                         w(6, "-200.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
     }
 
     void okienkaWSwieta()
@@ -321,11 +364,12 @@ private Q_SLOTS:
             f.okienko(zaj, QDate(2024, 5, 3));   // holiday outside P and C
         }
         QVERIFY(f.przelicz(sty24).bledy.isEmpty());
-        QCOMPARE(wiersze(f, QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
-                                           "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
-                                           "ORDER BY 1, 2")),
-                 QStringList({"Basen|2023-12-26", "Basen|2024-01-01", "Basen|2024-01-08", "Basen|2024-05-03",
-                              "Rytmika|2024-01-08", "Rytmika|2024-05-03"}));
+        QCOMPARE(
+            wiersze(f, QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
+                                      "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+                                      "ORDER BY 1, 2")),
+            QStringList({"Basen|2023-12-26", "Basen|2024-01-01", "Basen|2024-01-08", "Basen|2024-05-03",
+                         "Rytmika|2024-01-08", "Rytmika|2024-05-03"}));
     }
 
     void postepIPrzerwanie()
@@ -345,13 +389,15 @@ private Q_SLOTS:
             postep << qMakePair(zrobione, wszystkie);
             p.przerwij();
         });
-        const TWynikPrzeliczenia w = p.PrzeliczMiesiac(0, sty24);
-        QVERIFY(w.przerwane);
-        QCOMPARE(w.opiekunowie, 1);
-        QCOMPARE(opiekunowie, QStringList{QStringLiteral("Przeliczanie opłat miesięcznych dla opiekuna Kowalska Anna")});
+        const TWynikPrzeliczenia wynik = p.PrzeliczMiesiac(0, sty24);
+        QVERIFY(wynik.przerwane);
+        QCOMPARE(wynik.opiekunowie, 1);
+        QCOMPARE(opiekunowie,
+                 QStringList{QStringLiteral("Przeliczanie opłat miesięcznych dla opiekuna Kowalska Anna")});
         QCOMPARE(postep, (QList<QPair<int, int>>{{1, 2}}));
         QVERIFY(f.ksiega(b).isEmpty());
-        QCOMPARE(p.StatusPrzetwarzania(), QStringLiteral("Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024"));
+        QCOMPARE(p.StatusPrzetwarzania(),
+                 QStringLiteral("Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024"));
     }
 };
 

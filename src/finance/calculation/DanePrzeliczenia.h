@@ -16,7 +16,7 @@
 struct TOpiekunDane
 {
     int id = 0;
-    QString nazwisko;    // NAZWISKOOPIEKUNA
+    QString nazwisko; // NAZWISKOOPIEKUNA
 };
 
 struct TDzieckoDane
@@ -35,8 +35,8 @@ struct TTypOplatyDane
     int rodzajOplaty = 0;
     int sposobNaliczania = 0;
     int dzienPlatnosci = 0;
-    int platneZGory = -1;       // null: charged neither in advance nor in arrears
-    int zwrotPlatnyZGory = -1;  // null: never refunded
+    int platneZGory = -1;      // null: charged neither in advance nor in arrears
+    int zwrotPlatnyZGory = -1; // null: never refunded
     int sposobZwrotu = 0;
     int idKategorii = 0;
     int idKategoriiZwrotu = 0;
@@ -53,13 +53,13 @@ struct TPrzydzialDane
     bool oplataNull = true;
     Money zwrot;
     Money procentZwrotu;
-    QString sposobZwrotu;       // activities: the tier list
+    QString sposobZwrotu; // activities: the tier list
     bool sposobZwrotuNull = true;
     int zwrotRozszerzony = 0;
     bool zwrotRozszerzonyNull = true;
     QTime darmoweOd{0, 0};
     QTime darmoweDo{0, 0};
-    QDateTime uczeszczaOd;      // null: never covers a month
+    QDateTime uczeszczaOd; // null: never covers a month
     QDateTime uczeszczaDo;
     int placZaliczkami = 0;
 
@@ -67,7 +67,7 @@ struct TPrzydzialDane
     bool pokrywa(const TMiesiac &m) const
     {
         return uczeszczaOd.isValid() && uczeszczaDo.isValid() && uczeszczaOd <= m.poczatek()
-            && uczeszczaDo >= m.koniec();
+               && uczeszczaDo >= m.koniec();
     }
 };
 
@@ -77,13 +77,13 @@ struct TZajeciaDane
     QString nazwa;
     int sposobNaliczania = 0;
     int platneZGory = -1;
-    int dzienPlatnosci = 1;          // null reads as 1
+    int dzienPlatnosci = 1; // null reads as 1
     int odbywajaSieWSwieta = -1;
     int zwrotZaNieobecnosc = 0;
     int idKategorii = 0;
     int idKategoriiZwrotu = 0;
     int usuniety = -1;
-    QList<int> dniTerminow;          // DZIENTYGODNIA of every term (1 = Sunday ... 7 = Saturday)
+    QList<int> dniTerminow; // DZIENTYGODNIA of every term (1 = Sunday ... 7 = Saturday)
 };
 
 struct TUczestnictwoDane
@@ -91,7 +91,7 @@ struct TUczestnictwoDane
     int idGrupy = 0;
     QDate od;
     QDate do_;
-    int deklarowaneGodziny = 0;      // KWALIFIKACJAGODZIN, null reads as 0
+    int deklarowaneGodziny = 0; // KWALIFIKACJAGODZIN, null reads as 0
 
     bool obejmuje(const QDate &d) const { return od.isValid() && do_.isValid() && od <= d && d <= do_; }
 };
@@ -106,7 +106,7 @@ struct TWpisDziennika
 {
     QDate data;
     int nieobecny = 0;
-    QTime przyjscie;                 // null when not recorded
+    QTime przyjscie; // null when not recorded
     QTime wyjscie;
 
     // A present day whose times are not known: a time missing, or both 00:00 as the journal

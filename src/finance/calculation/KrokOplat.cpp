@@ -9,8 +9,8 @@ namespace {
 // The child's fee assignments (not activity enrolments) of a type that exists, covering `m`,
 // whose type passes `warunek`.
 template <typename Warunek>
-QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>>
-oplaty(const TDaneMiesiaca &dane, int idDziecka, const TMiesiac &m, Warunek warunek)
+QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>> oplaty(const TDaneMiesiaca &dane, int idDziecka,
+                                                                    const TMiesiac &m, Warunek warunek)
 {
     QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>> wynik;
     const auto it = dane.przydzialy.constFind(idDziecka);
@@ -38,9 +38,11 @@ void KrokOplat::wykonaj(const TKontekstPrzeliczenia &k, TZapisFinansow &zapis, i
             if (pozycja)
                 zapis.dodaj(idOpiekuna, *pozycja);
         };
-        for (const auto &[przydzial, typ] : oplaty(k.dane, dziecko.id, c, [](const auto &t) { return t.platneZGory == 1; }))
+        for (const auto &[przydzial, typ] :
+             oplaty(k.dane, dziecko.id, c, [](const auto &t) { return t.platneZGory == 1; }))
             zapiszJesli(NaliczenieOplaty::nalicz(k, dziecko, *przydzial, *typ, c));
-        for (const auto &[przydzial, typ] : oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.platneZGory == 0; }))
+        for (const auto &[przydzial, typ] :
+             oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.platneZGory == 0; }))
             zapiszJesli(NaliczenieOplaty::nalicz(k, dziecko, *przydzial, *typ, p));
         for (const auto &[przydzial, typ] :
              oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.zwrotPlatnyZGory == 0; }))

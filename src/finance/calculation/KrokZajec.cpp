@@ -8,8 +8,8 @@ namespace {
 
 // The child's enrolments in active (not archived) activities covering `m` that pass `warunek`.
 template <typename Warunek>
-QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>>
-zapisy(const TDaneMiesiaca &dane, int idDziecka, const TMiesiac &m, Warunek warunek)
+QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> zapisy(const TDaneMiesiaca &dane, int idDziecka,
+                                                                  const TMiesiac &m, Warunek warunek)
 {
     QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> wynik;
     const auto it = dane.przydzialy.constFind(idDziecka);
@@ -33,9 +33,11 @@ void KrokZajec::wykonaj(const TKontekstPrzeliczenia &k, TZapisFinansow &zapis, i
     const TMiesiac &p = k.dane.poprzedni();
 
     for (const TDzieckoDane &dziecko : k.dane.dzieciOpiekuna.value(idOpiekuna)) {
-        for (const auto &[z, zajecia] : zapisy(k.dane, dziecko.id, c, [](const auto &a) { return a.platneZGory == 1; }))
+        for (const auto &[z, zajecia] :
+             zapisy(k.dane, dziecko.id, c, [](const auto &a) { return a.platneZGory == 1; }))
             zapis.dodaj(idOpiekuna, NaliczenieZajec::nalicz(k, dziecko, *z, *zajecia, c));
-        for (const auto &[z, zajecia] : zapisy(k.dane, dziecko.id, p, [](const auto &a) { return a.platneZGory == 0; }))
+        for (const auto &[z, zajecia] :
+             zapisy(k.dane, dziecko.id, p, [](const auto &a) { return a.platneZGory == 0; }))
             zapis.dodaj(idOpiekuna, NaliczenieZajec::nalicz(k, dziecko, *z, *zajecia, p));
         for (const auto &[z, zajecia] : zapisy(k.dane, dziecko.id, p, [](const auto &) { return true; })) {
             if (const auto zwrot = ZwrotZajec::zwrot(k, dziecko, *z, *zajecia))

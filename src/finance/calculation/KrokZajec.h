@@ -5,8 +5,8 @@
 class TZapisFinansow;
 
 // The activities step of one guardian (after TZapisFinansow::usunWygenerowane, which removes
-// the activity entries of C, locked ones too): for every active child it writes the charges of activities paid in advance (for C),
-// those paid in arrears (for P) and the refunds of every enrolment covering P.
+// the activity entries of C, locked ones too): for every active child it writes the charges of activities
+// paid in advance (for C), those paid in arrears (for P) and the refunds of every enrolment covering P.
 class KrokZajec
 {
 public:

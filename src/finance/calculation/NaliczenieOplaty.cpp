@@ -9,8 +9,10 @@ qint64 NaliczenieOplaty::godzinyRaw(int dniRobocze, qint64 minutyDziennie)
     return Money::divRound(qint64(dniRobocze) * minutyDziennie * Money::Scale, 60, Money::Rounding::HalfEven);
 }
 
-std::optional<TPozycjaFinansowa> NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                                          const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
+std::optional<TPozycjaFinansowa> NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k,
+                                                          const TDzieckoDane &dziecko,
+                                                          const TPrzydzialDane &przydzial,
+                                                          const TTypOplatyDane &typ,
                                                           const TMiesiac &opisywany)
 {
     const TMiesiac &c = k.dane.biezacy();

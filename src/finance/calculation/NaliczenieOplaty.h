@@ -12,7 +12,8 @@ class NaliczenieOplaty
 {
 public:
     // Nothing for a charging method without a rule (other than monthly, daily, hourly).
-    static std::optional<TPozycjaFinansowa> nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+    static std::optional<TPozycjaFinansowa> nalicz(const TKontekstPrzeliczenia &k,
+                                                   const TDzieckoDane &dziecko,
                                                    const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
                                                    const TMiesiac &opisywany);
 

@@ -36,7 +36,7 @@ void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
 }
 
 TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres,
-                                          int idOpiekuna, const QString &opisOpiekuna)
+                                           int idOpiekuna, const QString &opisOpiekuna)
 {
     TWynikZakresu wynik;
     const auto zglos = [&](const QString &tekst) {
@@ -63,7 +63,8 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
         }
         wynik.przeliczone << m;
         try {
-            zapiszAktywnosc(opisOpiekuna + QStringLiteral(" (") + QString::number(idOpiekuna) + QLatin1Char(')'));
+            zapiszAktywnosc(opisOpiekuna + QStringLiteral(" (") + QString::number(idOpiekuna)
+                            + QLatin1Char(')'));
         } catch (const fdb::DbError &e) {
             zglos(e.message());
         }

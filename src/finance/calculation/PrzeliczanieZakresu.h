@@ -20,8 +20,8 @@ struct TZakresMiesiecy
 struct TWynikZakresu
 {
     QList<TMiesiac> przeliczone;
-    QList<TMiesiac> pominiete;   // closed (or refused by the closed-month guard, or unreadable)
-    QStringList komunikaty;      // what the run reported for the skipped months and the log
+    QList<TMiesiac> pominiete; // closed (or refused by the closed-month guard, or unreadable)
+    QStringList komunikaty;    // what the run reported for the skipped months and the log
     TWynikPrzeliczenia razem;
 };
 
@@ -40,7 +40,10 @@ public:
     PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr = nullptr);
 
     // Told before each month of the range is calculated (or found closed).
-    void setPoczatekMiesiaca(std::function<void(const TMiesiac &)> poczatek) { m_poczatek = std::move(poczatek); }
+    void setPoczatekMiesiaca(std::function<void(const TMiesiac &)> poczatek)
+    {
+        m_poczatek = std::move(poczatek);
+    }
 
     TWynikZakresu wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres, int idOpiekuna,
                           const QString &opisOpiekuna);

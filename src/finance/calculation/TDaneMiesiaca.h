@@ -35,12 +35,12 @@ public:
     QSet<int> opiekunowieZZaliczkami;
 
     // Per child (active children of the guardians being calculated).
-    QHash<int, QList<TDzieckoDane>> dzieciOpiekuna;       // by guardian, in key order
-    QHash<int, QList<TPrzydzialDane>> przydzialy;         // by child, in key order
-    QHash<int, QList<TUczestnictwoDane>> uczestnictwa;    // by child, in key order
-    QHash<int, QList<TWpisDziennika>> dziennik;           // by child, P and C, by date
-    QHash<int, QList<QPair<int, QDate>>> odliczenia;      // by child: (assignment, date) with ZWROT = 1
-    QHash<QPair<int, QDate>, int> okienka;                // (activity, date) -> cancellations
+    QHash<int, QList<TDzieckoDane>> dzieciOpiekuna;    // by guardian, in key order
+    QHash<int, QList<TPrzydzialDane>> przydzialy;      // by child, in key order
+    QHash<int, QList<TUczestnictwoDane>> uczestnictwa; // by child, in key order
+    QHash<int, QList<TWpisDziennika>> dziennik;        // by child, P and C, by date
+    QHash<int, QList<QPair<int, QDate>>> odliczenia;   // by child: (assignment, date) with ZWROT = 1
+    QHash<QPair<int, QDate>, int> okienka;             // (activity, date) -> cancellations
 
     const TTypOplatyDane *typOplaty(int id) const;
     const TZajeciaDane *zajeciaDodatkowe(int id) const;
@@ -59,7 +59,10 @@ public:
     // Days of a month marked for a refund of the assignment.
     int dniDoZwrotu(int idDziecka, int idDzieciOplaty, const TMiesiac &m) const;
     // Cancellations of an activity on a date.
-    int liczbaOkienek(int idZajec, const QDate &data) const { return okienka.value(qMakePair(idZajec, data)); }
+    int liczbaOkienek(int idZajec, const QDate &data) const
+    {
+        return okienka.value(qMakePair(idZajec, data));
+    }
 
 private:
     const TUczestnictwoDane *uczestnictwoWDniu(int idDziecka, const QDate &data) const;

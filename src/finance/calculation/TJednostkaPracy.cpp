@@ -9,8 +9,7 @@ TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna
       m_punkt(m_tr, QStringLiteral("SAVEPOINT PRZELICZENIE_OPIEKUNA")),
       m_powrot(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT PRZELICZENIE_OPIEKUNA")),
       m_zwolnienie(m_tr, QStringLiteral("RELEASE SAVEPOINT PRZELICZENIE_OPIEKUNA ONLY"))
-{
-}
+{}
 
 void TJednostkaPracy::rozpocznij()
 {

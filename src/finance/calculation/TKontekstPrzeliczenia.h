@@ -12,7 +12,10 @@ struct TKontekstPrzeliczenia
     bool tylkoImie = false;
     std::function<void(const QString &)> postep;
 
-    QString nazwaDziecka(const TDzieckoDane &dziecko) const { return tylkoImie ? dziecko.imie : dziecko.nazwiskoImie; }
+    QString nazwaDziecka(const TDzieckoDane &dziecko) const
+    {
+        return tylkoImie ? dziecko.imie : dziecko.nazwiskoImie;
+    }
     void pokaz(const QString &tekst) const
     {
         if (postep)

@@ -14,7 +14,7 @@ struct TPozycjaFinansowa
     Money kwota;
     int typOperacji = 0;
     bool tylkoDoOdczytu = true;
-    int kategoria = 0;        // stored only when greater than 0, otherwise left null
+    int kategoria = 0; // stored only when greater than 0, otherwise left null
     int idDzieciOplaty = 0;
 
     bool operator==(const TPozycjaFinansowa &) const = default;

@@ -50,11 +50,12 @@ void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const TMies
 {
     // Cancellations of activities not held on holidays, on the holidays of P and C: such an
     // activity was never due on those dates, so they must not be refunded.
-    fdb::Query q(tr, QStringLiteral(
-                         "DELETE FROM ZAJECIADODATKOWEOKIENKA O WHERE O.DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
-                         "AND EXISTS (SELECT 1 FROM SWIETA S WHERE S.DATASWIETA = O.DATAOKIENKA AND S.SWIETO = 1) "
-                         "AND EXISTS (SELECT 1 FROM ZAJECIADODATKOWE Z WHERE Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
-                         "AND Z.ZAJECIAODBYWAJASIEWSWIETA = 0)"));
+    fdb::Query q(
+        tr, QStringLiteral(
+                "DELETE FROM ZAJECIADODATKOWEOKIENKA O WHERE O.DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
+                "AND EXISTS (SELECT 1 FROM SWIETA S WHERE S.DATASWIETA = O.DATAOKIENKA AND S.SWIETO = 1) "
+                "AND EXISTS (SELECT 1 FROM ZAJECIADODATKOWE Z WHERE Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+                "AND Z.ZAJECIAODBYWAJASIEWSWIETA = 0)"));
     q.param(QStringLiteral("ODDATY")).setDate(c.poprzedni().pierwszyDzien());
     q.param(QStringLiteral("DODATY")).setDate(c.ostatniDzien());
     q.execute();
@@ -98,7 +99,7 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         fIdOpiekuna = opiekun.id;
         setStatusPrzetwarzania(OpisyPrzeliczenia::postepOpiekuna(opiekun.nazwisko), TPoziomPostepu::Opiekun);
         const int przed = zapis.liczbaDodanych();
-        QString blad;
+        std::optional<QString> blad;
         try {
             praca.rozpocznij();
             zapis.usunWygenerowane(opiekun.id, c);
@@ -115,8 +116,8 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         } catch (const std::exception &e) {
             blad = QString::fromStdString(e.what());
         }
-        if (!blad.isNull())
-            praca.wycofaj(opiekun, blad);
+        if (blad)
+            praca.wycofaj(opiekun, *blad);
         if (m_postep)
             m_postep(++zrobieni, wszyscy);
     }

@@ -11,7 +11,7 @@
 namespace fdb {
 class Database;
 class Transaction;
-}
+} // namespace fdb
 
 // How far a progress text reaches: a month of a range, a guardian, or one entry being computed.
 enum class TPoziomPostepu { Miesiac, Opiekun, Pozycja };
@@ -22,15 +22,15 @@ struct TBladPrzeliczenia
     TMiesiac miesiac;
     int idOpiekuna = 0;
     QString nazwiskoOpiekuna;
-    QString komunikat;        // the database's (or the closed-month guard's) message
+    QString komunikat; // the database's (or the closed-month guard's) message
 };
 
 struct TWynikPrzeliczenia
 {
-    int opiekunowie = 0;      // guardians calculated and saved
-    int pozycje = 0;          // ledger entries written by them
+    int opiekunowie = 0; // guardians calculated and saved
+    int pozycje = 0;     // ledger entries written by them
     QList<TBladPrzeliczenia> bledy;
-    bool przerwane = false;   // stopped by przerwij() before every guardian was done
+    bool przerwane = false; // stopped by przerwij() before every guardian was done
 
     TWynikPrzeliczenia &operator+=(const TWynikPrzeliczenia &o);
 };
@@ -82,7 +82,7 @@ public:
     // One month: `aIdOpiekuna` greater than 0 limits the run to that guardian; `aOdDaty` and
     // `aDoDaty` are the first and the last moment of one calendar month. Throws
     // MiesiacZamknietyError when the month is closed, and fdb::DbError when the month's inputs
-    // cannot be read; nothing is written then.
+    // cannot be read; no ledger entry is written then.
     TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty, const QDateTime &aDoDaty);
     TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &miesiac);
 

@@ -13,14 +13,15 @@ int intLubNull(const fdb::Field &f, int gdyNull)
     return f.isNull() ? gdyNull : f.asInt();
 }
 
+// A statement over the guardians' children: "{OPIEKUN}" in its text becomes the guardian
+// condition when the run is limited to one guardian, and nothing otherwise.
 class Zapytanie
 {
 public:
-    Zapytanie(fdb::Transaction &tr, const QString &sql, int idOpiekuna, bool filtr)
-        : m_q(tr, filtr && idOpiekuna > 0 ? QString(sql).replace(QStringLiteral("{OPIEKUN}"), filtrOpiekuna)
-                                          : QString(sql).replace(QStringLiteral("{OPIEKUN}"), QString()))
+    Zapytanie(fdb::Transaction &tr, QString sql, int idOpiekuna)
+        : m_q(tr, sql.replace(QStringLiteral("{OPIEKUN}"), idOpiekuna > 0 ? filtrOpiekuna : QString()))
     {
-        if (filtr && idOpiekuna > 0)
+        if (idOpiekuna > 0)
             m_q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     }
     fdb::Query &q() { return m_q; }
@@ -45,9 +46,10 @@ void wczytajOpiekunow(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 
 void wczytajDzieci(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    Zapytanie z(tr, QStringLiteral("SELECT D.IDDZIECKA, D.IDOPIEKUNA, D.IMIE, D.NAZWISKOIMIE FROM DZIECI D "
-                                   "WHERE D.USUNIETY = 0{OPIEKUN} ORDER BY D.IDDZIECKA"),
-                idOpiekuna, true);
+    Zapytanie z(tr,
+                QStringLiteral("SELECT D.IDDZIECKA, D.IDOPIEKUNA, D.IMIE, D.NAZWISKOIMIE FROM DZIECI D "
+                               "WHERE D.USUNIETY = 0{OPIEKUN} ORDER BY D.IDDZIECKA"),
+                idOpiekuna);
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
         TDzieckoDane c;
         c.id = z.f("IDDZIECKA").asInt();
@@ -61,14 +63,15 @@ void wczytajDzieci(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 void wczytajPrzydzialy(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
     // Only assignments that touch P or C can cover either of them.
-    Zapytanie z(tr, QStringLiteral(
-                        "SELECT O.IDDZIECIOPLATY, O.IDDZIECKA, O.IDTYPUOPLATY, O.IDZAJECDODATKOWYCH, O.OPLATA, "
-                        "O.ZWROT, O.PROCENTZWROTU, O.SPOSOBZWROTU, O.ZWROTROZSZERZONY, O.DARMOWEODGODZINY, "
-                        "O.DARMOWEDOGODZINY, O.UCZESZCZAOD, O.UCZESZCZADO, O.PLACZALICZKAMI "
-                        "FROM DZIECIOPLATY O JOIN DZIECI D ON D.IDDZIECKA = O.IDDZIECKA "
-                        "WHERE D.USUNIETY = 0{OPIEKUN} AND O.UCZESZCZAOD <= :DODATY AND O.UCZESZCZADO >= :ODDATY "
-                        "ORDER BY O.IDDZIECIOPLATY"),
-                idOpiekuna, true);
+    Zapytanie z(tr,
+                QStringLiteral(
+                    "SELECT O.IDDZIECIOPLATY, O.IDDZIECKA, O.IDTYPUOPLATY, O.IDZAJECDODATKOWYCH, O.OPLATA, "
+                    "O.ZWROT, O.PROCENTZWROTU, O.SPOSOBZWROTU, O.ZWROTROZSZERZONY, O.DARMOWEODGODZINY, "
+                    "O.DARMOWEDOGODZINY, O.UCZESZCZAOD, O.UCZESZCZADO, O.PLACZALICZKAMI "
+                    "FROM DZIECIOPLATY O JOIN DZIECI D ON D.IDDZIECKA = O.IDDZIECKA "
+                    "WHERE D.USUNIETY = 0{OPIEKUN} AND O.UCZESZCZAOD <= :DODATY AND O.UCZESZCZADO >= :ODDATY "
+                    "ORDER BY O.IDDZIECIOPLATY"),
+                idOpiekuna);
     z.q().param(QStringLiteral("ODDATY")).setDateTime(d.poprzedni().poczatek());
     z.q().param(QStringLiteral("DODATY")).setDateTime(d.biezacy().koniec());
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
@@ -98,10 +101,12 @@ void wczytajPrzydzialy(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 
 void wczytajUczestnictwa(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    Zapytanie z(tr, QStringLiteral("SELECT G.IDDZIECKA, G.IDGRUPY, G.UCZESTNICZYOD, G.UCZESTNICZYDO, "
-                                   "G.KWALIFIKACJAGODZIN FROM DZIECIGRUPY G JOIN DZIECI D ON D.IDDZIECKA = G.IDDZIECKA "
-                                   "WHERE D.USUNIETY = 0{OPIEKUN} ORDER BY G.IDDZIECIGRUPY"),
-                idOpiekuna, true);
+    Zapytanie z(
+        tr,
+        QStringLiteral("SELECT G.IDDZIECKA, G.IDGRUPY, G.UCZESTNICZYOD, G.UCZESTNICZYDO, "
+                       "G.KWALIFIKACJAGODZIN FROM DZIECIGRUPY G JOIN DZIECI D ON D.IDDZIECKA = G.IDDZIECKA "
+                       "WHERE D.USUNIETY = 0{OPIEKUN} ORDER BY G.IDDZIECIGRUPY"),
+        idOpiekuna);
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
         TUczestnictwoDane u;
         u.idGrupy = z.f("IDGRUPY").asInt();
@@ -114,11 +119,13 @@ void wczytajUczestnictwa(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 
 void wczytajDziennik(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    Zapytanie z(tr, QStringLiteral("SELECT J.IDDZIECKA, J.DATAOBECNOSCI, J.NIEOBECNY, J.OBECNEODGODZINY, "
-                                   "J.OBECNEDOGODZINY FROM DZIENNIKOBECNOSC J JOIN DZIECI D ON D.IDDZIECKA = J.IDDZIECKA "
-                                   "WHERE D.USUNIETY = 0{OPIEKUN} AND J.DATAOBECNOSCI BETWEEN :ODDATY AND :DODATY "
-                                   "ORDER BY J.IDDZIECKA, J.DATAOBECNOSCI"),
-                idOpiekuna, true);
+    Zapytanie z(
+        tr,
+        QStringLiteral("SELECT J.IDDZIECKA, J.DATAOBECNOSCI, J.NIEOBECNY, J.OBECNEODGODZINY, "
+                       "J.OBECNEDOGODZINY FROM DZIENNIKOBECNOSC J JOIN DZIECI D ON D.IDDZIECKA = J.IDDZIECKA "
+                       "WHERE D.USUNIETY = 0{OPIEKUN} AND J.DATAOBECNOSCI BETWEEN :ODDATY AND :DODATY "
+                       "ORDER BY J.IDDZIECKA, J.DATAOBECNOSCI"),
+        idOpiekuna);
     z.q().param(QStringLiteral("ODDATY")).setDate(d.poprzedni().pierwszyDzien());
     z.q().param(QStringLiteral("DODATY")).setDate(d.biezacy().ostatniDzien());
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
@@ -133,21 +140,23 @@ void wczytajDziennik(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 
 void wczytajOdliczenia(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    Zapytanie z(tr, QStringLiteral("SELECT R.IDDZIECKA, R.IDOPLATY, R.DATAZWROTU FROM DZIENNIKODLICZENIA R "
-                                   "JOIN DZIECI D ON D.IDDZIECKA = R.IDDZIECKA WHERE D.USUNIETY = 0{OPIEKUN} "
-                                   "AND R.ZWROT = 1 AND R.DATAZWROTU BETWEEN :ODDATY AND :DODATY"),
-                idOpiekuna, true);
+    Zapytanie z(tr,
+                QStringLiteral("SELECT R.IDDZIECKA, R.IDOPLATY, R.DATAZWROTU FROM DZIENNIKODLICZENIA R "
+                               "JOIN DZIECI D ON D.IDDZIECKA = R.IDDZIECKA WHERE D.USUNIETY = 0{OPIEKUN} "
+                               "AND R.ZWROT = 1 AND R.DATAZWROTU BETWEEN :ODDATY AND :DODATY"),
+                idOpiekuna);
     z.q().param(QStringLiteral("ODDATY")).setDate(d.poprzedni().pierwszyDzien());
     z.q().param(QStringLiteral("DODATY")).setDate(d.biezacy().ostatniDzien());
     for (z.q().execute(); !z.q().eof(); z.q().next())
-        d.odliczenia[z.f("IDDZIECKA").asInt()].append(qMakePair(z.f("IDOPLATY").asInt(), z.f("DATAZWROTU").asDate()));
+        d.odliczenia[z.f("IDDZIECKA").asInt()].append(
+            qMakePair(z.f("IDOPLATY").asInt(), z.f("DATAZWROTU").asDate()));
 }
 
 void wczytajZaliczki(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    fdb::Query q(tr, idOpiekuna > 0
-                         ? QStringLiteral("SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")
-                         : QStringLiteral("SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI"));
+    fdb::Query q(tr, idOpiekuna > 0 ? QStringLiteral(
+                         "SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")
+                                    : QStringLiteral("SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI"));
     if (idOpiekuna > 0)
         q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     for (q.execute(); !q.eof(); q.next())
@@ -156,9 +165,10 @@ void wczytajZaliczki(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 
 void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
 {
-    fdb::Query q(tr, QStringLiteral("SELECT IDTYPUOPLATY, NAZWATYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
-                                    "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
-                                    "IDKATEGORII, IDKATEGORIIZWROTU FROM TYPYOPLAT"));
+    fdb::Query q(
+        tr, QStringLiteral("SELECT IDTYPUOPLATY, NAZWATYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
+                           "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
+                           "IDKATEGORII, IDKATEGORIIZWROTU FROM TYPYOPLAT"));
     for (q.execute(); !q.eof(); q.next()) {
         TTypOplatyDane t;
         t.id = q.field(0).asInt();
@@ -178,9 +188,10 @@ void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
 
 void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
 {
-    fdb::Query q(tr, QStringLiteral("SELECT IDZAJEC, NAZWAZAJEC, SPOSOBNALICZANIA, PLATNEZGORY, "
-                                    "COALESCE(DZIENPLATNOSCI, 1), ZAJECIAODBYWAJASIEWSWIETA, ZWROTZANIEOBECNOSC, "
-                                    "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY FROM ZAJECIADODATKOWE"));
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT IDZAJEC, NAZWAZAJEC, SPOSOBNALICZANIA, PLATNEZGORY, "
+                                "COALESCE(DZIENPLATNOSCI, 1), ZAJECIAODBYWAJASIEWSWIETA, ZWROTZANIEOBECNOSC, "
+                                "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY FROM ZAJECIADODATKOWE"));
     for (q.execute(); !q.eof(); q.next()) {
         TZajeciaDane z;
         z.id = q.field(0).asInt();
@@ -202,9 +213,10 @@ void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
         if (it != d.zajecia.end())
             it->dniTerminow.append(t.field(1).asInt());
     }
-    fdb::Query o(tr, QStringLiteral("SELECT IDZAJECDODATKOWYCH, DATAOKIENKA, COUNT(*) FROM ZAJECIADODATKOWEOKIENKA "
-                                    "WHERE DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
-                                    "GROUP BY IDZAJECDODATKOWYCH, DATAOKIENKA"));
+    fdb::Query o(
+        tr, QStringLiteral("SELECT IDZAJECDODATKOWYCH, DATAOKIENKA, COUNT(*) FROM ZAJECIADODATKOWEOKIENKA "
+                           "WHERE DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
+                           "GROUP BY IDZAJECDODATKOWYCH, DATAOKIENKA"));
     o.param(QStringLiteral("ODDATY")).setDate(d.poprzedni().pierwszyDzien());
     o.param(QStringLiteral("DODATY")).setDate(d.biezacy().ostatniDzien());
     for (o.execute(); !o.eof(); o.next())
@@ -226,12 +238,13 @@ void wczytajGrupy(fdb::Transaction &tr, TDaneMiesiaca &d)
 
 } // namespace
 
-std::unique_ptr<TDaneMiesiaca> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &tr, const TMiesiac &biezacy,
-                                                                 int idOpiekuna)
+std::unique_ptr<TDaneMiesiaca> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &tr,
+                                                                  const TMiesiac &biezacy, int idOpiekuna)
 {
     auto d = std::make_unique<TDaneMiesiaca>(biezacy);
     tr.startIfNeeded();
-    d->ustawKalendarz(std::make_unique<TKalendarz>(tr, d->poprzedni().pierwszyDzien(), biezacy.ostatniDzien()));
+    d->ustawKalendarz(
+        std::make_unique<TKalendarz>(tr, d->poprzedni().pierwszyDzien(), biezacy.ostatniDzien()));
     wczytajOpiekunow(tr, *d, idOpiekuna);
     wczytajDzieci(tr, *d, idOpiekuna);
     wczytajPrzydzialy(tr, *d, idOpiekuna);

@@ -14,5 +14,6 @@ class Transaction;
 class WczytywanieDanychMiesiaca
 {
 public:
-    static std::unique_ptr<TDaneMiesiaca> wczytaj(fdb::Transaction &tr, const TMiesiac &biezacy, int idOpiekuna);
+    static std::unique_ptr<TDaneMiesiaca> wczytaj(fdb::Transaction &tr, const TMiesiac &biezacy,
+                                                  int idOpiekuna);
 };

@@ -14,8 +14,8 @@ Money zaMinuty(Money stawka, qint64 minuty)
 
 } // namespace
 
-Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko, const TPrzydzialDane &przydzial,
-                             const TMiesiac &x)
+Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko,
+                             const TPrzydzialDane &przydzial, const TMiesiac &x)
 {
     const int h = dane.deklarowaneGodziny(dziecko.id, x.pierwszyDzien());
     const qint64 f1 = MinutyPlatne::ms(przydzial.darmoweOd);
@@ -23,24 +23,26 @@ Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dzie
     Money zwrot;
     for (const TWpisDziennika &w : dane.wpisy(dziecko.id, x)) {
         const TGodzinyGrupy g = dane.godzinyGrupy(dane.grupaWDniu(dziecko.id, w.data));
-        const Money planowane = zaMinuty(
-            przydzial.oplata, MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec), h, f1, f2));
+        const Money planowane =
+            zaMinuty(przydzial.oplata, MinutyPlatne::planowane(MinutyPlatne::ms(g.start),
+                                                               MinutyPlatne::ms(g.koniec), h, f1, f2));
         if (w.nieobecny == 1) {
             zwrot += planowane;
         } else if (!w.brakCzasow()) {
             // A day whose times nobody recorded counts as the planned day and changes nothing.
-            const Money faktyczne = zaMinuty(
-                przydzial.oplata,
-                MinutyPlatne::rzeczywiste(MinutyPlatne::ms(w.przyjscie), MinutyPlatne::ms(w.wyjscie), f1, f2));
+            const Money faktyczne =
+                zaMinuty(przydzial.oplata, MinutyPlatne::rzeczywiste(MinutyPlatne::ms(w.przyjscie),
+                                                                     MinutyPlatne::ms(w.wyjscie), f1, f2));
             zwrot += planowane - faktyczne;
         }
     }
     return zwrot;
 }
 
-std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                                     const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
-                                                     const TMiesiac &x)
+std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia &k,
+                                                     const TDzieckoDane &dziecko,
+                                                     const TPrzydzialDane &przydzial,
+                                                     const TTypOplatyDane &typ, const TMiesiac &x)
 {
     QString opis = OpisyPrzeliczenia::zwrotOplaty(k.nazwaDziecka(dziecko), typ.nazwaZwrotu, x);
     k.pokaz(opis);

@@ -12,11 +12,12 @@ class ZwrotOplaty
 {
 public:
     // Nothing when the refund rounds to 0.
-    static std::optional<TPozycjaFinansowa> oblicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+    static std::optional<TPozycjaFinansowa> oblicz(const TKontekstPrzeliczenia &k,
+                                                   const TDzieckoDane &dziecko,
                                                    const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
                                                    const TMiesiac &x);
 
     // Method 5: planned against recorded paid hours of every journal day of X, unrounded.
-    static Money godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko, const TPrzydzialDane &przydzial,
-                           const TMiesiac &x);
+    static Money godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko,
+                           const TPrzydzialDane &przydzial, const TMiesiac &x);
 };

@@ -33,7 +33,8 @@ bool opuszczona(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &za
 
 } // namespace
 
-Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia, const TMiesiac &x)
+Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia,
+                         const TMiesiac &x)
 {
     if (zajecia.usuniety != 0)
         return {};
@@ -50,9 +51,9 @@ Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeci
     if (wiersze.isEmpty())
         return {};
     const TPrzydzialDane &pierwszy =
-        *std::min_element(wiersze.cbegin(), wiersze.cend(),
-                          [](const Warunki &a, const Warunki &b) { return a.klucz() < b.klucz(); })
-             ->zapis;
+        *std::min_element(wiersze.cbegin(), wiersze.cend(), [](const Warunki &a, const Warunki &b) {
+             return a.klucz() < b.klucz();
+         })->zapis;
 
     const int daty = DatyZajec::liczba(dane, zajecia, x);
     Money stawka = pierwszy.oplata;
@@ -85,15 +86,16 @@ Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeci
             return {};
         const TZajeciaDodatkoweZwrot &prog = progi.at(int(std::min<qint64>(opuszczone, progi.size())) - 1);
         const Money zwrot = prog.procentowy()
-            ? stawka.mulDiv(opuszczone * prog.WartoscZwrotu.raw(), 100 * Money::Scale)
-            : prog.WartoscZwrotu;
+                                ? stawka.mulDiv(opuszczone * prog.WartoscZwrotu.raw(), 100 * Money::Scale)
+                                : prog.WartoscZwrotu;
         return zwrot.rounded(Money::Rounding::HalfEven);
     }
     return (stawka * opuszczone).rounded(Money::Rounding::HalfEven);
 }
 
-std::optional<TPozycjaFinansowa> ZwrotZajec::zwrot(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                                   const TPrzydzialDane &zapis, const TZajeciaDane &zajecia)
+std::optional<TPozycjaFinansowa> ZwrotZajec::zwrot(const TKontekstPrzeliczenia &k,
+                                                   const TDzieckoDane &dziecko, const TPrzydzialDane &zapis,
+                                                   const TZajeciaDane &zajecia)
 {
     const TMiesiac &p = k.dane.poprzedni();
     const Money kwota = oblicz(k.dane, dziecko.id, zajecia, p);

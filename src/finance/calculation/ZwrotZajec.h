@@ -13,7 +13,8 @@ public:
     // The refund over month `x`, rounded to 0.01. The enrolment's rate and refund rule are
     // those of the child's enrolments in the activity that cover `x` (the lowest rate first when
     // there are several, each of them counting the missed dates once more).
-    static Money oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia, const TMiesiac &x);
+    static Money oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia,
+                        const TMiesiac &x);
 
     // The refund entry of an enrolment covering P, booked on the first day of C; nothing unless
     // the refund is above 0.

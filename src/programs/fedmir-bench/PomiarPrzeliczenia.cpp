@@ -29,7 +29,8 @@ qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const TMiesiac &c)
 
 } // namespace
 
-PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac, int odstepMs)
+PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac,
+                                                           int odstepMs)
 {
     TPrzeliczenieMiesiaca p(db);
     p.setOdstepZatwierdzania(odstepMs);
@@ -68,11 +69,12 @@ double PomiarPrzeliczenia::podloga(fdb::Database &db, const TMiesiac &c, int poz
          })
         przeczytaj(tr, QString::fromUtf8(sql), c);
 
-    fdb::Query insert(tr, QStringLiteral(
-                              "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, KWOTA, OPIS, "
-                              "TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES (:IDOPIEKUNA, :IDDZIECKA, "
-                              ":DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, :TYPOPERACJI, :TYLKODOODCZYTU, "
-                              ":KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE"));
+    fdb::Query insert(
+        tr, QStringLiteral(
+                "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, KWOTA, OPIS, "
+                "TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES (:IDOPIEKUNA, :IDDZIECKA, "
+                ":DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, :TYPOPERACJI, :TYLKODOODCZYTU, "
+                ":KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE"));
     for (int i = 0; i < pozycje; ++i) {
         insert.param(QStringLiteral("IDOPIEKUNA")).setInt(-1 - i % 200);
         insert.param(QStringLiteral("IDDZIECKA")).setInt(i % 300);

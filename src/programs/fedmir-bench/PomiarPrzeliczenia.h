@@ -13,7 +13,7 @@ public:
     struct Wynik
     {
         int opiekunowie = 0;
-        int pozycje = 0;        // ledger entries the calculation wrote
+        int pozycje = 0; // ledger entries the calculation wrote
         int bledy = 0;
         double sekundy = 0;
     };

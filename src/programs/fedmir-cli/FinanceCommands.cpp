@@ -39,7 +39,8 @@ std::optional<QString> nazwiskoOpiekuna(fdb::Database &db, int idOpiekuna)
 {
     fdb::Transaction tr(db);
     tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :IDOPIEKUNA"));
+    fdb::Query q(tr, QStringLiteral(
+                         "SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :IDOPIEKUNA"));
     q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     q.execute();
     std::optional<QString> wynik;
@@ -78,7 +79,8 @@ int calculate(CliApplication::Context &ctx)
             ok = ok && idOpiekuna > 0;
         }
         if (!ok) {
-            *ctx.err << "Nieprawidłowa opcja lub wartość: " << opcja << " " << wartosc << "\n" << UzycieCalculate;
+            *ctx.err << "Nieprawidłowa opcja lub wartość: " << opcja << " " << wartosc << "\n"
+                     << UzycieCalculate;
             return CliApplication::Usage;
         }
     }
@@ -93,7 +95,8 @@ int calculate(CliApplication::Context &ctx)
     if (!session.openForWork())
         return CliApplication::Failure;
     TUzytkownik operatorPrzeliczenia;
-    const QString blad = loginOperator(ctx.operatorName, qEnvironmentVariable("FEDMIR_PASSWORD"), &operatorPrzeliczenia);
+    const QString blad =
+        loginOperator(ctx.operatorName, qEnvironmentVariable("FEDMIR_PASSWORD"), &operatorPrzeliczenia);
     if (!blad.isEmpty()) {
         *ctx.err << blad << "\n";
         return CliApplication::Failure;
@@ -103,7 +106,8 @@ int calculate(CliApplication::Context &ctx)
     try {
         Login::MakeCurrent(operatorPrzeliczenia);
         if (operatorPrzeliczenia.HaveNoRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca)) {
-            err << TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca) << "\n";
+            err << TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca)
+                << "\n";
             return CliApplication::Failure;
         }
         fdb::Database &db = session.dm().DB();
@@ -130,14 +134,15 @@ int calculate(CliApplication::Context &ctx)
             out << "Miesiąc " << m.nazwa() << "\n";
             out.flush();
         });
-        const TWynikZakresu w = zakres.wykonaj(przeliczenie, {od.miesiac(), od.rok(), do_.miesiac(), do_.rok()},
-                                               idOpiekuna, opisOpiekuna);
+        const TWynikZakresu w = zakres.wykonaj(
+            przeliczenie, {od.miesiac(), od.rok(), do_.miesiac(), do_.rok()}, idOpiekuna, opisOpiekuna);
         for (const TBladPrzeliczenia &b : w.razem.bledy) {
-            err << "Nie przeliczono miesiąca " << b.miesiac.nazwa() << " dla opiekuna " << b.nazwiskoOpiekuna << " ("
-                << b.idOpiekuna << "): " << b.komunikat << "\n";
+            err << "Nie przeliczono miesiąca " << b.miesiac.nazwa() << " dla opiekuna " << b.nazwiskoOpiekuna
+                << " (" << b.idOpiekuna << "): " << b.komunikat << "\n";
         }
         out << OpisyPrzeliczenia::zakonczone() << "\n"
-            << "  miesiące przeliczone: " << w.przeliczone.size() << ", pominięte: " << w.pominiete.size() << "\n"
+            << "  miesiące przeliczone: " << w.przeliczone.size() << ", pominięte: " << w.pominiete.size()
+            << "\n"
             << "  opiekunowie: " << w.razem.opiekunowie << ", zapisane pozycje: " << w.razem.pozycje
             << ", błędy: " << w.razem.bledy.size() << "\n";
         return w.razem.bledy.isEmpty() ? CliApplication::Success : CliApplication::Failure;
