@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/db/FacilityChoice.h"
 #include "core/db/TDM.h"
+#include "core/platform/SingleInstance.h"
 #include "core/settings/ContextAppPaths.h"
 #include "core/settings/FacilityList.h"
 #include "core/settings/InstallationSettings.h"
@@ -117,10 +118,7 @@ QString screenshotsFolder(const QStringList &arguments)
 
 bool hasNoMutexSwitch(const QStringList &arguments)
 {
-    for (const QString &a : arguments)
-        if (a.compare(QLatin1String("/NOMUTEX"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return SingleInstance::switchedOff(arguments);
 }
 
 int runMainSequence(QApplication &app, const QStringList &arguments)
@@ -138,15 +136,11 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     Locales();
 
     // 2. One copy at a time, unless told otherwise.
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<SingleInstance> lock;
     if (!hasNoMutexSwitch(arguments) && !galleryRun) {
         app.setApplicationDisplayName(AppName);
-        QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (runtime.isEmpty())
-            runtime = paths.TempPath();
-        lock = std::make_unique<QLockFile>(QDir(runtime).filePath(AppName + QStringLiteral(" 1.x.lock")));
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) {
+        lock = std::make_unique<SingleInstance>(SingleInstance::defaultLockFilePath(paths.TempPath()));
+        if (!lock->acquire()) {
             Messages::info(QStringLiteral("Aktualnie pracuje już inna kopia programu ") + AppName
                            + QStringLiteral(". Praca dwóch kopii jednocześnie jest niemożliwa. Program zakoczy teraz "
                                             "pracę."));
