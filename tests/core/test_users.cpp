@@ -65,7 +65,8 @@ private Q_SLOTS:
             named += Rights::displayName(r).isEmpty() ? 0 : 1;
         }
         QCOMPARE(named, 141);
-        QCOMPARE(TRights::ur_KonfiguracjaCzytnikowKartZblizeniowych, TRights::ur_KonfiguracjaCzytnikowKartZbliżeniowych);
+        QCOMPARE(TRights::ur_KonfiguracjaCzytnikowKartZblizeniowych,
+                 TRights::ur_KonfiguracjaCzytnikowKartZbliżeniowych);
     }
 
     void newOperatorHoldsEverything()
@@ -86,7 +87,8 @@ private Q_SLOTS:
 
         QTest::newRow("empty grants everything") << "" << QString(144, QLatin1Char('1'));
         QTest::newRow("100 characters leave 101 to 144 held")
-            << QString(100, QLatin1Char('0')) << QString(100, QLatin1Char('0')) + QString(44, QLatin1Char('1'));
+            << QString(100, QLatin1Char('0'))
+            << QString(100, QLatin1Char('0')) + QString(44, QLatin1Char('1'));
         QTest::newRow("other characters leave the position")
             << "1x0" << QStringLiteral("110") + QString(141, QLatin1Char('1'));
         QTest::newRow("spaces and letters are no refusal")
@@ -193,9 +195,10 @@ private Q_SLOTS:
         QVERIFY(RequireRight(TRights::ur_Sale_Dodawanie));
         QVERIFY(shown.isEmpty());
         QVERIFY(!RequireRight(TRights::ur_Sale_Usuwanie));
-        QCOMPARE(shown, QStringList{QStringLiteral(
-            "Nie posiadasz prawa \"Usuwanie sali\". Jeśli uważasz, że prawo to jest Ci potrzebne, skontaktuj się z "
-            "administratorem programu.")});
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("Nie posiadasz prawa \"Usuwanie sali\". Jeśli uważasz, że prawo "
+                                            "to jest Ci potrzebne, skontaktuj się z "
+                                            "administratorem programu.")});
         CurrentUser() = saved;
     }
 
@@ -235,7 +238,8 @@ private Q_SLOTS:
                 reports = i;
         QStringList underReports;
         for (int child : tree.Children(reports))
-            underReports << (tree.At(child).IsGroup() ? tree.At(child).Text : QString::number(tree.At(child).Right));
+            underReports << (tree.At(child).IsGroup() ? tree.At(child).Text
+                                                      : QString::number(tree.At(child).Right));
         QCOMPARE(underReports, (QStringList{"Dziennik", "55", "56", "61", "57", "58", "59", "60"}));
         const int own = tree.IndexOf(TRights::ur_KartotekaDzieci_WlasneUwagi);
         QCOMPARE(tree.At(tree.At(own).Parent).Text, QStringLiteral("Dane osobowe"));
@@ -257,7 +261,8 @@ private Q_SLOTS:
         const QString all;
         const QString noSale = allBut({TRights::ur_Sale_Usuwanie});
         const QString noChange = allBut({TRights::ur_ZmianaUprawnienUzytkownika});
-        QTest::newRow("both hold it") << 2 << all << all << int(TRights::ur_Sale_Usuwanie) << true << true << true;
+        QTest::newRow("both hold it")
+            << 2 << all << all << int(TRights::ur_Sale_Usuwanie) << true << true << true;
         QTest::newRow("logged lacks it, edited holds it")
             << 2 << all << noSale << int(TRights::ur_Sale_Usuwanie) << true << false << true;
         QTest::newRow("logged lacks it, edited lacks it")
@@ -321,7 +326,8 @@ private Q_SLOTS:
     void rightsOutsideTheTreeKeepTheirCharacters()
     {
         // Reserved places hold "0", a stored string as short as 30 leaves the rest held.
-        TUzytkownik edited = user(4, QString(22, QLatin1Char('1')) + QStringLiteral("000") + QStringLiteral("11111"));
+        TUzytkownik edited =
+            user(4, QString(22, QLatin1Char('1')) + QStringLiteral("000") + QStringLiteral("11111"));
         const TUzytkownik logged = user(1);
         TRightsTree tree;
         tree.SetEditedUser(&edited);

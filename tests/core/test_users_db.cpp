@@ -87,8 +87,8 @@ private:
         path = TestDb::freshCopy(name);
         listFile = TestDb::workDir() + QStringLiteral("/lista-") + name + QStringLiteral(".xml");
         QFile::remove(listFile);
-        FacilityList::addOrUpdate(listFile, QStringLiteral("Przedszkole Słoneczko"), path, QString(), 3050, false,
-                                  QString());
+        FacilityList::addOrUpdate(listFile, QStringLiteral("Przedszkole Słoneczko"), path, QString(), 3050,
+                                  false, QString());
         dm->OdlaczOdBazyDanych();
         Login::ResetCurrent();
     }
@@ -98,8 +98,10 @@ private:
         fdb::Database db;
         TestDb::open(db, path);
         fdb::Transaction tr(db);
-        fdb::Query q(tr, QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                                        "VALUES (:ID, :N, :H, :P, 0)"));
+        fdb::Query q(
+            tr,
+            QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                           "VALUES (:ID, :N, :H, :P, 0)"));
         q.param(QStringLiteral("ID")).setInt(id);
         q.param(QStringLiteral("N")).setString(name);
         q.param(QStringLiteral("H")).setString(stored);
@@ -121,7 +123,8 @@ private Q_SLOTS:
     {
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
         dm = std::make_unique<TDM>();
-        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(), TestDb::workDir());
+        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(),
+                       TestDb::workDir());
     }
 
     void cleanupTestCase()
@@ -167,7 +170,8 @@ private Q_SLOTS:
 
         // A key taken behind the generator's back is skipped, and inserting over a key fails
         // instead of overwriting that operator.
-        exec({QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (3, 'Obcy', 0)")});
+        exec({QStringLiteral(
+            "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (3, 'Obcy', 0)")});
         QCOMPARE(repo.Append(QString()).IDUZYTKOWNIKA, 4);
         QVERIFY_THROWS_EXCEPTION(fdb::DbError, repo.Insert(read));
         exec({QStringLiteral("DELETE FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")});
@@ -211,7 +215,8 @@ private Q_SLOTS:
         archived[0].Checked = true; // inserted
         repo.SaveGroups(active + archived);
         tr.commit();
-        QCOMPARE(rows(QStringLiteral("SELECT IDGRUPY, IDUZYTKOWNIKA FROM GRUPYPRAWA ORDER BY IDUZYTKOWNIKA, IDGRUPY")),
+        QCOMPARE(rows(QStringLiteral(
+                     "SELECT IDGRUPY, IDUZYTKOWNIKA FROM GRUPYPRAWA ORDER BY IDUZYTKOWNIKA, IDGRUPY")),
                  (QStringList{"11|5", "12|5", "11|6"}));
 
         TUzytkownik u;
@@ -241,33 +246,59 @@ private Q_SLOTS:
         const QString hashed = PasswordStore::hash(QStringLiteral("Marzec"), 2000);
         const QString all = QString(144, QLatin1Char('1'));
         const QString noBypass = noRight(TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla);
-        const QString needs = QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ola\"");
-        QTest::newRow("empty name") << hashed << all << "" << true << "a" << "b" << "" << "Nazwa operatora nie może "
-                                                                                        "być pusta";
-        QTest::newRow("name of spaces") << "" << all << "   " << false << "" << "" << ""
+        const QString needs =
+            QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ola\"");
+        QTest::newRow("empty name") << hashed << all << "" << true << "a"
+                                    << "b"
+                                    << ""
+                                    << "Nazwa operatora nie może "
+                                       "być pusta";
+        QTest::newRow("name of spaces") << "" << all << "   " << false << ""
+                                        << ""
+                                        << ""
                                         << "Nazwa operatora nie może być pusta";
-        QTest::newRow("new passwords differ")
-            << hashed << noBypass << "Ola" << true << "nowe" << "Nowe" << "Marzec"
-            << "Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego powtórzenie.";
-        QTest::newRow("current password right") << hashed << noBypass << "Ola" << true << "n" << "n" << "Marzec" << "";
-        QTest::newRow("current password in other case")
-            << hashed << noBypass << "Ola" << false << "" << "" << "marzec" << needs;
-        QTest::newRow("rename without the password") << hashed << noBypass << "Ola" << false << "" << "" << ""
-                                                     << needs;
-        QTest::newRow("right to change without the password") << hashed << all << "Ola" << false << "" << "" << ""
-                                                               << "";
-        QTest::newRow("no password, empty field") << "" << noBypass << "Ola" << false << "" << "" << "" << "";
-        QTest::newRow("no password, something typed") << "" << noBypass << "Ola" << false << "" << "" << "x"
-                                                      << needs;
-        QTest::newRow("unreadable stored value") << "???" << noBypass << "Ola" << false << "" << "" << "" << needs;
-        QTest::newRow("unreadable, right to change without it") << "???" << all << "Ola" << true << "n" << "n" << ""
+        QTest::newRow("new passwords differ") << hashed << noBypass << "Ola" << true << "nowe"
+                                              << "Nowe"
+                                              << "Marzec"
+                                              << "Nowe hasło i powtórzenie nowego hasła są różne. Popraw "
+                                                 "nowe hasło i uważnie wpisz jego powtórzenie.";
+        QTest::newRow("current password right") << hashed << noBypass << "Ola" << true << "n"
+                                                << "n"
+                                                << "Marzec"
+                                                << "";
+        QTest::newRow("current password in other case") << hashed << noBypass << "Ola" << false << ""
+                                                        << ""
+                                                        << "marzec" << needs;
+        QTest::newRow("rename without the password") << hashed << noBypass << "Ola" << false << ""
+                                                     << ""
+                                                     << "" << needs;
+        QTest::newRow("right to change without the password") << hashed << all << "Ola" << false << ""
+                                                              << ""
+                                                              << ""
+                                                              << "";
+        QTest::newRow("no password, empty field") << "" << noBypass << "Ola" << false << ""
+                                                  << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("no password, something typed") << "" << noBypass << "Ola" << false << ""
+                                                      << ""
+                                                      << "x" << needs;
+        QTest::newRow("unreadable stored value") << "???" << noBypass << "Ola" << false << ""
+                                                 << ""
+                                                 << "" << needs;
+        QTest::newRow("unreadable, right to change without it") << "???" << all << "Ola" << true << "n"
+                                                                << "n"
+                                                                << ""
                                                                 << "";
         QTest::newRow("legacy value, exact")
-            << TkxCrypt().EncodeString(QStringLiteral("Marzec")) << noBypass << "Ola" << false << "" << "" << "Marzec"
+            << TkxCrypt().EncodeString(QStringLiteral("Marzec")) << noBypass << "Ola" << false << ""
+            << ""
+            << "Marzec"
             << "";
         QTest::newRow("legacy value, other case")
-            << TkxCrypt().EncodeString(QStringLiteral("Marzec")) << noBypass << "Ola" << false << "" << "" << "MARZEC"
-            << needs;
+            << TkxCrypt().EncodeString(QStringLiteral("Marzec")) << noBypass << "Ola" << false << ""
+            << ""
+            << "MARZEC" << needs;
     }
 
     void operatorEditChecks()
@@ -306,7 +337,8 @@ private Q_SLOTS:
         in.ChangePassword = true;
         in.NewPassword = in.RepeatPassword = QStringLiteral("Kwiecień");
         OperatorEdit::Apply(row, in, QStringLiteral("0101"));
-        QCOMPARE(PasswordStore::verifyExact(row.HASLO, QStringLiteral("Kwiecień")), PasswordStore::Result::Match);
+        QCOMPARE(PasswordStore::verifyExact(row.HASLO, QStringLiteral("Kwiecień")),
+                 PasswordStore::Result::Match);
         in.NewPassword = in.RepeatPassword = QString();
         OperatorEdit::Apply(row, in, QStringLiteral("0101"));
         QCOMPARE(row.HASLO, QString()); // an empty new password removes it
@@ -314,7 +346,7 @@ private Q_SLOTS:
 
     void operatorsPageRules_data()
     {
-        QTest::addColumn<int>("rowId");        // 0: no current row
+        QTest::addColumn<int>("rowId"); // 0: no current row
         QTest::addColumn<int>("rowCount");
         QTest::addColumn<int>("currentId");
         QTest::addColumn<QString>("rights");
@@ -329,7 +361,8 @@ private Q_SLOTS:
         QTest::newRow("only one operator") << 2 << 1 << 2 << all << true << true << false;
         QTest::newRow("no current row") << 0 << 3 << 1 << all << true << false << false;
         QTest::newRow("own row without the right to edit") << 2 << 3 << 2 << noAdd << false << true << true;
-        QTest::newRow("other row without the right to edit") << 3 << 3 << 2 << noAdd << false << false << true;
+        QTest::newRow("other row without the right to edit")
+            << 3 << 3 << 2 << noAdd << false << false << true;
         QTest::newRow("without the right to delete") << 3 << 3 << 2 << noDelete << true << true << false;
     }
 
@@ -370,8 +403,10 @@ private Q_SLOTS:
         QTest::newRow("hash, nothing typed") << hashed << "" << int(O::WrongPassword);
         QTest::newRow("legacy, other letter case") << legacy << "JESIEŃ" << int(O::LoggedIn);
         QTest::newRow("legacy, wrong password") << legacy << "Lato" << int(O::WrongPassword);
-        QTest::newRow("no password") << "" << "" << int(O::LoggedIn);
-        QTest::newRow("damaged value, nothing typed") << "*?*" << "" << int(O::UnreadablePassword);
+        QTest::newRow("no password") << ""
+                                     << "" << int(O::LoggedIn);
+        QTest::newRow("damaged value, nothing typed") << "*?*"
+                                                      << "" << int(O::UnreadablePassword);
     }
 
     void loginTable()
@@ -380,7 +415,8 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(int, outcome);
 
-        freshFacility(QStringLiteral("login-") + QString::number(qHash(QString::fromLatin1(QTest::currentDataTag()))));
+        freshFacility(QStringLiteral("login-")
+                      + QString::number(qHash(QString::fromLatin1(QTest::currentDataTag()))));
         addOperator(2, QStringLiteral("Basia"), stored, noRight(TRights::ur_Sale_Dodawanie));
         exec({QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"),
               QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPY, IDUZYTKOWNIKA) VALUES (10, 2)")});
@@ -399,20 +435,27 @@ private Q_SLOTS:
         QVERIFY(basia >= 0);
         QCOMPARE(Login::PasswordFieldEnabled(session.Operators().at(basia)), !stored.isEmpty());
 
+        int opened = 0;
+        TLoginSession::hooks().facilityOpened = [&] { ++opened; };
         QString message;
         const auto result = session.Accept(basia, typed, &message);
+        TLoginSession::hooks().facilityOpened = nullptr;
         QCOMPARE(int(result), outcome);
+        QCOMPARE(opened, result == TLoginSession::Outcome::LoggedIn ? 1 : 0);
         if (result != TLoginSession::Outcome::LoggedIn) {
             // Nothing is written and nobody is logged in.
-            QCOMPARE(message, result == TLoginSession::Outcome::WrongPassword
-                                  ? QStringLiteral("Podane hasło jest nieprawidłowe")
-                                  : PasswordStore::unreadableMessage(QStringLiteral("Basia")));
+            QCOMPARE(message,
+                     result == TLoginSession::Outcome::WrongPassword
+                         ? QStringLiteral("Podane hasło jest nieprawidłowe")
+                         : PasswordStore::unreadableMessage(QStringLiteral("Basia")));
             QCOMPARE(CurrentUser().UserID(), 0);
             QCOMPARE(ContextUser().GetUserID(), 0);
             QCOMPARE(FacilityList::lastUsed(listFile), QString());
-            QCOMPARE(rows(QStringLiteral("SELECT HASLO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")), QStringList{stored});
-            QVERIFY(rows(QStringLiteral("SELECT 1 FROM SYSTEM WHERE NAZWA = 'Ostatnio zalogowany użytkownik'"))
-                        .isEmpty());
+            QCOMPARE(rows(QStringLiteral("SELECT HASLO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
+                     QStringList{stored});
+            QVERIFY(
+                rows(QStringLiteral("SELECT 1 FROM SYSTEM WHERE NAZWA = 'Ostatnio zalogowany użytkownik'"))
+                    .isEmpty());
             QVERIFY(!dm->Polaczony());
             return;
         }
@@ -427,7 +470,8 @@ private Q_SLOTS:
         QCOMPARE(FacilityList::lastUsed(listFile), uuid);
         QCOMPARE(Configuration().OstatnioZalogowanyUzytkownik(), 2);
         // A password in the old enciphered form is now a hash of the text as it was set.
-        const QString now = rows(QStringLiteral("SELECT HASLO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")).value(0);
+        const QString now =
+            rows(QStringLiteral("SELECT HASLO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")).value(0);
         if (stored.isEmpty()) {
             QCOMPARE(now, QString());
         } else {
@@ -461,7 +505,8 @@ private Q_SLOTS:
     {
         freshFacility(QStringLiteral("missing"));
         const QString gone = TestDb::workDir() + QStringLiteral("/nie-ma.fdb");
-        FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(), 3050, false, QString());
+        FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(), 3050, false,
+                                  QString());
         TLoginSession session(*dm, listFile, TestDb::workDir());
         session.LoadFacilities();
         QCOMPARE(session.Facilities().size(), 2);
@@ -477,7 +522,8 @@ private Q_SLOTS:
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         QVERIFY(QFile::copy(TestDb::templatePath(), folder + QStringLiteral("/FEDMIR.FDB")));
-        QFile(folder + QStringLiteral("/FEDMIR.FDB")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile(folder + QStringLiteral("/FEDMIR.FDB"))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QString list = folder + QStringLiteral("/lista placówek.xml");
         TLoginSession session(*dm, list, folder);
         QVERIFY(session.PrepareFacilityList());
@@ -498,12 +544,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("id");
-        QTest::newRow("main operator by default") << "" << "" << "" << 1;
-        QTest::newRow("by name, other letter case") << "Czesia" << "ZIMA" << "" << 2;
-        QTest::newRow("wrong password") << "Czesia" << "lato" << "Podane hasło jest nieprawidłowe" << 0;
-        QTest::newRow("password missing") << "Czesia" << "" << "Podane hasło jest nieprawidłowe" << 0;
-        QTest::newRow("unknown name") << "Zenek" << "" << "Nie ma operatora \"Zenek\"." << 0;
-        QTest::newRow("deleted operator") << "Usunięty" << "" << "Nie ma operatora \"Usunięty\"." << 0;
+        QTest::newRow("main operator by default") << ""
+                                                  << ""
+                                                  << "" << 1;
+        QTest::newRow("by name, other letter case") << "Czesia"
+                                                    << "ZIMA"
+                                                    << "" << 2;
+        QTest::newRow("wrong password") << "Czesia"
+                                        << "lato"
+                                        << "Podane hasło jest nieprawidłowe" << 0;
+        QTest::newRow("password missing") << "Czesia"
+                                          << ""
+                                          << "Podane hasło jest nieprawidłowe" << 0;
+        QTest::newRow("unknown name") << "Zenek"
+                                      << ""
+                                      << "Nie ma operatora \"Zenek\"." << 0;
+        QTest::newRow("deleted operator") << "Usunięty"
+                                          << ""
+                                          << "Nie ma operatora \"Usunięty\"." << 0;
     }
 
     void commandLineLogin()
@@ -516,7 +574,8 @@ private Q_SLOTS:
         addOperator(2, QStringLiteral("Czesia"), PasswordStore::hash(QStringLiteral("Zima"), 2000));
         addOperator(3, QStringLiteral("Usunięty"), QString());
         exec({QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = 3")});
-        QCOMPARE(loginOperator(name, password, nullptr), QStringLiteral("Brak połączenia z bazą danych placówki."));
+        QCOMPARE(loginOperator(name, password, nullptr),
+                 QStringLiteral("Brak połączenia z bazą danych placówki."));
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         TUzytkownik out;
         QCOMPARE(loginOperator(name, password, &out), error);
@@ -541,8 +600,8 @@ private Q_SLOTS:
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         ActivityLog::Write(ActivityLog::Zalogowanie);
         QVERIFY(ActivityLog::WriteLogout());
-        const QStringList entries =
-            rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, COALESCE(OPIS, '') FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI"));
+        const QStringList entries = rows(QStringLiteral(
+            "SELECT RODZAJ, UZYTKOWNIK, COALESCE(OPIS, '') FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI"));
         QCOMPARE(entries, (QStringList{"1|2|", "2|2|"}));
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
         fdb::Database db;
@@ -571,13 +630,16 @@ private Q_SLOTS:
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), &tr));
+            QVERIFY(
+                ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), &tr));
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.commit();
         }
         // Without one both writers commit at once; the kind keeps its low 8 bits.
-        ActivityLog::Write(256 + ActivityLog::DodanieWplaty, QStringLiteral("12, 4, od: Kowalska, kwota 150"));
-        QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii, QStringLiteral("archiwum.zip")));
+        ActivityLog::Write(256 + ActivityLog::DodanieWplaty,
+                           QStringLiteral("12, 4, od: Kowalska, kwota 150"));
+        QVERIFY(
+            ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii, QStringLiteral("archiwum.zip")));
         QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
                  (QStringList{"3|7|kopia.zip", "5|7|12, 4, od: Kowalska, kwota 150", "4|7|archiwum.zip"}));
         QVERIFY(shown.isEmpty());

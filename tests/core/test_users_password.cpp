@@ -23,10 +23,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("ASCII and ł") << DefaultKey << "Hasło123" << "A55DA33BB45BF59F";
-        QTest::newRow("one letter") << DefaultKey << "a" << "8C";
-        QTest::newRow("every Polish letter")
-            << DefaultKey << "Zażółć gęślą jaźń" << "B7A8F54BD388618E75B514736D7D681E55";
+        QTest::newRow("ASCII and ł") << DefaultKey << "Hasło123"
+                                     << "A55DA33BB45BF59F";
+        QTest::newRow("one letter") << DefaultKey << "a"
+                                    << "8C";
+        QTest::newRow("every Polish letter") << DefaultKey << "Zażółć gęślą jaźń"
+                                             << "B7A8F54BD388618E75B514736D7D681E55";
         QTest::newRow("short key, zero bytes") << "abc" << QString(8, QChar(0)) << "B0EFFA5D9E3EE2D7";
     }
 
@@ -122,17 +124,21 @@ private Q_SLOTS:
         QTest::newRow("legacy, same text") << legacy << "Żaba Ćma 7" << int(R::Match) << int(R::Match);
         QTest::newRow("legacy, other case") << legacy << "ŻABA ĆMA 7" << int(R::Match) << int(R::Mismatch);
         QTest::newRow("legacy, other text") << legacy << "Żaba" << int(R::Mismatch) << int(R::Mismatch);
-        QTest::newRow("no password, empty typed") << "" << "" << int(R::Match) << int(R::Match);
-        QTest::newRow("no password, text typed") << "" << "x" << int(R::Mismatch) << int(R::Mismatch);
-        QTest::newRow("damaged value") << "hasło?!" << "" << int(R::Unreadable) << int(R::Unreadable);
-        QTest::newRow("damaged value, its own text") << "hasło?!" << "hasło?!" << int(R::Unreadable)
-                                                     << int(R::Unreadable);
-        QTest::newRow("hash cut short") << hashed.left(hashed.size() - 10) << "Żaba Ćma 7" << int(R::Unreadable)
-                                        << int(R::Unreadable);
-        QTest::newRow("unknown scheme") << "md5$1$abc$def$ghi" << "" << int(R::Unreadable) << int(R::Unreadable);
+        QTest::newRow("no password, empty typed") << ""
+                                                  << "" << int(R::Match) << int(R::Match);
+        QTest::newRow("no password, text typed") << ""
+                                                 << "x" << int(R::Mismatch) << int(R::Mismatch);
+        QTest::newRow("damaged value") << "hasło?!"
+                                       << "" << int(R::Unreadable) << int(R::Unreadable);
+        QTest::newRow("damaged value, its own text") << "hasło?!"
+                                                     << "hasło?!" << int(R::Unreadable) << int(R::Unreadable);
+        QTest::newRow("hash cut short")
+            << hashed.left(hashed.size() - 10) << "Żaba Ćma 7" << int(R::Unreadable) << int(R::Unreadable);
+        QTest::newRow("unknown scheme") << "md5$1$abc$def$ghi"
+                                        << "" << int(R::Unreadable) << int(R::Unreadable);
         QTest::newRow("absurd iteration count")
-            << QString(hashed).replace(QStringLiteral("$2000$"), QStringLiteral("$999999999$")) << "Żaba Ćma 7"
-            << int(R::Unreadable) << int(R::Unreadable);
+            << QString(hashed).replace(QStringLiteral("$2000$"), QStringLiteral("$999999999$"))
+            << "Żaba Ćma 7" << int(R::Unreadable) << int(R::Unreadable);
     }
 
     void verify()

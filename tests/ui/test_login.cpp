@@ -6,11 +6,11 @@
 #include "core/db/Transaction.h"
 #include "core/settings/ContextUser.h"
 #include "core/settings/FacilityList.h"
+#include "core/ui/users/T_frmLogowanie.h"
+#include "core/ui/users/UsersUi.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
 #include "core/users/TkxCrypt.h"
-#include "core/ui/users/T_frmLogowanie.h"
-#include "core/ui/users/UsersUi.h"
 #include "support/TestDb.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -35,14 +35,18 @@ private:
 
     void exec(const QString &sql, const QMap<QString, QVariant> &params = {})
     {
-        fdb::Database db;
-        TestDb::open(db, path);
-        fdb::Transaction tr(db);
-        fdb::Query q(tr, sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.param(it.key()).setVariant(it.value());
-        q.execute();
-        tr.commit();
+        try {
+            fdb::Database db;
+            TestDb::open(db, path);
+            fdb::Transaction tr(db);
+            fdb::Query q(tr, sql);
+            for (auto it = params.cbegin(); it != params.cend(); ++it)
+                q.param(it.key()).setVariant(it.value());
+            q.execute();
+            tr.commit();
+        } catch (const fdb::DbError &e) {
+            QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
+        }
     }
 
     QStringList rows(const QString &sql)
@@ -70,15 +74,16 @@ private:
         dm->OdlaczOdBazyDanych();
         Login::ResetCurrent();
         path = TestDb::freshCopy(name);
-        const QString insert = QStringLiteral(
-            "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) VALUES (:ID, :N, :H, '', 0)");
+        const QString insert = QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, "
+                                              "PRAWA, USUNIETY) VALUES (:ID, :N, :H, '', 0)");
         exec(insert, {{"ID", 2}, {"N", "Basia"}, {"H", PasswordStore::hash(QStringLiteral("Jesień"), 2000)}});
         exec(insert, {{"ID", 3}, {"N", "Czesio"}, {"H", ""}});
         exec(insert, {{"ID", 4}, {"N", "Dorota"}, {"H", TkxCrypt().EncodeString(QStringLiteral("Zima"))}});
-        listFile = TestDb::workDir() + QStringLiteral("/lista-") + name + QStringLiteral(".xml");
+        // The program's own list, which runLogin() and the gallery read.
+        listFile = FacilityList::defaultFilePath();
         QFile::remove(listFile);
-        FacilityList::addOrUpdate(listFile, QStringLiteral("Przedszkole Słoneczko"), path, QString(), 3050, false,
-                                  QString());
+        FacilityList::addOrUpdate(listFile, QStringLiteral("Przedszkole Słoneczko"), path, QString(), 3050,
+                                  false, QString());
     }
 
     std::unique_ptr<T_frmLogowanie> openWindow()
@@ -115,7 +120,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         dm = std::make_unique<TDM>();
-        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(), TestDb::workDir());
+        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(),
+                       TestDb::workDir());
         dm->SprawdzCzyIstniejeSerwerFirebird();
     }
 
@@ -135,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(w->cbxBazaDanych->currentText(), QStringLiteral("Przedszkole Słoneczko"));
         QCOMPARE(w->lblSciezka->text(), path);
         QVERIFY(w->lblSciezka->font().italic());
-        QCOMPARE(w->lblWersjaZDnia->text(), T_frmLogowanie::BuildDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QCOMPARE(w->lblWersjaZDnia->text(),
+                 T_frmLogowanie::BuildDate().toString(QStringLiteral("dd.MM.yyyy")));
         QVERIFY(T_frmLogowanie::BuildDate().isValid());
         QCOMPARE(w->lblWersjaProgramu->text().count(QLatin1Char('.')), 3);
         QVERIFY(w->lblFirebird->text().endsWith(QStringLiteral(" (osadzony)")));
@@ -156,12 +163,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("operatorName");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("hash, exact") << "Basia" << "Jesień" << true;
-        QTest::newRow("hash, other letter case") << "Basia" << "JESIEŃ" << true;
-        QTest::newRow("hash, wrong") << "Basia" << "Jesien" << false;
-        QTest::newRow("old form, other letter case") << "Dorota" << "zIMA" << true;
-        QTest::newRow("old form, wrong") << "Dorota" << "Lato" << false;
-        QTest::newRow("no password") << "Czesio" << "" << true;
+        QTest::newRow("hash, exact") << "Basia"
+                                     << "Jesień" << true;
+        QTest::newRow("hash, other letter case") << "Basia"
+                                                 << "JESIEŃ" << true;
+        QTest::newRow("hash, wrong") << "Basia"
+                                     << "Jesien" << false;
+        QTest::newRow("old form, other letter case") << "Dorota"
+                                                     << "zIMA" << true;
+        QTest::newRow("old form, wrong") << "Dorota"
+                                         << "Lato" << false;
+        QTest::newRow("no password") << "Czesio"
+                                     << "" << true;
     }
 
     void passwords()
@@ -169,7 +182,8 @@ private Q_SLOTS:
         QFETCH(QString, operatorName);
         QFETCH(QString, typed);
         QFETCH(bool, loggedIn);
-        freshFacility(QStringLiteral("pw-") + QString::number(qHash(QString::fromLatin1(QTest::currentDataTag()))));
+        freshFacility(QStringLiteral("pw-")
+                      + QString::number(qHash(QString::fromLatin1(QTest::currentDataTag()))));
         TScriptedMessageBoxes boxes;
         auto w = openWindow();
         choose(*w, operatorName);
@@ -255,14 +269,15 @@ private Q_SLOTS:
     {
         freshFacility(QStringLiteral("gone"));
         const QString gone = TestDb::workDir() + QStringLiteral("/nie-ma.fdb");
-        const QString uuid = FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(), 3050,
-                                                       false, QString());
+        const QString uuid = FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(),
+                                                       3050, false, QString());
         FacilityList::setLastUsed(listFile, uuid);
         TScriptedMessageBoxes boxes;
         auto w = openWindow();
         QCOMPARE(w->cbxBazaDanych->currentText(), QStringLiteral("Zniknięta"));
         QCOMPARE(boxes.Texts(),
-                 QStringList{QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + gone + QStringLiteral("\".")});
+                 QStringList{QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + gone
+                             + QStringLiteral("\".")});
         QCOMPARE(w->cbxUzytkownik->count(), 0);
         QVERIFY(!w->btnOK->isEnabled());
 
@@ -290,7 +305,6 @@ private Q_SLOTS:
     void loginAndCloseAreLogged()
     {
         freshFacility(QStringLiteral("activity"));
-        // Whoever else is on this facility: the activity log starts empty.
         TScriptedMessageBoxes boxes;
         bool ready = false;
         whenShown([](T_frmLogowanie *w) {
@@ -313,9 +327,6 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("gallery"));
         QVERIFY(dm->PolaczZBazaDanych(FacilityList::load(listFile).first()).isEmpty());
         TScriptedMessageBoxes boxes;
-        // The program's own list is the one the gallery's login window reads.
-        FacilityList::addOrUpdate(FacilityList::defaultFilePath(), QStringLiteral("Przedszkole Słoneczko"), path,
-                                  QString(), 3050, false, QString());
         const QList<QWidget *> windows = usersGalleryWindows();
         QStringList classes;
         for (QWidget *w : windows) {
@@ -326,7 +337,6 @@ private Q_SLOTS:
         QVERIFY(dm->Polaczony());
         QVERIFY(boxes.Shown().isEmpty());
         qDeleteAll(windows);
-        QFile::remove(FacilityList::defaultFilePath());
     }
 };
 

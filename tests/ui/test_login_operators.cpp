@@ -77,13 +77,16 @@ private:
         f.PelnaNazwaPlikuBazyDanych = path;
         QVERIFY(dm->PolaczZBazaDanych(f).isEmpty());
         fdb::Transaction tr(dm->DB());
-        fdb::Query q(tr, QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                                        "VALUES (2, 'Ewa', :H, :P, 0)"));
+        fdb::Query q(
+            tr,
+            QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                           "VALUES (2, 'Ewa', :H, :P, 0)"));
         q.param(QStringLiteral("H")).setString(PasswordStore::hash(QStringLiteral("Lipiec"), 2000));
         q.param(QStringLiteral("P")).setString(rights);
         q.execute();
         q.close();
-        fdb::Query g(tr, QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"));
+        fdb::Query g(
+            tr, QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"));
         g.execute();
         tr.commit();
         Login::ResetCurrent();
@@ -105,7 +108,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         dm = std::make_unique<TDM>();
-        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(), TestDb::workDir());
+        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(),
+                       TestDb::workDir());
     }
 
     void cleanupTestCase()
@@ -161,7 +165,8 @@ private Q_SLOTS:
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(1), tr);
         w.InitializeWindow();
-        QCOMPARE(w.tlPrawa->headerItem()->text(0), QStringLiteral("Uprawnienia operatora głównego (nie można zmienić)"));
+        QCOMPARE(w.tlPrawa->headerItem()->text(0),
+                 QStringLiteral("Uprawnienia operatora głównego (nie można zmienić)"));
         for (QTreeWidgetItemIterator it(w.tlPrawa); *it; ++it) {
             QVERIFY2(!((*it)->flags() & Qt::ItemIsEnabled), qPrintable((*it)->text(0)));
             if ((*it)->flags() & Qt::ItemIsUserCheckable)
@@ -174,8 +179,9 @@ private Q_SLOTS:
 
     void rightsTreeFollowsTheRightToChangeRights()
     {
-        fresh(QStringLiteral("nochange"), 3, allBut({TRights::ur_ZmianaUprawnienUzytkownika,
-                                                     TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej}));
+        fresh(QStringLiteral("nochange"), 3,
+              allBut({TRights::ur_ZmianaUprawnienUzytkownika,
+                      TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej}));
         fdb::Transaction tr(dm->DB());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
@@ -193,14 +199,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("message");
-        const QString needs = QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ewa Nowa\"");
-        QTest::newRow("empty name") << "" << false << "" << "" << "Lipiec" << "Nazwa operatora nie może być pusta";
-        QTest::newRow("repeat differs")
-            << "Ewa Nowa" << true << "abc" << "abd" << "Lipiec"
-            << "Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego powtórzenie.";
-        QTest::newRow("rename needs the password") << "Ewa Nowa" << false << "" << "" << "" << needs;
-        QTest::newRow("password in other case") << "Ewa Nowa" << false << "" << "" << "lipiec" << needs;
-        QTest::newRow("all right") << "Ewa Nowa" << true << "Sierpień" << "Sierpień" << "Lipiec" << "";
+        const QString needs =
+            QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ewa Nowa\"");
+        QTest::newRow("empty name") << "" << false << ""
+                                    << ""
+                                    << "Lipiec"
+                                    << "Nazwa operatora nie może być pusta";
+        QTest::newRow("repeat differs") << "Ewa Nowa" << true << "abc"
+                                        << "abd"
+                                        << "Lipiec"
+                                        << "Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe "
+                                           "hasło i uważnie wpisz jego powtórzenie.";
+        QTest::newRow("rename needs the password") << "Ewa Nowa" << false << ""
+                                                   << ""
+                                                   << "" << needs;
+        QTest::newRow("password in other case") << "Ewa Nowa" << false << ""
+                                                << ""
+                                                << "lipiec" << needs;
+        QTest::newRow("all right") << "Ewa Nowa" << true << "Sierpień"
+                                   << "Sierpień"
+                                   << "Lipiec"
+                                   << "";
     }
 
     void okChecks()
@@ -211,7 +230,8 @@ private Q_SLOTS:
         QFETCH(QString, repeat);
         QFETCH(QString, current);
         QFETCH(QString, message);
-        fresh(QStringLiteral("ok"), 3, allBut({TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla}));
+        fresh(QStringLiteral("ok"), 3,
+              allBut({TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla}));
         TScriptedMessageBoxes boxes;
         fdb::Transaction tr(dm->DB());
         T_frmUzytkownikDodaj w;
@@ -268,11 +288,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("remove");
         QTest::newRow("main operator's row") << 1 << QString() << 1 << true << true << false;
         QTest::newRow("other row") << 1 << QString() << 2 << true << true << true;
-        QTest::newRow("own row without rights") << 2 << allBut({TRights::ur_DodawanieUzytkownikow,
-                                                                 TRights::ur_UsuwanieUzytkownikow})
-                                                << 2 << false << true << false;
-        QTest::newRow("other row without rights") << 2 << allBut({TRights::ur_DodawanieUzytkownikow})
-                                                  << 1 << false << false << false;
+        QTest::newRow("own row without rights")
+            << 2 << allBut({TRights::ur_DodawanieUzytkownikow, TRights::ur_UsuwanieUzytkownikow}) << 2
+            << false << true << false;
+        QTest::newRow("other row without rights")
+            << 2 << allBut({TRights::ur_DodawanieUzytkownikow}) << 1 << false << false << false;
     }
 
     void pageButtons()
@@ -286,7 +306,8 @@ private Q_SLOTS:
         fresh(QStringLiteral("page"), currentId, rights);
         fdb::Transaction tr(dm->DB());
         T_frameUzytkownicy page(&tr);
-        QCOMPARE(page.Model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nazwisko / nazwa operatora"));
+        QCOMPARE(page.Model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Nazwisko / nazwa operatora"));
         QCOMPARE(page.Model()->rowCount(), 2);
         QVERIFY(page.SelectOperator(selected));
         QCOMPARE(page.btnDodaj->isEnabled(), add);
@@ -331,7 +352,8 @@ private Q_SLOTS:
         QVERIFY(boxes.Last().Buttons.contains(mbYes) && boxes.Last().Buttons.contains(mbNo));
         QCOMPARE(page.Model()->rowCount(), deleted == QLatin1String("1") ? 1 : 2);
         tr.commit();
-        QCOMPARE(rows(QStringLiteral("SELECT USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")), QStringList{deleted});
+        QCOMPARE(rows(QStringLiteral("SELECT USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
+                 QStringList{deleted});
         QVERIFY(boxes.Problems().isEmpty());
     }
 
@@ -353,8 +375,9 @@ private Q_SLOTS:
         QCOMPARE(page.Model()->rowCount(), 3);
         QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Zofia"));
         tr.commit();
-        QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO, PRAWA, USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")),
-                 QStringList{QStringLiteral("Zofia|") + mine + QStringLiteral("|0")});
+        QCOMPARE(
+            rows(QStringLiteral("SELECT NAZWISKO, PRAWA, USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")),
+            QStringList{QStringLiteral("Zofia|") + mine + QStringLiteral("|0")});
 
         // Cancel stores nothing.
         page.SetEditWindow([](QWidget *, TOperatorRecord *, fdb::Transaction &) { return false; });
@@ -378,7 +401,8 @@ private Q_SLOTS:
         QCOMPARE(ContextUser().GetUserName(), QStringLiteral("Ewa Kowalska"));
         QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Ewa Kowalska"));
         tr.rollback(); // the settings window cancelled: nothing stays in the database
-        QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")), QStringList{"Ewa"});
+        QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
+                 QStringList{"Ewa"});
     }
 };
 

@@ -22,15 +22,9 @@ void bind(SetParam param, int kind, const QString &description)
 
 } // namespace
 
-int storedKind(int kind)
-{
-    return kind & 0xFF;
-}
+int storedKind(int kind) { return kind & 0xFF; }
 
-QDateTime now()
-{
-    return QDateTime::currentDateTime();
-}
+QDateTime now() { return QDateTime::currentDateTime(); }
 
 void Write(int kind, const QString &description, fdb::Transaction *work)
 {
@@ -67,7 +61,8 @@ bool WriteLogout()
     try {
         Write(ZamkniecieProgramu);
     } catch (const fdb::DbError &e) {
-        Messages::info(QStringLiteral("Nie udało się zapisać zamknięcia programu w dzienniku aktywności: ") + e.message());
+        Messages::info(QStringLiteral("Nie udało się zapisać zamknięcia programu w dzienniku aktywności: ")
+                       + e.message());
         return false;
     }
     return true;

@@ -13,17 +13,17 @@ class Transaction;
 namespace ActivityLog {
 
 enum Kind : int {
-    Zalogowanie = 1,            // a login succeeded; no description
-    ZamkniecieProgramu = 2,     // the program closes while an operator is logged in; no description
-    KopiaZapasowa = 3,          // the backup file's name
-    OdtworzenieZKopii = 4,      // the archive file's name
-    DodanieWplaty = 5,          // a payment, also a refund to a guardian
+    Zalogowanie = 1,        // a login succeeded; no description
+    ZamkniecieProgramu = 2, // the program closes while an operator is logged in; no description
+    KopiaZapasowa = 3,      // the backup file's name
+    OdtworzenieZKopii = 4,  // the archive file's name
+    DodanieWplaty = 5,      // a payment, also a refund to a guardian
     UsuniecieWplaty = 6,
     EdycjaWplaty = 7,
     UsuniecieZaliczki = 9,
     ZaplataZaliczka = 11,
     PrzeliczenieMiesiaca = 15,
-    ZamkniecieMiesiaca = 16,    // the month text
+    ZamkniecieMiesiaca = 16, // the month text
     ZablokowanieOperacji = 17,
     OdblokowanieOperacji = 18,
 };

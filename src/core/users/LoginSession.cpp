@@ -46,10 +46,7 @@ QList<TUzytkownik> LoadOperators(fdb::Transaction &tr)
     return operators;
 }
 
-bool PasswordFieldEnabled(const TUzytkownik &op)
-{
-    return !op.UserPassword().isEmpty();
-}
+bool PasswordFieldEnabled(const TUzytkownik &op) { return !op.UserPassword().isEmpty(); }
 
 PasswordCheck CheckPassword(const TUzytkownik &op, const QString &typed)
 {
@@ -81,8 +78,9 @@ void UpgradeStoredPassword(TUzytkownik &op)
         return;
     fdb::Transaction tr(dm->DB());
     tr.start();
-    fdb::Query q(tr, QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = :NOWE WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA "
-                                    "AND HASLO = :STARE"));
+    fdb::Query q(tr,
+                 QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = :NOWE WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA "
+                                "AND HASLO = :STARE"));
     q.param(QStringLiteral("NOWE")).setString(stored);
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(op.UserID());
     q.param(QStringLiteral("STARE")).setString(old);
@@ -179,13 +177,9 @@ TLoginSession::Hooks &TLoginSession::hooks()
 
 TLoginSession::TLoginSession(TDM &dm, const QString &listFile, const QString &databasesFolder)
     : m_dm(dm), m_listFile(listFile), m_databasesFolder(databasesFolder)
-{
-}
+{ }
 
-QString TLoginSession::WrongPasswordMessage()
-{
-    return QStringLiteral("Podane hasło jest nieprawidłowe");
-}
+QString TLoginSession::WrongPasswordMessage() { return QStringLiteral("Podane hasło jest nieprawidłowe"); }
 
 QString TLoginSession::NoOperatorMessage()
 {
@@ -307,6 +301,8 @@ TLoginSession::Outcome TLoginSession::Accept(int operatorIndex, const QString &t
     } catch (const fdb::DbError &e) {
         qCWarning(lcLogin) << "the stored password stays in the old form:" << e.message();
     }
+    if (hooks().facilityOpened)
+        hooks().facilityOpened();
     try {
         Login::MakeCurrent(chosen);
     } catch (const fdb::DbError &e) {
@@ -314,7 +310,5 @@ TLoginSession::Outcome TLoginSession::Accept(int operatorIndex, const QString &t
         say(e.message());
         return Outcome::FacilityFailed;
     }
-    if (hooks().facilityOpened)
-        hooks().facilityOpened();
     return Outcome::LoggedIn;
 }

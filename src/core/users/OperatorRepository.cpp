@@ -42,8 +42,9 @@ QList<TOperatorRecord> TOperatorRepository::List()
 bool TOperatorRepository::Read(int id, TOperatorRecord *out)
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO, U.HASLO, U.PRAWA, U.USUNIETY "
-                                      "FROM UZYTKOWNICY U WHERE U.IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO, U.HASLO, U.PRAWA, U.USUNIETY "
+                                "FROM UZYTKOWNICY U WHERE U.IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(id);
     q.execute();
     if (q.eof())
@@ -57,7 +58,8 @@ TOperatorRecord TOperatorRepository::Append(const QString &rights)
 {
     m_tr.startIfNeeded();
     fdb::Query next(m_tr, QStringLiteral("SELECT NEXT VALUE FOR GEN_UZYTKOWNICY_ID FROM RDB$DATABASE"));
-    fdb::Query taken(m_tr, QStringLiteral("SELECT COUNT(*) FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    fdb::Query taken(m_tr,
+                     QStringLiteral("SELECT COUNT(*) FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
     TOperatorRecord r;
     for (;;) {
         next.execute();
@@ -78,8 +80,9 @@ TOperatorRecord TOperatorRepository::Append(const QString &rights)
 void TOperatorRepository::Insert(const TOperatorRecord &row)
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                                      "VALUES (:IDUZYTKOWNIKA, :NAZWISKO, :HASLO, :PRAWA, :USUNIETY)"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                                "VALUES (:IDUZYTKOWNIKA, :NAZWISKO, :HASLO, :PRAWA, :USUNIETY)"));
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(row.IDUZYTKOWNIKA);
     q.param(QStringLiteral("NAZWISKO")).setString(row.NAZWISKO);
     q.param(QStringLiteral("HASLO")).setString(row.HASLO);
@@ -91,8 +94,9 @@ void TOperatorRepository::Insert(const TOperatorRecord &row)
 void TOperatorRepository::Update(const TOperatorRecord &row)
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral("UPDATE UZYTKOWNICY SET NAZWISKO = :NAZWISKO, HASLO = :HASLO, PRAWA = :PRAWA "
-                                      "WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE UZYTKOWNICY SET NAZWISKO = :NAZWISKO, HASLO = :HASLO, PRAWA = :PRAWA "
+                                "WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(row.IDUZYTKOWNIKA);
     q.param(QStringLiteral("NAZWISKO")).setString(row.NAZWISKO);
     q.param(QStringLiteral("HASLO")).setString(row.HASLO);
@@ -103,7 +107,8 @@ void TOperatorRepository::Update(const TOperatorRecord &row)
 void TOperatorRepository::MarkDeleted(int id)
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(id);
     q.execute();
 }
@@ -111,10 +116,12 @@ void TOperatorRepository::MarkDeleted(int id)
 QList<TGroupChoice> TOperatorRepository::Groups(int userId, bool archived)
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral(
-        "SELECT G.NAZWAGRUPY, G.IDGRUPY, GP.IDGRUPYPRAWA FROM GRUPY G LEFT JOIN GRUPYPRAWA GP "
-        "ON G.IDGRUPY = GP.IDGRUPY AND GP.IDUZYTKOWNIKA = :IDUZYTKOWNIKA WHERE G.USUNIETA = :USUNIETA "
-        "ORDER BY G.NAZWAGRUPY"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral(
+            "SELECT G.NAZWAGRUPY, G.IDGRUPY, GP.IDGRUPYPRAWA FROM GRUPY G LEFT JOIN GRUPYPRAWA GP "
+            "ON G.IDGRUPY = GP.IDGRUPY AND GP.IDUZYTKOWNIKA = :IDUZYTKOWNIKA WHERE G.USUNIETA = :USUNIETA "
+            "ORDER BY G.NAZWAGRUPY"));
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(userId);
     q.param(QStringLiteral("USUNIETA")).setInt(archived ? 1 : 0);
     QList<TGroupChoice> groups;
@@ -143,15 +150,13 @@ void TOperatorRepository::SaveGroups(const QList<TGroupChoice> &choices)
 
 namespace OperatorEdit {
 
-QString EmptyNameMessage()
-{
-    return QStringLiteral("Nazwa operatora nie może być pusta");
-}
+QString EmptyNameMessage() { return QStringLiteral("Nazwa operatora nie może być pusta"); }
 
 QString PasswordsDifferMessage()
 {
-    return QStringLiteral("Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego "
-                          "powtórzenie.");
+    return QStringLiteral(
+        "Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego "
+        "powtórzenie.");
 }
 
 QString CurrentPasswordMessage(const QString &operatorName)
@@ -188,34 +193,27 @@ void Apply(TOperatorRecord &row, const TOperatorEditInput &input, const QString 
 
 namespace OperatorsPage {
 
-bool CanAdd(const TUzytkownik &current)
-{
-    return current.HaveRight(TRights::ur_DodawanieUzytkownikow);
-}
+bool CanAdd(const TUzytkownik &current) { return current.HaveRight(TRights::ur_DodawanieUzytkownikow); }
 
 bool CanEdit(const TOperatorRecord *row, const TUzytkownik &current)
 {
-    return row && (current.HaveRight(TRights::ur_DodawanieUzytkownikow) || row->IDUZYTKOWNIKA == current.UserID());
+    return row
+        && (current.HaveRight(TRights::ur_DodawanieUzytkownikow) || row->IDUZYTKOWNIKA == current.UserID());
 }
 
 bool CanDelete(const TOperatorRecord *row, int rowCount, const TUzytkownik &current)
 {
-    return row && row->IDUZYTKOWNIKA != 1 && current.HaveRight(TRights::ur_UsuwanieUzytkownikow) && rowCount > 1;
+    return row && row->IDUZYTKOWNIKA != 1 && current.HaveRight(TRights::ur_UsuwanieUzytkownikow)
+        && rowCount > 1;
 }
 
-QString OnlyOperatorMessage()
-{
-    return QStringLiteral("Jedynego operatora nie można usunąć");
-}
+QString OnlyOperatorMessage() { return QStringLiteral("Jedynego operatora nie można usunąć"); }
 
 QString DeleteQuestion(const QString &operatorName)
 {
     return QStringLiteral("Na pewno usunąć operatora \"") + operatorName + QStringLiteral("\"?");
 }
 
-QString DeleteCaption()
-{
-    return QStringLiteral("Usuwanie operatora");
-}
+QString DeleteCaption() { return QStringLiteral("Usuwanie operatora"); }
 
 } // namespace OperatorsPage

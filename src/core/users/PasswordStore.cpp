@@ -34,9 +34,9 @@ QByteArray derive(const QString &text, const QByteArray &salt, int iterations)
 {
     const QByteArray utf8 = text.toUtf8();
     QByteArray out(HashBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), HashBytes,
-                          reinterpret_cast<unsigned char *>(out.data()))
+    if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), HashBytes, reinterpret_cast<unsigned char *>(out.data()))
         != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
@@ -69,10 +69,7 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
-QString b64(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.toBase64());
-}
+QString b64(const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); }
 
 Result verify(const QString &stored, const QString &typed, const TkxCrypt &crypt, bool ignoreCase)
 {
@@ -112,10 +109,7 @@ Form formOf(const QString &stored)
     return Form::Unreadable;
 }
 
-QString foldCase(const QString &text)
-{
-    return text.toCaseFolded();
-}
+QString foldCase(const QString &text) { return text.toCaseFolded(); }
 
 QString hash(const QString &password, int iterations)
 {
@@ -126,8 +120,9 @@ QString hash(const QString &password, int iterations)
     QByteArray salt(SaltBytes, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
         throw std::runtime_error("no random bytes for the password salt");
-    return Scheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$') + b64(salt) + QLatin1Char('$')
-        + b64(derive(foldCase(password), salt, iterations)) + QLatin1Char('$') + b64(derive(password, salt, iterations));
+    return Scheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$') + b64(salt)
+        + QLatin1Char('$') + b64(derive(foldCase(password), salt, iterations)) + QLatin1Char('$')
+        + b64(derive(password, salt, iterations));
 }
 
 Result verifyIgnoringCase(const QString &stored, const QString &typed, const TkxCrypt &crypt)
@@ -153,8 +148,9 @@ Result verifyExact(const QString &stored, const QString &typed)
 QString unreadableMessage(const QString &operatorName)
 {
     return QStringLiteral("Zapisanego hasła operatora \"") + operatorName
-        + QStringLiteral("\" nie można odczytać. Logowanie tego operatora jest niemożliwe, dopóki nowego hasła nie "
-                         "ustawi operator z prawem \"")
+        + QStringLiteral(
+               "\" nie można odczytać. Logowanie tego operatora jest niemożliwe, dopóki nowego hasła nie "
+               "ustawi operator z prawem \"")
         + Rights::displayName(TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla)
         + QStringLiteral("\".");
 }

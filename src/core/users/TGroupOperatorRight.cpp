@@ -6,7 +6,9 @@
 void TGroupOperatorRight::SetRight(fdb::Transaction &tr)
 {
     tr.startIfNeeded();
-    fdb::Query q(tr, QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPY, IDUZYTKOWNIKA) VALUES (:IDGRUPY, :IDUZYTKOWNIKA)"));
+    fdb::Query q(
+        tr,
+        QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPY, IDUZYTKOWNIKA) VALUES (:IDGRUPY, :IDUZYTKOWNIKA)"));
     q.param(QStringLiteral("IDGRUPY")).setInt(fGroupID);
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fUserID);
     q.execute();

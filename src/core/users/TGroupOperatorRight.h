@@ -12,8 +12,7 @@ public:
     TGroupOperatorRight() = default;
     TGroupOperatorRight(int userId, int groupId, int groupRightId)
         : fUserID(userId), fGroupID(groupId), fGroupRightID(groupRightId)
-    {
-    }
+    { }
 
     int UserID() const { return fUserID; }
     void SetUserID(int id) { fUserID = id; }

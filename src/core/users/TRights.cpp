@@ -15,10 +15,12 @@ constexpr RightProperty RightProperties[] = {
     {TRights::ur_DodawanieUzytkownikow, u"Dodawanie / edycja danych operatorów"},
     {TRights::ur_UsuwanieUzytkownikow, u"Usuwanie operatorów"},
     {TRights::ur_ZmianaUprawnienUzytkownika, u"Zmiana uprawnień operatora"},
-    {TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla, u"Zmiana danych operatora bez znajomości hasła"},
+    {TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla,
+     u"Zmiana danych operatora bez znajomości hasła"},
     {TRights::ur_TworzenieKopiiZapasowej, u"Tworzenie kopii zapasowej"},
     {TRights::ur_OdtwarzanieKopiiZapasowej, u"Odtwarzanie danych placówki z kopii zapasowej"},
-    {TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej, u"Możliwość definiowania operatorów upoważnionych dla grupy dzieci"},
+    {TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej,
+     u"Możliwość definiowania operatorów upoważnionych dla grupy dzieci"},
     {TRights::ur_EdycjaDanychPlacowki, u"Edycja danych placówki"},
     {TRights::ur_ZarzadzanieKontamiPocztowymiSMTP, u"Zarządzanie kontami pocztowymi (SMTP)"},
     {TRights::ur_PozostaleUstawienia, u"Pozostałe ustawienia"},
@@ -28,7 +30,8 @@ constexpr RightProperty RightProperties[] = {
     {TRights::ur_ModyfikowanieZnaczeniaZdarzenCzytnikow, u"Modyfikowanie znaczenia zdarzeń z czytników"},
     {TRights::ur_DodawanieKartZblizeniowych, u"Dodanie nowej karty zbliżeniowej do systemu"},
     {TRights::ur_UsuwanieKartZblizeniowych, u"Usunięcie karty zbliżeniowej z systemu"},
-    {TRights::ur_NadawanieIModyfikacjaPrawKartyZblizeniowej, u"Nadawanie, usuwanie i modyfikacja praw karty w czytniku"},
+    {TRights::ur_NadawanieIModyfikacjaPrawKartyZblizeniowej,
+     u"Nadawanie, usuwanie i modyfikacja praw karty w czytniku"},
     {TRights::ur_PrzypisywanieKartWychowawcom, u"Przypisywanie kart wychowawcom"},
     {TRights::ur_PrzypisywanieKartWlasnymDzieciom, u"Przypisywanie kart dzieciom z własnych grup"},
     {TRights::ur_PrzypisywanieKartObcymDzieciom, u"Przypisywanie kart pozostałym dzieciom"},
@@ -53,9 +56,12 @@ constexpr RightProperty RightProperties[] = {
     {TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja, u"Przypisywanie dzieci opiekunowi"},
     {TRights::ur_KartotekaOpiekunow_DzieciUsuwanie, u"Usuwanie przypisanego dziecka od opiekuna"},
     {TRights::ur_KartotekaOpiekunow_FinansePrzegladanie, u"Przeglądanie listy finansów opiekuna"},
-    {TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat, u"Dodawanie wpłat opiekunowi i edycja tych wpłat"},
-    {TRights::ur_KartotekaOpiekunow_FinanseZwracanieIEdycjaSrodkow, u"Zwracanie środków opiekunowi i edycja tych zwrotów"},
-    {TRights::ur_KartotekaOpiekunow_FinanseUsuwanieWplat, u"Usuwanie wpłat, rozliczonych zaliczek i zwrotów środków opiekunowi"},
+    {TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat,
+     u"Dodawanie wpłat opiekunowi i edycja tych wpłat"},
+    {TRights::ur_KartotekaOpiekunow_FinanseZwracanieIEdycjaSrodkow,
+     u"Zwracanie środków opiekunowi i edycja tych zwrotów"},
+    {TRights::ur_KartotekaOpiekunow_FinanseUsuwanieWplat,
+     u"Usuwanie wpłat, rozliczonych zaliczek i zwrotów środków opiekunowi"},
     {TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca, u"Przeliczanie miesiąca"},
     {TRights::ur_KartotekaOpiekunow_ZaliczkiPrzegladanie, u"Przeglądanie listy zaliczek"},
     {TRights::ur_KartotekaOpiekunow_ZaliczkiPlacenieZaliczka, u"Płacenie zaliczką"},
@@ -77,10 +83,13 @@ constexpr RightProperty RightProperties[] = {
     {TRights::ur_KartotekaDzieci_ObceEdycjaKrotkiejNotatki, u"Przeglądanie i edycja krótkiej notatki"},
     {TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki, u"Przyjęcie do grupy/placówki"},
     {TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki, u"Przyjęcie do grupy/placówki"},
-    {TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy, u"Przeniesienie do innej grupy"},
+    {TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
+     u"Przeniesienie do innej grupy"},
     {TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzeniesienieDoInnejGrupy, u"Przeniesienie do innej grupy"},
-    {TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki, u"Wypisanie z grupy/placówki (zakończenie uczestnictwa)"},
-    {TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki, u"Wypisanie z grupy/placówki (zakończenie uczestnictwa)"},
+    {TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
+     u"Wypisanie z grupy/placówki (zakończenie uczestnictwa)"},
+    {TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki,
+     u"Wypisanie z grupy/placówki (zakończenie uczestnictwa)"},
     {TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy, u"Usunięcie z grupy"},
     {TRights::ur_KartotekaDzieci_ObceUsuniecieZGrupy, u"Usunięcie z grupy"},
     {TRights::ur_KartotekaDzieci_WlasneEdycjaUczestnictwaWGrupie, u"Edycja uczestnictwa w grupie"},
@@ -93,8 +102,10 @@ constexpr RightProperty RightProperties[] = {
     {TRights::ur_KartotekaDzieci_ObceUsuwanieOplaty, u"Usuwanie opłaty"},
     {TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty, u"Edycja opłaty"},
     {TRights::ur_KartotekaDzieci_ObceEdycjaOplaty, u"Edycja opłaty"},
-    {TRights::ur_KartotekaDzieci_WlasneZajeciaDodatkowePrzypisywanieDoZajec, u"Przypisanie do zajęć dodatkowych"},
-    {TRights::ur_KartotekaDzieci_ObceZajeciaDodatkowePrzypisywanieDoZajec, u"Przypisanie do zajęć dodatkowych"},
+    {TRights::ur_KartotekaDzieci_WlasneZajeciaDodatkowePrzypisywanieDoZajec,
+     u"Przypisanie do zajęć dodatkowych"},
+    {TRights::ur_KartotekaDzieci_ObceZajeciaDodatkowePrzypisywanieDoZajec,
+     u"Przypisanie do zajęć dodatkowych"},
     {TRights::ur_KartotekaDzieci_WlasneUsuwanieZZajec, u"Usuwanie z zajęć dodatkowych"},
     {TRights::ur_KartotekaDzieci_ObceUsuwanieZZajec, u"Usuwanie z zajęć dodatkowych"},
     {TRights::ur_KartotekaDzieci_WlasneEdycjaZajec, u"Edycja uczestnictwa w zajęciach dodatkowych"},
@@ -155,7 +166,8 @@ constexpr RightProperty RightProperties[] = {
     {TRights::ur_NarzedziaWysylkaMaila, u"Wysyłanie wiadomości e-mail"},
 };
 
-static_assert(std::size(RightProperties) == Rights::Count - 3, "every right but the reserved ones has a name");
+static_assert(std::size(RightProperties) == Rights::Count - 3,
+              "every right but the reserved ones has a name");
 
 const std::array<QString, Rights::Count + 1> &names()
 {
@@ -179,9 +191,6 @@ QString displayName(int ordinal)
     return names()[std::size_t(ordinal)];
 }
 
-QString displayName(TRights right)
-{
-    return displayName(ordinal(right));
-}
+QString displayName(TRights right) { return displayName(ordinal(right)); }
 
 } // namespace Rights

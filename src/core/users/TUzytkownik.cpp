@@ -4,7 +4,7 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 
-TUzytkownik::TUzytkownik() : fRights(Rights::Count, QLatin1Char('1')) {}
+TUzytkownik::TUzytkownik() : fRights(Rights::Count, QLatin1Char('1')) { }
 
 void TUzytkownik::Assign(const TUzytkownik &aUser)
 {
@@ -39,15 +39,9 @@ void TUzytkownik::setCharacter(TRights aRight, QChar c)
         fRights[n - 1] = c;
 }
 
-void TUzytkownik::SetRight(TRights aRight)
-{
-    setCharacter(aRight, QLatin1Char('1'));
-}
+void TUzytkownik::SetRight(TRights aRight) { setCharacter(aRight, QLatin1Char('1')); }
 
-void TUzytkownik::RemoveRight(TRights aRight)
-{
-    setCharacter(aRight, QLatin1Char('0'));
-}
+void TUzytkownik::RemoveRight(TRights aRight) { setCharacter(aRight, QLatin1Char('0')); }
 
 void TUzytkownik::ReadOwnGroups(fdb::Transaction &tr)
 {
@@ -68,13 +62,11 @@ void TUzytkownik::ReadOwnGroups(fdb::Transaction &tr)
 QString TUzytkownik::NoRightMessage(TRights aRight)
 {
     return QStringLiteral("Nie posiadasz prawa \"") + Rights::displayName(aRight)
-        + QStringLiteral("\". Jeśli uważasz, że prawo to jest Ci potrzebne, skontaktuj się z administratorem programu.");
+        + QStringLiteral("\". Jeśli uważasz, że prawo to jest Ci potrzebne, skontaktuj się z administratorem "
+                         "programu.");
 }
 
-void TUzytkownik::ShowNoRightMessage(TRights aRight) const
-{
-    Messages::info(NoRightMessage(aRight));
-}
+void TUzytkownik::ShowNoRightMessage(TRights aRight) const { Messages::info(NoRightMessage(aRight)); }
 
 TUzytkownik &CurrentUser()
 {

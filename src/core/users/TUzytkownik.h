@@ -45,7 +45,10 @@ public:
     const QList<int> &OwnGroups() const { return fOwnGroups; }
     void SetOwnGroups(const QList<int> &groups) { fOwnGroups = groups; }
     bool IsOwnGroup(int aGroupID) const { return fOwnGroups.contains(aGroupID); }
-    bool HaveOwnGroupRight(TRights aRight, int aGroupID) const { return HaveRight(aRight) && IsOwnGroup(aGroupID); }
+    bool HaveOwnGroupRight(TRights aRight, int aGroupID) const
+    {
+        return HaveRight(aRight) && IsOwnGroup(aGroupID);
+    }
     // Replaces the own groups with the groups assigned to this operator in GRUPYPRAWA (each once,
     // in the order read). Throws fdb::DbError.
     void ReadOwnGroups(fdb::Transaction &tr);

@@ -97,7 +97,8 @@ T_frameUzytkownicy::T_frameUzytkownicy(fdb::Transaction *tr, QWidget *parent)
     connect(btnEdytuj, &QPushButton::clicked, this, &T_frameUzytkownicy::actEdytujExecute);
     connect(btnUsun, &QPushButton::clicked, this, &T_frameUzytkownicy::actUsunExecute);
     connect(grid, &QTableView::doubleClicked, this, &T_frameUzytkownicy::actEdytujExecute);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &T_frameUzytkownicy::UpdateActions);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &T_frameUzytkownicy::UpdateActions);
     Refresh();
 }
 
@@ -106,8 +107,7 @@ T_frameUzytkownicy::~T_frameUzytkownicy()
     if (m_ownTr && m_ownTr->isActive()) {
         try {
             m_ownTr->rollback();
-        } catch (const fdb::DbError &) {
-        }
+        } catch (const fdb::DbError &) { }
     }
 }
 
@@ -230,7 +230,8 @@ void T_frameUzytkownicy::actUsunExecute()
         return;
     const TOperatorRecord row = *current;
     MessageBoxes().SetCaptionOverride(OperatorsPage::DeleteCaption());
-    if (ShowMessageDialog(OperatorsPage::DeleteQuestion(row.NAZWISKO), TMsgDlgType::mtConfirmation, {mbYes, mbNo})
+    if (ShowMessageDialog(OperatorsPage::DeleteQuestion(row.NAZWISKO), TMsgDlgType::mtConfirmation,
+                          {mbYes, mbNo})
         != mrYes)
         return;
     try {

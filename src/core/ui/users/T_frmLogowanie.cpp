@@ -24,16 +24,19 @@
 
 namespace {
 
-const QString NoFacilityMessage = QStringLiteral(
-    "Nie wybrano ani nie stworzono żadnej placówki. Zalogowanie do programu będzie niemożliwe. Proszę stworzyć nową "
-    "placówkę lub podłączyć się do istniejącego pliku z danymi placówki.");
+const QString NoFacilityMessage =
+    QStringLiteral("Nie wybrano ani nie stworzono żadnej placówki. Zalogowanie do programu będzie "
+                   "niemożliwe. Proszę stworzyć nową "
+                   "placówkę lub podłączyć się do istniejącego pliku z danymi placówki.");
 
 QString connectionHint()
 {
     return QStringLiteral("Naciśnij ten przycisk gdy chcesz:") + QLatin1Char('\n')
         + QStringLiteral("1. Założyć nową, pustą bazę danych") + QLatin1Char('\n')
-        + QStringLiteral("2. Skonfigurować połączenie do kolejnej bazy danych do której wcześniej się nie logowałeś ")
-        + QLatin1Char('\n') + QStringLiteral("    (na przykład aby na stanowisku roboczym podłączyć się do bazy głównej)")
+        + QStringLiteral(
+               "2. Skonfigurować połączenie do kolejnej bazy danych do której wcześniej się nie logowałeś ")
+        + QLatin1Char('\n')
+        + QStringLiteral("    (na przykład aby na stanowisku roboczym podłączyć się do bazy głównej)")
         + QLatin1Char('\n') + QStringLiteral("3. Poprawić parametry istniejącego połączenia");
 }
 
@@ -58,7 +61,8 @@ QDate T_frmLogowanie::BuildDate()
     return QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
 }
 
-T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile, const QString &databasesFolder)
+T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
+                               const QString &databasesFolder)
     : TfrmBaseForm(owner), m_dm(dm ? dm : TDM::instance())
 {
     setObjectName(QStringLiteral("T_frmLogowanie"));
@@ -68,7 +72,8 @@ T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
         databasesFolder.isEmpty() ? AppPaths().DatabaseDefaultPath() : databasesFolder);
 
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Wybierz placówkę i operatora, a następnie podaj hasło."), this);
+    auto *heading =
+        new QLabel(QStringLiteral("Wybierz placówkę i operatora, a następnie podaj hasło."), this);
     layout->addWidget(heading);
 
     auto *form = new QGridLayout;
@@ -130,13 +135,15 @@ T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
     layout->addWidget(buttons);
 
     // The connection settings come with the facility management window.
-    btnPolaczenie->setToolTip(facilityManagement() ? connectionHint() : QStringLiteral("Funkcja w przygotowaniu"));
+    btnPolaczenie->setToolTip(facilityManagement() ? connectionHint()
+                                                   : QStringLiteral("Funkcja w przygotowaniu"));
     btnPolaczenie->setEnabled(bool(facilityManagement()));
 
     connect(btnOK, &QPushButton::clicked, this, &T_frmLogowanie::btnOKClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPolaczenie, &QPushButton::clicked, this, &T_frmLogowanie::btnPolaczenieClick);
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &T_frmLogowanie::btnOKClick);
     connect(cbxBazaDanych, &QComboBox::activated, this, &T_frmLogowanie::cbxBazaDanychClick);
     connect(cbxUzytkownik, &QComboBox::currentIndexChanged, this, &T_frmLogowanie::cbxUzytkownikClick);
@@ -242,7 +249,8 @@ void T_frmLogowanie::btnOKClick()
         return;
     QString message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TLoginSession::Outcome outcome = m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(), &message);
+    const TLoginSession::Outcome outcome =
+        m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(), &message);
     QApplication::restoreOverrideCursor();
     if (outcome == TLoginSession::Outcome::LoggedIn) {
         accept();

@@ -73,8 +73,8 @@ T_frmUzytkownikDodaj::T_frmUzytkownikDodaj(QWidget *owner) : TfrmBaseForm(owner)
     pcGrupy->addTab(lbGrupyArchiwalne, QStringLiteral("Grupy archiwalne (usunięte)"));
     auto *groupsPage = new QWidget(pcStrony);
     auto *groupsLayout = new QVBoxLayout(groupsPage);
-    groupsLayout->addWidget(new QLabel(QStringLiteral("Grupy dzieci, którymi operator zarządza (grupy własne):"),
-                                       groupsPage));
+    groupsLayout->addWidget(
+        new QLabel(QStringLiteral("Grupy dzieci, którymi operator zarządza (grupy własne):"), groupsPage));
     groupsLayout->addWidget(pcGrupy);
     pcStrony->addTab(groupsPage, QStringLiteral("Grupy własne"));
     layout->addWidget(pcStrony, 1);
@@ -103,7 +103,8 @@ T_frmUzytkownikDodaj::T_frmUzytkownikDodaj(QWidget *owner) : TfrmBaseForm(owner)
     });
     connect(btnOK, &QPushButton::clicked, this, &T_frmUzytkownikDodaj::btnOKClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &T_frmUzytkownikDodaj::btnOKClick);
     connect(tlPrawa, &QTreeWidget::itemChanged, this, &T_frmUzytkownikDodaj::onItemChanged);
 }
@@ -158,7 +159,8 @@ void T_frmUzytkownikDodaj::showTree()
     m_items.clear();
     for (int i = 0; i < m_tree.Count(); ++i) {
         const TRightsTree::Node &n = m_tree.At(i);
-        QTreeWidgetItem *item = n.Parent < 0 ? new QTreeWidgetItem(tlPrawa) : new QTreeWidgetItem(m_items.at(n.Parent));
+        QTreeWidgetItem *item =
+            n.Parent < 0 ? new QTreeWidgetItem(tlPrawa) : new QTreeWidgetItem(m_items.at(n.Parent));
         item->setText(0, n.Text);
         item->setData(0, Qt::UserRole, n.Right);
         Qt::ItemFlags flags = Qt::ItemIsSelectable;
@@ -228,7 +230,8 @@ void T_frmUzytkownikDodaj::btnOKClick()
             TOperatorRepository repo(*m_tr);
             // Lists the logged-in operator may not change keep what was read.
             if (lbGrupyAktywne->isEnabled())
-                repo.SaveGroups(readGroups(lbGrupyAktywne, m_active) + readGroups(lbGrupyArchiwalne, m_archived));
+                repo.SaveGroups(readGroups(lbGrupyAktywne, m_active)
+                                + readGroups(lbGrupyArchiwalne, m_archived));
         } catch (const fdb::DbError &e) {
             ShowInformation(QStringLiteral("Nie udało się zapisać grup operatora.\n") + e.message());
             return;

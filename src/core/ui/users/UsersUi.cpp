@@ -9,6 +9,7 @@
 #include "ui/messages/MessageBoxService.h"
 
 #include <QDialog>
+#include <memory>
 
 bool runLogin(QWidget *parent, const std::function<void()> &onReady)
 {
@@ -20,15 +21,13 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
         ActivityLog::Write(ActivityLog::Zalogowanie);
     } catch (const fdb::DbError &e) {
         // The operator is logged in all the same; the user learns the entry is missing.
-        ShowInformation(QStringLiteral("Nie udało się zapisać zalogowania w dzienniku aktywności.\n") + e.message());
+        ShowInformation(QStringLiteral("Nie udało się zapisać zalogowania w dzienniku aktywności.\n")
+                        + e.message());
     }
     return true;
 }
 
-bool runLogout()
-{
-    return ActivityLog::WriteLogout();
-}
+bool runLogout() { return ActivityLog::WriteLogout(); }
 
 QList<QWidget *> usersGalleryWindows(QWidget *parent)
 {
@@ -49,9 +48,9 @@ QList<QWidget *> usersGalleryWindows(QWidget *parent)
         return windows;
 
     try {
-        fdb::Transaction tr(dm->DB());
-        TOperatorRepository repo(tr);
-        const QList<TOperatorRecord> rows = repo.List();
+        // The window keeps its transaction for OK, so the transaction lives as long as the window.
+        auto tr = std::make_shared<fdb::Transaction>(dm->DB());
+        const QList<TOperatorRecord> rows = TOperatorRepository(*tr).List();
         // A new operator as "Dodaj" would start it, without drawing a key from the generator.
         TOperatorRecord sample;
         for (const TOperatorRecord &r : rows)
@@ -59,12 +58,14 @@ QList<QWidget *> usersGalleryWindows(QWidget *parent)
         sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, 2);
         sample.NAZWISKO = QStringLiteral("Anna Kowalska");
         sample.PRAWA = CurrentUser().Rights();
-        auto *edit = new T_frmUzytkownikDodaj(parent);
+        auto edit = std::make_unique<T_frmUzytkownikDodaj>(parent);
         edit->setWindowFlag(Qt::Window);
-        edit->AssignDatasetAndTransaction(sample, tr);
+        edit->AssignDatasetAndTransaction(sample, *tr);
         edit->InitializeWindow();
-        tr.commit();
-        windows << edit;
+        tr->commit();
+        // The connection holds the transaction until the window goes away.
+        QObject::connect(edit.get(), &QObject::destroyed, [tr] {});
+        windows << edit.release();
     } catch (const fdb::DbError &) {
     }
 
