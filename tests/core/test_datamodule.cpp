@@ -52,40 +52,7 @@ QStringList argsSeenBy(const QString &folder)
     return lines;
 }
 
-// The version row as text; "<none>" when the row is missing.
-QString versionOf(const QString &path)
-{
-    fdb::Database db;
-    TestDb::open(db, path);
-    fdb::Transaction tr(db);
-    tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA = 'Wersja bazy'"));
-    q.execute();
-    const QString v = q.eof() ? QStringLiteral("<none>") : q.field(0).asString();
-    q.close();
-    tr.commit();
-    db.close();
-    return v;
-}
 
-// Sets the version row's text, or deletes the row for "<none>".
-void setVersion(const QString &path, const QString &version)
-{
-    fdb::Database db;
-    TestDb::open(db, path);
-    fdb::Transaction tr(db);
-    tr.start();
-    if (version == QLatin1String("<none>")) {
-        fdb::Query q(tr, QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA = 'Wersja bazy'"));
-        q.execute();
-    } else {
-        fdb::Query q(tr, QStringLiteral("UPDATE SYSTEM SET WARTOSC = :W WHERE NAZWA = 'Wersja bazy'"));
-        q.param(QStringLiteral("W")).setString(version);
-        q.execute();
-    }
-    tr.commit();
-    db.close();
-}
 
 TBazaDanych localFacility(const QString &path)
 {
@@ -282,7 +249,7 @@ private Q_SLOTS:
         } else {
             path = TestDb::freshCopy(QStringLiteral("version-") + QString::number(qHash(version)));
             if (version != QLatin1String("57"))
-                setVersion(path, version);
+                TestDb::setDataVersion(path, version);
         }
         const QString folder = realUpdater ? QStringLiteral(FEDMIR_BIN_DIR)
                                            : fakeProgramFolder(QStringLiteral("never"), QStringLiteral("exit 3"));
@@ -304,7 +271,7 @@ private Q_SLOTS:
         if (opened)
             QCOMPARE(dm->WersjaBazy(), 57);
         dm->OdlaczOdBazyDanych();
-        QCOMPARE(versionOf(path), versionAfter);
+        QCOMPARE(TestDb::dataVersion(path), versionAfter);
 
         if (version == QLatin1String("58")) {
             const QStringList lines = shown.first().split(QStringLiteral("\r\n"));
@@ -345,7 +312,7 @@ private Q_SLOTS:
             path = work(QStringLiteral("databases/args/FEDMIR.FDB"));
         } else {
             path = TestDb::freshCopy(QStringLiteral("args"));
-            setVersion(path, version);
+            TestDb::setDataVersion(path, version);
         }
         const QString folder = fakeProgramFolder(QStringLiteral("args"), QStringLiteral("exit 3"));
         const auto dm = makeDm(folder);

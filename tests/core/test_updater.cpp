@@ -123,34 +123,7 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString versionOf(const QString &path)
-{
-    fdb::Database db;
-    TestDb::open(db, path);
-    fdb::Transaction tr(db);
-    tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA = 'Wersja bazy'"));
-    q.execute();
-    const QString v = q.eof() ? QStringLiteral("<none>") : q.field(0).asString();
-    q.close();
-    tr.commit();
-    db.close();
-    return v;
-}
 
-void setVersion(const QString &path, const QString &version)
-{
-    fdb::Database db;
-    TestDb::open(db, path);
-    fdb::Transaction tr(db);
-    tr.start();
-    fdb::Query q(tr, QStringLiteral("UPDATE SYSTEM SET WARTOSC = :W WHERE NAZWA = 'Wersja bazy'"));
-    q.param(QStringLiteral("W")).setString(version);
-    q.execute();
-    q.close();
-    tr.commit();
-    db.close();
-}
 
 QStringList userTables(const QString &path)
 {
@@ -259,7 +232,7 @@ void TestUpdater::createsNewDatabase()
     QVERIFY(progressCount > 1);
     QCOMPARE(previous, 100);
 
-    QCOMPARE(versionOf(db), QStringLiteral("57"));
+    QCOMPARE(TestDb::dataVersion(db), QStringLiteral("57"));
     QVERIFY(userTables(db).contains(QStringLiteral("DZIECI")));
     QFile log(logs + QStringLiteral("/fedmir-updater.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -289,7 +262,7 @@ void TestUpdater::refusesToCreateOverExistingFile()
     QCOMPARE(run.finish(), std::optional<int>(3));
     QCOMPARE(fileHash(path), before);
     if (isDatabase)
-        QCOMPARE(versionOf(path), QStringLiteral("57"));
+        QCOMPARE(TestDb::dataVersion(path), QStringLiteral("57"));
 }
 
 void TestUpdater::failingStatementWhileCreatingLeavesNoDatabase()
@@ -313,7 +286,7 @@ void TestUpdater::failingStatementWhileUpdatingKeepsDatabase()
     // The facility's own database is never dropped because an update failed, and the step's
     // data change is not kept.
     QVERIFY(QFileInfo::exists(db));
-    QCOMPARE(versionOf(db), QStringLiteral("1"));
+    QCOMPARE(TestDb::dataVersion(db), QStringLiteral("1"));
     fdb::Database d;
     TestDb::open(d, db);
     fdb::Transaction tr(d);
@@ -326,13 +299,13 @@ void TestUpdater::failingStatementWhileUpdatingKeepsDatabase()
 void TestUpdater::updatesFrom56()
 {
     const QString db = TestDb::freshCopy(QStringLiteral("from56"));
-    setVersion(db, QStringLiteral("56"));
+    TestDb::setDataVersion(db, QStringLiteral("56"));
     const Run run = runUpdater({"/ScriptName", realScript(), "/DatabaseName", db, "/StepNameStart", "[56]"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.errorOutput));
     QCOMPARE(run.steps(), QStringList{"[56]"});
     QCOMPARE(run.finish(), std::optional<int>(0));
     QCOMPARE(run.messages.last().kind, Message::Finish);
-    QCOMPARE(versionOf(db), QStringLiteral("57"));
+    QCOMPARE(TestDb::dataVersion(db), QStringLiteral("57"));
 }
 
 void TestUpdater::stepSelection_data()
@@ -371,7 +344,7 @@ void TestUpdater::stepSelection()
     QCOMPARE(run.finish(), std::optional<int>(0));
     QCOMPARE(run.steps(), steps);
     QCOMPARE(userTables(db), tables);
-    QCOMPARE(versionOf(db), version);
+    QCOMPARE(TestDb::dataVersion(db), version);
 
     // Progress names the step being run and how many there are; the last one reads 100 overall.
     const quint32 count = quint32(steps.size());

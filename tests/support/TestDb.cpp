@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
 #include "core/platform/FirebirdEnvironment.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,36 @@ void open(fdb::Database &db, const QString &path)
     fdb::ConnectParams p;
     p.database = path;
     db.open(p);
+}
+
+QString dataVersion(const QString &path)
+{
+    fdb::Database db;
+    open(db, path);
+    fdb::Transaction tr(db);
+    tr.start();
+    fdb::Query q(tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA = 'Wersja bazy'"));
+    q.execute();
+    const QString v = q.eof() ? QStringLiteral("<none>") : q.field(0).asString();
+    q.close();
+    tr.commit();
+    return v;
+}
+
+void setDataVersion(const QString &path, const QString &version)
+{
+    fdb::Database db;
+    open(db, path);
+    fdb::Transaction tr(db);
+    tr.start();
+    fdb::Query q(tr, version == QLatin1String("<none>")
+                         ? QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA = 'Wersja bazy'")
+                         : QStringLiteral("UPDATE SYSTEM SET WARTOSC = :W WHERE NAZWA = 'Wersja bazy'"));
+    if (version != QLatin1String("<none>"))
+        q.param(QStringLiteral("W")).setString(version);
+    q.execute();
+    q.close();
+    tr.commit();
 }
 
 } // namespace TestDb

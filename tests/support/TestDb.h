@@ -14,6 +14,10 @@ QString templatePath();
 QString freshCopy(const QString &name);
 // Opens `db` on `path` through the embedded engine.
 void open(fdb::Database &db, const QString &path);
+// The data version row ('Wersja bazy') of a database as text; "<none>" when the row is missing.
+QString dataVersion(const QString &path);
+// Sets the data version row's text, or deletes the row for "<none>".
+void setDataVersion(const QString &path, const QString &version);
 // A folder for this test program's files, emptied at first use in the process.
 QString workDir();
 

@@ -1,0 +1,290 @@
+// The days-off windows on a real facility database: adding, editing and removing a day off
+// through the calendar window, the confirmation of removal, the statutory holidays of a year
+// entered only after the user confirms them, the current-year filter and the rights.
+#include "attendance/calendar/DniWolne.h"
+#include "attendance/ui/AttendanceCommands.h"
+#include "attendance/ui/T_frmKalendarzDniWolnych.h"
+#include "attendance/ui/T_frmKalendarzDniWolnychDodaj.h"
+#include "core/db/Query.h"
+#include "core/db/TDM.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/users/LoginSession.h"
+#include "core/users/TUzytkownik.h"
+#include "support/TestDb.h"
+#include "ui/grid/Grid.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+class TestCalendarWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDM> dm;
+    TBazaDanych facility;
+
+    void exec(const QString &sql)
+    {
+        fdb::Query q(dm->Tr(), sql);
+        q.execute();
+        dm->Tr().commitRetaining();
+    }
+
+    // Rows as another connection sees them: only what the window committed.
+    QStringList zatwierdzone(const QString &sql)
+    {
+        fdb::Database other;
+        TestDb::open(other, facility.PelnaNazwaPlikuBazyDanych);
+        fdb::Transaction tr(other);
+        fdb::Query q(tr, sql);
+        QStringList rows;
+        for (q.execute(); !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.field(i).asString();
+            rows << cols.join(QLatin1Char('|'));
+        }
+        q.close();
+        tr.commit();
+        return rows;
+    }
+
+    QStringList dzien(const QDate &d)
+    {
+        return zatwierdzone(QStringLiteral("SELECT SWIETO, DZIENROBOCZY, OPIS FROM SWIETA WHERE DATASWIETA = '%1'")
+                                .arg(d.toString(Qt::ISODate)));
+    }
+
+    QStringList lista(const T_frmKalendarzDniWolnych &w)
+    {
+        QStringList rows;
+        for (int r = 0; r < w.Model()->rowCount(); ++r)
+            rows << w.Model()->value(r, 0).toString() + QLatin1Char('|') + w.Model()->value(r, 1).toString();
+        return rows;
+    }
+
+    // An edit window that hands back `wynik` (or cancels when it has no date) and remembers
+    // what it was given.
+    static T_frmKalendarzDniWolnych::EditWindow okno(TZapisDniaWolnego wynik, TZapisDniaWolnego *dane)
+    {
+        return [wynik, dane](QWidget *, TZapisDniaWolnego &zapis) {
+            if (dane)
+                *dane = zapis;
+            if (!wynik.data.isValid())
+                return false;
+            const QDate poprzednia = zapis.poprzedniaData;
+            zapis = wynik;
+            zapis.poprzedniaData = poprzednia;
+            return true;
+        };
+    }
+
+    void zapiszObraz(QWidget &w, const QString &nazwa)
+    {
+        QVERIFY(w.grab().save(QDir(TestDb::workDir()).filePath(nazwa)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dm = std::make_unique<TDM>();
+        facility.NazwaBazyDanych = QStringLiteral("Test");
+        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("calendar-window"));
+        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
+        TUzytkownik op;
+        QCOMPARE(loginOperator(QString(), QString(), &op), QString());
+        Login::MakeCurrent(op);
+        Configuration().SetBiezacyMiesiac(5);
+        Configuration().SetBiezacyRok(2026);
+    }
+
+    void cleanupTestCase()
+    {
+        Login::ResetCurrent();
+        dm.reset();
+    }
+
+    void init() { exec(QStringLiteral("DELETE FROM SWIETA")); }
+
+    void dodajEdytujUsun()
+    {
+        TScriptedMessageBoxes boxes;
+        T_frmKalendarzDniWolnych w(dm->DB());
+        w.InitializeWindow();
+        QCOMPARE(w.Model()->rowCount(), 0);
+        QVERIFY(!w.btnEdytuj->isEnabled());
+
+        // Adding starts with today's date and an empty description.
+        TZapisDniaWolnego dane;
+        w.SetEditWindow(okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), true}, &dane));
+        w.btnDodaj->click();
+        QCOMPARE(dane.data, QDate::currentDate());
+        QVERIFY(!dane.poprzedniaData.isValid());
+        QVERIFY(dane.opis.isEmpty());
+        QCOMPARE(dzien(QDate(2026, 5, 4)), QStringList{"1|0|Dzień dyrektora"});
+        QCOMPARE(lista(w), QStringList{"04.05.2026 (poniedziałek)|Dzień dyrektora"});
+        QCOMPARE(w.CurrentDay().data, QDate(2026, 5, 4));
+        QVERIFY(w.btnEdytuj->isEnabled() && w.btnUsun->isEnabled());
+
+        // Editing moves the day off: the old date becomes an ordinary Monday again.
+        w.SetEditWindow(okno({QDate(), QDate(2026, 5, 5), QStringLiteral("Dzień dyrektora szkoły"), false}, &dane));
+        w.btnEdytuj->click();
+        QCOMPARE(dane.poprzedniaData, QDate(2026, 5, 4));
+        QCOMPARE(dane.opis, QStringLiteral("Dzień dyrektora"));
+        QCOMPARE(dzien(QDate(2026, 5, 4)), QStringList{"0|1|Dzień dyrektora"});
+        QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
+        QCOMPARE(lista(w), QStringList{"05.05.2026 (wtorek)|Dzień dyrektora szkoły"});
+
+        // Cancelling the dialog writes nothing.
+        w.SetEditWindow(okno({}, nullptr));
+        w.btnEdytuj->click();
+        QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
+
+        // Removing asks first; the row stays as an ordinary day by its weekday.
+        boxes.Answer(mrNo);
+        w.btnUsun->click();
+        QCOMPARE(boxes.Last().Text, QStringLiteral("Na pewno usunąć dzień wolny 05.05.2026?"));
+        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie dnia wolnego"));
+        QCOMPARE(boxes.Last().Kind, TMsgDlgType::mtConfirmation);
+        QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
+        boxes.Answer(mrYes);
+        w.btnUsun->click();
+        QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"0|1|Dzień dyrektora szkoły"});
+        QCOMPARE(w.Model()->rowCount(), 0);
+        QVERIFY(!w.btnUsun->isEnabled());
+        QVERIFY2(boxes.Problems().isEmpty(), qPrintable(boxes.Problems().join('\n')));
+    }
+
+    void swietaPanstwowe_data()
+    {
+        QTest::addColumn<int>("odpowiedz");
+        QTest::addColumn<bool>("zapisane");
+        QTest::newRow("yes writes") << int(mrYes) << true;
+        QTest::newRow("no writes nothing") << int(mrNo) << false;
+        QTest::newRow("closed box writes nothing") << int(mrCancel) << false;
+    }
+
+    void swietaPanstwowe()
+    {
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, zapisane);
+        // New Year is already a day off with the facility's own words.
+        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+                            "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
+        TScriptedMessageBoxes boxes;
+        T_frmKalendarzDniWolnych w(dm->DB());
+        w.InitializeWindow();
+        w.seRokSwiat->setValue(2027);
+        boxes.Answer(odpowiedz);
+        w.btnSwietaPanstwowe->click();
+        QCOMPARE(boxes.Shown().size(), 1);
+        const QString pytanie = boxes.Last().Text;
+        QVERIFY(pytanie.startsWith(QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku 2027?")));
+        QVERIFY(pytanie.contains(QStringLiteral("28.03.2027 (niedziela) - ")));
+        QVERIFY2(!pytanie.contains(QStringLiteral("01.01.2027")), qPrintable(pytanie));
+
+        const QList<TDzienWolny> swieta = SwietaPanstwowe(2027);
+        QStringList oczekiwane{QStringLiteral("2027-01-01|Nowy Rok - zamknięte")};
+        if (zapisane) {
+            for (const TDzienWolny &s : swieta.mid(1))
+                oczekiwane << s.data.toString(Qt::ISODate) + QLatin1Char('|') + s.opis;
+        }
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO = 1 "
+                                             "ORDER BY DATASWIETA")),
+                 oczekiwane);
+        QCOMPARE(w.Model()->rowCount(), oczekiwane.size());
+        if (!zapisane)
+            return;
+        // Asked again: nothing is missing any more, so nothing is asked.
+        boxes.Clear();
+        w.btnSwietaPanstwowe->click();
+        QCOMPARE(boxes.Texts(), QStringList{"Wszystkie święta państwowe roku 2027 są już w kalendarzu dni wolnych."});
+    }
+
+    void tylkoBiezacyRok()
+    {
+        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+                            "VALUES ('2025-12-24', 1, 0, 'Wigilia')"));
+        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+                            "VALUES ('2026-11-11', 1, 0, 'Święto Niepodległości')"));
+        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+                            "VALUES ('2026-11-10', 0, 1, 'zwykły dzień')"));
+        T_frmKalendarzDniWolnych w(dm->DB());
+        w.InitializeWindow();
+        w.cbPokazBiezacyRok->setChecked(false);
+        QCOMPARE(lista(w), (QStringList{"24.12.2025 (środa)|Wigilia", "11.11.2026 (środa)|Święto Niepodległości"}));
+        QVERIFY(w.SelectDate(QDate(2026, 11, 11)));
+        w.cbPokazBiezacyRok->setChecked(true);
+        QCOMPARE(lista(w), QStringList{"11.11.2026 (środa)|Święto Niepodległości"});
+        // The selection survives the reload.
+        QCOMPARE(w.CurrentDay().data, QDate(2026, 11, 11));
+        w.resize(720, 420);
+        zapiszObraz(w, QStringLiteral("kalendarz-dni-wolnych.png"));
+        w.cbPokazBiezacyRok->setChecked(false);
+    }
+
+    void bezPrawa_data()
+    {
+        QTest::addColumn<int>("prawo");
+        QTest::addColumn<QString>("przycisk");
+        QTest::newRow("add") << int(TRights::ur_KalendarzDniWolnych_Dodawanie) << "btnDodaj";
+        QTest::newRow("edit") << int(TRights::ur_KalendarzDniWolnych_Edycja) << "btnEdytuj";
+        QTest::newRow("delete") << int(TRights::ur_KalendarzDniWolnych_Usuwanie) << "btnUsun";
+        QTest::newRow("holidays") << int(TRights::ur_KalendarzDniWolnych_Dodawanie) << "btnSwietaPanstwowe";
+    }
+
+    void bezPrawa()
+    {
+        QFETCH(int, prawo);
+        QFETCH(QString, przycisk);
+        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+                            "VALUES ('2026-06-01', 1, 0, 'Dzień Dziecka')"));
+        const QStringList przed = zatwierdzone(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
+        TScriptedMessageBoxes boxes;
+        T_frmKalendarzDniWolnych w(dm->DB());
+        w.InitializeWindow();
+        w.SetEditWindow(okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr));
+        boxes.Answer(mrYes);
+        CurrentUser().RemoveRight(TRights(prawo));
+        w.findChild<QPushButton *>(przycisk)->click();
+        CurrentUser().SetRight(TRights(prawo));
+        QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(TRights(prawo))});
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA")), przed);
+    }
+
+    void oknoDnia()
+    {
+        T_frmKalendarzDniWolnychDodaj d;
+        d.InitializeWindow();
+        QCOMPARE(d.windowTitle(), QStringLiteral("Dodawanie/edycja dnia wolnego"));
+        QVERIFY(d.cbUsunZDziennika->isChecked());
+        QCOMPARE(d.cbUsunZDziennika->text(), QStringLiteral("Usuń dzień wolny/święto z dziennika "));
+        d.SetZapis({QDate(2026, 5, 1), QDate(2026, 5, 1), QStringLiteral("Święto Pracy"), true});
+        d.deDataSwieta->setDate(QDate(2026, 5, 2));
+        d.edOpis->setText(QStringLiteral("  Majówka "));
+        d.cbUsunZDziennika->setChecked(false);
+        const TZapisDniaWolnego z = d.Zapis();
+        QCOMPARE(z.poprzedniaData, QDate(2026, 5, 1));
+        QCOMPARE(z.data, QDate(2026, 5, 2));
+        QCOMPARE(z.opis, QStringLiteral("Majówka"));
+        QVERIFY(!z.usunZDziennika);
+        zapiszObraz(d, QStringLiteral("dzien-wolny.png"));
+    }
+
+    void galeria()
+    {
+        const QList<QWidget *> okna = attendanceGalleryWindows();
+        QCOMPARE(okna.size(), 2);
+        QCOMPARE(okna.at(0)->windowTitle(), QStringLiteral("Kalendarz dni wolnych"));
+        qDeleteAll(okna);
+    }
+};
+
+QTEST_MAIN(TestCalendarWindow)
+#include "test_calendar_window.moc"
