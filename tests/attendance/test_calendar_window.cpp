@@ -57,7 +57,8 @@ class TestCalendarWindow : public QObject
 
     QStringList dzien(const QDate &d)
     {
-        return zatwierdzone(QStringLiteral("SELECT SWIETO, DZIENROBOCZY, OPIS FROM SWIETA WHERE DATASWIETA = '%1'")
+        return zatwierdzone(
+            QStringLiteral("SELECT SWIETO, DZIENROBOCZY, OPIS FROM SWIETA WHERE DATASWIETA = '%1'")
                                 .arg(d.toString(Qt::ISODate)));
     }
 
@@ -133,7 +134,8 @@ private Q_SLOTS:
         QVERIFY(w.btnEdytuj->isEnabled() && w.btnUsun->isEnabled());
 
         // Editing moves the day off: the old date becomes an ordinary Monday again.
-        w.SetEditWindow(okno({QDate(), QDate(2026, 5, 5), QStringLiteral("Dzień dyrektora szkoły"), false}, &dane));
+        w.SetEditWindow(
+            okno({QDate(), QDate(2026, 5, 5), QStringLiteral("Dzień dyrektora szkoły"), false}, &dane));
         w.btnEdytuj->click();
         QCOMPARE(dane.poprzedniaData, QDate(2026, 5, 4));
         QCOMPARE(dane.opis, QStringLiteral("Dzień dyrektora"));
@@ -161,6 +163,34 @@ private Q_SLOTS:
         QVERIFY2(boxes.Problems().isEmpty(), qPrintable(boxes.Problems().join('\n')));
     }
 
+    void wpisyDziennika_data()
+    {
+        QTest::addColumn<bool>("usunZDziennika");
+        QTest::newRow("box ticked: the day's entries go") << true;
+        QTest::newRow("box cleared: the entries stay") << false;
+    }
+
+    void wpisyDziennika()
+    {
+        QFETCH(bool, usunZDziennika);
+        exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                            "VALUES (1, 5, '2026-05-04', 0)"));
+        exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                            "VALUES (2, 5, '2026-05-05', 1)"));
+        T_frmKalendarzDniWolnych w(dm->DB());
+        w.InitializeWindow();
+        w.SetEditWindow(okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika},
+                             nullptr));
+        w.btnDodaj->click();
+        QStringList oczekiwane{QStringLiteral("2026-05-05")};
+        if (!usunZDziennika)
+            oczekiwane.prepend(QStringLiteral("2026-05-04"));
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT DATAOBECNOSCI FROM DZIENNIKOBECNOSC ORDER BY 1")),
+                 oczekiwane);
+        exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+    }
+
     void swietaPanstwowe_data()
     {
         QTest::addColumn<int>("odpowiedz");
@@ -185,7 +215,8 @@ private Q_SLOTS:
         w.btnSwietaPanstwowe->click();
         QCOMPARE(boxes.Shown().size(), 1);
         const QString pytanie = boxes.Last().Text;
-        QVERIFY(pytanie.startsWith(QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku 2027?")));
+        QVERIFY(pytanie.startsWith(
+            QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku 2027?")));
         QVERIFY(pytanie.contains(QStringLiteral("28.03.2027 (niedziela) - ")));
         QVERIFY2(!pytanie.contains(QStringLiteral("01.01.2027")), qPrintable(pytanie));
 
@@ -204,7 +235,8 @@ private Q_SLOTS:
         // Asked again: nothing is missing any more, so nothing is asked.
         boxes.Clear();
         w.btnSwietaPanstwowe->click();
-        QCOMPARE(boxes.Texts(), QStringList{"Wszystkie święta państwowe roku 2027 są już w kalendarzu dni wolnych."});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{"Wszystkie święta państwowe roku 2027 są już w kalendarzu dni wolnych."});
     }
 
     void tylkoBiezacyRok()
@@ -218,7 +250,8 @@ private Q_SLOTS:
         T_frmKalendarzDniWolnych w(dm->DB());
         w.InitializeWindow();
         w.cbPokazBiezacyRok->setChecked(false);
-        QCOMPARE(lista(w), (QStringList{"24.12.2025 (środa)|Wigilia", "11.11.2026 (środa)|Święto Niepodległości"}));
+        QCOMPARE(lista(w), (QStringList{"24.12.2025 (środa)|Wigilia",
+                                        "11.11.2026 (środa)|Święto Niepodległości"}));
         QVERIFY(w.SelectDate(QDate(2026, 11, 11)));
         w.cbPokazBiezacyRok->setChecked(true);
         QCOMPARE(lista(w), QStringList{"11.11.2026 (środa)|Święto Niepodległości"});

@@ -80,6 +80,13 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
     windows += users;
     std::unique_ptr<QWidget> grid(gridGalleryWindow());
     windows << grid.get();
+    const QList<QWidget *> extra = galleryProviders().isEmpty() ? QList<QWidget *>() : [] {
+        QList<QWidget *> all;
+        for (const auto &provider : galleryProviders())
+            all += provider();
+        return all;
+    }();
+    windows += extra;
     for (QWidget *w : windows) {
         w->show();
         app.processEvents();
@@ -88,6 +95,7 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
     }
     saveCommonWindowsScreenshots(folder);
     qDeleteAll(users);
+    qDeleteAll(extra);
     dm.OdlaczOdBazyDanych();
     return 0;
 }
@@ -114,6 +122,12 @@ QString screenshotsFolder(const QStringList &arguments)
 {
     const int i = int(arguments.indexOf(QStringLiteral("--screenshots")));
     return i >= 0 && i + 1 < arguments.size() ? arguments[i + 1] : QString();
+}
+
+QList<std::function<QList<QWidget *>()>> &galleryProviders()
+{
+    static QList<std::function<QList<QWidget *>()>> providers;
+    return providers;
 }
 
 bool hasNoMutexSwitch(const QStringList &arguments)

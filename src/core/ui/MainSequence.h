@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <functional>
+
+class QWidget;
 
 class QApplication;
 
@@ -13,3 +17,6 @@ QString screenshotsFolder(const QStringList &arguments);
 
 // True when "/NOMUTEX" stands anywhere among the arguments (any letter case).
 bool hasNoMutexSwitch(const QStringList &arguments);
+
+// Windows of the subsystems for the gallery (`--screenshots`), registered by the program's main.
+QList<std::function<QList<QWidget *>()>> &galleryProviders();

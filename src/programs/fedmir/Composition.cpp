@@ -1,12 +1,12 @@
 #include "Composition.h"
 
 #include "attendance/calendar/Kalendarz.h"
+#include "attendance/ui/AttendanceCommands.h"
+#include "finance/ui/FinanceCommands.h"
 #include "core/Messages.h"
 #include "core/db/TDM.h"
-#include "core/settings/TKonfiguracja.h"
+#include "core/ui/MainSequence.h"
 #include "core/ui/MainWindowCommands.h"
-#include "finance/closing/ZamknieteMiesiace.h"
-#include "ui/messages/MessageBoxService.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -28,25 +28,10 @@ void registerMainWindowHooks()
         }
     });
 
-    hooks.closeMonthAvailable = [](int month, int year) {
-        try {
-            return ZamknijMiesiacDostepne(Configuration(), month, year);
-        } catch (const std::exception &) {
-            return false;
-        }
-    };
-    hooks.closeMonth = [](QWidget *, int month, int year) {
-        const QString text = QStringLiteral("Czy zamknąć miesiąc ") + TekstMiesiaca(month, year)
-            + QStringLiteral("?\r\nW zamkniętym miesiącu nie można przeliczać należności ani dodawać, zmieniać i "
-                             "usuwać wpłat.");
-        if (MessageBoxes().ShowMessageDialog(text, TMsgDlgType::mtConfirmation, {mbYes, mbNo}) != mrYes)
-            return false;
-        try {
-            ZamknijMiesiac(month, year);
-            return true;
-        } catch (const std::exception &e) {
-            Messages::info(QString::fromUtf8(e.what()));
-            return false;
-        }
-    };
+    // The calendar window, the month closing window and the month calculation.
+    registerAttendanceWindows();
+    registerFinanceWindows();
+
+    galleryProviders().append([] { return attendanceGalleryWindows(); });
+    galleryProviders().append([] { return financeGalleryWindows(); });
 }

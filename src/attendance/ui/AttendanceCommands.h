@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// Puts the attendance windows into the main window: "actKalendarzDniWolnych" opens the days-off
+// calendar after the right ur_KalendarzDniWolnych_Przegladanie.
+void registerAttendanceWindows();
+
+// The attendance windows for the window gallery, built without user input on the data module's
+// current facility: the days-off calendar and the day-off dialog. The caller owns them.
+QList<QWidget *> attendanceGalleryWindows(QWidget *parent = nullptr);

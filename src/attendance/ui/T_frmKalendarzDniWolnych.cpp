@@ -1,0 +1,349 @@
+#include "T_frmKalendarzDniWolnych.h"
+
+#include "T_frmKalendarzDniWolnychDodaj.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Transaction.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/users/TUzytkownik.h"
+#include "ui/grid/Grid.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// --- the list ----------------------------------------------------------------------------------
+
+TDniWolneModel::TDniWolneModel(QObject *parent)
+    : TGridTableModel({TGridColumn(QStringLiteral("DATA"), QStringLiteral("Data"), TGridColumnKind::Text,
+                                   TGridColumnShow::Visible, 170),
+                       TGridColumn(QStringLiteral("OPIS"), QStringLiteral("Opis"), TGridColumnKind::Text,
+                                   TGridColumnShow::Visible, 300),
+                       TGridColumn(QStringLiteral("DATASWIETA"), QStringLiteral("Data święta"),
+                                   TGridColumnKind::Date, TGridColumnShow::Internal)},
+                      parent)
+{
+}
+
+QString TDniWolneModel::TekstDaty(const QDate &data)
+{
+    const QLocale pl(QLocale::Polish, QLocale::Poland);
+    return data.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (")
+           + pl.dayName(data.dayOfWeek(), QLocale::LongFormat) + QLatin1Char(')');
+}
+
+void TDniWolneModel::SetDni(const QList<TDzienWolny> &dni)
+{
+    QList<QVariantList> rows;
+    rows.reserve(dni.size());
+    for (const TDzienWolny &d : dni)
+        rows.append({TekstDaty(d.data), d.opis, d.data});
+    setRows(rows);
+}
+
+TDzienWolny TDniWolneModel::Dzien(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return {value(row, DataSwietaColumn).toDate(), value(row, OpisColumn).toString()};
+}
+
+int TDniWolneModel::WierszDaty(const QDate &data) const
+{
+    return data.isValid() ? findRow(DataSwietaColumn, data) : -1;
+}
+
+QVariant TDniWolneModel::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::EditRole && index.isValid() && index.column() == DataColumn)
+        return value(index.row(), DataSwietaColumn);
+    return TGridTableModel::data(index, role);
+}
+
+// --- the window --------------------------------------------------------------------------------
+
+T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(fdb::Database &db, QWidget *owner)
+    : TfrmBaseForm(owner), m_tr(std::make_unique<fdb::Transaction>(db)), m_model(new TDniWolneModel(this))
+{
+    setObjectName(QStringLiteral("frmKalendarzDniWolnych"));
+    setWindowTitle(QStringLiteral("Kalendarz dni wolnych"));
+    m_editWindow = &T_frmKalendarzDniWolnych::defaultEditWindow;
+
+    cbPokazBiezacyRok = new QCheckBox(QStringLiteral("Pokaż tylko dni wolne w bieżącym roku"), this);
+    cbPokazBiezacyRok->setObjectName(QStringLiteral("cbPokazBiezacyRok"));
+
+    grid = new TGrid(this);
+    grid->setObjectName(QStringLiteral("grdDniWolne"));
+    grid->setModel(m_model);
+    grid->setEmptyText(QStringLiteral("Brak dni wolnych"));
+
+    const auto przycisk = [this](const QString &tekst, const QString &nazwa) {
+        auto *b = new QPushButton(tekst, this);
+        b->setObjectName(nazwa);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnDodaj = przycisk(QStringLiteral("&Dodaj dzień wolny"), QStringLiteral("btnDodaj"));
+    btnEdytuj = przycisk(QStringLiteral("&Edytuj dzień wolny"), QStringLiteral("btnEdytuj"));
+    btnUsun = przycisk(QStringLiteral("&Usuń dzień wolny"), QStringLiteral("btnUsun"));
+    btnSwietaPanstwowe = przycisk(QStringLiteral("Wpisz święta &państwowe..."),
+                                  QStringLiteral("btnSwietaPanstwowe"));
+    btnSwietaPanstwowe->setToolTip(QStringLiteral("Wpisuje do kalendarza ustawowe dni wolne od pracy "
+                                                  "wybranego roku (po potwierdzeniu listy)."));
+    btnOK = przycisk(QStringLiteral("&OK"), QStringLiteral("btnOK"));
+    btnAnuluj = przycisk(QStringLiteral("&Anuluj"), QStringLiteral("btnAnuluj"));
+
+    seRokSwiat = new QSpinBox(this);
+    seRokSwiat->setObjectName(QStringLiteral("seRokSwiat"));
+    seRokSwiat->setRange(1990, 2100);
+    seRokSwiat->setValue(Configuration().BiezacyRok());
+    seRokSwiat->setToolTip(QStringLiteral("Rok, którego święta państwowe zostaną wpisane"));
+
+    auto *komendy = new QVBoxLayout;
+    komendy->setSpacing(6);
+    komendy->addWidget(btnDodaj);
+    komendy->addWidget(btnEdytuj);
+    komendy->addWidget(btnUsun);
+    komendy->addSpacing(18);
+    auto *swieta = new QGroupBox(QStringLiteral("Święta państwowe"), this);
+    auto *swietaUklad = new QVBoxLayout(swieta);
+    auto *rokWiersz = new QHBoxLayout;
+    rokWiersz->addWidget(new QLabel(QStringLiteral("Rok:"), swieta));
+    rokWiersz->addWidget(seRokSwiat, 1);
+    swietaUklad->addLayout(rokWiersz);
+    swietaUklad->addWidget(btnSwietaPanstwowe);
+    komendy->addWidget(swieta);
+    komendy->addStretch(1);
+
+    auto *lista = new QVBoxLayout;
+    lista->addWidget(cbPokazBiezacyRok);
+    lista->addWidget(grid, 1);
+
+    auto *srodek = new QHBoxLayout;
+    srodek->setSpacing(12);
+    srodek->addLayout(lista, 1);
+    srodek->addLayout(komendy);
+
+    auto *dol = new QHBoxLayout;
+    dol->addStretch(1);
+    dol->addWidget(btnOK);
+    dol->addWidget(btnAnuluj);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addLayout(srodek, 1);
+    layout->addLayout(dol);
+
+    connect(btnDodaj, &QPushButton::clicked, this, &T_frmKalendarzDniWolnych::actDodajExecute);
+    connect(btnEdytuj, &QPushButton::clicked, this, &T_frmKalendarzDniWolnych::actEdytujExecute);
+    connect(btnUsun, &QPushButton::clicked, this, &T_frmKalendarzDniWolnych::actUsunExecute);
+    connect(btnSwietaPanstwowe, &QPushButton::clicked, this,
+            &T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid, &TGrid::rowActivated, this, &T_frmKalendarzDniWolnych::actEdytujExecute);
+    connect(grid, &TGrid::currentRowChanged, this, &T_frmKalendarzDniWolnych::UpdateActions);
+    connect(cbPokazBiezacyRok, &QCheckBox::toggled, this, &T_frmKalendarzDniWolnych::Refresh);
+
+    resize(720, 460);
+    Refresh();
+}
+
+T_frmKalendarzDniWolnych::~T_frmKalendarzDniWolnych()
+{
+    if (m_tr->isActive()) {
+        try {
+            m_tr->rollback();
+        } catch (const fdb::DbError &) {
+        }
+    }
+}
+
+void T_frmKalendarzDniWolnych::DeclareStoredComponents()
+{
+    RegisterComponentInstance(cbPokazBiezacyRok);
+    RegisterGrid(grid);
+}
+
+void T_frmKalendarzDniWolnych::LoadControlsState()
+{
+    TfrmBaseForm::LoadControlsState();
+    Refresh();
+}
+
+bool T_frmKalendarzDniWolnych::defaultEditWindow(QWidget *parent, TZapisDniaWolnego &zapis)
+{
+    T_frmKalendarzDniWolnychDodaj window(parent);
+    window.SetZapis(zapis);
+    if (window.ShowModal() != QDialog::Accepted)
+        return false;
+    zapis = window.Zapis();
+    return true;
+}
+
+void T_frmKalendarzDniWolnych::blad(const QString &co, const QString &komunikat)
+{
+    if (m_tr->isActive()) {
+        try {
+            m_tr->rollback();
+        } catch (const fdb::DbError &) {
+        }
+    }
+    ShowInformation(co + QLatin1Char('\n') + komunikat);
+}
+
+void T_frmKalendarzDniWolnych::Refresh()
+{
+    const QDate zaznaczony = CurrentDay().data;
+    const int rok = cbPokazBiezacyRok->isChecked() ? Configuration().BiezacyRok() : 0;
+    try {
+        m_tr->startIfNeeded();
+        m_model->SetDni(ListaDniWolnych(*m_tr, rok));
+        m_tr->commit();
+    } catch (const fdb::DbError &e) {
+        blad(QStringLiteral("Nie udało się odczytać listy dni wolnych."), e.message());
+    }
+    SelectDate(zaznaczony);
+    UpdateActions();
+}
+
+bool T_frmKalendarzDniWolnych::SelectDate(const QDate &data)
+{
+    const int row = m_model->WierszDaty(data);
+    if (row < 0)
+        return false;
+    grid->setCurrentSourceRow(row);
+    UpdateActions();
+    return true;
+}
+
+TDzienWolny T_frmKalendarzDniWolnych::CurrentDay() const
+{
+    return m_model->Dzien(grid->currentSourceRow());
+}
+
+void T_frmKalendarzDniWolnych::UpdateActions()
+{
+    const bool wybrany = CurrentDay().data.isValid();
+    btnEdytuj->setEnabled(wybrany);
+    btnUsun->setEnabled(wybrany);
+}
+
+void T_frmKalendarzDniWolnych::zapisz(const TZapisDniaWolnego &zapis)
+{
+    try {
+        m_tr->startIfNeeded();
+        ZapiszDzienWolny(*m_tr, TydzienPracy(), zapis);
+        m_tr->commit();
+    } catch (const fdb::DbError &e) {
+        blad(QStringLiteral("Nie udało się zapisać dnia wolnego."), e.message());
+        return;
+    }
+    Refresh();
+    SelectDate(zapis.data);
+}
+
+void T_frmKalendarzDniWolnych::actDodajExecute()
+{
+    if (!RequireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
+        return;
+    TZapisDniaWolnego zapis;
+    zapis.data = QDate::currentDate();
+    if (m_editWindow(this, zapis))
+        zapisz(zapis);
+}
+
+void T_frmKalendarzDniWolnych::actEdytujExecute()
+{
+    const TDzienWolny dzien = CurrentDay();
+    if (!dzien.data.isValid() || !RequireRight(TRights::ur_KalendarzDniWolnych_Edycja))
+        return;
+    TZapisDniaWolnego zapis;
+    zapis.poprzedniaData = dzien.data;
+    zapis.data = dzien.data;
+    zapis.opis = dzien.opis;
+    if (m_editWindow(this, zapis))
+        zapisz(zapis);
+}
+
+void T_frmKalendarzDniWolnych::actUsunExecute()
+{
+    const TDzienWolny dzien = CurrentDay();
+    if (!dzien.data.isValid() || !RequireRight(TRights::ur_KalendarzDniWolnych_Usuwanie))
+        return;
+    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie dnia wolnego"));
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+        QStringLiteral("Na pewno usunąć dzień wolny %1?")
+            .arg(dzien.data.toString(QStringLiteral("dd.MM.yyyy"))),
+        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    if (odpowiedz != mrYes)
+        return;
+    try {
+        m_tr->startIfNeeded();
+        UsunDzienWolny(*m_tr, TydzienPracy(), dzien.data);
+        m_tr->commit();
+    } catch (const fdb::DbError &e) {
+        blad(QStringLiteral("Nie udało się usunąć dnia wolnego."), e.message());
+        return;
+    }
+    Refresh();
+}
+
+void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
+{
+    if (!RequireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
+        return;
+    const int rok = seRokSwiat->value();
+    // Only the holidays that are not days off yet; the others keep their own descriptions.
+    QList<TDzienWolny> brakujace;
+    try {
+        m_tr->startIfNeeded();
+        const QList<TDzienWolny> wpisane = ListaDniWolnych(*m_tr, rok);
+        m_tr->commit();
+        for (const TDzienWolny &s : SwietaPanstwowe(rok)) {
+            const bool jest = std::any_of(wpisane.cbegin(), wpisane.cend(),
+                                          [&](const TDzienWolny &d) { return d.data == s.data; });
+            if (!jest)
+                brakujace.append(s);
+        }
+    } catch (const fdb::DbError &e) {
+        blad(QStringLiteral("Nie udało się odczytać listy dni wolnych."), e.message());
+        return;
+    }
+    if (brakujace.isEmpty()) {
+        ShowInformation(QStringLiteral("Wszystkie święta państwowe roku %1 są już w kalendarzu dni wolnych.")
+                            .arg(rok));
+        return;
+    }
+
+    QString tekst = QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku %1?\n\n").arg(rok);
+    for (const TDzienWolny &s : brakujace)
+        tekst += TDniWolneModel::TekstDaty(s.data) + QStringLiteral(" - ") + s.opis + QLatin1Char('\n');
+    if (!TydzienPracy().pracujeWSwieta)
+        tekst += QStringLiteral("\nWpisy dziennika obecności i odliczeń z tych dni zostaną usunięte.");
+    MessageBoxes().SetCaptionOverride(QStringLiteral("Święta państwowe"));
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(tekst.trimmed(), TMsgDlgType::mtConfirmation,
+                                                           {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    if (odpowiedz != mrYes)
+        return;
+    try {
+        m_tr->startIfNeeded();
+        WpiszDniWolne(*m_tr, TydzienPracy(), brakujace, true);
+        m_tr->commit();
+    } catch (const fdb::DbError &e) {
+        blad(QStringLiteral("Nie udało się wpisać świąt państwowych."), e.message());
+        return;
+    }
+    Refresh();
+    SelectDate(brakujace.first().data);
+}

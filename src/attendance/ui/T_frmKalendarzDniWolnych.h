@@ -1,0 +1,95 @@
+#pragma once
+
+#include "attendance/calendar/DniWolne.h"
+#include "ui/grid/GridTableModel.h"
+#include "ui/windows/TfrmBaseForm.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+class TGrid;
+
+namespace fdb {
+class Database;
+class Transaction;
+} // namespace fdb
+
+// The days off as the calendar window lists them: "Data" (date and weekday) and "Opis", with the
+// date itself in an internal column. The "Data" column sorts by date, not by its text.
+class TDniWolneModel : public TGridTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { DataColumn = 0, OpisColumn, DataSwietaColumn };
+
+    explicit TDniWolneModel(QObject *parent = nullptr);
+    void SetDni(const QList<TDzienWolny> &dni);
+    TDzienWolny Dzien(int row) const;
+    int WierszDaty(const QDate &data) const;
+
+    // "03.05.2026 (niedziela)"
+    static QString TekstDaty(const QDate &data);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
+
+// "Kalendarz dni wolnych": the facility's days off, with adding, editing and removing them and
+// entering the statutory holidays of a year. The window works in a transaction of its own and
+// commits each change as it is made.
+class T_frmKalendarzDniWolnych : public TfrmBaseForm
+{
+    Q_OBJECT
+
+public:
+    // How the window asks for a day off; true on OK with the edited day in `zapis`. The default
+    // shows T_frmKalendarzDniWolnychDodaj modally; tests put their own in.
+    using EditWindow = std::function<bool(QWidget *parent, TZapisDniaWolnego &zapis)>;
+
+    explicit T_frmKalendarzDniWolnych(fdb::Database &db, QWidget *owner = nullptr);
+    ~T_frmKalendarzDniWolnych() override;
+
+    void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
+
+    // Reads the list again; the selected day stays selected while it is listed.
+    void Refresh();
+    bool SelectDate(const QDate &data);
+    // The selected day off; a null date when none is selected.
+    TDzienWolny CurrentDay() const;
+    TDniWolneModel *Model() const { return m_model; }
+
+    QCheckBox *cbPokazBiezacyRok;
+    TGrid *grid;
+    QPushButton *btnDodaj;
+    QPushButton *btnEdytuj;
+    QPushButton *btnUsun;
+    QSpinBox *seRokSwiat;
+    QPushButton *btnSwietaPanstwowe;
+    QPushButton *btnOK;
+    QPushButton *btnAnuluj;
+
+public Q_SLOTS:
+    void actDodajExecute();
+    void actEdytujExecute();
+    void actUsunExecute();
+    // Enters the statutory holidays of the year in seRokSwiat that are not days off yet, after
+    // the user confirms the list.
+    void actSwietaPanstwoweExecute();
+    void UpdateActions();
+
+protected:
+    void DeclareStoredComponents() override;
+    void LoadControlsState() override;
+
+private:
+    void zapisz(const TZapisDniaWolnego &zapis);
+    void blad(const QString &co, const QString &komunikat);
+    static bool defaultEditWindow(QWidget *parent, TZapisDniaWolnego &zapis);
+
+    std::unique_ptr<fdb::Transaction> m_tr;
+    TDniWolneModel *m_model;
+    EditWindow m_editWindow;
+};

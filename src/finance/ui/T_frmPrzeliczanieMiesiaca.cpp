@@ -1,0 +1,284 @@
+#include "T_frmPrzeliczanieMiesiaca.h"
+
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/settings/TkxLocales.h"
+#include "finance/calculation/OpisyPrzeliczenia.h"
+#include "ui/messages/MessageBoxService.h"
+#include "ui/windows/T_frmAnimatedProgress.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *listaMiesiecy(QWidget *parent, const QString &nazwa)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(nazwa);
+    for (int m = 1; m <= 12; ++m)
+        c->addItem(TkxLocales::MonthName(m), m);
+    return c;
+}
+
+QSpinBox *rok(QWidget *parent, const QString &nazwa)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(nazwa);
+    s->setRange(1990, 2100);
+    s->setMinimumWidth(80);
+    return s;
+}
+
+} // namespace
+
+T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(fdb::Database &db, QWidget *owner)
+    : TfrmBaseForm(owner), m_db(db)
+{
+    setObjectName(QStringLiteral("frmPrzeliczanieMiesiaca"));
+    setWindowTitle(QStringLiteral("Przeliczanie miesiąca"));
+
+    lblZakres = new QLabel(QStringLiteral("Zakres przeliczeń"), this);
+    lblZakres->setObjectName(QStringLiteral("lblZakres"));
+    QFont pogrubiona = lblZakres->font();
+    pogrubiona.setBold(true);
+    lblZakres->setFont(pogrubiona);
+
+    cbxOdMiesiaca = listaMiesiecy(this, QStringLiteral("cbxOdMiesiaca"));
+    seOdRoku = rok(this, QStringLiteral("seOdRoku"));
+    cbxDoMiesiaca = listaMiesiecy(this, QStringLiteral("cbxDoMiesiaca"));
+    seDoRoku = rok(this, QStringLiteral("seDoRoku"));
+    IConfiguration &konfiguracja = Configuration();
+    const int miesiac = qBound(1, konfiguracja.BiezacyMiesiac(), 12);
+    cbxOdMiesiaca->setCurrentIndex(miesiac - 1);
+    cbxDoMiesiaca->setCurrentIndex(miesiac - 1);
+    seOdRoku->setValue(konfiguracja.BiezacyRok());
+    seDoRoku->setValue(konfiguracja.BiezacyRok());
+
+    cbxOpiekun = new QComboBox(this);
+    cbxOpiekun->setObjectName(QStringLiteral("cbxOpiekun"));
+    cbxOpiekun->setMinimumContentsLength(28);
+    cbxOpiekun->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbTylkoOpiekun = new QCheckBox(QStringLiteral("Tylko opiekun"), this);
+    cbTylkoOpiekun->setObjectName(QStringLiteral("cbTylkoOpiekun"));
+
+    auto *rgrImieNazwiskoDziecka =
+        new QGroupBox(QStringLiteral("W opisach należności i zwrotów używaj"), this);
+    rgrImieNazwiskoDziecka->setObjectName(QStringLiteral("rgrImieNazwiskoDziecka"));
+    rbImieINazwisko = new QRadioButton(QStringLiteral("Imienia i nazwiska dziecka"), rgrImieNazwiskoDziecka);
+    rbImieINazwisko->setObjectName(QStringLiteral("rbImieINazwisko"));
+    rbImieINazwisko->setChecked(true);
+    rbTylkoImie = new QRadioButton(QStringLiteral("Tylko imienia dziecka"), rgrImieNazwiskoDziecka);
+    rbTylkoImie->setObjectName(QStringLiteral("rbTylkoImie"));
+    auto *radio = new QVBoxLayout(rgrImieNazwiskoDziecka);
+    radio->addWidget(rbImieINazwisko);
+    radio->addWidget(rbTylkoImie);
+
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setWordWrap(true);
+    lblStatus->setMinimumHeight(lblStatus->fontMetrics().lineSpacing() * 2);
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setToolTip(QStringLiteral("Przelicz (Ctrl+Enter)"));
+    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
+    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+    btnAnuluj->setAutoDefault(false);
+    btnOK->setAutoDefault(false);
+
+    auto *zakres = new QGridLayout;
+    zakres->setHorizontalSpacing(8);
+    zakres->addWidget(new QLabel(QStringLiteral("Od:"), this), 0, 0);
+    zakres->addWidget(cbxOdMiesiaca, 0, 1);
+    zakres->addWidget(seOdRoku, 0, 2);
+    zakres->addWidget(new QLabel(QStringLiteral("Do:"), this), 1, 0);
+    zakres->addWidget(cbxDoMiesiaca, 1, 1);
+    zakres->addWidget(seDoRoku, 1, 2);
+    zakres->addWidget(new QLabel(QStringLiteral("Opiekun:"), this), 2, 0);
+    zakres->addWidget(cbxOpiekun, 2, 1, 1, 2);
+    zakres->addWidget(cbTylkoOpiekun, 3, 1, 1, 2);
+    zakres->setColumnStretch(1, 1);
+
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(btnOK);
+    przyciski->addWidget(btnAnuluj);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addWidget(lblZakres);
+    layout->addLayout(zakres);
+    layout->addWidget(rgrImieNazwiskoDziecka);
+    layout->addWidget(lblStatus);
+    layout->addStretch(1);
+    layout->addLayout(przyciski);
+
+    connect(btnOK, &QPushButton::clicked, this, &T_frmPrzeliczanieMiesiaca::actOKExecute);
+    connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    for (const QKeySequence &k :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        connect(new QShortcut(k, this), &QShortcut::activated, this,
+                &T_frmPrzeliczanieMiesiaca::actOKExecute);
+    }
+    // Choosing a guardian by hand means calculating that guardian.
+    connect(cbxOpiekun, &QComboBox::activated, this, [this] { cbTylkoOpiekun->setChecked(true); });
+
+    WypelnijOpiekunow();
+    resize(460, sizeHint().height());
+}
+
+void T_frmPrzeliczanieMiesiaca::WypelnijOpiekunow()
+{
+    const int wybrany = m_idOpiekuna > 0 ? m_idOpiekuna : WybranyOpiekun();
+    cbxOpiekun->clear();
+    try {
+        fdb::Transaction wlasna(m_db);
+        fdb::Transaction &tr = m_tr ? *m_tr : wlasna;
+        tr.startIfNeeded();
+        fdb::Query q(tr, QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
+                                        "ORDER BY NAZWISKOOPIEKUNA"));
+        for (q.execute(); !q.eof(); q.next())
+            cbxOpiekun->addItem(q.field(1).asString(), q.field(0).asInt());
+        q.close();
+        if (!m_tr)
+            wlasna.commit();
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się odczytać listy opiekunów.\n") + e.message());
+    }
+    const int i = cbxOpiekun->findData(wybrany);
+    cbxOpiekun->setCurrentIndex(i >= 0 ? i : (cbxOpiekun->count() > 0 ? 0 : -1));
+}
+
+void T_frmPrzeliczanieMiesiaca::SetIdOpiekuna(int idOpiekuna)
+{
+    m_idOpiekuna = idOpiekuna;
+    if (idOpiekuna > 0)
+        WypelnijOpiekunow();
+}
+
+void T_frmPrzeliczanieMiesiaca::SetMoznaZmienicOpiekuna(bool mozna)
+{
+    cbxOpiekun->setEnabled(mozna);
+    cbTylkoOpiekun->setEnabled(mozna);
+    if (m_idOpiekuna > 0)
+        cbTylkoOpiekun->setChecked(true);
+}
+
+bool T_frmPrzeliczanieMiesiaca::UzywajTylkoImieniaDziecka() const
+{
+    return rbTylkoImie->isChecked();
+}
+
+int T_frmPrzeliczanieMiesiaca::WybranyOpiekun() const
+{
+    return cbxOpiekun->currentIndex() >= 0 ? cbxOpiekun->currentData().toInt() : 0;
+}
+
+TZakresMiesiecy T_frmPrzeliczanieMiesiaca::Zakres() const
+{
+    return {cbxOdMiesiaca->currentIndex() + 1, seOdRoku->value(), cbxDoMiesiaca->currentIndex() + 1,
+            seDoRoku->value()};
+}
+
+void T_frmPrzeliczanieMiesiaca::reject()
+{
+    if (!m_wTrakcie)
+        TfrmBaseForm::reject();
+}
+
+void T_frmPrzeliczanieMiesiaca::actOKExecute()
+{
+    if (m_wTrakcie)
+        return;
+    m_wTrakcie = true;
+    btnOK->setEnabled(false);
+    btnAnuluj->setEnabled(false);
+    lblStatus->clear();
+
+    int idOpiekuna = 0;
+    QString opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
+    if (cbTylkoOpiekun->isChecked() && cbxOpiekun->currentIndex() >= 0) {
+        idOpiekuna = WybranyOpiekun();
+        opisOpiekuna = cbxOpiekun->currentText();
+    }
+
+    TPrzeliczenieMiesiaca przeliczenie(m_db);
+    przeliczenie.setTransaction(m_tr);
+    przeliczenie.setUzywajTylkoImieniaDziecka(UzywajTylkoImieniaDziecka());
+
+    // The run works on this thread; the progress window gets its input between guardians and
+    // whenever a text has waited long enough, so "Przerwij" stops the run at the next guardian.
+    T_frmAnimatedProgress postep(this);
+    postep.setWindowTitle(windowTitle());
+    postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca."));
+    postep.lblStatus->clear();
+    postep.Show();
+    QElapsedTimer odswiezenie;
+    odswiezenie.start();
+    const auto obsluz = [&] {
+        QApplication::processEvents();
+        if (postep.fPrzerwij)
+            przeliczenie.przerwij();
+        odswiezenie.restart();
+    };
+    przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
+        if (poziom != TPoziomPostepu::Pozycja)
+            lblStatus->setText(tekst);
+        postep.lblStatus->setText(tekst);
+        if (poziom != TPoziomPostepu::Pozycja || odswiezenie.elapsed() > 100)
+            obsluz();
+    });
+    przeliczenie.setPostep([&](int zrobione, int wszystkie) {
+        if (postep.pbProgressAll->isHidden() || postep.pbProgressAll->maximum() != wszystkie)
+            postep.ShowOverallProgress(wszystkie);
+        postep.pbProgressAll->setValue(zrobione);
+        obsluz();
+    });
+    PrzeliczanieZakresu zakres(m_db, m_tr);
+    zakres.setPoczatekMiesiaca([&](const TMiesiac &m) {
+        postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
+                                  + QLatin1Char('.'));
+        obsluz();
+    });
+    m_wynik = zakres.wykonaj(przeliczenie, Zakres(), idOpiekuna, opisOpiekuna);
+    postep.hide();
+
+    // The closed (or unreadable) months stay in the status line.
+    lblStatus->setText(m_wynik.komunikaty.join(QLatin1Char('\n')));
+    QString tekst = OpisyPrzeliczenia::zakonczone();
+    if (m_wynik.razem.przerwane)
+        tekst = QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku został przeliczony tylko "
+                               "dla części opiekunów.");
+    if (!m_wynik.razem.bledy.isEmpty()) {
+        tekst += QStringLiteral("\n\nNie przeliczono:");
+        for (const TBladPrzeliczenia &b : m_wynik.razem.bledy)
+            tekst += QStringLiteral("\n%1 - %2 (%3): %4")
+                         .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
+                         .arg(b.idOpiekuna)
+                         .arg(b.komunikat);
+    }
+    ShowInformation(tekst);
+    m_wTrakcie = false;
+    btnOK->setEnabled(true);
+    btnAnuluj->setEnabled(true);
+    accept();
+}

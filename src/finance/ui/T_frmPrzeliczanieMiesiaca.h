@@ -1,0 +1,68 @@
+#pragma once
+
+#include "finance/calculation/PrzeliczanieZakresu.h"
+#include "ui/windows/TfrmBaseForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace fdb {
+class Database;
+class Transaction;
+} // namespace fdb
+
+// "Przeliczanie miesiąca": the range of months ("Od" - "Do"), all guardians or one, and how the
+// descriptions name the child. OK calculates the months oldest first with a progress window that
+// can stop the run between guardians, then closes with the OK result.
+class T_frmPrzeliczanieMiesiaca : public TfrmBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit T_frmPrzeliczanieMiesiaca(fdb::Database &db, QWidget *owner = nullptr);
+
+    // The opener's transaction (none: the run commits on its own, as from the main window).
+    void SetTransaction(fdb::Transaction *tr) { m_tr = tr; }
+    // Refills the guardian list and selects that guardian (the first when it is not listed).
+    void SetIdOpiekuna(int idOpiekuna);
+    // Whether the user may choose the guardian; with a guardian set, "Tylko opiekun" is checked.
+    void SetMoznaZmienicOpiekuna(bool mozna);
+    bool UzywajTylkoImieniaDziecka() const;
+
+    // The guardian selected in the list (0 when the list is empty).
+    int WybranyOpiekun() const;
+    TZakresMiesiecy Zakres() const;
+    // What the last OK did (for the opener and tests).
+    const TWynikZakresu &Wynik() const { return m_wynik; }
+
+    QLabel *lblZakres;
+    QComboBox *cbxOdMiesiaca;
+    QSpinBox *seOdRoku;
+    QComboBox *cbxDoMiesiaca;
+    QSpinBox *seDoRoku;
+    QComboBox *cbxOpiekun;
+    QCheckBox *cbTylkoOpiekun;
+    QRadioButton *rbImieINazwisko;
+    QRadioButton *rbTylkoImie;
+    QLabel *lblStatus;
+    QPushButton *btnOK;
+    QPushButton *btnAnuluj;
+
+public Q_SLOTS:
+    // Refills the guardian list, keeping the selected guardian.
+    void WypelnijOpiekunow();
+    void actOKExecute();
+    // Esc and the window button do nothing while a run is in progress (the progress window stops it).
+    void reject() override;
+
+private:
+    fdb::Database &m_db;
+    fdb::Transaction *m_tr = nullptr;
+    int m_idOpiekuna = 0;
+    bool m_wTrakcie = false;
+    TWynikZakresu m_wynik;
+};

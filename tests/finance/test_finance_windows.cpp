@@ -1,0 +1,328 @@
+// The finance windows on a real facility database: closing a month through its confirmation
+// window, and the calculation window choosing a guardian and a range of months on a demo
+// facility, closed months included.
+#include "core/db/Query.h"
+#include "core/db/TDM.h"
+#include "core/settings/SettingKeys.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/ui/MainWindowCommands.h"
+#include "core/users/LoginSession.h"
+#include "core/users/TUzytkownik.h"
+#include "finance/closing/ZamknieteMiesiace.h"
+#include "finance/demo/DemoData.h"
+#include "finance/ui/FinanceCommands.h"
+#include "finance/ui/T_frmCloseMonth.h"
+#include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
+#include "support/TestDb.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+class TestFinanceWindows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TDM> dm;
+    TBazaDanych facility;
+    int opiekun = 0;
+    QString nazwisko;
+
+    void exec(const QString &sql)
+    {
+        fdb::Query q(dm->Tr(), sql);
+        q.execute();
+        dm->Tr().commitRetaining();
+    }
+
+    // Rows as another connection sees them: only what was committed.
+    QStringList zatwierdzone(const QString &sql)
+    {
+        fdb::Database other;
+        TestDb::open(other, facility.PelnaNazwaPlikuBazyDanych);
+        fdb::Transaction tr(other);
+        fdb::Query q(tr, sql);
+        QStringList rows;
+        for (q.execute(); !q.eof(); q.next()) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.field(i).asString();
+            rows << cols.join(QLatin1Char('|'));
+        }
+        q.close();
+        tr.commit();
+        return rows;
+    }
+
+    // Ledger entries per guardian booked in a month: "guardian|count".
+    QStringList ksiegaMiesiaca(const QString &od, const QString &do_)
+    {
+        return zatwierdzone(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE DATAKSIEGOWANIA "
+                                           "BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY IDOPIEKUNA")
+                                .arg(od, do_));
+    }
+
+    void zapiszObraz(QWidget &w, const QString &nazwa)
+    {
+        QVERIFY(w.grab().save(QDir(TestDb::workDir()).filePath(nazwa)));
+    }
+
+    // Runs `co` on the modal closing window as soon as it shows.
+    void naOknieZamykania(std::function<void(T_frmCloseMonth &)> co)
+    {
+        QTimer::singleShot(0, this, [co] {
+            auto *w = qobject_cast<T_frmCloseMonth *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            co(*w);
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dm = std::make_unique<TDM>();
+        facility.NazwaBazyDanych = QStringLiteral("Test");
+        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("finance-windows"));
+        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
+        TUzytkownik op;
+        QCOMPARE(loginOperator(QString(), QString(), &op), QString());
+        Login::MakeCurrent(op);
+        Configuration().SetBiezacyMiesiac(2);
+        Configuration().SetBiezacyRok(2026);
+
+        dm->Tr().commit();
+        fdb::Transaction tr(dm->DB());
+        TDemoOpcje opcje;
+        opcje.liczbaDzieci = 12;
+        opcje.dzien = QDate(2026, 3, 15);
+        opcje.tydzien = TydzienPracy();
+        WypelnijDanymiDemo(tr, opcje);
+        tr.commit();
+        dm->Tr().start();
+
+        const QStringList r = zatwierdzone(QStringLiteral(
+            "SELECT FIRST 1 O.IDOPIEKUNA, O.NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI O WHERE EXISTS "
+            "(SELECT 1 FROM DZIECI D JOIN DZIECIOPLATY P ON P.IDDZIECKA = D.IDDZIECKA "
+            "WHERE D.IDOPIEKUNA = O.IDOPIEKUNA "
+            "AND P.IDTYPUOPLATY > 0) ORDER BY O.NAZWISKOOPIEKUNA DESC"));
+        QCOMPARE(r.size(), 1);
+        opiekun = r.first().section(QLatin1Char('|'), 0, 0).toInt();
+        nazwisko = r.first().section(QLatin1Char('|'), 1);
+    }
+
+    void cleanupTestCase()
+    {
+        Login::ResetCurrent();
+        dm.reset();
+    }
+
+    void oknoZamykania()
+    {
+        T_frmCloseMonth w;
+        w.InitializeWindow();
+        w.SetMonthName(QStringLiteral("marzec 2024"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Zamykanie miesiąca"));
+        QCOMPARE(w.lblMonthName->text(), QStringLiteral("marzec 2024"));
+        QCOMPARE(w.MonthName(), QStringLiteral("marzec 2024"));
+        QVERIFY(w.minimumSize() == QSize(576, 283));
+        QVERIFY(!w.cbCanCloseMonth->isChecked());
+        QVERIFY(!w.btnWybierz->isEnabled());
+        // Each click follows the box.
+        for (bool zaznaczony : {true, false, true}) {
+            w.cbCanCloseMonth->click();
+            QCOMPARE(w.btnWybierz->isEnabled(), zaznaczony);
+        }
+        QVERIFY(w.cbCanCloseMonth->toolTip().endsWith(
+            QStringLiteral("wszelkie korekty należy wykonać w miesiącach kolejnych. ")));
+        zapiszObraz(w, QStringLiteral("zamykanie-miesiaca.png"));
+    }
+
+    void zamknijMiesiac_data()
+    {
+        QTest::addColumn<int>("sposob"); // 0 confirm, 1 "Anuluj", 2 the window's close box
+        QTest::addColumn<bool>("zamkniety");
+        QTest::newRow("confirmed") << 0 << true;
+        QTest::newRow("Anuluj") << 1 << false;
+        QTest::newRow("close box") << 2 << false;
+    }
+
+    void zamknijMiesiac()
+    {
+        QFETCH(int, sposob);
+        QFETCH(bool, zamkniety);
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (11, 2025)"));
+        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        registerFinanceWindows();
+        QVERIFY(MainWindowHooks().closeMonth);
+        QString pokazany;
+        naOknieZamykania([&](T_frmCloseMonth &w) {
+            pokazany = w.lblMonthName->text();
+            w.cbCanCloseMonth->click();
+            if (sposob == 0)
+                w.btnWybierz->click();
+            else if (sposob == 1)
+                w.btnZamknij->click();
+            else
+                w.close();
+        });
+        QCOMPARE(MainWindowHooks().closeMonth(nullptr, 1, 2026), zamkniety);
+        QCOMPARE(pokazany, QStringLiteral("styczeń 2026"));
+        QStringList oczekiwane{QStringLiteral("11|2025")};
+        if (zamkniety)
+            oczekiwane << QStringLiteral("1|2026");
+        QCOMPARE(zatwierdzone(
+                     QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE ORDER BY ROK, MIESIAC")),
+                 oczekiwane);
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
+                 zamkniety ? QStringList{"16|styczeń 2026"} : QStringList{});
+        QVERIFY(!MainWindowHooks().closeMonthAvailable(11, 2025));
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+    }
+
+    void otwarcie()
+    {
+        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        w.InitializeWindow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
+        QCOMPARE(w.cbxOdMiesiaca->count(), 12);
+        QCOMPARE(w.cbxOdMiesiaca->itemText(0), QStringLiteral("styczeń"));
+        QCOMPARE(w.cbxDoMiesiaca->itemText(11), QStringLiteral("grudzień"));
+        QCOMPARE(w.cbxOdMiesiaca->currentText(), QStringLiteral("luty"));
+        QCOMPARE(w.cbxDoMiesiaca->currentText(), QStringLiteral("luty"));
+        QCOMPARE(w.seOdRoku->value(), 2026);
+        QCOMPARE(w.seDoRoku->value(), 2026);
+        QCOMPARE(w.cbxOpiekun->currentIndex(), 0);
+        QVERIFY(w.cbxOpiekun->count() > 1);
+        QVERIFY(!w.cbTylkoOpiekun->isChecked());
+        QVERIFY(!w.UzywajTylkoImieniaDziecka());
+        QVERIFY(w.lblStatus->text().isEmpty());
+
+        // The guardian window's way: its guardian, not to be changed.
+        w.SetIdOpiekuna(opiekun);
+        w.SetMoznaZmienicOpiekuna(false);
+        QCOMPARE(w.WybranyOpiekun(), opiekun);
+        QCOMPARE(w.cbxOpiekun->currentText(), nazwisko);
+        QVERIFY(w.cbTylkoOpiekun->isChecked());
+        QVERIFY(!w.cbxOpiekun->isEnabled() && !w.cbTylkoOpiekun->isEnabled());
+        // A key that is not listed selects the first guardian.
+        w.SetIdOpiekuna(999999);
+        QCOMPARE(w.cbxOpiekun->currentIndex(), 0);
+        w.SetIdOpiekuna(opiekun);
+        zapiszObraz(w, QStringLiteral("przeliczanie-miesiaca.png"));
+    }
+
+    void przeliczOpiekuna_data()
+    {
+        QTest::addColumn<bool>("tylkoImie");
+        QTest::newRow("full names") << false;
+        QTest::newRow("first names only") << true;
+    }
+
+    void przeliczOpiekuna()
+    {
+        QFETCH(bool, tylkoImie);
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        const QStringList inni = ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
+
+        TScriptedMessageBoxes boxes;
+        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        w.InitializeWindow();
+        w.cbxOpiekun->setCurrentIndex(w.cbxOpiekun->findData(opiekun));
+        w.cbTylkoOpiekun->setChecked(true);
+        (tylkoImie ? w.rbTylkoImie : w.rbImieINazwisko)->setChecked(true);
+        w.btnOK->click();
+        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.Wynik().przeliczone.size(), 1);
+        QVERIFY(w.Wynik().razem.bledy.isEmpty());
+
+        // Only this guardian's February was written.
+        QStringList po = ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
+        QStringList tenOpiekun = po.filter(QRegularExpression(QStringLiteral("^%1\\|").arg(opiekun)));
+        QCOMPARE(tenOpiekun.size(), 1);
+        QVERIFY(tenOpiekun.first().section(QLatin1Char('|'), 1).toInt() > 0);
+        po.removeAll(tenOpiekun.first());
+        QStringList przed = inni;
+        przed.removeIf(
+            [this](const QString &r) { return r.startsWith(QString::number(opiekun) + QLatin1Char('|')); });
+        QCOMPARE(po, przed);
+
+        // The child is named as chosen: the first name alone never holds a space.
+        const QStringList opisy = zatwierdzone(
+            QStringLiteral("SELECT F.OPIS, D.IMIE, D.NAZWISKOIMIE FROM FINANSE F "
+                           "JOIN DZIECI D ON D.IDDZIECKA = "
+                           "F.IDDZIECKA WHERE F.IDOPIEKUNA = %1 AND F.TYPOPERACJI IN (4, 7) AND "
+                           "F.DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-02-28'")
+                .arg(opiekun));
+        QVERIFY(!opisy.isEmpty());
+        for (const QString &r : opisy) {
+            const QStringList c = r.split(QLatin1Char('|'));
+            const QString dziecko = tylkoImie ? c.at(1) : c.at(2);
+            QVERIFY2(c.at(0).startsWith(dziecko + QStringLiteral(" - ")), qPrintable(r));
+        }
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
+                 QStringList{QStringLiteral("15|%1 (%2)").arg(nazwisko).arg(opiekun)});
+    }
+
+    void zamknietyMiesiac()
+    {
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (1, 2026)"));
+        exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+
+        TScriptedMessageBoxes boxes;
+        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        w.InitializeWindow();
+        w.SetIdOpiekuna(opiekun);
+        w.SetMoznaZmienicOpiekuna(false);
+        w.cbxOdMiesiaca->setCurrentIndex(0);
+        w.cbxDoMiesiaca->setCurrentIndex(1);
+        w.actOKExecute();
+        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(w.lblStatus->text(),
+                 QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
+        QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 "
+                                             "AND TYLKODOODCZYTU = 1 "
+                                             "AND DATAKSIEGOWANIA BETWEEN '2026-01-01' AND '2026-01-31'")
+                                  .arg(opiekun)),
+                 QStringList{"0"});
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+    }
+
+    void doPrzedOd()
+    {
+        TScriptedMessageBoxes boxes;
+        const QStringList przed = zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE"));
+        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        w.InitializeWindow();
+        w.cbxOdMiesiaca->setCurrentIndex(2);
+        w.cbxDoMiesiaca->setCurrentIndex(1);
+        w.actOKExecute();
+        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QVERIFY(w.Wynik().przeliczone.isEmpty());
+        QCOMPARE(zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
+    }
+
+    void galeria()
+    {
+        const QList<QWidget *> okna = financeGalleryWindows();
+        QCOMPARE(okna.size(), 2);
+        QCOMPARE(okna.at(0)->windowTitle(), QStringLiteral("Zamykanie miesiąca"));
+        QCOMPARE(okna.at(1)->windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
+        qDeleteAll(okna);
+    }
+};
+
+QTEST_MAIN(TestFinanceWindows)
+#include "test_finance_windows.moc"
