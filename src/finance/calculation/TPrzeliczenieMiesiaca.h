@@ -60,9 +60,11 @@ public:
     // The caller's transaction (none: transactions of the run's own).
     void setTransaction(fdb::Transaction *tr) { fTransaction = tr; }
     // How long the run's own transaction may collect finished guardians before it is committed.
-    // Every commit costs several synchronous page writes, so committing after each guardian
-    // makes a month of a few hundred guardians many times slower on a disk that flushes slowly.
-    static constexpr int DomyslnyOdstepZatwierdzaniaMs = 1000;
+    // By default every guardian is committed when it is done, so a guardian whose month was
+    // calculated stays calculated whatever happens next. Every commit costs several synchronous
+    // page writes, so a longer interval makes a month of a few hundred guardians faster on a disk
+    // that flushes slowly; the benchmark measures both.
+    static constexpr int DomyslnyOdstepZatwierdzaniaMs = 0;
     void setOdstepZatwierdzania(int ms) { m_odstepZatwierdzaniaMs = ms; }
     int OdstepZatwierdzania() const { return m_odstepZatwierdzaniaMs; }
     bool UzywajTylkoImieniaDziecka() const { return fUzywajTylkoImieniaDziecka; }
