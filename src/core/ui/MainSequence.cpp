@@ -26,10 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLockFile>
 #include <QProgressBar>
-#include <QMessageBox>
-#include <QStandardPaths>
 #include <memory>
 
 namespace {
