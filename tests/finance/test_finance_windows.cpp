@@ -46,20 +46,7 @@ class TestFinanceWindows : public QObject
     // Rows as another connection sees them: only what was committed.
     QStringList zatwierdzone(const QString &sql)
     {
-        fdb::Database other;
-        TestDb::open(other, facility.PelnaNazwaPlikuBazyDanych);
-        fdb::Transaction tr(other);
-        fdb::Query q(tr, sql);
-        QStringList rows;
-        for (q.execute(); !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            rows << cols.join(QLatin1Char('|'));
-        }
-        q.close();
-        tr.commit();
-        return rows;
+        return TestDb::committedRows(facility.PelnaNazwaPlikuBazyDanych, sql);
     }
 
     // Ledger entries per guardian booked in a month: "guardian|count".

@@ -78,4 +78,22 @@ void setDataVersion(const QString &path, const QString &version)
     tr.commit();
 }
 
+QStringList committedRows(const QString &path, const QString &sql)
+{
+    fdb::Database other;
+    open(other, path);
+    fdb::Transaction tr(other);
+    fdb::Query q(tr, sql);
+    QStringList rows;
+    for (q.execute(); !q.eof(); q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            cols << q.field(i).asString();
+        rows << cols.join(QLatin1Char('|'));
+    }
+    q.close();
+    tr.commit();
+    return rows;
+}
+
 } // namespace TestDb

@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 // Facility databases for tests: every test works on its own copy of one template database
 // that the "template_database" fixture builds once from the creation script.
@@ -18,6 +19,9 @@ void open(fdb::Database &db, const QString &path);
 QString dataVersion(const QString &path);
 // Sets the data version row's text, or deletes the row for "<none>".
 void setDataVersion(const QString &path, const QString &version);
+// The rows of a select as a second connection sees them (only what is committed), each row's
+// fields as text joined by "|".
+QStringList committedRows(const QString &path, const QString &sql);
 // A folder for this test program's files, emptied at first use in the process.
 QString workDir();
 
