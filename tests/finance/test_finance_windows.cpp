@@ -15,12 +15,14 @@
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestDb.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
+#include "ui/windows/T_frmAnimatedProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -299,6 +301,43 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QVERIFY(w.Wynik().przeliczone.isEmpty());
         QCOMPARE(zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
+    }
+
+    // "Przerwij" in the progress window stops the run before the next guardian: the guardians
+    // done so far are committed, the others keep their ledger as it was.
+    void przerwij()
+    {
+        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        exec(QStringLiteral("DELETE FROM FINANSE WHERE TYLKODOODCZYTU = 1 "
+                            "AND DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-03-31'"));
+        QVERIFY(ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")).isEmpty());
+
+        constexpr int poIlu = 3;
+        QTimer klik;
+        klik.setInterval(0);
+        connect(&klik, &QTimer::timeout, this, [&klik] {
+            for (QWidget *okno : QApplication::topLevelWidgets()) {
+                auto *postep = qobject_cast<T_frmAnimatedProgress *>(okno);
+                if (postep && postep->isVisible() && postep->pbProgressAll->isVisible()
+                    && postep->pbProgressAll->value() >= poIlu) {
+                    postep->btnPrzerwij->click();
+                    klik.stop();
+                }
+            }
+        });
+        klik.start();
+
+        TScriptedMessageBoxes boxes;
+        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        w.InitializeWindow();
+        w.actOKExecute();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
+                                                           "został przeliczony tylko dla części opiekunów.")});
+        QVERIFY(w.Wynik().razem.przerwane);
+        QCOMPARE(w.Wynik().razem.opiekunowie, poIlu);
+        QVERIFY(w.Wynik().razem.bledy.isEmpty());
+        // Exactly the guardians done have their February, and it is committed.
+        QCOMPARE(ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")).size(), poIlu);
     }
 
     void galeria()
