@@ -10,6 +10,25 @@ CliApplication::CliApplication() : m_out(stdout), m_err(stderr)
     m_commands += mailCommands();
     m_commands += demoCommands();
     m_commands += financeCommands();
+    m_commands += reportCommands();
+}
+
+bool CliApplication::needsGuiApplication(const QStringList &arguments) const
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--database") || a == QLatin1String("--operator")) {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1String("--")) || a == QLatin1String("-h"))
+            return false;
+        for (const Command &c : m_commands)
+            if (c.name == a)
+                return c.needsGui;
+        return false;
+    }
+    return false;
 }
 
 void CliApplication::printUsage()

@@ -26,10 +26,14 @@ public:
         QString name;
         QString usage;         // one line for the help text
         std::function<int(Context &)> run;
+        bool needsGui = false; // lays out or paints pages: main() makes a QGuiApplication
     };
 
     CliApplication();
     int run(const QStringList &arguments);
+    // Whether the command these arguments name (after the global options) needs a
+    // QGuiApplication; false for an unknown command or none.
+    bool needsGuiApplication(const QStringList &arguments) const;
 
 private:
     QList<Command> m_commands;
@@ -43,3 +47,4 @@ QList<CliApplication::Command> coreCommands();
 QList<CliApplication::Command> mailCommands();
 QList<CliApplication::Command> demoCommands();
 QList<CliApplication::Command> financeCommands();
+QList<CliApplication::Command> reportCommands();

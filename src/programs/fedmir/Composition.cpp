@@ -3,6 +3,7 @@
 #include "attendance/calendar/Kalendarz.h"
 #include "attendance/ui/AttendanceCommands.h"
 #include "finance/ui/FinanceCommands.h"
+#include "reports/ui/ReportCommands.h"
 #include "core/Messages.h"
 #include "core/db/TDM.h"
 #include "core/ui/MainSequence.h"
@@ -31,7 +32,10 @@ void registerMainWindowHooks()
     // The calendar window, the month closing window and the month calculation.
     registerAttendanceWindows();
     registerFinanceWindows();
+    // The report windows: the operators' activity report.
+    registerReportWindows();
 
     galleryProviders().append([] { return attendanceGalleryWindows(); });
     galleryProviders().append([] { return financeGalleryWindows(); });
+    galleryProviders().append([] { return reportGalleryWindows(); });
 }

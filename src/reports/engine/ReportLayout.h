@@ -1,0 +1,167 @@
+#pragma once
+
+// The engine's inner class: lays a template out over datasets into pages. Used by
+// prepareReport only; a header of its own keeps ReportEngine.cpp short.
+
+#include "ReportEngine.h"
+#include "ReportExpression.h"
+#include "ReportTemplate.h"
+
+#include "core/Money.h"
+
+#include <QDate>
+#include <QHash>
+#include <QTime>
+
+namespace report {
+
+class ReportLayout : public MasterRows
+{
+public:
+    ReportLayout(const ReportTemplate &tpl, const ReportDatasets &datasets, const VariableChain &variables,
+                 const PrepareOptions &options);
+
+    PrepareResult run();
+
+    // MasterRows
+    QVariant value(const QString &dataset, const QString &field) const override;
+    QVariant anyValue(const QString &field, bool *found = nullptr) const override;
+
+private:
+    // Where an item is evaluated: the data band whose row [Line] and COUNT() mean, and the
+    // scope its aggregates sum over (a data band, a group, the page or the whole report).
+    struct Scope
+    {
+        const void *aggregates = nullptr;
+        const TemplateBand *dataBand = nullptr;
+    };
+
+    struct Snapshot
+    {
+        QStringList fields;
+        QVariantList values;
+        int line = 0;
+        bool valid = false;
+    };
+
+    struct Accumulator
+    {
+        const void *scope = nullptr;
+        QString key;                   // the token's text, as written
+        TextToken::Function function = TextToken::Sum;
+        ReportDataset *dataset = nullptr; // null: COUNT() of the scope's own data band
+        QString field;                 // empty: COUNT(Dataset)
+        const TemplateBand *countBand = nullptr;
+        // running values
+        Money money;
+        double number = 0;
+        qint64 integer = 0;
+        bool hasMoney = false, hasDouble = false;
+        qint64 count = 0;
+        QVariant min, max;
+        void reset();
+        void add(const QVariant &v);
+        QVariant result() const;
+    };
+
+    struct OpenBand
+    {
+        const TemplateBand *band = nullptr;
+        ReportDataset *dataset = nullptr;
+    };
+
+    struct RepeatHeader
+    {
+        const TemplateBand *band = nullptr;
+        Scope scope;
+        const TemplateBand *owner = nullptr; // the data band (or group's band) it belongs to
+    };
+
+    struct Mark
+    {
+        qsizetype pages = 0;
+        PreparedPage page;
+        qreal y = 0;
+        qreal limit = 0;
+        bool pageHasContent = false;
+        bool pendingBreak = false;
+        QList<Accumulator> accumulators;
+        qsizetype repeats = 0;
+    };
+
+    [[noreturn]] void fail(const QString &message);
+    QString itemLabel(const TemplateItem &it) const;
+
+    // Preparation before layout: datasets of bands, names in texts, accumulators.
+    void validate();
+    void validateBand(const TemplateBand &b, const Scope &scope);
+    void validateTokens(const QList<TextToken> &tokens, const QString &label, const Scope &scope);
+    ReportDataset *datasetByName(const QString &name) const;
+    bool splitField(const QString &ref, ReportDataset **ds, QString *field) const;
+    const ParsedText &parsed(const TemplateItem &it);
+    const Condition &condition(const QString &text);
+
+    // Values.
+    QVariant tokenValue(const TextToken &t, const Scope &scope, const QString &label);
+    QVariant fieldValue(ReportDataset *ds, const QString &field, const QString &label);
+    QVariant variableValue(const QString &name, const QString &label);
+    QString evaluateText(const TemplateItem &it, const Scope &scope, QVariant *single);
+    bool visible(const QString &condition, const Scope &scope, const QString &label);
+    void ensureOpen(ReportDataset *ds);
+    void visitRow(ReportDataset *ds);
+    void accumulate(const TemplateBand &band, ReportDataset *ds, bool pageScope = false);
+    QString groupKey(const TemplateGroup &g, const Scope &scope);
+    void resetScope(const void *scope);
+
+    // Layout.
+    PreparedBand buildBand(const TemplateBand &b, const Scope &scope, bool repeated);
+    PreparedItem buildImage(const TemplateItem &it);
+    void place(PreparedBand band);
+    void appendAt(PreparedBand band, qreal y);
+    void emitBand(const TemplateBand &b, const Scope &scope, bool lastOfRun = false);
+    void ensureSpace(qreal heightMm);
+    void startPage();
+    void finishPage();
+    void newPage();
+    void runData(const TemplateBand &b, int level);
+    void runRow(const TemplateBand &b, int level);
+    void reportProgress();
+    Mark mark() const;
+    void restore(const Mark &m);
+    qreal contentWidth() const;
+
+    const ReportTemplate &m_tpl;
+    ReportDatasets m_datasets;
+    const VariableChain &m_vars;
+    const PrepareOptions &m_options;
+
+    PreparedReport m_report;
+    PreparedPage m_page;
+    qreal m_y = 0;
+    qreal m_limit = 0;
+    bool m_pageHasContent = false;
+    bool m_pendingBreak = false;
+    bool m_inPage = false;
+
+    QList<OpenBand> m_stack;
+    QList<RepeatHeader> m_repeats;
+    QHash<ReportDataset *, Snapshot> m_current;
+    QHash<ReportDataset *, Snapshot> m_frozen;
+    QList<ReportDataset *> m_opened;  // datasets opened at least once
+    QList<Accumulator> m_accumulators;
+    QHash<const TemplateItem *, ParsedText> m_parsed;
+    QHash<const TemplateGroup *, ParsedText> m_groupKeys;
+    QHash<QString, std::shared_ptr<Condition>> m_conditions;
+    QHash<const TemplateItem *, QImage> m_images;
+    const TemplateBand *m_firstMaster = nullptr;
+    const void *m_reportScope = nullptr;
+    const void *m_pageScope = nullptr;
+
+    int m_masterIndex = 0;
+    int m_masterRow = 0;
+    int m_masterRows = -1;
+    QDate m_date;
+    QTime m_time;
+};
+
+} // namespace report

@@ -1,0 +1,116 @@
+#include "ReportCommands.h"
+
+#include "SampleReport.h"
+#include "TemplateSampleData.h"
+#include "T_frmEdytorSzablonu.h"
+#include "T_frmRaportWykonywanychCzynnosci.h"
+#include "TfrmFR4Preview.h"
+#include "Tfr4PreviewManager.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+#include "core/db/TDM.h"
+#include "core/db/Transaction.h"
+#include "core/ui/MainWindowCommands.h"
+#include "ui/windows/WindowsManager.h"
+
+#include <memory>
+
+void registerReportWindows()
+{
+    WindowsManager().AddWindowClass<T_frmRaportWykonywanychCzynnosci>(IID_IWindowRaportWykonywanychCzynnosci);
+    MainWindowHooks().openers.insert(QStringLiteral("actRaportAktywnosci"), [](QWidget *main) {
+        if (!TDM::instance())
+            return;
+        IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci, main);
+        auto *core = dynamic_cast<TBaseWindowCore *>(created);
+        // The window belongs to the main window; it goes as soon as it is closed.
+        std::unique_ptr<QWidget> window(core ? core->Widget() : nullptr);
+        if (auto *raport = dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created))
+            raport->ShowModal();
+    });
+}
+
+namespace {
+
+// The activity report of the last year on the current facility; nothing when the log of that
+// year is empty.
+report::PreparedReport activityReport(TDM &dm)
+{
+    try {
+        fdb::Transaction tr(dm.DB());
+        tr.start();
+        report::ActivityReportOptions options;
+        const QDate today = QDate::currentDate();
+        options.from = today.addYears(-1);
+        options.to = today;
+        fdb::Query count(tr, QStringLiteral("SELECT COUNT(*) FROM AKTYWNOSC WHERE CZAS >= :OD"));
+        count.param(QStringLiteral("OD")).setDate(options.from);
+        count.execute();
+        const int rows = count.eof() ? 0 : count.field(0).asInt();
+        count.close();
+        if (rows == 0)
+            return {};
+        const report::PrepareResult r =
+            report::ActivityReport::prepare(tr, report::TemplateStore(QString()), options);
+        tr.commit();
+        if (r.ok)
+            return r.report;
+    } catch (const fdb::DbError &) {
+    }
+    return {};
+}
+
+// The activity report's template laid out on made-up rows.
+report::PreparedReport activityTemplateOnSampleRows()
+{
+    QString error;
+    const auto tpl = report::TemplateStore(QString()).load(report::kinds::Aktywnosc,
+                                                           report::ActivityReport::TemplateName, &error);
+    if (!tpl)
+        return {};
+    TemplateSampleData data = MakeSampleData(*tpl);
+    const report::PrepareResult r = report::prepareReport(*tpl, data.list(), data.variables);
+    return r.ok ? r.report : report::PreparedReport();
+}
+
+} // namespace
+
+QList<QWidget *> reportGalleryWindows(QWidget *parent)
+{
+    QList<QWidget *> windows;
+    TDM *dm = TDM::instance();
+    const bool connected = dm && dm->Polaczony();
+
+    report::PreparedReport shown = connected ? activityReport(*dm) : report::PreparedReport();
+    if (shown.pages.isEmpty())
+        shown = activityTemplateOnSampleRows();
+    if (shown.pages.isEmpty())
+        shown = SampleReport();
+    // The manager lives as long as its window.
+    auto *manager = new Tfr4PreviewManager;
+    manager->SetReport(shown);
+    manager->SetPreviewButtonsExt(0);
+    TfrmFR4Preview *preview = manager->PreviewForm(parent);
+    preview->setWindowFlag(Qt::Window);
+    QObject::connect(preview, &QObject::destroyed, [manager] { delete manager; });
+    preview->InitializeWindow();
+    preview->InitializePreview();
+    preview->actThumbnails->setChecked(true);
+    preview->resize(1180, 800);
+    windows << preview;
+
+    if (connected) {
+        auto *activity = new T_frmRaportWykonywanychCzynnosci(parent);
+        activity->setWindowFlag(Qt::Window);
+        activity->InitializeWindow();
+        windows << activity;
+    }
+
+    const report::TemplateStore store{QString()};
+    auto *editor = new T_frmEdytorSzablonu(store, report::kinds::Aktywnosc, report::ActivityReport::TemplateName, parent);
+    editor->setWindowFlag(Qt::Window);
+    editor->InitializeWindow();
+    editor->resize(1180, 760);
+    windows << editor;
+    return windows;
+}

@@ -1,0 +1,294 @@
+#include "T_frmRaportWykonywanychCzynnosci.h"
+
+#include "TemplateChooser.h"
+#include "Tfr4PreviewManager.h"
+#include "core/db/DBLayer.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+#include "reports/RaportyUtil.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QDateEdit *dateEdit(QWidget *parent, const QString &name, const QDate &date)
+{
+    auto *e = new QDateEdit(date, parent);
+    e->setObjectName(name);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setMinimumWidth(120);
+    return e;
+}
+
+std::optional<QList<int>> chooseKindsInWindow(QWidget *parent, const QList<TPozycjaWyboru> &kinds,
+                                              const QList<int> &chosen)
+{
+    T_frmWyborCzynnosci window(parent);
+    window.SetPozycje(kinds, chosen);
+    if (window.ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return window.Wybrane();
+}
+
+} // namespace
+
+T_frmRaportWykonywanychCzynnosci::T_frmRaportWykonywanychCzynnosci(QWidget *owner)
+    : TfrmBaseForm(owner), m_store(QString()), m_chooseKinds(&chooseKindsInWindow),
+      m_runPreview([](Tfr4PreviewManager &manager, QWidget *w) { return manager.ShowReport(w); })
+{
+    setObjectName(QStringLiteral("frmRaportWykonywanychCzynnosci"));
+    setWindowTitle(QStringLiteral("Raport wykonywanych czynności"));
+
+    const QDate today = QDate::currentDate();
+    edOdDnia = dateEdit(this, QStringLiteral("edOdDnia"), QDate(today.year(), today.month(), 1));
+    edDoDnia = dateEdit(this, QStringLiteral("edDoDnia"), today);
+
+    cbTylkoOperator = new QCheckBox(QStringLiteral("W raporcie uwzględnij tylko czynności operatora:"), this);
+    cbTylkoOperator->setObjectName(QStringLiteral("cbTylkoOperator"));
+    cbxOperator = new QComboBox(this);
+    cbxOperator->setObjectName(QStringLiteral("cbxOperator"));
+    cbxOperator->setMinimumContentsLength(30);
+    cbxOperator->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    cbTylkoWybraneCzynnosci = new QCheckBox(QStringLiteral("W raporcie uwzględnij tylko wybrane czynności"), this);
+    cbTylkoWybraneCzynnosci->setObjectName(QStringLiteral("cbTylkoWybraneCzynnosci"));
+    btnWybierzCzynnosci = new QPushButton(QStringLiteral("Wybierz czynności"), this);
+    btnWybierzCzynnosci->setObjectName(QStringLiteral("btnWybierzCzynnosci"));
+    btnWybierzCzynnosci->setAutoDefault(false);
+    mmCzynnosci = new QPlainTextEdit(this);
+    mmCzynnosci->setObjectName(QStringLiteral("mmCzynnosci"));
+    mmCzynnosci->setReadOnly(true);
+    mmCzynnosci->setPlaceholderText(QStringLiteral("Wszystkie czynności"));
+    mmCzynnosci->setFixedHeight(mmCzynnosci->fontMetrics().lineSpacing() * 4 + 12);
+
+    btnEdytujSzablon = new QPushButton(QIcon::fromTheme(QStringLiteral("document-edit")),
+                                       QStringLiteral("Edytuj szablon"), this);
+    btnEdytujSzablon->setObjectName(QStringLiteral("btnEdytujSzablon"));
+    btnEdytujSzablon->setToolTip(QStringLiteral("Edycja wybranego szablonu dokumentu"));
+    btnEdytujSzablon->setAutoDefault(false);
+    btnUtworzRaport = new QPushButton(QIcon::fromTheme(QStringLiteral("document-print-preview")),
+                                      QStringLiteral("&Utwórz raport"), this);
+    btnUtworzRaport->setObjectName(QStringLiteral("btnUtworzRaport"));
+    btnUtworzRaport->setDefault(true);
+    btnZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
+    btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
+    btnZamknij->setAutoDefault(false);
+
+    auto *zakres = new QGroupBox(QStringLiteral("Zakres raportu:"), this);
+    zakres->setObjectName(QStringLiteral("gbZakres"));
+    auto *daty = new QHBoxLayout(zakres);
+    daty->addWidget(new QLabel(QStringLiteral("Od dnia"), zakres));
+    daty->addWidget(edOdDnia);
+    daty->addSpacing(12);
+    daty->addWidget(new QLabel(QStringLiteral("do dnia"), zakres));
+    daty->addWidget(edDoDnia);
+    daty->addStretch(1);
+
+    auto *opcje = new QGroupBox(QStringLiteral("Opcje"), this);
+    opcje->setObjectName(QStringLiteral("gbOpcje"));
+    auto *siatka = new QGridLayout(opcje);
+    siatka->addWidget(cbTylkoOperator, 0, 0, 1, 2);
+    siatka->addWidget(cbxOperator, 1, 0, 1, 2);
+    siatka->addItem(new QSpacerItem(0, 8), 2, 0);
+    siatka->addWidget(cbTylkoWybraneCzynnosci, 3, 0);
+    siatka->addWidget(btnWybierzCzynnosci, 3, 1);
+    siatka->addWidget(mmCzynnosci, 4, 0, 1, 2);
+    siatka->setColumnStretch(0, 1);
+
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addWidget(btnEdytujSzablon);
+    przyciski->addStretch(1);
+    przyciski->addWidget(btnUtworzRaport);
+    przyciski->addWidget(btnZamknij);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addWidget(zakres);
+    layout->addWidget(opcje);
+    layout->addStretch(1);
+    layout->addLayout(przyciski);
+
+    connect(btnWybierzCzynnosci, &QPushButton::clicked, this, &T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute);
+    connect(btnUtworzRaport, &QPushButton::clicked, this, &T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute);
+    connect(btnEdytujSzablon, &QPushButton::clicked, this, &T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute);
+    connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
+    // Choosing an operator by hand means limiting the report to them.
+    connect(cbxOperator, &QComboBox::activated, this, [this] { cbTylkoOperator->setChecked(true); });
+    // Ticking the kinds with none chosen asks which.
+    connect(cbTylkoWybraneCzynnosci, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked && m_kinds.isEmpty())
+            actWybierzCzynnosciExecute();
+    });
+
+    resize(520, sizeHint().height());
+}
+
+T_frmRaportWykonywanychCzynnosci::~T_frmRaportWykonywanychCzynnosci()
+{
+    // The transaction only read; it goes before its connection.
+    if (m_tr && m_tr->isActive()) {
+        try {
+            m_tr->commit();
+        } catch (const fdb::DbError &) {
+        }
+    }
+    m_tr.reset();
+    m_db.reset();
+}
+
+void T_frmRaportWykonywanychCzynnosci::AfterFormCreate()
+{
+    try {
+        m_db = DBLayer().CreateConnection();
+        m_tr = std::make_unique<fdb::Transaction>(*m_db);
+        m_tr->start();
+    } catch (const fdb::DbError &e) {
+        m_tr.reset();
+        m_db.reset();
+        ShowInformation(QStringLiteral("Nie udało się połączyć z bazą danych placówki.\n") + e.message());
+    }
+    WypelnijOperatorow();
+}
+
+bool T_frmRaportWykonywanychCzynnosci::HasConnection() const
+{
+    return m_tr && m_tr->isActive();
+}
+
+void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
+{
+    const QVariant chosen = cbxOperator->currentData();
+    cbxOperator->clear();
+    if (!HasConnection())
+        return;
+    try {
+        fdb::Query q(*m_tr, QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO FROM UZYTKOWNICY U WHERE U.USUNIETY = 0"));
+        for (q.execute(); !q.eof(); q.next())
+            cbxOperator->addItem(q.field(1).asString(), q.field(0).asInt());
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
+    }
+    const int i = chosen.isValid() ? cbxOperator->findData(chosen) : -1;
+    cbxOperator->setCurrentIndex(i >= 0 ? i : (cbxOperator->count() > 0 ? 0 : -1));
+}
+
+QList<TPozycjaWyboru> T_frmRaportWykonywanychCzynnosci::readKinds()
+{
+    QList<TPozycjaWyboru> kinds;
+    if (!HasConnection())
+        return kinds;
+    try {
+        fdb::Query q(*m_tr, QStringLiteral("SELECT IDRODZAJUAKTYWNOSCI, NAZWA FROM RODZAJEAKTYWNOSCI"));
+        for (q.execute(); !q.eof(); q.next())
+            kinds.append({q.field(0).asInt(), q.field(1).asString()});
+    } catch (const fdb::DbError &e) {
+        ShowInformation(QStringLiteral("Nie udało się odczytać rodzajów czynności.\n") + e.message());
+    }
+    std::sort(kinds.begin(), kinds.end(), [](const TPozycjaWyboru &a, const TPozycjaWyboru &b) { return a.id < b.id; });
+    return kinds;
+}
+
+void T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute()
+{
+    const QList<TPozycjaWyboru> kinds = readKinds();
+    const std::optional<QList<int>> chosen = m_chooseKinds ? m_chooseKinds(this, kinds, m_kinds) : std::nullopt;
+    if (chosen) {
+        // Only keys the list offered.
+        QList<int> keys;
+        QStringList names;
+        for (const TPozycjaWyboru &k : kinds) {
+            if (chosen->contains(k.id)) {
+                keys << k.id;
+                names << k.nazwa;
+            }
+        }
+        m_kinds = keys;
+        m_kindsDescription = names.join(QStringLiteral(", "));
+        mmCzynnosci->setPlainText(m_kindsDescription);
+    }
+    cbTylkoWybraneCzynnosci->setChecked(!m_kinds.isEmpty() && (chosen || cbTylkoWybraneCzynnosci->isChecked()));
+}
+
+report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::Options() const
+{
+    report::ActivityReportOptions o;
+    o.from = edOdDnia->date();
+    o.to = edDoDnia->date();
+    if (cbTylkoOperator->isChecked() && cbxOperator->currentIndex() >= 0) {
+        o.operatorId = cbxOperator->currentData().toInt();
+        o.operatorName = cbxOperator->currentText();
+    }
+    if (cbTylkoWybraneCzynnosci->isChecked() && !m_kinds.isEmpty()) {
+        o.kinds = m_kinds;
+        o.kindsDescription = m_kindsDescription;
+    }
+    return o;
+}
+
+void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
+{
+    const report::ActivityReportOptions options = Options();
+    const QString invalid = report::ActivityReport::validate(options);
+    if (!invalid.isEmpty()) {
+        ShowInformation(invalid);
+        return;
+    }
+    if (!HasConnection()) {
+        ShowInformation(QStringLiteral("Brak połączenia z bazą danych placówki – nie można utworzyć raportu."));
+        return;
+    }
+    Tfr4PreviewManager manager;
+    manager.SetReportCategory(report::kinds::Aktywnosc, report::ActivityReport::TemplateName, &m_store);
+    manager.SetPreparer([this, options](const QString &templateName, const report::PrepareOptions &prepare) {
+        return report::ActivityReport::prepare(*m_tr, m_store, options, templateName, prepare);
+    });
+    manager.SetPreviewButtonsExt(0);
+    if (m_runPreview)
+        m_runPreview(manager, this);
+    manager.ReleasePreview();
+}
+
+TemplateSampleData T_frmRaportWykonywanychCzynnosci::reportData(const report::ReportTemplate &tpl)
+{
+    // The window's own rows when the options can be printed, otherwise made-up ones.
+    const report::ActivityReportOptions options = Options();
+    if (!HasConnection() || !report::ActivityReport::validate(options).isEmpty())
+        return MakeSampleData(tpl);
+    TemplateSampleData data;
+    auto rows = std::make_unique<report::SqlDataset>(report::ActivityReport::DatasetName, *m_tr,
+                                                     report::ActivityReport::sql(options));
+    rows->setParam(QStringLiteral("FROMDATE"), report::ActivityReport::periodStart(options));
+    rows->setParam(QStringLiteral("TODATE"), report::ActivityReport::periodEnd(options));
+    if (options.operatorId)
+        rows->setParam(QStringLiteral("UZYTKOWNIK"), *options.operatorId);
+    data.datasets.push_back(std::move(rows));
+    RaportyUtil::AddFacilityVariables(data.variables, *m_tr);
+    data.variables.set(QStringLiteral("Tytuł raportu"), report::ActivityReport::title(options));
+    return data;
+}
+
+void T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute()
+{
+    TTemplateEditing editing;
+    editing.owner = this;
+    editing.store = &m_store;
+    editing.kind = report::kinds::Aktywnosc;
+    editing.templateName = report::ActivityReport::TemplateName;
+    editing.sampleData = [this](const report::ReportTemplate &tpl) { return reportData(tpl); };
+    EditChosenTemplate(editing);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ReportWindowInterfaces.h"
+#include "T_frmWyborCzynnosci.h"
+#include "TemplateSampleData.h"
+#include "reports/activity/ActivityReport.h"
+#include "reports/store/TemplateStore.h"
+#include "ui/windows/TfrmBaseForm.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Tfr4PreviewManager;
+
+namespace fdb {
+class Database;
+class Transaction;
+} // namespace fdb
+
+// "Raport wykonywanych czynności": the operators' activity log of a period, optionally of one
+// operator and of chosen kinds, printed through the preview. The window reads through a
+// connection and transaction of its own, opened with the window.
+class T_frmRaportWykonywanychCzynnosci : public TfrmBaseForm, public IWindowRaportWykonywanychCzynnosci
+{
+    Q_OBJECT
+
+public:
+    explicit T_frmRaportWykonywanychCzynnosci(QWidget *owner = nullptr);
+    ~T_frmRaportWykonywanychCzynnosci() override;
+
+    // The kinds chooser (a modal list to tick); tests give their own. Nothing: cancelled.
+    using KindsChooser = std::function<std::optional<QList<int>>(
+        QWidget *parent, const QList<TPozycjaWyboru> &kinds, const QList<int> &chosen)>;
+    void SetKindsChooser(KindsChooser chooser) { m_chooseKinds = std::move(chooser); }
+    // Shows the prepared preview; tests look at the manager instead. Returns the preview's result.
+    using PreviewRunner = std::function<int(Tfr4PreviewManager &manager, QWidget *owner)>;
+    void SetPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
+    // Another reports folder (tests); the program's by default.
+    void SetReportsFolder(const QString &folder) { m_store = report::TemplateStore(folder); }
+
+    // The options as the window shows them.
+    report::ActivityReportOptions Options() const;
+    const QList<int> &ChosenKinds() const { return m_kinds; }
+    bool HasConnection() const;
+
+    QDateEdit *edOdDnia;
+    QDateEdit *edDoDnia;
+    QCheckBox *cbTylkoOperator;
+    QComboBox *cbxOperator;
+    QCheckBox *cbTylkoWybraneCzynnosci;
+    QPushButton *btnWybierzCzynnosci;
+    QPlainTextEdit *mmCzynnosci;
+    QPushButton *btnEdytujSzablon;
+    QPushButton *btnUtworzRaport;
+    QPushButton *btnZamknij;
+
+public Q_SLOTS:
+    void actWybierzCzynnosciExecute();
+    void actUtworzRaportExecute();
+    void actEdytujSzablonExecute();
+    // Refills the operator chooser, keeping the chosen operator.
+    void WypelnijOperatorow();
+
+protected:
+    void AfterFormCreate() override;
+
+private:
+    void setKinds(const QList<int> &kinds);
+    QList<TPozycjaWyboru> readKinds();
+    TemplateSampleData reportData(const report::ReportTemplate &tpl);
+
+    std::unique_ptr<fdb::Database> m_db;
+    std::unique_ptr<fdb::Transaction> m_tr;
+    report::TemplateStore m_store;
+    QList<int> m_kinds;
+    QString m_kindsDescription;
+    KindsChooser m_chooseKinds;
+    PreviewRunner m_runPreview;
+};

@@ -1,0 +1,166 @@
+// The preview's commands that write, read or hand over files: print, export, send, open, save.
+#include "TfrmFR4Preview.h"
+
+#include "ReportPrinting.h"
+#include "Tfr4PreviewManager.h"
+#include "core/settings/ContextAppPaths.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString PreparedSuffix = QStringLiteral("fmp");
+const QString PreparedFilter = QStringLiteral("Przygotowany raport (*.fmp)");
+
+QString withSuffix(const QString &path, const QString &suffix)
+{
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0
+               ? path
+               : path + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+QString TfrmFR4Preview::suggestedPath(const QString &suffix) const
+{
+    QString folder = m_lastFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder).filePath(preview::reportFileBaseName(m_manager.Report()) + QLatin1Char('.') + suffix);
+}
+
+void TfrmFR4Preview::actPrintExecute()
+{
+    const report::PreparedReport &report = m_manager.Report();
+    if (report.pages.isEmpty() || !m_manager.dialogs.print)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    preview::setUpPrinter(printer, report);
+    if (!m_manager.dialogs.print(printer, this))
+        return;
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = preview::printReport(printer, report, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok)
+        ShowInformation(error);
+}
+
+bool TfrmFR4Preview::ExportToFile(report::ExportFormat format, const QString &path)
+{
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = report::exportReport(m_manager.Report(), format, path, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ShowInformation(error.isEmpty()
+                            ? QStringLiteral("Nie udało się zapisać pliku „%1”.").arg(QDir::toNativeSeparators(path))
+                            : error);
+        return false;
+    }
+    m_lastFolder = QFileInfo(path).absolutePath();
+    return true;
+}
+
+void TfrmFR4Preview::ExportTo(report::ExportFormat format)
+{
+    const report::ExportFormatInfo *f = m_manager.FindExportFilter(format);
+    if (!f || m_manager.Report().pages.isEmpty() || !m_manager.dialogs.saveFileName)
+        return;
+    const QString chosen = m_manager.dialogs.saveFileName(
+        this, QStringLiteral("Eksport raportu – %1").arg(f->caption), f->fileFilter, suggestedPath(f->suffix));
+    if (chosen.isEmpty())
+        return;
+    ExportToFile(format, withSuffix(chosen, f->suffix));
+}
+
+void TfrmFR4Preview::actExportExecute()
+{
+    // The toolbar button drops the menu down itself; the shortcut or a menu entry land here.
+    if (auto *b = qobject_cast<QToolButton *>(tbEksporty->widgetForAction(actExport)); b && b->isVisible())
+        b->showMenu();
+}
+
+void TfrmFR4Preview::actExportToPDFExecute()
+{
+    ExportTo(report::ExportFormat::Pdf);
+}
+
+void TfrmFR4Preview::actSendMailExecute()
+{
+    if (!m_manager.sendHook || m_manager.Report().pages.isEmpty())
+        return;
+    QString folder = AppPaths().TempPath();
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::tempPath();
+    const QString path =
+        QDir(folder).filePath(preview::reportFileBaseName(m_manager.Report()) + QStringLiteral(".pdf"));
+    QString error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = report::exportReport(m_manager.Report(), report::ExportFormat::Pdf, path, &error);
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ShowInformation(error);
+        return;
+    }
+    m_manager.sendHook(path, m_manager.Report().title);
+}
+
+void TfrmFR4Preview::actOpenExecute()
+{
+    if (m_preparing || !m_manager.dialogs.openFileName)
+        return;
+    const QString path =
+        m_manager.dialogs.openFileName(this, QStringLiteral("Otwórz zapisany raport"), PreparedFilter);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    report::PreparedReport loaded;
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else if (!loaded.load(file, &error)) {
+        if (error.isEmpty())
+            error = QStringLiteral("Plik nie zawiera zapisanego raportu.");
+    } else {
+        m_manager.ReplaceReport(loaded);
+        setWindowTitle(loaded.title.isEmpty() ? QStringLiteral("Podgląd wydruku") : loaded.title);
+        showPages();
+        return;
+    }
+    ShowInformation(QStringLiteral("Nie udało się otworzyć pliku „%1”.\n%2").arg(QDir::toNativeSeparators(path), error));
+}
+
+void TfrmFR4Preview::actSaveExecute()
+{
+    if (m_manager.Report().pages.isEmpty() || !m_manager.dialogs.saveFileName)
+        return;
+    const QString chosen = m_manager.dialogs.saveFileName(this, QStringLiteral("Zapisz przygotowany raport"),
+                                                          PreparedFilter, suggestedPath(PreparedSuffix));
+    if (chosen.isEmpty())
+        return;
+    const QString path = withSuffix(chosen, PreparedSuffix);
+    QSaveFile file(path);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly))
+        error = file.errorString();
+    else if (!m_manager.Report().save(file, &error))
+        file.cancelWriting();
+    else if (!file.commit())
+        error = file.errorString();
+    else {
+        m_lastFolder = QFileInfo(path).absolutePath();
+        return;
+    }
+    ShowInformation(QStringLiteral("Nie udało się zapisać pliku „%1”.\n%2").arg(QDir::toNativeSeparators(path), error));
+}

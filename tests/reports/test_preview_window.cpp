@@ -1,0 +1,596 @@
+// The preview window over laid-out pages: moving between pages with the status line, finding a
+// text, zooming through the box, the commands the manager's flags give, exporting (the quick PDF
+// read back with pdftotext), saving and opening a prepared report, sending, and a preparation
+// cancelled with Esc while the window stays open. No dialog ever shows: the manager's dialogs
+// are the test's own and message boxes are scripted.
+#include "reports/engine/ReportTemplate.h"
+#include "reports/store/TemplateStore.h"
+#include "reports/ui/SampleReport.h"
+#include "reports/ui/TPreviewPageView.h"
+#include "reports/ui/TfrmFR4Preview.h"
+#include "reports/ui/Tfr4PreviewManager.h"
+#include "support/TestDb.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int Rows = 95; // four pages: rows 1-30, 31-60, 61-90, 91-95
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A manager over the sample pages whose dialogs answer with the given paths and record what
+// they were asked.
+struct Preview
+{
+    Tfr4PreviewManager manager;
+    TfrmFR4Preview *form = nullptr;
+    QString savePath;
+    QString openPath;
+    QStringList asked;
+
+    explicit Preview(const report::PreparedReport &report = SampleReport(Rows))
+    {
+        manager.SetReport(report);
+        manager.dialogs.saveFileName = [this](QWidget *, const QString &caption, const QString &filter,
+                                              const QString &) {
+            asked << caption + QLatin1Char('|') + filter;
+            return savePath;
+        };
+        manager.dialogs.openFileName = [this](QWidget *, const QString &caption, const QString &filter) {
+            asked << caption + QLatin1Char('|') + filter;
+            return openPath;
+        };
+        manager.dialogs.print = [](QPrinter &, QWidget *) { return false; };
+        form = manager.PreviewForm();
+        form->InitializeWindow();
+        form->InitializePreview();
+        form->resize(1000, 700);
+        form->show();
+        QApplication::processEvents();
+    }
+};
+
+QString work(const QString &name)
+{
+    return QDir(TestDb::workDir()).filePath(name);
+}
+
+} // namespace
+
+class TestPreviewWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void captionAndStatus()
+    {
+        Preview p;
+        QCOMPARE(p.form->windowTitle(), QStringLiteral("Przykładowy raport"));
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 4"));
+
+        report::PreparedReport untitled = SampleReport(3);
+        untitled.title.clear();
+        Preview q(untitled);
+        QCOMPARE(q.form->windowTitle(), QStringLiteral("Podgląd wydruku"));
+        QCOMPARE(q.form->StatusText(), QStringLiteral("Strona 1 z 1"));
+    }
+
+    void pageNavigation_data()
+    {
+        QTest::addColumn<QString>("steps"); // g<n> go to page n (1-based), n next, p prior, e end, h home, t thumbnail 2
+        QTest::addColumn<int>("page");
+        QTest::newRow("go to 3") << "g3" << 3;
+        QTest::newRow("next twice") << "nn" << 3;
+        QTest::newRow("past the end") << "ennn" << 4;
+        QTest::newRow("before the start") << "pp" << 1;
+        QTest::newRow("end then back") << "ep" << 3;
+        QTest::newRow("home") << "g4h" << 1;
+        QTest::newRow("thumbnail") << "t" << 2;
+        QTest::newRow("go beyond the last") << "g9" << 4;
+    }
+
+    void pageNavigation()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, page);
+        Preview p;
+        for (int i = 0; i < steps.size(); ++i) {
+            const QChar s = steps[i];
+            if (s == QLatin1Char('g'))
+                p.form->SetCurrentPage(steps[++i].digitValue() - 1);
+            else if (s == QLatin1Char('n'))
+                QTest::keyClick(p.form->pvPreview, Qt::Key_PageDown);
+            else if (s == QLatin1Char('p'))
+                QTest::keyClick(p.form->pvPreview, Qt::Key_PageUp);
+            else if (s == QLatin1Char('e'))
+                QTest::keyClick(p.form->pvPreview, Qt::Key_End);
+            else if (s == QLatin1Char('h'))
+                QTest::keyClick(p.form->pvPreview, Qt::Key_Home);
+            else if (s == QLatin1Char('t')) {
+                p.form->actThumbnails->trigger();
+                QCOMPARE(p.form->lvMiniatury->count(), 4);
+                QListWidgetItem *item = p.form->lvMiniatury->item(1);
+                QTest::mouseClick(p.form->lvMiniatury->viewport(), Qt::LeftButton, {},
+                                  p.form->lvMiniatury->visualItemRect(item).center());
+            }
+        }
+        QCOMPARE(p.form->CurrentPage(), page - 1);
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona %1 z 4").arg(page));
+        // The view stands at the page's top (or as near as the scroll range lets it).
+        const QScrollBar *bar = p.form->pvPreview->verticalScrollBar();
+        QCOMPARE(bar->value(), qMin(bar->maximum(), p.form->pvPreview->pageRect(page - 1).top() - 16));
+    }
+
+    void findMovesToThePage()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        QVERIFY(p.form->FindNext(QStringLiteral("pozycja 95")));
+        QCOMPARE(p.form->CurrentPage(), 3);
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 4 z 4"));
+        QCOMPARE(p.form->pvPreview->highlightPage(), 3);
+
+        // Enter in the find bar goes on to the next match, across pages.
+        p.form->actFind->trigger();
+        QVERIFY(p.form->pnlZnajdz->isVisible());
+        p.form->edZnajdz->setText(QStringLiteral("Pozycja 3"));
+        QTest::keyClick(p.form->edZnajdz, Qt::Key_Return); // "Pozycja 3" on page 1
+        QCOMPARE(p.form->CurrentPage(), 0);
+        for (int i = 0; i < 9; ++i)                       // "Pozycja 30" page 1, "Pozycja 31" ... page 2
+            QTest::keyClick(p.form->edZnajdz, Qt::Key_Return);
+        QCOMPARE(p.form->CurrentPage(), 1);
+        QCOMPARE(p.form->LastMatch().page, 1);
+        QVERIFY(boxes.Shown().isEmpty());
+
+        // Esc in the find bar closes it and the mark goes.
+        QTest::keyClick(p.form->edZnajdz, Qt::Key_Escape);
+        QVERIFY(!p.form->pnlZnajdz->isVisible());
+        QVERIFY(p.form->isVisible());
+        QCOMPARE(p.form->pvPreview->highlightPage(), -1);
+    }
+
+    void findNothing()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        p.form->SetCurrentPage(2);
+        QVERIFY(!p.form->FindNext(QStringLiteral("Pozycja 96")));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Nie znaleziono „Pozycja 96”.")});
+        QCOMPARE(p.form->CurrentPage(), 2);
+        QCOMPARE(p.form->pvPreview->highlightPage(), -1);
+    }
+
+    void zoomBox_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<double>("zoom"); // -1: unchanged
+        QTest::newRow("150") << "150" << 1.5;
+        QTest::newRow("spaces and per cent") << " 1 5 0 % " << 1.5;
+        QTest::newRow("comma") << "150,5" << 1.505;
+        QTest::newRow("empty") << "" << -1.0;
+        QTest::newRow("letters") << "abc" << -1.0;
+    }
+
+    void zoomBox()
+    {
+        QFETCH(QString, entry);
+        QFETCH(double, zoom);
+        Preview p;
+        p.form->pvPreview->setZoom(0.5);
+        p.form->cbxZoom->setEditText(entry);
+        QTest::keyClick(p.form->cbxZoom->lineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        const qreal expected = zoom < 0 ? 0.5 : zoom;
+        QCOMPARE(p.form->pvPreview->zoom(), expected);
+        QCOMPARE(p.form->cbxZoom->currentText(), QStringLiteral("%1%").arg(qRound(expected * 100)));
+    }
+
+    void zoomButtonsAndModes()
+    {
+        Preview p;
+        p.form->pvPreview->setZoom(1.0);
+        p.form->actZoomIn->trigger();
+        QCOMPARE(p.form->pvPreview->zoom(), 1.25);
+        QCOMPARE(p.form->cbxZoom->currentText(), QStringLiteral("125%"));
+        p.form->actZoomOut->trigger();
+        p.form->actZoomOut->trigger();
+        QCOMPARE(p.form->pvPreview->zoom(), 0.75);
+        QCOMPARE(p.form->cbxZoom->currentText(), QStringLiteral("75%"));
+
+        // "Szerokość strony": the widest page fills the view's width.
+        Q_EMIT p.form->cbxZoom->activated(6);
+        QApplication::processEvents();
+        QCOMPARE(p.form->pvPreview->zoomMode(), TPreviewPageView::ZoomMode::PageWidth);
+        const int width = p.form->pvPreview->pageRect(0).width();
+        QVERIFY2(width > p.form->pvPreview->viewport()->width() - 60 && width <= p.form->pvPreview->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(width).arg(p.form->pvPreview->viewport()->width())));
+        QCOMPARE(p.form->cbxZoom->currentText(), preview::zoomText(p.form->pvPreview->zoom()));
+        // "Cała strona": a whole page in view.
+        Q_EMIT p.form->cbxZoom->activated(7);
+        QApplication::processEvents();
+        QVERIFY(p.form->pvPreview->pageRect(0).height() <= p.form->pvPreview->viewport()->height());
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<int>("ext");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<bool>("returnShown");
+        QTest::addColumn<bool>("chooserShown");
+        QTest::newRow("report windows: 0") << 0 << false << false << false;
+        QTest::newRow("new manager: 3") << 3 << false << true << true;
+        QTest::newRow("return only") << 1 << true << true << false;
+    }
+
+    void commands()
+    {
+        QFETCH(int, ext);
+        QFETCH(bool, send);
+        QFETCH(bool, returnShown);
+        QFETCH(bool, chooserShown);
+        Preview p;
+        if (send)
+            p.manager.sendHook = [](const QString &, const QString &) {};
+        p.manager.SetPreviewButtonsExt(quint8(ext));
+        QCOMPARE(p.form->actReturn->isVisible(), returnShown);
+        QCOMPARE(p.form->actTemplates->isVisible(), chooserShown);
+        QCOMPARE(p.form->actTemplatesBox->isVisible(), chooserShown);
+        QCOMPARE(p.form->actSendMail->isVisible(), send);
+        // Every export format is in the menu.
+        QCOMPARE(p.form->mnuExport->actions().size(), report::exportFormats().size());
+        QVERIFY(p.form->actExport->isEnabled());
+    }
+
+    void commandsWithoutPages()
+    {
+        report::PreparedReport empty;
+        empty.title = QStringLiteral("Pusty");
+        empty.previewButtons = report::ReportTemplate::defaultPreviewButtons();
+        Preview p(empty);
+        QVERIFY(p.form->actPrint->isVisible());
+        QVERIFY(!p.form->actPrint->isEnabled());
+        QVERIFY(!p.form->actExport->isEnabled());
+        QVERIFY(!p.form->actExportToPDF->isEnabled());
+        QVERIFY(!p.form->actSave->isEnabled());
+        QVERIFY(p.form->actOpen->isEnabled());
+        QCOMPARE(p.form->StatusText(), QString());
+
+        // The template's own flags: no export flag hides the export, PDF stays with quick export.
+        report::PreparedReport limited = SampleReport(5);
+        limited.previewButtons = report::pbPrint | report::pbQuickExport | report::pbZoom;
+        p.manager.SetReport(limited);
+        QVERIFY(!p.form->actExport->isVisible());
+        QVERIFY(p.form->actExportToPDF->isVisible());
+        QVERIFY(p.form->actExportToPDF->isEnabled());
+        QVERIFY(!p.form->actFind->isVisible());
+        QVERIFY(!p.form->actSave->isVisible());
+    }
+
+    void quickPdf()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        p.savePath = work(QStringLiteral("szybki")); // the suffix is added
+        p.form->actExportToPDF->trigger();
+        QCOMPARE(p.asked, QStringList{QStringLiteral("Eksport raportu – PDF|Dokument PDF (*.pdf)")});
+        QVERIFY(boxes.Shown().isEmpty());
+        const QString path = work(QStringLiteral("szybki.pdf"));
+        QVERIFY(QFile::exists(path));
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("Przykładowy raport")), qPrintable(text.left(300)));
+        QVERIFY(text.contains(QStringLiteral("Pozycja 95")));
+        QVERIFY(text.contains(QStringLiteral("Strona 4 z 4")));
+        QCOMPARE(text.count(QLatin1Char('\f')), 4);
+    }
+
+    void printPageRange()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        const QString path = work(QStringLiteral("wydruk.pdf"));
+        QString docName;
+        // The print dialog's answer: pages 2 to 3, to a PDF file standing for the printer.
+        p.manager.dialogs.print = [&](QPrinter &printer, QWidget *) {
+            docName = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(2, 3);
+            return true;
+        };
+        p.form->actPrint->trigger();
+        QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QCOMPARE(docName, QStringLiteral("Przykładowy raport"));
+        const QString text = pdfText(path);
+        QCOMPARE(text.count(QLatin1Char('\f')), 2);
+        QVERIFY2(text.contains(QStringLiteral("Strona 2 z 4")) && text.contains(QStringLiteral("Strona 3 z 4")),
+                 qPrintable(text.left(300)));
+        QVERIFY(!text.contains(QStringLiteral("Strona 1 z 4")));
+        QVERIFY(text.contains(QStringLiteral("Pozycja 90")));
+        QVERIFY(!text.contains(QStringLiteral("Pozycja 91")));
+
+        // A range past the last page prints nothing and says so.
+        p.manager.dialogs.print = [&](QPrinter &printer, QWidget *) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(work(QStringLiteral("nic.pdf")));
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(7, 9);
+            return true;
+        };
+        p.form->actPrint->trigger();
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("W wybranym zakresie nie ma żadnej strony raportu.")});
+    }
+
+    void exportCancelledAndFailed()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        // Cancelled dialog: nothing written, nothing said.
+        p.savePath.clear();
+        p.form->exportActions.value(report::ExportFormat::Csv)->trigger();
+        QCOMPARE(p.asked.size(), 1);
+        QVERIFY(boxes.Shown().isEmpty());
+        // A "folder" that is a file: the engine's message.
+        QFile blocker(work(QStringLiteral("to-jest-plik")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        p.savePath = blocker.fileName() + QStringLiteral("/raport.csv");
+        p.form->exportActions.value(report::ExportFormat::Csv)->trigger();
+        QCOMPARE(boxes.Shown().size(), 1);
+        QVERIFY(!boxes.Last().Text.isEmpty());
+        QVERIFY(!QFile::exists(p.savePath));
+        QVERIFY(p.form->isVisible());
+    }
+
+    void saveAndOpen()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        p.savePath = work(QStringLiteral("zapisany.fmp"));
+        p.form->actSave->trigger();
+        QVERIFY(QFile::exists(p.savePath));
+
+        report::PreparedReport other = SampleReport(2, QStringLiteral("Inny"));
+        Preview q(other);
+        QCOMPARE(q.form->StatusText(), QStringLiteral("Strona 1 z 1"));
+        q.openPath = p.savePath;
+        q.form->actOpen->trigger();
+        QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QCOMPARE(q.form->windowTitle(), QStringLiteral("Przykładowy raport"));
+        QCOMPARE(q.manager.Report().pages.size(), 4);
+        QCOMPARE(q.form->StatusText(), QStringLiteral("Strona 1 z 4"));
+
+        // A file that is no prepared report: a message, the pages stay.
+        QFile junk(work(QStringLiteral("smieci.fmp")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("to nie jest raport");
+        junk.close();
+        q.openPath = junk.fileName();
+        q.form->actOpen->trigger();
+        QCOMPARE(boxes.Shown().size(), 1);
+        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Nie udało się otworzyć pliku")));
+        QCOMPARE(q.manager.Report().pages.size(), 4);
+    }
+
+    void send()
+    {
+        Preview p;
+        QString pdf, title;
+        p.manager.sendHook = [&](const QString &path, const QString &t) {
+            pdf = path;
+            title = t;
+        };
+        p.form->RefreshCommands();
+        QVERIFY(p.form->actSendMail->isVisible());
+        p.form->actSendMail->trigger();
+        QCOMPARE(title, QStringLiteral("Przykładowy raport"));
+        QVERIFY(pdf.endsWith(QStringLiteral("Przykładowy raport.pdf")));
+        QVERIFY(pdfText(pdf).contains(QStringLiteral("Pozycja 1")));
+    }
+
+    void returnAndClose()
+    {
+        Preview p;
+        p.manager.SetPreviewButtonsExt(1);
+        p.form->actReturn->trigger();
+        QCOMPARE(p.form->result(), int(mrRetry));
+        QVERIFY(!p.form->isVisible());
+
+        Preview q;
+        QTest::keyClick(q.form, Qt::Key_Escape);
+        QCOMPARE(q.form->result(), int(mrCancel));
+        QVERIFY(!q.form->isVisible());
+    }
+
+    void fullScreenFirstEscLeavesIt()
+    {
+        Preview p;
+        p.form->actFullScreen->trigger();
+        QVERIFY(p.form->IsFullScreen());
+        QVERIFY(!p.form->tbSterowanie->isVisible());
+        QVERIFY(!p.form->sbStatus->isVisible());
+        QTest::keyClick(p.form, Qt::Key_Escape);
+        QVERIFY(!p.form->IsFullScreen());
+        QVERIFY(p.form->isVisible());
+        QVERIFY(p.form->tbSterowanie->isVisible());
+        QVERIFY(p.form->sbStatus->isVisible());
+    }
+
+    void escCancelsPreparation()
+    {
+        report::PreparedReport none;
+        none.previewButtons = report::ReportTemplate::defaultPreviewButtons();
+        Preview p(none);
+        QStringList statuses;
+        bool closedWhilePreparing = true;
+        bool commandsWhilePreparing = true; // print disabled, close enabled, "preparing" told
+        int calls = 0;
+        p.manager.SetPreparer([&](const QString &, const report::PrepareOptions &o) {
+            report::PrepareResult r;
+            for (int i = 0; i <= 100; ++i) {
+                ++calls;
+                if (i == 10) {
+                    // The window's close box is refused while the report is being prepared.
+                    p.form->close();
+                    closedWhilePreparing = !p.form->isVisible();
+                }
+                if (i == 20)
+                    QCoreApplication::postEvent(p.form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                if (!o.progress({i, 1})) {
+                    r.cancelled = true;
+                    return r;
+                }
+                statuses << p.form->StatusText();
+                commandsWhilePreparing = commandsWhilePreparing && p.form->Preparing()
+                                         && !p.form->actPrint->isEnabled() && p.form->actClose->isEnabled();
+            }
+            r.ok = true;
+            r.report = SampleReport(5);
+            return r;
+        });
+        QVERIFY(!p.form->PrepareReport());
+        QVERIFY(!closedWhilePreparing);
+        QVERIFY(commandsWhilePreparing);
+        QCOMPARE(calls, 21); // cancelled at the first progress after Esc
+        QCOMPARE(statuses.value(5), QStringLiteral("5 %"));
+        QVERIFY(p.form->isVisible());
+        QVERIFY(!p.form->Preparing());
+        QCOMPARE(p.form->StatusText(), QString());
+        QVERIFY(p.manager.Report().pages.isEmpty());
+        QVERIFY(p.form->actOpen->isEnabled());
+
+        // Prepared in full the next time.
+        calls = 0;
+        p.manager.SetPreparer([&](const QString &, const report::PrepareOptions &o) {
+            report::PrepareResult r;
+            for (int i = 0; i <= 100; i += 25)
+                o.progress({i, 1});
+            r.ok = true;
+            r.report = SampleReport(35, QStringLiteral("Drugie podejście"));
+            return r;
+        });
+        QVERIFY(p.form->PrepareReport());
+        QCOMPARE(p.form->windowTitle(), QStringLiteral("Drugie podejście"));
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 2"));
+        QVERIFY(p.form->actPrint->isEnabled());
+    }
+
+    void showReportPreparesThenReturns()
+    {
+        Tfr4PreviewManager empty;
+        QCOMPARE(empty.ShowReport(), 0); // no report set
+
+        Tfr4PreviewManager manager;
+        manager.SetPreviewButtonsExt(1);
+        int runs = 0;
+        QString statusAfter;
+        manager.SetPreparer([&](const QString &, const report::PrepareOptions &o) {
+            ++runs;
+            o.progress({50, 1});
+            // Once the preparation is over, "Powróć" as the user would.
+            QTimer::singleShot(0, [&manager, &statusAfter] {
+                statusAfter = manager.PreviewForm()->StatusText();
+                manager.PreviewForm()->actReturn->trigger();
+            });
+            report::PrepareResult r;
+            r.ok = true;
+            r.report = SampleReport(65);
+            return r;
+        });
+        QCOMPARE(manager.ShowReport(), int(mrRetry));
+        QCOMPARE(runs, 1);
+        QCOMPARE(statusAfter, QStringLiteral("Strona 1 z 3"));
+        QCOMPARE(manager.Report().pages.size(), 3);
+        manager.ReleasePreview();
+        QVERIFY(!manager.HasReport());
+    }
+
+    void templateChooser()
+    {
+        TScriptedMessageBoxes boxes;
+        const QString kind = QStringLiteral("Rodzaj testowy");
+        const report::TemplateStore store(work(QStringLiteral("Raporty")));
+        QDir().mkpath(store.kindFolder(kind));
+        for (const QString &name : {QStringLiteral("Pierwszy"), QStringLiteral("Drugi")}) {
+            QFile f(store.kindFolder(kind) + name + QStringLiteral(".fmr"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        Preview p;
+        QStringList prepared;
+        p.manager.SetReportCategory(kind, QStringLiteral("Pierwszy"), &store);
+        p.manager.SetPreparer([&prepared](const QString &name, const report::PrepareOptions &) {
+            prepared << name;
+            report::PrepareResult r;
+            r.ok = name != QLatin1String("Pierwszy-zly");
+            r.error = QStringLiteral("Nie ma takiego szablonu.");
+            r.report = SampleReport(name == QLatin1String("Drugi") ? 40 : 5, name);
+            return r;
+        });
+        p.manager.SetPreviewButtonsExt(3);
+        p.form->InitializePreview();
+        QVERIFY(p.form->actTemplatesBox->isVisible());
+        QCOMPARE(p.form->cbxSzablonWydruku->count(), 2);
+        QCOMPARE(p.form->cbxSzablonWydruku->currentText(), QStringLiteral("Pierwszy"));
+
+        p.form->cbxSzablonWydruku->setCurrentIndex(p.form->cbxSzablonWydruku->findText(QStringLiteral("Drugi")));
+        Q_EMIT p.form->cbxSzablonWydruku->textActivated(QStringLiteral("Drugi"));
+        QCOMPARE(prepared, QStringList{QStringLiteral("Drugi")});
+        QCOMPARE(p.manager.ReportName(), QStringLiteral("Drugi"));
+        QCOMPARE(p.form->windowTitle(), QStringLiteral("Drugi"));
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 2"));
+
+        // A template that fails: the message, and the report and choice of before stay.
+        QFile bad(store.kindFolder(kind) + QStringLiteral("Pierwszy-zly.fmr"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.close();
+        p.form->InitializePreview();
+        Q_EMIT p.form->cbxSzablonWydruku->textActivated(QStringLiteral("Pierwszy-zly"));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Nie ma takiego szablonu.")});
+        QCOMPARE(p.manager.ReportName(), QStringLiteral("Drugi"));
+        QCOMPARE(p.form->cbxSzablonWydruku->currentText(), QStringLiteral("Drugi"));
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 2"));
+    }
+
+    void failedPreparationShowsTheError()
+    {
+        TScriptedMessageBoxes boxes;
+        Preview p;
+        p.manager.SetPreparer([](const QString &, const report::PrepareOptions &) {
+            report::PrepareResult r;
+            r.error = QStringLiteral("Szablon, wiersz 3: element <band> ma nieznany atrybut „x”.");
+            return r;
+        });
+        QVERIFY(!p.form->PrepareReport());
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Szablon, wiersz 3: element <band> ma nieznany atrybut „x”.")});
+        // The pages shown before stay.
+        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 4"));
+    }
+};
+
+QTEST_MAIN(TestPreviewWindow)
+#include "test_preview_window.moc"
