@@ -2,6 +2,7 @@
 // operator list, the kinds chooser and its memo, "do dnia" before "Od dnia" refused with a
 // message and no preview, the report prepared for the preview from the window's options, the
 // windows manager entry and the main window's command, and the right the template editor needs.
+#include "EngineFixture.h"
 #include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/ui/MainWindowCommands.h"
@@ -24,20 +25,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-QString allText(const report::PreparedReport &r)
-{
-    QStringList texts;
-    for (const report::PreparedPage &p : r.pages)
-        for (const report::PreparedBand &b : p.bands)
-            for (const report::PreparedItem &i : b.items)
-                texts << i.text;
-    return texts.join(QLatin1Char('|'));
-}
-
-} // namespace
 
 class TestActivityWindow : public QObject
 {
@@ -243,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(t.templateName, report::ActivityReport::TemplateName);
         QVERIFY2(t.prepared.ok, qPrintable(t.prepared.error));
         QVERIFY(!t.prepared.report.pages.isEmpty());
-        const QString text = allText(t.prepared.report);
+        const QString text = EngineFixture::pageTexts(t.prepared.report).join(QLatin1Char('|'));
         for (const QString &s : shown)
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in ") + text.left(400)));
         for (const QString &s : hidden)
@@ -292,7 +279,7 @@ private Q_SLOTS:
                 opened = true;
                 name = e->TemplateName();
                 error = e->ErrorText();
-                preview = allText(e->PreviewReport());
+                preview = EngineFixture::pageTexts(e->PreviewReport()).join(QLatin1Char('|'));
                 e->actZamknijExecute();
             }
         });

@@ -2,6 +2,7 @@
 // names its element and line (a click goes there), names that would leave the kind's folder are
 // refused, a template saved under a new name shows in the report window's chooser, unsaved
 // changes are asked about, and editing needs its right.
+#include "EngineFixture.h"
 #include "core/users/TUzytkownik.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
@@ -78,16 +79,6 @@ int lineOf(const QString &text, const QString &start)
     return 0;
 }
 
-QString allText(const report::PreparedReport &r)
-{
-    QStringList texts;
-    for (const report::PreparedPage &p : r.pages)
-        for (const report::PreparedBand &b : p.bands)
-            for (const report::PreparedItem &i : b.items)
-                texts << i.text;
-    return texts.join(QLatin1Char('|'));
-}
-
 } // namespace
 
 class TestEditor : public QObject
@@ -152,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(!editor.IsModified());
         QCOMPARE(editor.ErrorText(), QString());
         // Rows made up from the fields the template names.
-        const QString shown = allText(editor.PreviewReport());
+        const QString shown = EngineFixture::pageTexts(editor.PreviewReport()).join(QLatin1Char('|'));
         QVERIFY2(shown.contains(QStringLiteral("Zestawienie pozycji")), qPrintable(shown));
         QVERIFY(shown.contains(QStringLiteral("Przykładowa nazwa 1")));
         QVERIFY(shown.contains(QStringLiteral("zł")));

@@ -3,6 +3,7 @@
 // read back with pdftotext), saving and opening a prepared report, sending, and a preparation
 // cancelled with Esc while the window stays open. No dialog ever shows: the manager's dialogs
 // are the test's own and message boxes are scripted.
+#include "EngineFixture.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
 #include "reports/ui/SampleReport.h"
@@ -33,15 +34,6 @@
 namespace {
 
 constexpr int Rows = 95; // four pages: rows 1-30, 31-60, 61-90, 91-95
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A manager over the sample pages whose dialogs answer with the given paths and record what
 // they were asked.
@@ -301,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(boxes.Shown().isEmpty());
         const QString path = work(QStringLiteral("szybki.pdf"));
         QVERIFY(QFile::exists(path));
-        const QString text = pdfText(path);
+        const QString text = EngineFixture::pdfToText(path);
         QVERIFY2(text.contains(QStringLiteral("Przykładowy raport")), qPrintable(text.left(300)));
         QVERIFY(text.contains(QStringLiteral("Pozycja 95")));
         QVERIFY(text.contains(QStringLiteral("Strona 4 z 4")));
@@ -326,7 +318,7 @@ private Q_SLOTS:
         p.form->actPrint->trigger();
         QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
         QCOMPARE(docName, QStringLiteral("Przykładowy raport"));
-        const QString text = pdfText(path);
+        const QString text = EngineFixture::pdfToText(path);
         QCOMPARE(text.count(QLatin1Char('\f')), 2);
         QVERIFY2(text.contains(QStringLiteral("Strona 2 z 4")) && text.contains(QStringLiteral("Strona 3 z 4")),
                  qPrintable(text.left(300)));
@@ -410,7 +402,7 @@ private Q_SLOTS:
         p.form->actSendMail->trigger();
         QCOMPARE(title, QStringLiteral("Przykładowy raport"));
         QVERIFY(pdf.endsWith(QStringLiteral("Przykładowy raport.pdf")));
-        QVERIFY(pdfText(pdf).contains(QStringLiteral("Pozycja 1")));
+        QVERIFY(EngineFixture::pdfToText(pdf).contains(QStringLiteral("Pozycja 1")));
     }
 
     void returnAndClose()
