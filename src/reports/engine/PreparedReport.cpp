@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
+#include <cmath>
 #include <cstring>
 
 namespace report {
@@ -25,10 +26,37 @@ void writeStyle(QDataStream &s, const PreparedTextStyle &st)
       << quint32(st.alignment.toInt()) << st.wordWrap;
 }
 
+// QDataStream's own reading of a QColor takes its kind (RGB, HSV ...) from the file unchecked, and
+// a colour of no known kind breaks every later use of it. The same bytes, checked first; the
+// extended kind (half floats, which may be NaN) is never written by this program.
+void readColor(QDataStream &s, QColor &color)
+{
+    qint8 spec = 0;
+    quint16 a = 0, r = 0, g = 0, b = 0, pad = 0;
+    s >> spec >> a >> r >> g >> b >> pad;
+    if (s.status() != QDataStream::Ok)
+        return;
+    if (spec < QColor::Invalid || spec > QColor::Hsl) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    QByteArray checked;
+    {
+        QDataStream w(&checked, QIODevice::WriteOnly);
+        w.setVersion(s.version());
+        w << spec << a << r << g << b << pad;
+    }
+    QDataStream in(checked);
+    in.setVersion(s.version());
+    in >> color;
+}
+
 void readStyle(QDataStream &s, PreparedTextStyle &st)
 {
     quint32 align = 0;
-    s >> st.fontFamily >> st.fontSizePt >> st.bold >> st.italic >> st.underline >> st.color >> align >> st.wordWrap;
+    s >> st.fontFamily >> st.fontSizePt >> st.bold >> st.italic >> st.underline;
+    readColor(s, st.color);
+    s >> align >> st.wordWrap;
     st.alignment = Qt::Alignment(int(align));
 }
 
@@ -39,7 +67,8 @@ void writeFrame(QDataStream &s, const PreparedFrame &f)
 
 void readFrame(QDataStream &s, PreparedFrame &f)
 {
-    s >> f.left >> f.top >> f.right >> f.bottom >> f.widthMm >> f.color;
+    s >> f.left >> f.top >> f.right >> f.bottom >> f.widthMm;
+    readColor(s, f.color);
 }
 
 // Values are mostly Money, which QVariant cannot stream by itself: a tag says which it is.
@@ -69,6 +98,27 @@ bool readCount(QDataStream &s, quint32 *n)
 {
     s >> *n;
     return s.status() == QDataStream::Ok && *n <= quint32(s.device()->bytesAvailable());
+}
+
+// Lengths a layout can give: finite and within reach (a stretched band may be metres tall, a
+// page is at most two metres). A file past these was not written by this program and would
+// only upset painting.
+bool sane(qreal v, qreal min, qreal max)
+{
+    return std::isfinite(v) && v >= min && v <= max;
+}
+
+bool saneRect(const QRectF &r)
+{
+    constexpr qreal kFar = 1e6;
+    return sane(r.x(), -kFar, kFar) && sane(r.y(), -kFar, kFar) && sane(r.width(), -kFar, kFar)
+           && sane(r.height(), -kFar, kFar);
+}
+
+bool saneItem(const PreparedItem &it)
+{
+    return saneRect(it.rect) && sane(it.style.fontSizePt, 0.1, 1000) && sane(it.frame.widthMm, 0, 1000)
+           && sane(it.lineWidthMm, 0, 1000);
 }
 
 bool fail(QString *error, const QString &text)
@@ -118,8 +168,10 @@ bool PreparedReport::save(QIODevice &out, QString *error) const
 bool PreparedReport::load(QIODevice &in, QString *error)
 {
     const QString damaged = QStringLiteral("Plik nie jest zapisanym raportem albo jest uszkodzony.");
-    const QByteArray all = in.readAll();
-    QDataStream h(all);
+    // The header first: a foreign file (a film picked by mistake) is refused without reading it.
+    const qsizetype start = 4 + 4 + 8 + 4;
+    const QByteArray head = in.read(start);
+    QDataStream h(head);
     char magic[4] = {};
     quint32 version = 0, checksum = 0;
     quint64 length = 0;
@@ -130,11 +182,10 @@ bool PreparedReport::load(QIODevice &in, QString *error)
         return fail(error, damaged);
     if (version > kVersion)
         return fail(error, QStringLiteral("Raport zapisano w nowszej wersji programu."));
-    const qsizetype start = 4 + 4 + 8 + 4;
-    if (length != quint64(all.size() - start))
+    if (!in.isSequential() && quint64(in.bytesAvailable()) != length)
         return fail(error, damaged);
-    const QByteArray payload = all.mid(start);
-    if (quint32(qChecksum(payload)) != checksum)
+    const QByteArray payload = in.readAll();
+    if (length != quint64(payload.size()) || quint32(qChecksum(payload)) != checksum)
         return fail(error, damaged);
 
     QBuffer buffer;
@@ -145,20 +196,21 @@ bool PreparedReport::load(QIODevice &in, QString *error)
     PreparedReport r;
     quint32 pageCount = 0;
     s >> r.title >> r.previewButtons;
-    if (!readCount(s, &pageCount))
+    // The engine always gives at least one page.
+    if (!readCount(s, &pageCount) || pageCount == 0)
         return fail(error, damaged);
     for (quint32 pi = 0; pi < pageCount; ++pi) {
         PreparedPage p;
         quint32 bandCount = 0;
         s >> p.sizeMm;
-        if (!readCount(s, &bandCount))
+        if (!readCount(s, &bandCount) || !sane(p.sizeMm.width(), 1, 2000) || !sane(p.sizeMm.height(), 1, 2000))
             return fail(error, damaged);
         for (quint32 bi = 0; bi < bandCount; ++bi) {
             PreparedBand b;
             qint32 kind = 0, level = 0;
             quint32 itemCount = 0;
             s >> b.name >> kind >> b.dataset >> level >> b.repeated >> b.rect;
-            if (!readCount(s, &itemCount) || kind < 0 || kind > int(BandKind::Child))
+            if (!readCount(s, &itemCount) || kind < 0 || kind > int(BandKind::Child) || level < 0 || !saneRect(b.rect))
                 return fail(error, damaged);
             b.kind = BandKind(kind);
             b.level = level;
@@ -169,8 +221,9 @@ bool PreparedReport::load(QIODevice &in, QString *error)
                 readValue(s, it.value);
                 readStyle(s, it.style);
                 readFrame(s, it.frame);
-                s >> it.fill >> it.lineWidthMm >> it.image;
-                if (s.status() != QDataStream::Ok || itemKind < 0 || itemKind > PreparedItem::Image)
+                readColor(s, it.fill);
+                s >> it.lineWidthMm >> it.image;
+                if (s.status() != QDataStream::Ok || itemKind < 0 || itemKind > PreparedItem::Image || !saneItem(it))
                     return fail(error, damaged);
                 it.kind = PreparedItem::Kind(itemKind);
                 b.items.append(std::move(it));

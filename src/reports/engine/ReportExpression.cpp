@@ -13,6 +13,13 @@ namespace report {
 
 namespace {
 
+// A text quoted in a message: long ones cut, so a damaged megabyte does not fill the window.
+QString quoted(const QString &text)
+{
+    constexpr qsizetype kMax = 80;
+    return text.size() <= kMax ? text : text.left(kMax - 1) + QChar(0x2026);
+}
+
 bool classify(const QString &inner, TextToken *t)
 {
     const QString name = inner.trimmed();
@@ -87,14 +94,14 @@ bool parseText(const QString &text, ParsedText *out, QString *error)
         const qsizetype nested = text.indexOf(QLatin1Char('['), i + 1);
         if (close < 0 || (nested >= 0 && nested < close)) {
             if (error)
-                *error = QStringLiteral("niezamknięty nawias „[” w tekście „%1”").arg(text);
+                *error = QStringLiteral("niezamknięty nawias „[” w tekście „%1”").arg(quoted(text));
             return false;
         }
         TextToken t;
         if (!classify(text.mid(i + 1, close - i - 1), &t)) {
             if (error)
                 *error = QStringLiteral("puste lub błędne wyrażenie „%1” w tekście „%2”")
-                             .arg(text.mid(i, close - i + 1), text);
+                             .arg(quoted(text.mid(i, close - i + 1)), quoted(text));
             return false;
         }
         flush();
@@ -160,7 +167,7 @@ private:
     bool fail(const QString &what)
     {
         if (m_error && m_error->isEmpty())
-            *m_error = QStringLiteral("błędny warunek „%1”: %2").arg(m_s, what);
+            *m_error = QStringLiteral("błędny warunek „%1”: %2").arg(quoted(m_s), what);
         return false;
     }
 
@@ -182,8 +189,9 @@ private:
                 l.text = m_s.mid(i, close - i + 1);
                 ParsedText pt;
                 QString err;
-                if (!parseText(l.text, &pt, &err) || pt.tokens.size() != 1)
-                    return fail(err.isEmpty() ? QStringLiteral("błędne wyrażenie %1").arg(l.text) : err);
+                // "[[" is a literal bracket in a text, never an operand.
+                if (!parseText(l.text, &pt, &err) || pt.tokens.size() != 1 || pt.tokens.first().kind == TextToken::Literal)
+                    return fail(err.isEmpty() ? QStringLiteral("błędne wyrażenie %1").arg(quoted(l.text)) : err);
                 l.token = pt.tokens.first();
                 i = close + 1;
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -281,6 +289,17 @@ private:
 
     std::unique_ptr<Node> parseNot()
     {
+        // "not" and parentheses nest by recursion; a limit keeps a damaged file from
+        // exhausting the stack (no real condition comes near it).
+        if (++m_depth > kMaxDepth) {
+            fail(QStringLiteral("warunek jest zagnieżdżony zbyt głęboko"));
+            return nullptr;
+        }
+        struct Leave
+        {
+            int &depth;
+            ~Leave() { --depth; }
+        } leave{m_depth};
         if (isWord("not")) {
             ++m_pos;
             auto inner = parseNot();
@@ -367,10 +386,13 @@ private:
         return n;
     }
 
+    static constexpr int kMaxDepth = 100;
+
     QString m_s;
     QString *m_error = nullptr;
     QList<Lexeme> m_lex;
     qsizetype m_pos = 0;
+    int m_depth = 0;
 };
 
 bool truthy(const QVariant &v)
@@ -442,7 +464,7 @@ bool Condition::parse(const QString &text, QString *error)
     ConditionParser p(text);
     m_root = p.parse(&err);
     if (!m_root && error)
-        *error = err.isEmpty() ? QStringLiteral("błędny warunek „%1”").arg(text) : err;
+        *error = err.isEmpty() ? QStringLiteral("błędny warunek „%1”").arg(quoted(text)) : err;
     return m_root != nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 
 namespace report {
 
@@ -93,8 +94,14 @@ PreparedItem ReportLayout::buildImage(const TemplateItem &it)
                 if (img.isNull())
                     fail(QStringLiteral("%1: zmienna [%2] nie zawiera obrazu w znanym formacie.").arg(label, it.imageVariable));
             }
+        } else if (v.typeId() == QMetaType::QPixmap) {
+            img = v.value<QPixmap>().toImage();
+        } else if (v.typeId() == QMetaType::QString) {
+            if (!isEmptyValue(v))
+                img = loadPath(v.toString());
         } else if (!isEmptyValue(v)) {
-            img = loadPath(v.toString());
+            // A number or a list is no file name; reading it as one would only confuse.
+            fail(QStringLiteral("%1: zmienna [%2] nie zawiera obrazu w znanym formacie.").arg(label, it.imageVariable));
         }
     } else {
         auto cached = m_images.constFind(&it);
@@ -272,6 +279,29 @@ void ReportLayout::startPage()
     resetScope(m_pageScope);
     reportProgress();
 
+    // Bands printed on every page must leave room for the report itself: otherwise each row
+    // would stand alone on a page of its own, running off its bottom.
+    const qreal room = m_tpl.pageSizeMm.height() - m_tpl.marginsMm.top() - m_tpl.marginsMm.bottom();
+    qreal everyPage = reserved; // the report title, printed once, does not count
+    auto noRoom = [&](const TemplateBand &b) {
+        fail(QStringLiteral("Pasmo „%1”: nagłówki i stopki drukowane na każdej stronie zajmują %2 mm, a strona ma na treść %3 mm.")
+                 .arg(b.name, formatNumber(everyPage, 1), formatNumber(room, 1)));
+    };
+    if (reserved > room + 0.001) {
+        qreal footers = 0;
+        for (const TemplateBand &f : m_tpl.pageFooter) {
+            if (!first || f.firstPage)
+                footers += f.heightMm;
+            if (footers > room + 0.001)
+                noRoom(f);
+        }
+        for (const TemplateBand &f : m_tpl.columnFooter) {
+            footers += f.heightMm;
+            if (footers > room + 0.001)
+                noRoom(f);
+        }
+    }
+
     const Scope page{m_pageScope, m_firstMaster};
     const Scope report{m_reportScope, m_firstMaster};
     if (first) {
@@ -285,6 +315,9 @@ void ReportLayout::startPage()
         const qreal h = pb.rect.height();
         appendAt(std::move(pb), m_y);
         m_y += h;
+        everyPage += h;
+        if (everyPage > room + 0.001)
+            noRoom(b);
     };
     for (const TemplateBand &h : m_tpl.pageHeader)
         if (!first || h.firstPage)

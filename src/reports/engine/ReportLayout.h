@@ -52,6 +52,7 @@ private:
         ReportDataset *dataset = nullptr; // null: COUNT() of the scope's own data band
         QString field;                 // empty: COUNT(Dataset)
         const TemplateBand *countBand = nullptr;
+        QString label;                 // the first element that shows it (messages)
         // running values
         Money money;
         double number = 0;
@@ -60,7 +61,7 @@ private:
         qint64 count = 0;
         QVariant min, max;
         void reset();
-        void add(const QVariant &v);
+        bool add(const QVariant &v);   // false: a SUM or AVG met a value that is no number
         QVariant result() const;
     };
 
@@ -148,6 +149,7 @@ private:
     QHash<ReportDataset *, Snapshot> m_current;
     QHash<ReportDataset *, Snapshot> m_frozen;
     QList<ReportDataset *> m_opened;  // datasets opened at least once
+    QList<const TemplateBand *> m_validatingData; // validate(): the data bands around the current one
     QList<Accumulator> m_accumulators;
     QHash<const TemplateItem *, ParsedText> m_parsed;
     QHash<const TemplateGroup *, ParsedText> m_groupKeys;

@@ -4,6 +4,8 @@
 #include "ReportLayout.h"
 #include "LayoutMarks.h"
 
+#include <QRegularExpression>
+
 namespace report {
 
 void ReportLayout::fail(const QString &message)
@@ -86,13 +88,19 @@ void ReportLayout::validateTokens(const QList<TextToken> &tokens, const QString 
             bool known = false;
             for (const TemplateVariable &tv : m_tpl.variables)
                 known = known || tv.name.compare(t.text, Qt::CaseInsensitive) == 0;
-            if (!known)
+            if (!known) {
+                static const QRegularExpression call(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\(.*\\)$"));
+                if (const auto m = call.match(t.text); m.hasMatch())
+                    fail(QStringLiteral("%1: nieznana funkcja „%2” w [%3] (znane: SUM, COUNT, AVG, MIN, MAX).")
+                             .arg(label, m.captured(1), t.text));
                 fail(QStringLiteral("%1: nieznana zmienna [%2]").arg(label, t.text));
+            }
         } else if (t.kind == TextToken::Aggregate) {
             Accumulator acc;
             acc.scope = scope.aggregates;
             acc.key = t.text;
             acc.function = t.function;
+            acc.label = label;
             if (t.argument.isEmpty()) {
                 acc.countBand = scope.dataBand;
             } else if (ReportDataset *ds = datasetByName(t.argument); ds && t.function == TextToken::Count) {
@@ -114,8 +122,15 @@ void ReportLayout::validateBand(const TemplateBand &b, const Scope &outer)
     Scope scope = outer;
     const QString bandLabel = QStringLiteral("Pasmo „%1”").arg(b.name);
     if (b.isData()) {
-        if (!datasetByName(b.dataset))
+        ReportDataset *ds = datasetByName(b.dataset);
+        if (!ds)
             fail(QStringLiteral("%1: brak zbioru danych „%2”.").arg(bandLabel, b.dataset));
+        // Reopening a dataset a master stands on would rewind the master: the report would end
+        // after its first row as if that were all.
+        for (const TemplateBand *outerData : std::as_const(m_validatingData))
+            if (datasetByName(outerData->dataset) == ds)
+                fail(QStringLiteral("%1: zbiór danych „%2” przegląda już pasmo nadrzędne „%3”.")
+                         .arg(bandLabel, b.dataset, outerData->name));
         scope = Scope{&b, &b};
     }
     if (!b.visibleIf.isEmpty())
@@ -151,8 +166,12 @@ void ReportLayout::validateBand(const TemplateBand &b, const Scope &outer)
         for (const TemplateBand &f : g.footer)
             validateBand(f, gs);
     }
+    if (b.isData())
+        m_validatingData.append(&b);
     for (const TemplateBand &d : b.details)
         validateBand(d, scope);
+    if (b.isData())
+        m_validatingData.removeLast();
 }
 
 void ReportLayout::validate()
@@ -182,26 +201,26 @@ void ReportLayout::Accumulator::reset()
     min = max = QVariant();
 }
 
-void ReportLayout::Accumulator::add(const QVariant &v)
+bool ReportLayout::Accumulator::add(const QVariant &v)
 {
     if (function == TextToken::Count) {
         ++count;
-        return;
+        return true;
     }
     if (isEmptyValue(v))
-        return;
+        return true;
     ++count;
     if (function == TextToken::Min || function == TextToken::Max) {
         if (function == TextToken::Min && (!min.isValid() || compareValues(v, min) < 0))
             min = v;
         if (function == TextToken::Max && (!max.isValid() || compareValues(v, max) > 0))
             max = v;
-        return;
+        return true;
     }
     if (isMoney(v)) {
         money += v.value<Money>();
         hasMoney = true;
-        return;
+        return true;
     }
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -209,18 +228,28 @@ void ReportLayout::Accumulator::add(const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Long:
-        integer += v.toLongLong();
-        return;
+    case QMetaType::Long: {
+        // Past the largest integer the sum goes on in floating point.
+        const qint64 x = v.toLongLong();
+        qint64 sum = 0;
+        if (__builtin_add_overflow(integer, x, &sum)) {
+            number += double(x);
+            hasDouble = true;
+        } else {
+            integer = sum;
+        }
+        return true;
+    }
     default: {
         bool ok = false;
         const double d = numericValue(v, &ok);
-        if (ok) {
-            number += d;
-            hasDouble = true;
-        } else {
+        if (!ok) {
             --count;
+            return false;
         }
+        number += d;
+        hasDouble = true;
+        return true;
     }
     }
 }
@@ -283,10 +312,14 @@ void ReportLayout::accumulate(const TemplateBand &band, ReportDataset *ds, bool 
         // band is placed; every other scope when the row is reached.
         if ((a.scope == m_pageScope) != pageScope)
             continue;
-        if (a.dataset == ds)
-            a.add(a.field.isEmpty() ? QVariant(1) : ds->value(a.field));
-        else if (!a.dataset && a.countBand == &band)
+        if (a.dataset == ds) {
+            const QVariant v = a.field.isEmpty() ? QVariant(1) : ds->value(a.field);
+            if (!a.add(v))
+                fail(QStringLiteral("%1: w [%2] wartość „%3” nie jest liczbą.")
+                         .arg(a.label, a.key, formatValue(v, ValueFormat()).left(80)));
+        } else if (!a.dataset && a.countBand == &band) {
             a.add(1);
+        }
     }
 }
 

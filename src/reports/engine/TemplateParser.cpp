@@ -11,12 +11,16 @@
 #include <QSet>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cmath>
 
 namespace report {
 
 namespace {
 
 constexpr int kFormatVersion = 1;
+// Painting takes no pen much wider than half a metre (it quietly draws a hairline instead);
+// no line on paper needs even a fraction of that.
+constexpr qreal kMaxLineWidthMm = 100;
 
 struct ParseError
 {
@@ -26,13 +30,17 @@ struct ParseError
 class TemplateReader
 {
 public:
-    explicit TemplateReader(const QByteArray &xml) : m_xml(xml) {}
+    explicit TemplateReader(const QByteArray &xml) : m_bytes(xml), m_xml(xml) {}
 
     std::shared_ptr<ReportTemplate> read()
     {
         auto tpl = std::make_shared<ReportTemplate>();
         while (!m_xml.atEnd()) {
             const auto token = m_xml.readNext();
+            // A template has no use for a document type; refusing it also refuses every entity
+            // it could declare (expansion bombs, outside files).
+            if (token == QXmlStreamReader::DTD)
+                fail(QStringLiteral("szablon nie może zawierać deklaracji <!DOCTYPE> (typu dokumentu ani encji)."));
             if (token == QXmlStreamReader::StartElement) {
                 if (m_xml.name() != QLatin1String("report"))
                     fail(QStringLiteral("to nie jest szablon raportu (pierwszym elementem powinien być <report>, jest <%1>).")
@@ -67,7 +75,12 @@ private:
                      m_open.last().second);
             fail(QStringLiteral("plik jest pusty albo urwany."));
         }
-        const QString qtText = m_xml.errorString();
+        if (m_xml.errorString().contains(QLatin1String("incorrectly encoded"), Qt::CaseInsensitive)) {
+            // The reader decodes ahead of where it stands, so its line is of no use here.
+            fail(QStringLiteral("plik zawiera bajty, które nie są poprawnym tekstem UTF-8 (szablon zapisuje się w UTF-8)."),
+                 firstBadUtf8Line());
+        }
+        const QString qtText = xmlProblem(m_xml.errorString());
         if (!m_open.isEmpty()) {
             const auto &open = m_open.last();
             if (qtText.contains(QLatin1String("mismatch"), Qt::CaseInsensitive))
@@ -77,6 +90,59 @@ private:
             fail(QStringLiteral("błąd składni XML w elemencie <%1> z wiersza %2: %3").arg(open.first).arg(open.second).arg(qtText));
         }
         fail(QStringLiteral("błąd składni XML: %1").arg(qtText));
+    }
+
+    // The XML reader's own (English) words for the faults a hand-edited file most often has.
+    static QString xmlProblem(const QString &qtText)
+    {
+        if (qtText.contains(QLatin1String("encoding"), Qt::CaseInsensitive))
+            return QStringLiteral("nieobsługiwane kodowanie znaków (szablon zapisuje się w UTF-8)");
+        static const QRegularExpression entity(QStringLiteral("Entity '([^']*)' not declared"));
+        if (const auto m = entity.match(qtText); m.hasMatch())
+            return QStringLiteral("nieznana encja „&%1;” (znak „&” zapisuje się jako „&amp;”)").arg(m.captured(1));
+        return qtText;
+    }
+
+    // The line of the first byte sequence that is not UTF-8 (1 when none is found).
+    qint64 firstBadUtf8Line() const
+    {
+        qint64 line = 1;
+        const auto *p = reinterpret_cast<const unsigned char *>(m_bytes.constData());
+        const qsizetype n = m_bytes.size();
+        for (qsizetype i = 0; i < n;) {
+            const unsigned char c = p[i];
+            int extra = 0;
+            unsigned char min2 = 0x80, max2 = 0xBF; // the allowed range of the second byte
+            if (c < 0x80) {
+                if (c == '\n')
+                    ++line;
+                ++i;
+                continue;
+            } else if (c >= 0xC2 && c <= 0xDF) {
+                extra = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                extra = 2;
+                if (c == 0xE0)
+                    min2 = 0xA0;
+                else if (c == 0xED)
+                    max2 = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                extra = 3;
+                if (c == 0xF0)
+                    min2 = 0x90;
+                else if (c == 0xF4)
+                    max2 = 0x8F;
+            } else {
+                return line;
+            }
+            if (i + extra >= n || p[i + 1] < min2 || p[i + 1] > max2)
+                return line;
+            for (int k = 2; k <= extra; ++k)
+                if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                    return line;
+            i += extra + 1;
+        }
+        return 1;
     }
 
     // Reads the next child element of the current one; false at its end tag.
@@ -138,7 +204,8 @@ private:
         const QString s = attr(name).trimmed();
         bool ok = false;
         const qreal v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (!ok || v < min || v > max)
+        // toDouble reads "nan" and "inf"; NaN would pass every range check below.
+        if (!ok || !std::isfinite(v) || v < min || v > max)
             badValue(name, s);
         return v;
     }
@@ -252,7 +319,7 @@ private:
             for (const QString &p : parts) {
                 bool ok = false;
                 const qreal x = QString(p).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-                if (!ok || x < 0)
+                if (!ok || !std::isfinite(x) || x < 0 || x > 2000)
                     badValue("margins", attr("margins"));
                 v.append(x);
             }
@@ -467,7 +534,7 @@ private:
             const qreal x1 = number("x1", number("x", 0, 0), 0), y1 = number("y1", number("y", 0, 0), 0);
             const qreal x2 = number("x2", x1 + number("width", 0, 0), 0), y2 = number("y2", y1 + number("height", 0, 0), 0);
             it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
-            it.lineWidthMm = number("line-width", 0.2, 0);
+            it.lineWidthMm = number("line-width", 0.2, 0, kMaxLineWidthMm);
             const QColor c = color("color", Qt::black);
             it.lineColor = c.isValid() ? c : QColor(Qt::black);
             it.name = attr("name");
@@ -479,7 +546,7 @@ private:
         if (el == QLatin1String("rect")) {
             it.kind = TemplateItem::Rect;
             allowAttributes(common + QStringList{QStringLiteral("line-width"), QStringLiteral("color"), QStringLiteral("fill")});
-            it.lineWidthMm = number("line-width", 0.2, 0);
+            it.lineWidthMm = number("line-width", 0.2, 0, kMaxLineWidthMm);
             it.lineColor = color("color", Qt::black);
             it.fill = color("fill", QColor());
             skipEmpty();
@@ -492,8 +559,8 @@ private:
             it.imageVariable = attr("variable").trimmed();
             it.keepAspect = boolean("keep-aspect", true);
             const QString data = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
-            endElement();
             checkXmlError();
+            endElement();
             if (!data.isEmpty()) {
                 auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
@@ -552,7 +619,7 @@ private:
                     badValue("frame", attr("frame"));
             }
         }
-        it.frame.widthMm = number("frame-width", 0.2, 0);
+        it.frame.widthMm = number("frame-width", 0.2, 0, kMaxLineWidthMm);
         const QColor fc = color("frame-color", Qt::black);
         it.frame.color = fc.isValid() ? fc : QColor(Qt::black);
         it.fill = color("fill", QColor());
@@ -588,8 +655,8 @@ private:
         it.text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError() && m_xml.error() == QXmlStreamReader::UnexpectedElementError)
             fail(QStringLiteral("element <text> może zawierać tylko tekst."), line);
-        endElement();
         checkXmlError();
+        endElement();
         ParsedText pt;
         QString err;
         if (!parseText(it.text, &pt, &err))
@@ -599,6 +666,7 @@ private:
         return it;
     }
 
+    QByteArray m_bytes;
     QXmlStreamReader m_xml;
     PreparedTextStyle m_defaultStyle;
     bool m_bandsStarted = false;

@@ -114,6 +114,13 @@ lxw_datetime toLxw(const QVariant &v)
 bool writeXlsx(const PreparedReport &report, const QString &path, QString *error)
 {
     const QFileInfo target(path);
+    // The file is written beside the target and renamed over it, which a folder would only
+    // refuse at the very end with a vaguer message.
+    if (target.isDir()) {
+        if (error)
+            *error = saveError(path, openFailure(path, QString()));
+        return false;
+    }
     QTemporaryFile tmp(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
     if (!tmp.open()) {
         if (error)
