@@ -228,6 +228,37 @@ private Q_SLOTS:
         QVERIFY(p.form->pvPreview->pageRect(0).height() <= p.form->pvPreview->viewport()->height());
     }
 
+    // At the largest zoom a page is far too big to keep as one picture; the part in view is
+    // still painted: white paper with the page's dark text, not the grey ground.
+    void largestZoomPaintsTheVisiblePart()
+    {
+        const report::PreparedReport sample = SampleReport(Rows);
+        Preview p(sample);
+        p.form->pvPreview->setZoom(preview::MaxZoom);
+        // Bring the first text of the first page into view.
+        QRectF textMm;
+        for (const report::PreparedBand &b : sample.pages.first().bands)
+            for (const report::PreparedItem &it : b.items)
+                if (textMm.isNull() && it.kind == report::PreparedItem::Text && !it.text.isEmpty())
+                    textMm = it.rect;
+        QVERIFY(!textMm.isNull());
+        // Its start: a wide box would be centred on its empty middle.
+        p.form->pvPreview->setHighlight(0, QRectF(textMm.topLeft(), QSizeF(10, textMm.height())));
+        QApplication::processEvents();
+        const QRect page = p.form->pvPreview->pageRect(0);
+        QVERIFY(qreal(page.width()) * page.height() > 16.0 * 1024 * 1024);
+        const QImage shot = p.form->pvPreview->viewport()->grab().toImage();
+        int paper = 0, ink = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4) {
+                const QColor c = shot.pixelColor(x, y);
+                paper += c == Qt::white;
+                ink += c.lightness() < 100;
+            }
+        QVERIFY2(paper > shot.width() * shot.height() / 32, qPrintable(QString::number(paper)));
+        QVERIFY2(ink > 0, "no text painted");
+    }
+
     void commands_data()
     {
         QTest::addColumn<int>("ext");
@@ -385,7 +416,20 @@ private Q_SLOTS:
         q.openPath = junk.fileName();
         q.form->actOpen->trigger();
         QCOMPARE(boxes.Shown().size(), 1);
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Nie udało się otworzyć pliku")));
+        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Nie można otworzyć pliku")));
+        QCOMPARE(q.manager.Report().pages.size(), 4);
+
+        // A folder chosen as the file: said in Polish, for saving and for opening.
+        const QString folder = work(QStringLiteral("folder.fmp"));
+        QVERIFY(QDir().mkpath(folder));
+        q.savePath = folder;
+        q.form->actSave->trigger();
+        QCOMPARE(boxes.Shown().size(), 2);
+        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")), qPrintable(boxes.Last().Text));
+        q.openPath = folder;
+        q.form->actOpen->trigger();
+        QCOMPARE(boxes.Shown().size(), 3);
+        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")), qPrintable(boxes.Last().Text));
         QCOMPARE(q.manager.Report().pages.size(), 4);
     }
 

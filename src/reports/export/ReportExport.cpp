@@ -4,6 +4,7 @@
 #include "reports/engine/PageRenderer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -215,6 +216,35 @@ bool exportReport(const PreparedReport &report, ExportFormat format, const QStri
         return writeAtomically(path, [&](QIODevice &out, QString *why) { return writeOdt(report, out, why); }, error);
     }
     return false;
+}
+
+bool savePreparedReport(const PreparedReport &report, const QString &path, QString *error)
+{
+    return exportdetail::writeAtomically(
+        path, [&report](QIODevice &out, QString *why) { return report.save(out, why); }, error);
+}
+
+bool loadPreparedReport(const QString &path, PreparedReport *report, QString *error)
+{
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("Nie można otworzyć pliku „%1”: %2").arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("plik nie istnieje."));
+    if (info.isDir())
+        return fail(QStringLiteral("pod tą nazwą jest folder."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(info.isReadable() ? file.errorString() : QStringLiteral("brak uprawnień do odczytu."));
+    PreparedReport loaded;
+    QString why;
+    if (!loaded.load(file, &why))
+        return fail(why.isEmpty() ? QStringLiteral("plik nie zawiera zapisanego raportu.") : why);
+    *report = std::move(loaded);
+    return true;
 }
 
 } // namespace report

@@ -27,4 +27,9 @@ const ExportFormatInfo *exportFormatById(const QString &id); // nullptr when unk
 // a half-written file under the target name.
 bool exportReport(const PreparedReport &report, ExportFormat format, const QString &path, QString *error);
 
+// A prepared report saved to a file and read back (the preview's "Zapisz" and "Otwórz"). Both
+// give a Polish *error naming the file; a failed load leaves *report as it was.
+bool savePreparedReport(const PreparedReport &report, const QString &path, QString *error);
+bool loadPreparedReport(const QString &path, PreparedReport *report, QString *error);
+
 } // namespace report

@@ -62,12 +62,21 @@ bool printReport(QPrinter &printer, const report::PreparedReport &report, QStrin
         const report::PreparedPage &page = report.pages[p - 1];
         if (p > first) {
             printer.setPageLayout(layoutFor(page));
-            printer.newPage();
+            if (!printer.newPage()) {
+                painter.end();
+                if (error)
+                    *error = QStringLiteral("Drukarka „%1” nie przyjęła strony %2.").arg(printer.printerName()).arg(p);
+                return false;
+            }
         }
         const QRectF sheet = printer.paperRect(QPrinter::DevicePixel);
         report::renderPage(painter, page, QRectF(QPointF(0, 0), sheet.size()));
     }
-    painter.end();
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        if (error)
+            *error = QStringLiteral("Drukowanie na drukarce „%1” nie powiodło się.").arg(printer.printerName());
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,8 @@ namespace {
 constexpr int Margin = 16;         // around the pages and between them
 constexpr int ShadowOffset = 4;
 constexpr int CachedPages = 8;
+// Pages larger than this (in device pixels) are not kept as pictures; about 64 MB each.
+constexpr qreal MaxCachedPixels = 16.0 * 1024 * 1024;
 const QColor Ground(0x80, 0x80, 0x80);
 const QColor ShadowColour(0x4a, 0x4a, 0x4a);
 
@@ -246,7 +248,24 @@ void TPreviewPageView::paintEvent(QPaintEvent *event)
             continue;
         const QRect on = r.translated(-offset);
         p.fillRect(on.translated(ShadowOffset, ShadowOffset), ShadowColour);
-        p.drawPixmap(on.topLeft(), pagePixmap(i, r.size()));
+        const qreal dpr = devicePixelRatioF();
+        if (qreal(r.width()) * r.height() * dpr * dpr <= MaxCachedPixels) {
+            p.drawPixmap(on.topLeft(), pagePixmap(i, r.size()));
+            continue;
+        }
+        // A page this large at this zoom would take hundreds of megabytes as one picture:
+        // paint only the part in view, straight into the window.
+        p.save();
+        p.setClipRect(on.intersected(viewport()->rect()));
+        p.fillRect(on, Qt::white);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QList<QRectF> marks;
+        if (i == m_highlightPage)
+            marks << m_highlight;
+        report::renderPage(p, m_report->pages[i], QRectF(on), marks);
+        p.restore();
     }
 }
 

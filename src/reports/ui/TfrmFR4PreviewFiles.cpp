@@ -124,21 +124,15 @@ void TfrmFR4Preview::actOpenExecute()
         m_manager.dialogs.openFileName(this, QStringLiteral("Otwórz zapisany raport"), PreparedFilter);
     if (path.isEmpty())
         return;
-    QFile file(path);
     report::PreparedReport loaded;
     QString error;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-    } else if (!loaded.load(file, &error)) {
-        if (error.isEmpty())
-            error = QStringLiteral("Plik nie zawiera zapisanego raportu.");
-    } else {
-        m_manager.ReplaceReport(loaded);
-        setWindowTitle(loaded.title.isEmpty() ? QStringLiteral("Podgląd wydruku") : loaded.title);
-        showPages();
+    if (!report::loadPreparedReport(path, &loaded, &error)) {
+        ShowInformation(error);
         return;
     }
-    ShowInformation(QStringLiteral("Nie udało się otworzyć pliku „%1”.\n%2").arg(QDir::toNativeSeparators(path), error));
+    m_manager.ReplaceReport(loaded);
+    setWindowTitle(loaded.title.isEmpty() ? QStringLiteral("Podgląd wydruku") : loaded.title);
+    showPages();
 }
 
 void TfrmFR4Preview::actSaveExecute()
@@ -150,17 +144,10 @@ void TfrmFR4Preview::actSaveExecute()
     if (chosen.isEmpty())
         return;
     const QString path = withSuffix(chosen, PreparedSuffix);
-    QSaveFile file(path);
     QString error;
-    if (!file.open(QIODevice::WriteOnly))
-        error = file.errorString();
-    else if (!m_manager.Report().save(file, &error))
-        file.cancelWriting();
-    else if (!file.commit())
-        error = file.errorString();
-    else {
-        m_lastFolder = QFileInfo(path).absolutePath();
+    if (!report::savePreparedReport(m_manager.Report(), path, &error)) {
+        ShowInformation(error);
         return;
     }
-    ShowInformation(QStringLiteral("Nie udało się zapisać pliku „%1”.\n%2").arg(QDir::toNativeSeparators(path), error));
+    m_lastFolder = QFileInfo(path).absolutePath();
 }
