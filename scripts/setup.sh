@@ -9,7 +9,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libcurl4-openssl-dev libssl-dev libzip-dev zlib1g-dev libxlsxwriter-dev
   python3 python3-aiosmtpd openssl
-  xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
+  xvfb xauth poppler-utils unzip fonts-dejavu-core fonts-liberation
   breeze-icon-theme libqt6svg6
 )
 

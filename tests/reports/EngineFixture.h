@@ -33,5 +33,9 @@ QStringList pdfPages(const report::PreparedReport &r, const QString &name);
 
 // Runs pdftotext on a file.
 QString pdfToText(const QString &path);
+// A file's bytes; empty when it cannot be read.
+QByteArray readAll(const QString &path);
+// A member of a zip file (XLSX, ODT), through unzip; empty when missing.
+QByteArray zipMember(const QString &zip, const QString &member);
 
 } // namespace EngineFixture

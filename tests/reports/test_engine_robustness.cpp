@@ -149,21 +149,6 @@ PreparedReport awkwardReport()
     return r.report;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray zipMember(const QString &zip, const QString &member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
 // The first XML error of a document, empty when it is well formed.
 QString xmlError(const QByteArray &xml)
 {

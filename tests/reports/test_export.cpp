@@ -58,22 +58,6 @@ QString work(const QString &name)
     return QDir(TestDb::workDir()).filePath(name);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A member of a zip file (XLSX, ODT), through unzip.
-QByteArray zipMember(const QString &zip, const QString &member)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, member});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return p.readAllStandardOutput();
-}
-
 } // namespace
 
 class TestExport : public QObject
