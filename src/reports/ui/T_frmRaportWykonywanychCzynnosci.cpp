@@ -7,7 +7,6 @@
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
-#include "reports/RaportyUtil.h"
 #include "ui/messages/MessageBoxService.h"
 
 #include <QCheckBox>
@@ -270,15 +269,8 @@ TemplateSampleData T_frmRaportWykonywanychCzynnosci::reportData(const report::Re
     if (!HasConnection() || !report::ActivityReport::validate(options).isEmpty())
         return MakeSampleData(tpl);
     TemplateSampleData data;
-    auto rows = std::make_unique<report::SqlDataset>(report::ActivityReport::DatasetName, *m_tr,
-                                                     report::ActivityReport::sql(options));
-    rows->setParam(QStringLiteral("FROMDATE"), report::ActivityReport::periodStart(options));
-    rows->setParam(QStringLiteral("TODATE"), report::ActivityReport::periodEnd(options));
-    if (options.operatorId)
-        rows->setParam(QStringLiteral("UZYTKOWNIK"), *options.operatorId);
-    data.datasets.push_back(std::move(rows));
-    RaportyUtil::AddFacilityVariables(data.variables, *m_tr);
-    data.variables.set(QStringLiteral("Tytuł raportu"), report::ActivityReport::title(options));
+    data.datasets.push_back(report::ActivityReport::dataset(*m_tr, options));
+    report::ActivityReport::addVariables(data.variables, *m_tr, options);
     return data;
 }
 
