@@ -6,6 +6,8 @@
 #include "core/settings/ContextAppPaths.h"
 #include "core/settings/FacilityList.h"
 #include "core/settings/InstallationSettings.h"
+#include "core/users/LoginSession.h"
+#include "core/users/TUzytkownik.h"
 
 CliSession::CliSession(CliApplication::Context &ctx) : m_ctx(ctx)
 {
@@ -62,6 +64,22 @@ bool CliSession::connect()
         QString t = error;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         *m_ctx.err << t << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool CliSession::loginWithRight(TRights right)
+{
+    TUzytkownik op;
+    const QString error = loginOperator(m_ctx.operatorName, qEnvironmentVariable("FEDMIR_PASSWORD"), &op);
+    if (!error.isEmpty()) {
+        *m_ctx.err << error << "\n";
+        return false;
+    }
+    Login::MakeCurrent(op);
+    if (op.HaveNoRight(right)) {
+        *m_ctx.err << TUzytkownik::NoRightMessage(right) << "\n";
         return false;
     }
     return true;

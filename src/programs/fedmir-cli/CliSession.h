@@ -3,6 +3,7 @@
 #include "CliApplication.h"
 
 #include "core/db/TBazaDanych.h"
+#include "core/users/TRights.h"
 
 #include <memory>
 
@@ -21,6 +22,10 @@ public:
     // Connects as the program does for work: structure and data-version checks, creating or
     // updating a local facility's database when needed.
     bool openForWork();
+
+    // Logs in the --operator (password from FEDMIR_PASSWORD), makes them the current operator
+    // and checks the command's right; false after saying why on standard error.
+    bool loginWithRight(TRights right);
 
     TDM &dm() { return *m_dm; }
     const TBazaDanych &facility() const { return m_facility; }

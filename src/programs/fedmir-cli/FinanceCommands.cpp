@@ -5,9 +5,7 @@
 #include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/db/Transaction.h"
-#include "core/users/LoginSession.h"
 #include "core/users/TRights.h"
-#include "core/users/TUzytkownik.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
 
@@ -94,22 +92,11 @@ int calculate(CliApplication::Context &ctx)
     CliSession session(ctx);
     if (!session.openForWork())
         return CliApplication::Failure;
-    TUzytkownik operatorPrzeliczenia;
-    const QString blad =
-        loginOperator(ctx.operatorName, qEnvironmentVariable("FEDMIR_PASSWORD"), &operatorPrzeliczenia);
-    if (!blad.isEmpty()) {
-        *ctx.err << blad << "\n";
+    if (!session.loginWithRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
         return CliApplication::Failure;
-    }
     QTextStream &out = *ctx.out;
     QTextStream &err = *ctx.err;
     try {
-        Login::MakeCurrent(operatorPrzeliczenia);
-        if (operatorPrzeliczenia.HaveNoRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca)) {
-            err << TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca)
-                << "\n";
-            return CliApplication::Failure;
-        }
         fdb::Database &db = session.dm().DB();
         QString opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
         if (idOpiekuna > 0) {

@@ -5,9 +5,7 @@
 #include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/db/Transaction.h"
-#include "core/users/LoginSession.h"
 #include "core/users/TRights.h"
-#include "core/users/TUzytkownik.h"
 #include "reports/activity/ActivityReport.h"
 #include "reports/export/ReportExport.h"
 #include "reports/store/TemplateStore.h"
@@ -285,16 +283,8 @@ int runReport(CliApplication::Context &ctx)
     CliSession session(ctx);
     if (!session.connect())
         return CliApplication::Failure;
-    TUzytkownik op;
-    const QString loginError = loginOperator(ctx.operatorName, qEnvironmentVariable("FEDMIR_PASSWORD"), &op);
-    if (!loginError.isEmpty()) {
-        err << loginError << "\n";
+    if (!session.loginWithRight(sub->right))
         return CliApplication::Failure;
-    }
-    if (op.HaveNoRight(sub->right)) {
-        err << TUzytkownik::NoRightMessage(sub->right) << "\n";
-        return CliApplication::Failure;
-    }
 
     try {
         fdb::Transaction tr(session.dm().DB());
