@@ -94,7 +94,7 @@ void TestPaths::nameWithoutExtension_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("base");
 
-    QTest::newRow("one dot") << QStringLiteral("raport.fr3") << QStringLiteral("raport");
+    QTest::newRow("one dot") << QStringLiteral("raport.fmr") << QStringLiteral("raport");
     QTest::newRow("last dot only") << QStringLiteral("a.b.c") << QStringLiteral("a.b");
     QTest::newRow("no dot") << QStringLiteral("bez kropki") << QStringLiteral("bez kropki");
     QTest::newRow("dot at the end") << QStringLiteral("koniec.") << QStringLiteral("koniec");
@@ -148,17 +148,17 @@ void TestPaths::filesWithExtension()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const char *name : {"rozliczenie.fr3", "karta rodzica.FR3", "notatki.txt", "stary.fr3.bak", "fr3"})
+    for (const char *name : {"rozliczenie.fmr", "karta rodzica.FMR", "notatki.txt", "stary.fmr.bak", "fmr"})
         touch(dir.filePath(QString::fromUtf8(name)));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.fr3")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.fmr")));
 
-    for (const QString &ext : {QStringLiteral("fr3"), QStringLiteral(".fr3")}) {
+    for (const QString &ext : {QStringLiteral("fmr"), QStringLiteral(".fmr")}) {
         QStringList found = PathUtil::FilesWithExtension(dir.path(), ext);
         found.sort();
         QCOMPARE(found, (QStringList{QStringLiteral("karta rodzica"), QStringLiteral("rozliczenie")}));
     }
     const QString missing = dir.filePath(QStringLiteral("brak"));
-    QVERIFY(PathUtil::FilesWithExtension(missing, QStringLiteral("fr3")).isEmpty());
+    QVERIFY(PathUtil::FilesWithExtension(missing, QStringLiteral("fmr")).isEmpty());
 }
 
 void TestPaths::fileVersion()

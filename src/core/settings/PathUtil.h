@@ -17,7 +17,7 @@ QString SafeFileName(const QString &name);
 QString UniqueFileName(const QString &folder, const QString &fileName);
 
 // Names (without extension) of the files in the folder that end with the extension
-// ("fr3" or ".fr3", compared case-insensitively), in the order the system lists them.
+// ("fmr" or ".fmr", compared case-insensitively), in the order the system lists them.
 QStringList FilesWithExtension(const QString &folder, const QString &extension);
 
 // The program's version: "major.minor", or "major.minor.release.build" when full.
