@@ -5,12 +5,11 @@
 #include "attendance/ui/AttendanceCommands.h"
 #include "attendance/ui/T_frmKalendarzDniWolnych.h"
 #include "attendance/ui/T_frmKalendarzDniWolnychDodaj.h"
-#include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
+#include "support/TestFacility.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -26,25 +25,11 @@ class TestCalendarWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
-    TBazaDanych facility;
-
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
-
-    // Rows as another connection sees them: only what the window committed.
-    QStringList zatwierdzone(const QString &sql)
-    {
-        return TestDb::committedRows(facility.PelnaNazwaPlikuBazyDanych, sql);
-    }
+    TestFacility fac;
 
     QStringList dzien(const QDate &d)
     {
-        return zatwierdzone(
+        return fac.committed(
             QStringLiteral("SELECT SWIETO, DZIENROBOCZY, OPIS FROM SWIETA WHERE DATASWIETA = '%1'")
                                 .arg(d.toString(Qt::ISODate)));
     }
@@ -81,29 +66,22 @@ class TestCalendarWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        dm = std::make_unique<TDM>();
-        facility.NazwaBazyDanych = QStringLiteral("Test");
-        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("calendar-window"));
-        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
-        TUzytkownik op;
-        QCOMPARE(loginOperator(QString(), QString(), &op), QString());
-        Login::MakeCurrent(op);
+        QCOMPARE(fac.open(QStringLiteral("calendar-window")), QString());
         Configuration().SetBiezacyMiesiac(5);
         Configuration().SetBiezacyRok(2026);
     }
 
     void cleanupTestCase()
     {
-        Login::ResetCurrent();
-        dm.reset();
+        fac.close();
     }
 
-    void init() { exec(QStringLiteral("DELETE FROM SWIETA")); }
+    void init() { fac.exec(QStringLiteral("DELETE FROM SWIETA")); }
 
     void dodajEdytujUsun()
     {
         TScriptedMessageBoxes boxes;
-        T_frmKalendarzDniWolnych w(dm->DB());
+        T_frmKalendarzDniWolnych w(fac.dm().DB());
         w.InitializeWindow();
         QCOMPARE(w.Model()->rowCount(), 0);
         QVERIFY(!w.btnEdytuj->isEnabled());
@@ -160,12 +138,12 @@ private Q_SLOTS:
     void wpisyDziennika()
     {
         QFETCH(bool, usunZDziennika);
-        exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
-        exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
                             "VALUES (1, 5, '2026-05-04', 0)"));
-        exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
                             "VALUES (2, 5, '2026-05-05', 1)"));
-        T_frmKalendarzDniWolnych w(dm->DB());
+        T_frmKalendarzDniWolnych w(fac.dm().DB());
         w.InitializeWindow();
         w.SetEditWindow(okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika},
                              nullptr));
@@ -173,9 +151,9 @@ private Q_SLOTS:
         QStringList oczekiwane{QStringLiteral("2026-05-05")};
         if (!usunZDziennika)
             oczekiwane.prepend(QStringLiteral("2026-05-04"));
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT DATAOBECNOSCI FROM DZIENNIKOBECNOSC ORDER BY 1")),
+        QCOMPARE(fac.committed(QStringLiteral("SELECT DATAOBECNOSCI FROM DZIENNIKOBECNOSC ORDER BY 1")),
                  oczekiwane);
-        exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
     }
 
     void swietaPanstwowe_data()
@@ -192,10 +170,10 @@ private Q_SLOTS:
         QFETCH(int, odpowiedz);
         QFETCH(bool, zapisane);
         // New Year is already a day off with the facility's own words.
-        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+        fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
         TScriptedMessageBoxes boxes;
-        T_frmKalendarzDniWolnych w(dm->DB());
+        T_frmKalendarzDniWolnych w(fac.dm().DB());
         w.InitializeWindow();
         w.seRokSwiat->setValue(2027);
         boxes.Answer(odpowiedz);
@@ -213,7 +191,7 @@ private Q_SLOTS:
             for (const TDzienWolny &s : swieta.mid(1))
                 oczekiwane << s.data.toString(Qt::ISODate) + QLatin1Char('|') + s.opis;
         }
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO = 1 "
+        QCOMPARE(fac.committed(QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO = 1 "
                                              "ORDER BY DATASWIETA")),
                  oczekiwane);
         QCOMPARE(w.Model()->rowCount(), oczekiwane.size());
@@ -228,13 +206,13 @@ private Q_SLOTS:
 
     void tylkoBiezacyRok()
     {
-        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+        fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2025-12-24', 1, 0, 'Wigilia')"));
-        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+        fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2026-11-11', 1, 0, 'Święto Niepodległości')"));
-        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+        fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2026-11-10', 0, 1, 'zwykły dzień')"));
-        T_frmKalendarzDniWolnych w(dm->DB());
+        T_frmKalendarzDniWolnych w(fac.dm().DB());
         w.InitializeWindow();
         w.cbPokazBiezacyRok->setChecked(false);
         QCOMPARE(lista(w), (QStringList{"24.12.2025 (środa)|Wigilia",
@@ -263,11 +241,11 @@ private Q_SLOTS:
     {
         QFETCH(int, prawo);
         QFETCH(QString, przycisk);
-        exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+        fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2026-06-01', 1, 0, 'Dzień Dziecka')"));
-        const QStringList przed = zatwierdzone(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
+        const QStringList przed = fac.committed(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
         TScriptedMessageBoxes boxes;
-        T_frmKalendarzDniWolnych w(dm->DB());
+        T_frmKalendarzDniWolnych w(fac.dm().DB());
         w.InitializeWindow();
         w.SetEditWindow(okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr));
         boxes.Answer(mrYes);
@@ -275,7 +253,7 @@ private Q_SLOTS:
         w.findChild<QPushButton *>(przycisk)->click();
         CurrentUser().SetRight(TRights(prawo));
         QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(TRights(prawo))});
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA")), przed);
+        QCOMPARE(fac.committed(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA")), przed);
     }
 
     void oknoDnia()

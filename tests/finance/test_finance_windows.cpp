@@ -1,19 +1,17 @@
 // The finance windows on a real facility database: closing a month through its confirmation
 // window, and the calculation window choosing a guardian and a range of months on a demo
 // facility, closed months included.
-#include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/ui/MainWindowCommands.h"
-#include "core/users/LoginSession.h"
-#include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/demo/DemoData.h"
 #include "finance/ui/FinanceCommands.h"
 #include "finance/ui/T_frmCloseMonth.h"
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestDb.h"
+#include "support/TestFacility.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
 
@@ -33,28 +31,14 @@ class TestFinanceWindows : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
-    TBazaDanych facility;
+    TestFacility fac;
     int opiekun = 0;
     QString nazwisko;
-
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
-
-    // Rows as another connection sees them: only what was committed.
-    QStringList zatwierdzone(const QString &sql)
-    {
-        return TestDb::committedRows(facility.PelnaNazwaPlikuBazyDanych, sql);
-    }
 
     // Ledger entries per guardian booked in a month: "guardian|count".
     QStringList ksiegaMiesiaca(const QString &od, const QString &do_)
     {
-        return zatwierdzone(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE DATAKSIEGOWANIA "
+        return fac.committed(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE DATAKSIEGOWANIA "
                                            "BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY IDOPIEKUNA")
                                 .arg(od, do_));
     }
@@ -77,27 +61,21 @@ class TestFinanceWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        dm = std::make_unique<TDM>();
-        facility.NazwaBazyDanych = QStringLiteral("Test");
-        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("finance-windows"));
-        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
-        TUzytkownik op;
-        QCOMPARE(loginOperator(QString(), QString(), &op), QString());
-        Login::MakeCurrent(op);
+        QCOMPARE(fac.open(QStringLiteral("finance-windows")), QString());
         Configuration().SetBiezacyMiesiac(2);
         Configuration().SetBiezacyRok(2026);
 
-        dm->Tr().commit();
-        fdb::Transaction tr(dm->DB());
+        fac.dm().Tr().commit();
+        fdb::Transaction tr(fac.dm().DB());
         TDemoOpcje opcje;
         opcje.liczbaDzieci = 12;
         opcje.dzien = QDate(2026, 3, 15);
         opcje.tydzien = TydzienPracy();
         WypelnijDanymiDemo(tr, opcje);
         tr.commit();
-        dm->Tr().start();
+        fac.dm().Tr().start();
 
-        const QStringList r = zatwierdzone(QStringLiteral(
+        const QStringList r = fac.committed(QStringLiteral(
             "SELECT FIRST 1 O.IDOPIEKUNA, O.NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI O WHERE EXISTS "
             "(SELECT 1 FROM DZIECI D JOIN DZIECIOPLATY P ON P.IDDZIECKA = D.IDDZIECKA "
             "WHERE D.IDOPIEKUNA = O.IDOPIEKUNA "
@@ -109,8 +87,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Login::ResetCurrent();
-        dm.reset();
+        fac.close();
     }
 
     void oknoZamykania()
@@ -147,9 +124,9 @@ private Q_SLOTS:
     {
         QFETCH(int, sposob);
         QFETCH(bool, zamkniety);
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
-        exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (11, 2025)"));
-        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (11, 2025)"));
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         registerFinanceWindows();
         QVERIFY(MainWindowHooks().closeMonth);
         QString pokazany;
@@ -168,18 +145,18 @@ private Q_SLOTS:
         QStringList oczekiwane{QStringLiteral("11|2025")};
         if (zamkniety)
             oczekiwane << QStringLiteral("1|2026");
-        QCOMPARE(zatwierdzone(
+        QCOMPARE(fac.committed(
                      QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE ORDER BY ROK, MIESIAC")),
                  oczekiwane);
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
+        QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  zamkniety ? QStringList{"16|styczeń 2026"} : QStringList{});
         QVERIFY(!MainWindowHooks().closeMonthAvailable(11, 2025));
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
 
     void otwarcie()
     {
-        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
         w.InitializeWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
         QCOMPARE(w.cbxOdMiesiaca->count(), 12);
@@ -219,12 +196,12 @@ private Q_SLOTS:
     void przeliczOpiekuna()
     {
         QFETCH(bool, tylkoImie);
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
-        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         const QStringList inni = ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
 
         TScriptedMessageBoxes boxes;
-        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
         w.InitializeWindow();
         w.cbxOpiekun->setCurrentIndex(w.cbxOpiekun->findData(opiekun));
         w.cbTylkoOpiekun->setChecked(true);
@@ -247,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(po, przed);
 
         // The child is named as chosen: the first name alone never holds a space.
-        const QStringList opisy = zatwierdzone(
+        const QStringList opisy = fac.committed(
             QStringLiteral("SELECT F.OPIS, D.IMIE, D.NAZWISKOIMIE FROM FINANSE F "
                            "JOIN DZIECI D ON D.IDDZIECKA = "
                            "F.IDDZIECKA WHERE F.IDOPIEKUNA = %1 AND F.TYPOPERACJI IN (4, 7) AND "
@@ -259,18 +236,18 @@ private Q_SLOTS:
             const QString dziecko = tylkoImie ? c.at(1) : c.at(2);
             QVERIFY2(c.at(0).startsWith(dziecko + QStringLiteral(" - ")), qPrintable(r));
         }
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
+        QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  QStringList{QStringLiteral("15|%1 (%2)").arg(nazwisko).arg(opiekun)});
     }
 
     void zamknietyMiesiac()
     {
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
-        exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (1, 2026)"));
-        exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (1, 2026)"));
+        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
 
         TScriptedMessageBoxes boxes;
-        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
         w.InitializeWindow();
         w.SetIdOpiekuna(opiekun);
         w.SetMoznaZmienicOpiekuna(false);
@@ -281,34 +258,34 @@ private Q_SLOTS:
         QCOMPARE(w.lblStatus->text(),
                  QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
         QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 "
+        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 "
                                              "AND TYLKODOODCZYTU = 1 "
                                              "AND DATAKSIEGOWANIA BETWEEN '2026-01-01' AND '2026-01-31'")
                                   .arg(opiekun)),
                  QStringList{"0"});
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
 
     void doPrzedOd()
     {
         TScriptedMessageBoxes boxes;
-        const QStringList przed = zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE"));
-        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        const QStringList przed = fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE"));
+        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
         w.InitializeWindow();
         w.cbxOdMiesiaca->setCurrentIndex(2);
         w.cbxDoMiesiaca->setCurrentIndex(1);
         w.actOKExecute();
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QVERIFY(w.Wynik().przeliczone.isEmpty());
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
+        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
     }
 
     // "Przerwij" in the progress window stops the run before the next guardian: the guardians
     // done so far are committed, the others keep their ledger as it was.
     void przerwij()
     {
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
-        exec(QStringLiteral("DELETE FROM FINANSE WHERE TYLKODOODCZYTU = 1 "
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE TYLKODOODCZYTU = 1 "
                             "AND DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-03-31'"));
         QVERIFY(ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")).isEmpty());
 
@@ -328,7 +305,7 @@ private Q_SLOTS:
         klik.start();
 
         TScriptedMessageBoxes boxes;
-        T_frmPrzeliczanieMiesiaca w(dm->DB());
+        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
         w.InitializeWindow();
         w.actOKExecute();
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "

@@ -3,17 +3,15 @@
 // message and no preview, the report prepared for the preview from the window's options, the
 // windows manager entry and the main window's command, and the right the template editor needs.
 #include "EngineFixture.h"
-#include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/ui/MainWindowCommands.h"
-#include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
 #include "reports/store/TemplateStore.h"
 #include "reports/ui/ReportCommands.h"
 #include "reports/ui/T_frmEdytorSzablonu.h"
 #include "reports/ui/T_frmRaportWykonywanychCzynnosci.h"
 #include "reports/ui/Tfr4PreviewManager.h"
-#include "support/TestDb.h"
+#include "support/TestFacility.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/WindowsManager.h"
 
@@ -30,15 +28,7 @@ class TestActivityWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
-    TBazaDanych facility;
-
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
+    TestFacility fac;
 
     // A window whose kinds chooser answers `answer` and counts its calls, and whose preview
     // is the test's own.
@@ -77,30 +67,23 @@ class TestActivityWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        dm = std::make_unique<TDM>();
-        facility.NazwaBazyDanych = QStringLiteral("Test");
-        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("activity-window"));
-        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
-        TUzytkownik op;
-        QCOMPARE(loginOperator(QString(), QString(), &op), QString());
-        Login::MakeCurrent(op);
-        exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (77, 'Nowak Anna', 0)"));
-        exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (78, 'Były operator', 1)"));
-        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        QCOMPARE(fac.open(QStringLiteral("activity-window")), QString());
+        fac.exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (77, 'Nowak Anna', 0)"));
+        fac.exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (78, 'Były operator', 1)"));
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         const auto entry = [this](int kind, int op, const QString &at, const QString &text) {
-            exec(QStringLiteral("INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES (%1, %2, '%3', '%4')")
+            fac.exec(QStringLiteral("INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES (%1, %2, '%3', '%4')")
                      .arg(kind).arg(op).arg(at, text));
         };
         entry(1, 77, QStringLiteral("2026-03-02 08:00:00"), QStringLiteral("wpis-poczatek"));
         entry(15, 77, QStringLiteral("2026-03-10 23:59:59"), QStringLiteral("wpis-koniec-dnia"));
-        entry(5, op.UserID(), QStringLiteral("2026-03-05 12:00:00"), QStringLiteral("wpis-innego"));
+        entry(5, fac.op().UserID(), QStringLiteral("2026-03-05 12:00:00"), QStringLiteral("wpis-innego"));
         entry(1, 77, QStringLiteral("2026-03-11 00:00:00"), QStringLiteral("wpis-po-okresie"));
     }
 
     void cleanupTestCase()
     {
-        Login::ResetCurrent();
-        dm.reset();
+        fac.close();
     }
 
     void opening()
