@@ -49,23 +49,8 @@ private:
         }
     }
 
-    QStringList rows(const QString &sql)
-    {
-        fdb::Database db;
-        TestDb::open(db, path);
-        fdb::Transaction tr(db);
-        fdb::Query q(tr, sql);
-        QStringList out;
-        for (q.execute(); !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            out << cols.join(QLatin1Char('|'));
-        }
-        q.close();
-        tr.commit();
-        return out;
-    }
+    // Rows as a second connection sees them: only what is committed.
+    QStringList rows(const QString &sql) { return TestDb::committedRows(path, sql); }
 
     // A fresh facility with Basia (password "Jesień"), Czesio (no password) and Dorota (a
     // password in the old enciphered form "Zima"), entered in a fresh facility list.
