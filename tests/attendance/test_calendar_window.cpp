@@ -5,7 +5,7 @@
 #include "attendance/ui/AttendanceCommands.h"
 #include "attendance/ui/T_frmKalendarzDniWolnych.h"
 #include "attendance/ui/T_frmKalendarzDniWolnychDodaj.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void dodajEdytujUsun()
     {
         TScriptedMessageBoxes boxes;
-        T_frmKalendarzDniWolnych w(fac.dm().DB());
+        T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         QCOMPARE(w.Model()->rowCount(), 0);
         QVERIFY(!w.btnEdytuj->isEnabled());
@@ -143,7 +143,7 @@ private Q_SLOTS:
                             "VALUES (1, 5, '2026-05-04', 0)"));
         fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
                             "VALUES (2, 5, '2026-05-05', 1)"));
-        T_frmKalendarzDniWolnych w(fac.dm().DB());
+        T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         w.SetEditWindow(okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika},
                              nullptr));
@@ -173,7 +173,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
         TScriptedMessageBoxes boxes;
-        T_frmKalendarzDniWolnych w(fac.dm().DB());
+        T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         w.seRokSwiat->setValue(2027);
         boxes.Answer(odpowiedz);
@@ -212,7 +212,7 @@ private Q_SLOTS:
                             "VALUES ('2026-11-11', 1, 0, 'Święto Niepodległości')"));
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                             "VALUES ('2026-11-10', 0, 1, 'zwykły dzień')"));
-        T_frmKalendarzDniWolnych w(fac.dm().DB());
+        T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         w.cbPokazBiezacyRok->setChecked(false);
         QCOMPARE(lista(w), (QStringList{"24.12.2025 (środa)|Wigilia",
@@ -245,7 +245,7 @@ private Q_SLOTS:
                             "VALUES ('2026-06-01', 1, 0, 'Dzień Dziecka')"));
         const QStringList przed = fac.committed(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
         TScriptedMessageBoxes boxes;
-        T_frmKalendarzDniWolnych w(fac.dm().DB());
+        T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         w.SetEditWindow(okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr));
         boxes.Answer(mrYes);
@@ -277,7 +277,7 @@ private Q_SLOTS:
 
     void galeria()
     {
-        const QList<QWidget *> okna = attendanceGalleryWindows();
+        const QList<QWidget *> okna = attendanceGalleryWindows(fac.session());
         QCOMPARE(okna.size(), 2);
         QCOMPARE(okna.at(0)->windowTitle(), QStringLiteral("Kalendarz dni wolnych"));
         qDeleteAll(okna);

@@ -4,7 +4,7 @@
 #include "attendance/calendar/Kalendarz.h"
 #include "core/Messages.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
 #include "support/TestDb.h"
@@ -33,6 +33,8 @@ class TestKalendarz : public QObject
 
     std::unique_ptr<TDM> dm;
     QStringList shown;
+    // The working week as a facility session would hold it after reading the settings.
+    TTydzienPracy m_tydzien;
     std::unique_ptr<Messages::ScopedHandler> handler;
 
     void exec(const QString &sql)
@@ -76,7 +78,7 @@ class TestKalendarz : public QObject
             QVERIFY(Configuration().SetOpcja(PracujeWDzienTygodnia(i), dni.contains(QChar(u'0' + i)),
                                              Scope::Facility));
         QVERIFY(Configuration().SetOpcja(PracujeWDniSwiateczne, swieta, Scope::Facility));
-        WczytajTydzienPracy();
+        m_tydzien = TTydzienPracy::wczytaj(Configuration());
     }
 
     void wpiszObecnosc(int dziecko, const QDate &d)
@@ -140,10 +142,9 @@ private Q_SLOTS:
         exec(QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA STARTING WITH 'Placówka pracuje'"));
         if (zapisz)
             ustawTydzien(dni, swieta);
-        else
-            WczytajTydzienPracy();
-        QCOMPARE(TydzienPracy(), tydzien(dni, swieta));
-        QCOMPARE(TydzienPracy().zadenDzienRoboczy(), dni.isEmpty() && !swieta);
+        const TTydzienPracy wczytany = TTydzienPracy::wczytaj(Configuration());
+        QCOMPARE(wczytany, tydzien(dni, swieta));
+        QCOMPARE(wczytany.zadenDzienRoboczy(), dni.isEmpty() && !swieta);
     }
 
     void dzienRoboczy_data()
@@ -184,8 +185,8 @@ private Q_SLOTS:
         wpiszKalendarz(kalendarz);
         ustawTydzien(dni, swieta);
 
-        QCOMPARE(DzienRoboczy(data), oczekiwany);
-        const TKalendarz zakres(dm->Tr(), data.addDays(-3), data.addDays(3));
+        QCOMPARE(DzienRoboczy(dm->Tr(), data, m_tydzien), oczekiwany);
+        const TKalendarz zakres(dm->Tr(), data.addDays(-3), data.addDays(3), m_tydzien);
         QCOMPARE(zakres.DzienRoboczy(data), oczekiwany);
     }
 
@@ -252,10 +253,10 @@ private Q_SLOTS:
         wpiszKalendarz(kalendarz);
         ustawTydzien(dni, false);
 
-        QCOMPARE(NastepnyDzienRoboczy(tenSamMiesiac, data), nastepny);
-        QCOMPARE(PoprzedniDzienRoboczy(tenSamMiesiac, data), poprzedni);
+        QCOMPARE(NastepnyDzienRoboczy(dm->Tr(), m_tydzien, tenSamMiesiac, data), nastepny);
+        QCOMPARE(PoprzedniDzienRoboczy(dm->Tr(), m_tydzien, tenSamMiesiac, data), poprzedni);
 
-        const TKalendarz k(dm->Tr(), data.addDays(-40), data.addDays(40));
+        const TKalendarz k(dm->Tr(), data.addDays(-40), data.addDays(40), m_tydzien);
         QCOMPARE(k.NastepnyDzienRoboczy(tenSamMiesiac, data).value_or(QDate()), nastepny);
         QCOMPARE(k.PoprzedniDzienRoboczy(tenSamMiesiac, data).value_or(QDate()), poprzedni);
     }
@@ -288,7 +289,8 @@ private Q_SLOTS:
         ustawTydzien(QStringLiteral("12345"), false);
 
         QStringList komunikaty;
-        const QList<int> lata = UzupelnijKalendarz([&](const QString &t) { komunikaty << t; });
+        const QList<int> lata = UzupelnijKalendarz(dm->Tr(), m_tydzien, [&](const QString &t) { komunikaty << t; });
+        dm->Tr().commitRetaining();
         QCOMPARE(lata, QList<int>{2025});
         QCOMPARE(komunikaty,
                  (QStringList{QStringLiteral(
@@ -328,7 +330,7 @@ private Q_SLOTS:
         for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
             QCOMPARE(k.DzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
 
-        QCOMPARE(UzupelnijKalendarz(), QList<int>{});
+        QCOMPARE(UzupelnijKalendarz(dm->Tr(), m_tydzien), QList<int>{});
     }
 
     void przeniesienieDniaWolnego_data()
@@ -357,7 +359,7 @@ private Q_SLOTS:
         wpiszObecnosc(1, stara.addDays(-1));
         ustawTydzien(QStringLiteral("12345"), pracujeWSwieta);
 
-        const int usuniete = ZapiszDzienWolny(dm->Tr(), TydzienPracy(),
+        const int usuniete = ZapiszDzienWolny(dm->Tr(), m_tydzien,
                                               {stara, nowa, QStringLiteral("Majówka"), usunZDziennika});
         dm->Tr().commitRetaining();
         QCOMPARE(qint64(usuniete), (4 - wpisyPo) / 2);

@@ -4,7 +4,7 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/TZapytanie.h"
 #include "core/db/Transaction.h"
 #include "support/TestDb.h"

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/update/DatabaseUpdater.h"
 #include "support/TestDb.h"

@@ -1,7 +1,7 @@
 // The second access layer, the transaction factory and the list condition.
 
 #include "core/db/DBLayer.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/TFIBFactory.h"
 #include "core/db/WarunekListy.h"
 #include "support/TestDb.h"

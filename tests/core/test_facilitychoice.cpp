@@ -1,8 +1,8 @@
 // Which facility a start opens: the default facility of a new installation, the facility
 // used last, and a facility named on the command line.
 
-#include "core/db/FacilityChoice.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityChoice.h"
+#include "core/facility/FacilityList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The facility list file and the local settings kept in it.
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 
 #include <QDomDocument>
 #include <QFile>

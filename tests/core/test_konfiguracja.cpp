@@ -2,7 +2,7 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/ContextUser.h"
 #include "core/settings/SettingValue.h"
 #include "core/settings/TKonfiguracja.h"

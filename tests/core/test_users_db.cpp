@@ -3,10 +3,10 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ContextUser.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/ActivityLog.h"
 #include "core/users/LoginSession.h"
@@ -591,15 +591,15 @@ private Q_SLOTS:
         addOperator(2, QStringLiteral("Dorota"), QString());
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         // Before a login nobody's close is written.
-        QVERIFY(ActivityLog::WriteLogout());
+        QVERIFY(ActivityLog::WriteLogout(dm->DB()));
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
 
         TUzytkownik dorota;
         QCOMPARE(loginOperator(QStringLiteral("Dorota"), QString(), &dorota), QString());
         Login::MakeCurrent(dorota);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        ActivityLog::Write(ActivityLog::Zalogowanie);
-        QVERIFY(ActivityLog::WriteLogout());
+        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB());
+        QVERIFY(ActivityLog::WriteLogout(dm->DB()));
         const QStringList entries = rows(QStringLiteral(
             "SELECT RODZAJ, UZYTKOWNIK, COALESCE(OPIS, '') FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI"));
         QCOMPARE(entries, (QStringList{"1|2|", "2|2|"}));
@@ -623,7 +623,7 @@ private Q_SLOTS:
         // With a transaction the entry waits for the caller's commit.
         {
             fdb::Transaction tr(dm->DB());
-            ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, QStringLiteral("Wrzesień 2024"), &tr);
+            ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, QStringLiteral("Wrzesień 2024"), tr);
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.rollback();
         }
@@ -631,25 +631,32 @@ private Q_SLOTS:
         {
             fdb::Transaction tr(dm->DB());
             QVERIFY(
-                ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), &tr));
+                ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), tr));
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.commit();
         }
-        // Without one both writers commit at once; the kind keeps its low 8 bits.
-        ActivityLog::Write(256 + ActivityLog::DodanieWplaty,
-                           QStringLiteral("12, 4, od: Kowalska, kwota 150"));
-        QVERIFY(
-            ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii, QStringLiteral("archiwum.zip")));
+        // On a connection the main writer commits at once; the kind keeps its low 8 bits.
+        ActivityLog::Write(256 + ActivityLog::DodanieWplaty, QStringLiteral("12, 4, od: Kowalska, kwota 150"),
+                           dm->DB());
+        {
+            fdb::Transaction tr(dm->DB());
+            QVERIFY(
+                ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii, QStringLiteral("archiwum.zip"), tr));
+            tr.commit();
+        }
         QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
                  (QStringList{"3|7|kopia.zip", "5|7|12, 4, od: Kowalska, kwota 150", "4|7|archiwum.zip"}));
         QVERIFY(shown.isEmpty());
 
         // A failure of the second writer is shown and reported; the main writer's reaches the caller.
         dm->OdlaczOdBazyDanych();
-        QVERIFY(!ActivityLog::WriteWithWrapper(ActivityLog::Zalogowanie));
+        {
+            fdb::Transaction tr(dm->DB());
+            QVERIFY(!ActivityLog::WriteWithWrapper(ActivityLog::Zalogowanie, QString(), tr));
+        }
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.")));
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ActivityLog::Write(ActivityLog::Zalogowanie));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB()));
         Login::ResetCurrent();
     }
 };

@@ -1,5 +1,6 @@
 #include "CalculationFixture.h"
 
+#include "core/settings/TKonfiguracja.h"
 #include "core/db/Query.h"
 #include "support/TestDb.h"
 
@@ -242,6 +243,7 @@ TWynikPrzeliczenia CalculationFixture::przelicz(const TMiesiac &miesiac, int idO
     if (m_tr->isActive())
         m_tr->commit();
     TPrzeliczenieMiesiaca p(m_db);
+    p.setTydzienPracy(TTydzienPracy::wczytaj(Configuration()));
     p.setUzywajTylkoImieniaDziecka(tylkoImie);
     return p.PrzeliczMiesiac(idOpiekuna, miesiac);
 }

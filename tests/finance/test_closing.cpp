@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/db/DBLayer.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/users/TUzytkownik.h"
 #include "core/settings/TKonfiguracja.h"
 #include "finance/closing/ZamknieteMiesiace.h"
@@ -97,10 +97,10 @@ private Q_SLOTS:
         QFETCH(bool, zamkniety);
         zamknij({{2, 2024}});
         const QDate data = chwila.date();
-        QCOMPARE(MiesiacZamkniety(data), zamkniety);
+        QCOMPARE(MiesiacZamkniety(dm->DB(), data), zamkniety);
         QCOMPARE(MiesiacZamkniety(dm->Tr(), data), zamkniety);
         if (data.isValid()) {
-            QCOMPARE(MiesiacZamkniety(data.month(), data.year()), zamkniety);
+            QCOMPARE(MiesiacZamkniety(dm->DB(), data.month(), data.year()), zamkniety);
             QCOMPARE(MiesiacZamkniety(dm->Tr(), data.month(), data.year()), zamkniety);
         }
     }
@@ -111,7 +111,7 @@ private Q_SLOTS:
         zamknij({{11, 2023}});
         QVERIFY(
             Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, false, SettingKeys::Scope::Facility));
-        QVERIFY(MiesiacZamkniety(11, 2023));
+        QVERIFY(MiesiacZamkniety(dm->DB(), 11, 2023));
         QVERIFY_THROWS_EXCEPTION(
             MiesiacZamknietyError,
             SprawdzMiesiacOtwarty(dm->Tr(), TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
@@ -121,21 +121,21 @@ private Q_SLOTS:
     {
         zamknij({});
         exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        ZamknijMiesiac(2, 2024);
+        ZamknijMiesiac(dm->DB(), 2, 2024);
         // Committed at once, logged with the month text and the operator.
         QCOMPARE(zatwierdzone(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
         QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC")),
                  QStringList{"16|7|luty 2024"});
-        QVERIFY(MiesiacZamkniety(2, 2024));
+        QVERIFY(MiesiacZamkniety(dm->DB(), 2, 2024));
 
         // Closing it again changes nothing and succeeds.
-        ZamknijMiesiac(2, 2024);
+        ZamknijMiesiac(dm->DB(), 2, 2024);
         QCOMPARE(zatwierdzone(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
 
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(13, 2024));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(0, 2024));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(dm->DB(), 13, 2024));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(dm->DB(), 0, 2024));
     }
 
     void zamkniecieWTransakcji()
@@ -146,10 +146,10 @@ private Q_SLOTS:
         ZamknijMiesiac(tr, 12, 2023);
         QVERIFY(zatwierdzone(QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")).isEmpty());
         tr.rollback();
-        QVERIFY(!MiesiacZamkniety(12, 2023));
+        QVERIFY(!MiesiacZamkniety(dm->DB(), 12, 2023));
         ZamknijMiesiac(tr, 12, 2023);
         tr.commit();
-        QVERIFY(MiesiacZamkniety(12, 2023));
+        QVERIFY(MiesiacZamkniety(dm->DB(), 12, 2023));
         QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  QStringList{"16|grudzień 2023"});
     }
@@ -161,10 +161,10 @@ private Q_SLOTS:
         exec(QStringLiteral("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'zapis odrzucony'"));
         exec(QStringLiteral("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR ZAMKNIETE_MIESIACE BEFORE INSERT AS "
                             "BEGIN EXCEPTION E_TEST_ZAMKNIECIE; END"));
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(3, 2024));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(dm->DB(), 3, 2024));
         exec(QStringLiteral("DROP TRIGGER T_TEST_ZAMKNIECIE"));
         exec(QStringLiteral("DROP EXCEPTION E_TEST_ZAMKNIECIE"));
-        QVERIFY(!MiesiacZamkniety(3, 2024));
+        QVERIFY(!MiesiacZamkniety(dm->DB(), 3, 2024));
         QVERIFY(zatwierdzone(QStringLiteral("SELECT RODZAJ FROM AKTYWNOSC")).isEmpty());
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
         zamknij({{2, 2024}});
         QVERIFY(Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, ustawienie,
                                          SettingKeys::Scope::Facility));
-        QCOMPARE(ZamknijMiesiacDostepne(Configuration(), miesiac, 2024), oferowane);
+        QCOMPARE(ZamknijMiesiacDostepne(dm->DB(), Configuration(), miesiac, 2024), oferowane);
     }
 
     void straznik_data()

@@ -4,7 +4,7 @@
 #include "attendance/calendar/Kalendarz.h"
 #include "core/Messages.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "finance/demo/DemoData.h"
 #include "support/TestDb.h"
 

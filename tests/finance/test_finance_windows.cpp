@@ -1,10 +1,10 @@
 // The finance windows on a real facility database: closing a month through its confirmation
 // window, and the calculation window choosing a guardian and a range of months on a demo
 // facility, closed months included.
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/ui/MainWindowCommands.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/demo/DemoData.h"
 #include "finance/ui/FinanceCommands.h"
@@ -70,7 +70,7 @@ private Q_SLOTS:
         TDemoOpcje opcje;
         opcje.liczbaDzieci = 12;
         opcje.dzien = QDate(2026, 3, 15);
-        opcje.tydzien = TydzienPracy();
+        opcje.tydzien = fac.session().workingWeek();
         WypelnijDanymiDemo(tr, opcje);
         tr.commit();
         fac.dm().Tr().start();
@@ -140,7 +140,7 @@ private Q_SLOTS:
             else
                 w.close();
         });
-        QCOMPARE(MainWindowHooks().closeMonth(nullptr, 1, 2026), zamkniety);
+        QCOMPARE(MainWindowHooks().closeMonth(nullptr, fac.session(), 1, 2026), zamkniety);
         QCOMPARE(pokazany, QStringLiteral("styczeń 2026"));
         QStringList oczekiwane{QStringLiteral("11|2025")};
         if (zamkniety)
@@ -150,7 +150,7 @@ private Q_SLOTS:
                  oczekiwane);
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  zamkniety ? QStringList{"16|styczeń 2026"} : QStringList{});
-        QVERIFY(!MainWindowHooks().closeMonthAvailable(11, 2025));
+        QVERIFY(!MainWindowHooks().closeMonthAvailable(fac.session(), 11, 2025));
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
 
@@ -319,7 +319,7 @@ private Q_SLOTS:
 
     void galeria()
     {
-        const QList<QWidget *> okna = financeGalleryWindows();
+        const QList<QWidget *> okna = financeGalleryWindows(fac.session());
         QCOMPARE(okna.size(), 2);
         QCOMPARE(okna.at(0)->windowTitle(), QStringLiteral("Zamykanie miesiąca"));
         QCOMPARE(okna.at(1)->windowTitle(), QStringLiteral("Przeliczanie miesiąca"));

@@ -3,8 +3,8 @@
 // message and no preview, the report prepared for the preview from the window's options, the
 // windows manager entry and the main window's command, and the right the template editor needs.
 #include "EngineFixture.h"
-#include "core/db/TDM.h"
-#include "core/ui/MainWindowCommands.h"
+#include "core/facility/TDM.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "core/users/TUzytkownik.h"
 #include "reports/store/TemplateStore.h"
 #include "reports/ui/ReportCommands.h"

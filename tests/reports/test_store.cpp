@@ -1,7 +1,7 @@
 // The template store: which templates a kind lists, which names reach a file, what saving
 // refuses, and the remembered choice of a report window.
 #include "PdfTextSupport.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
 #include "reports/engine/ReportEngine.h"

@@ -2,7 +2,8 @@
 
 #include "TestDb.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/users/LoginSession.h"
 
 TestFacility::TestFacility() = default;
@@ -21,8 +22,10 @@ QString TestFacility::open(const QString &name)
     if (!error.isEmpty())
         return error;
     error = loginOperator(QString(), QString(), &m_op);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         Login::MakeCurrent(m_op);
+        m_session = std::make_unique<FacilitySession>(m_dm->DB(), Configuration(), CurrentUser());
+    }
     return error;
 }
 
@@ -30,6 +33,7 @@ void TestFacility::close()
 {
     if (!m_dm)
         return;
+    m_session.reset();
     Login::ResetCurrent();
     m_dm.reset();
 }

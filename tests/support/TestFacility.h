@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/db/TBazaDanych.h"
+#include "core/facility/FacilitySession.h"
+#include "core/facility/TBazaDanych.h"
 #include "core/users/TUzytkownik.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ public:
     TDM &dm() { return *m_dm; }
     const TBazaDanych &facility() const { return m_facility; }
     const TUzytkownik &op() const { return m_op; }
+    // The session of the open facility, as the main window hands it to windows: the data
+    // module's connection, the program's settings, the current operator, the working week read
+    // at the login (reloadWorkingWeek() after a test changes the settings).
+    FacilitySession &session() { return *m_session; }
 
     // Runs a statement in the data module's transaction and commits it at once.
     void exec(const QString &sql);
@@ -36,4 +41,5 @@ private:
     std::unique_ptr<TDM> m_dm;
     TBazaDanych m_facility;
     TUzytkownik m_op;
+    std::unique_ptr<FacilitySession> m_session;
 };

@@ -2,12 +2,12 @@
 // facilities that cannot be opened, and the activity entries of a login and a close.
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ContextUser.h"
-#include "core/settings/FacilityList.h"
-#include "core/ui/users/T_frmLogowanie.h"
-#include "core/ui/users/UsersUi.h"
+#include "core/facility/FacilityList.h"
+#include "shell/users/T_frmLogowanie.h"
+#include "shell/users/UsersUi.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
 #include "core/users/TkxCrypt.h"
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QVERIFY(ready);
         QCOMPARE(CurrentUser().UserID(), 2);
         QCOMPARE(FacilityList::lastUsed(listFile), FacilityList::load(listFile).first().UUID);
-        QVERIFY(runLogout());
+        QVERIFY(runLogout(TDM::instance()->DB()));
         QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
                  (QStringList{"1|2", "2|2"}));
         QVERIFY(boxes.Shown().isEmpty());

@@ -1,10 +1,10 @@
 // The main window: every command checks its right before anything happens, the month strip
 // keeps the operator's settlement month, "Zamknij miesiąc" follows the facility setting.
 
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/ui/MainWindowCommands.h"
-#include "core/ui/T_frmMain.h"
+#include "ui/commands/MainWindowCommands.h"
+#include "shell/T_frmMain.h"
 #include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
@@ -42,7 +42,7 @@ private Q_SLOTS:
         // Every command gets an opener that only records that it ran.
         for (const TMainCommand &c : MainCommands()) {
             const QString name = c.action;
-            MainWindowHooks().openers.insert(name, [this, name](QWidget *) { opened << name; });
+            MainWindowHooks().openers.insert(name, [this, name](QWidget *, FacilitySession &) { opened << name; });
         }
     }
 
@@ -75,6 +75,7 @@ private Q_SLOTS:
         CurrentUser().RemoveRight(*c->right);
         T_frmMain w;
         w.setAskOnClose(false);
+        w.AfterLogin(); // commands work on the facility a login opened
         w.Action(action)->trigger();
         CurrentUser().Assign(saved);
         QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char(','))));
@@ -125,7 +126,7 @@ private Q_SLOTS:
     void closeMonthButtonFollowsTheHook()
     {
         QList<QPair<int, int>> asked;
-        MainWindowHooks().closeMonthAvailable = [&](int m, int y) {
+        MainWindowHooks().closeMonthAvailable = [&](FacilitySession &, int m, int y) {
             asked << qMakePair(m, y);
             return m == 4;
         };

@@ -1,72 +1,9 @@
 #include "Kalendarz.h"
 
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
 #include "core/db/Transaction.h"
-#include "core/settings/SettingKeys.h"
-#include "core/settings/TKonfiguracja.h"
 
 #include <algorithm>
-
-namespace {
-
-TTydzienPracy &tydzienWPamieci()
-{
-    static TTydzienPracy tydzien;
-    return tydzien;
-}
-
-fdb::Transaction &wspolnaTransakcja()
-{
-    TDM *dm = TDM::instance();
-    if (!dm || !dm->Polaczony())
-        throw fdb::DbError(QStringLiteral("Brak połączenia z bazą danych placówki."));
-    dm->Tr().startIfNeeded();
-    return dm->Tr();
-}
-
-} // namespace
-
-TTydzienPracy TTydzienPracy::wczytaj(IConfiguration &konfiguracja)
-{
-    using namespace SettingKeys;
-    TTydzienPracy t;
-    for (int dzien = 0; dzien < 7; ++dzien)
-        t.dniTygodnia[dzien] = konfiguracja.GetOpcja(PracujeWDzienTygodnia(dzien),
-                                                     PracujeWDzienTygodniaDomyslnie(dzien), Scope::Facility);
-    t.pracujeWSwieta = konfiguracja.GetOpcja(PracujeWDniSwiateczne, false, Scope::Facility);
-    return t;
-}
-
-bool TTydzienPracy::zadenDzienRoboczy() const
-{
-    return !pracujeWSwieta && std::none_of(dniTygodnia.begin(), dniTygodnia.end(), [](bool b) { return b; });
-}
-
-const TTydzienPracy &TydzienPracy()
-{
-    return tydzienWPamieci();
-}
-
-void WczytajTydzienPracy()
-{
-    WczytajTydzienPracy(Configuration());
-}
-
-void WczytajTydzienPracy(IConfiguration &konfiguracja)
-{
-    tydzienWPamieci() = TTydzienPracy::wczytaj(konfiguracja);
-}
-
-void UstawTydzienPracy(const TTydzienPracy &tydzien)
-{
-    tydzienWPamieci() = tydzien;
-}
-
-bool DzienRoboczy(const QDate &data)
-{
-    return DzienRoboczy(wspolnaTransakcja(), data, TydzienPracy());
-}
 
 bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &tydzien)
 {
@@ -81,7 +18,7 @@ bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &
 namespace {
 
 // The database search for next/previous: one read of the range the search may cover.
-QDate szukajWBazie(bool tenSamMiesiac, const QDate &data, int krok)
+QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data, int krok)
 {
     if (!data.isValid())
         return {};
@@ -96,7 +33,7 @@ QDate szukajWBazie(bool tenSamMiesiac, const QDate &data, int krok)
         od = data.addDays(-KalendarzLimitDni);
         do_ = data.addDays(-1);
     }
-    const TKalendarz kalendarz(wspolnaTransakcja(), std::min(od, data), std::max(do_, data), TydzienPracy());
+    const TKalendarz kalendarz(tr, std::min(od, data), std::max(do_, data), tydzien);
     const std::optional<QDate> wynik = krok > 0 ? kalendarz.NastepnyDzienRoboczy(tenSamMiesiac, data)
                                                 : kalendarz.PoprzedniDzienRoboczy(tenSamMiesiac, data);
     return wynik.value_or(QDate());
@@ -104,14 +41,14 @@ QDate szukajWBazie(bool tenSamMiesiac, const QDate &data, int krok)
 
 } // namespace
 
-QDate NastepnyDzienRoboczy(bool tenSamMiesiac, const QDate &data)
+QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data)
 {
-    return szukajWBazie(tenSamMiesiac, data, 1);
+    return szukajWBazie(tr, tydzien, tenSamMiesiac, data, 1);
 }
 
-QDate PoprzedniDzienRoboczy(bool tenSamMiesiac, const QDate &data)
+QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data)
 {
-    return szukajWBazie(tenSamMiesiac, data, -1);
+    return szukajWBazie(tr, tydzien, tenSamMiesiac, data, -1);
 }
 
 // --- TKalendarz ---
@@ -275,20 +212,4 @@ QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien
     }
     fdb::Query(tr, QStringLiteral("UPDATE SWIETA SET SWIETO=0 WHERE SWIETO IS NULL")).execute();
     return lata;
-}
-
-QList<int> UzupelnijKalendarz(const TPostepKalendarza &postep)
-{
-    fdb::Transaction &tr = wspolnaTransakcja();
-    try {
-        const QList<int> lata = UzupelnijKalendarz(tr, TydzienPracy(), postep);
-        tr.commitRetaining();
-        return lata;
-    } catch (...) {
-        try {
-            tr.rollbackRetaining();
-        } catch (...) {
-        }
-        throw;
-    }
 }

@@ -9,59 +9,22 @@
 #include <optional>
 #include <stdexcept>
 
-class IConfiguration;
+#include "core/facility/TydzienPracy.h"
 
 namespace fdb {
 class Transaction;
 }
 
-// The facility's working week: which weekdays it works and whether it works on days off.
-// Held in memory after loading (at login and at the start of every monthly calculation).
-struct TTydzienPracy
-{
-    // Index 0 = Sunday ... 6 = Saturday (the numbering of SWIETA.DZIENTYGODNIA).
-    std::array<bool, 7> dniTygodnia{false, true, true, true, true, true, false};
-    bool pracujeWSwieta = false;
-
-    // The working-week settings of the facility ("Placówka pracuje w dzień tygodnia N",
-    // "Placówka pracuje w dni świąteczne"), defaults where a setting is missing.
-    static TTydzienPracy wczytaj(IConfiguration &konfiguracja);
-
-    // 0 = Sunday ... 6 = Saturday for a date.
-    static int dzienTygodnia(const QDate &data) { return data.dayOfWeek() % 7; }
-    bool pracujeWDzienTygodnia(const QDate &data) const { return dniTygodnia[dzienTygodnia(data)]; }
-    // The working-day rule itself: a day off works by the holiday setting, any other day by
-    // its weekday.
-    bool dzienRoboczy(const QDate &data, bool swieto) const
-    {
-        return swieto ? pracujeWSwieta : pracujeWDzienTygodnia(data);
-    }
-    // No date at all can be a working day.
-    bool zadenDzienRoboczy() const;
-
-    bool operator==(const TTydzienPracy &) const = default;
-};
-
-// The working week loaded last (defaults until the first load).
-const TTydzienPracy &TydzienPracy();
-// Reloads the working week from the settings (the program's settings object when none is given).
-void WczytajTydzienPracy();
-void WczytajTydzienPracy(IConfiguration &konfiguracja);
-// Sets the working week held in memory without reading settings (the settings window after a save).
-void UstawTydzienPracy(const TTydzienPracy &tydzien);
-
 // The working-day test for one date: a holiday when SWIETA has SWIETO = 1 for it, then the rule
 // of the working week. The stored DZIENROBOCZY column is never read here.
-// Without a transaction the data module's shared transaction is used.
-bool DzienRoboczy(const QDate &data);
-bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &tydzien = TydzienPracy());
+bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &tydzien);
 
 // Next / previous working day after (before) a date, searched on the database. With
 // `tenSamMiesiac` a day in another month than `data` gives nothing (a null date). Without it the
 // search stops after KalendarzLimitDni days and gives a null date: no working day exists then.
 inline constexpr int KalendarzLimitDni = 366;
-QDate NastepnyDzienRoboczy(bool tenSamMiesiac, const QDate &data);
-QDate PoprzedniDzienRoboczy(bool tenSamMiesiac, const QDate &data);
+QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data);
+QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data);
 
 // The calendar of a date range, read with one query: for routines that ask about many days
 // (the monthly calculation, journal fills) so that no day costs a query of its own.
@@ -69,8 +32,7 @@ class TKalendarz
 {
 public:
     // Reads SWIETA between `od` and `do_` (inclusive) in `tr`.
-    TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_,
-               const TTydzienPracy &tydzien = TydzienPracy());
+    TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_, const TTydzienPracy &tydzien);
     // A calendar from days off already known (no database).
     TKalendarz(const QDate &od, const QDate &do_, const QList<QDate> &swieta, const TTydzienPracy &tydzien);
 
@@ -118,5 +80,3 @@ private:
 using TPostepKalendarza = std::function<void(const QString &)>;
 QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien,
                               const TPostepKalendarza &postep = {});
-// The same in the data module's shared transaction, committed (retaining) at the end.
-QList<int> UzupelnijKalendarz(const TPostepKalendarza &postep = {});

@@ -2,28 +2,28 @@
 
 #include "T_frmKalendarzDniWolnych.h"
 #include "T_frmKalendarzDniWolnychDodaj.h"
-#include "core/db/TDM.h"
-#include "core/ui/MainWindowCommands.h"
+#include "core/db/Database.h"
+#include "core/facility/FacilitySession.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "core/users/TUzytkownik.h"
 
 void registerAttendanceWindows()
 {
-    MainWindowHooks().openers.insert(QStringLiteral("actKalendarzDniWolnych"), [](QWidget *main) {
-        if (!RequireRight(TRights::ur_KalendarzDniWolnych_Przegladanie) || !TDM::instance())
+    MainWindowHooks().openers.insert(QStringLiteral("actKalendarzDniWolnych"), [](QWidget *main, FacilitySession &session) {
+        if (!RequireRight(TRights::ur_KalendarzDniWolnych_Przegladanie))
             return;
-        T_frmKalendarzDniWolnych window(TDM::instance()->DB(), main);
+        T_frmKalendarzDniWolnych window(session, main);
         window.ShowModal();
     });
 }
 
-QList<QWidget *> attendanceGalleryWindows(QWidget *parent)
+QList<QWidget *> attendanceGalleryWindows(FacilitySession &session, QWidget *parent)
 {
     QList<QWidget *> windows;
-    TDM *dm = TDM::instance();
-    if (!dm || !dm->Polaczony())
+    if (!session.database().isOpen())
         return windows;
 
-    auto *kalendarz = new T_frmKalendarzDniWolnych(dm->DB(), parent);
+    auto *kalendarz = new T_frmKalendarzDniWolnych(session, parent);
     kalendarz->setWindowFlag(Qt::Window);
     kalendarz->InitializeWindow();
     windows << kalendarz;

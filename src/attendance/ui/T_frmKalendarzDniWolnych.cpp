@@ -1,5 +1,7 @@
 #include "T_frmKalendarzDniWolnych.h"
 
+#include "core/facility/FacilitySession.h"
+
 #include "T_frmKalendarzDniWolnychDodaj.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
@@ -69,8 +71,8 @@ QVariant TDniWolneModel::data(const QModelIndex &index, int role) const
 
 // --- the window --------------------------------------------------------------------------------
 
-T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(fdb::Database &db, QWidget *owner)
-    : TfrmBaseForm(owner), m_tr(std::make_unique<fdb::Transaction>(db)), m_model(new TDniWolneModel(this))
+T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session), m_tr(std::make_unique<fdb::Transaction>(session.database())), m_model(new TDniWolneModel(this))
 {
     setObjectName(QStringLiteral("frmKalendarzDniWolnych"));
     setWindowTitle(QStringLiteral("Kalendarz dni wolnych"));
@@ -103,7 +105,7 @@ T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(fdb::Database &db, QWidget *o
     seRokSwiat = new QSpinBox(this);
     seRokSwiat->setObjectName(QStringLiteral("seRokSwiat"));
     seRokSwiat->setRange(1990, 2100);
-    seRokSwiat->setValue(Configuration().BiezacyRok());
+    seRokSwiat->setValue(m_session.settings().BiezacyRok());
     seRokSwiat->setToolTip(QStringLiteral("Rok, którego święta państwowe zostaną wpisane"));
 
     auto *komendy = new QVBoxLayout;
@@ -203,7 +205,7 @@ void T_frmKalendarzDniWolnych::blad(const QString &co, const QString &komunikat)
 void T_frmKalendarzDniWolnych::Refresh()
 {
     const QDate zaznaczony = CurrentDay().data;
-    const int rok = cbPokazBiezacyRok->isChecked() ? Configuration().BiezacyRok() : 0;
+    const int rok = cbPokazBiezacyRok->isChecked() ? m_session.settings().BiezacyRok() : 0;
     try {
         m_tr->startIfNeeded();
         m_model->SetDni(ListaDniWolnych(*m_tr, rok));
@@ -241,7 +243,7 @@ void T_frmKalendarzDniWolnych::zapisz(const TZapisDniaWolnego &zapis)
 {
     try {
         m_tr->startIfNeeded();
-        ZapiszDzienWolny(*m_tr, TydzienPracy(), zapis);
+        ZapiszDzienWolny(*m_tr, m_session.workingWeek(), zapis);
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się zapisać dnia wolnego."), e.message());
@@ -289,7 +291,7 @@ void T_frmKalendarzDniWolnych::actUsunExecute()
         return;
     try {
         m_tr->startIfNeeded();
-        UsunDzienWolny(*m_tr, TydzienPracy(), dzien.data);
+        UsunDzienWolny(*m_tr, m_session.workingWeek(), dzien.data);
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się usunąć dnia wolnego."), e.message());
@@ -328,7 +330,7 @@ void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
     QString tekst = QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku %1?\n\n").arg(rok);
     for (const TDzienWolny &s : brakujace)
         tekst += TDniWolneModel::TekstDaty(s.data) + QStringLiteral(" - ") + s.opis + QLatin1Char('\n');
-    if (!TydzienPracy().pracujeWSwieta)
+    if (!m_session.workingWeek().pracujeWSwieta)
         tekst += QStringLiteral("\nWpisy dziennika obecności i odliczeń z tych dni zostaną usunięte.");
     MessageBoxes().SetCaptionOverride(QStringLiteral("Święta państwowe"));
     const int odpowiedz = MessageBoxes().ShowMessageDialog(tekst.trimmed(), TMsgDlgType::mtConfirmation,
@@ -338,7 +340,7 @@ void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
         return;
     try {
         m_tr->startIfNeeded();
-        WpiszDniWolne(*m_tr, TydzienPracy(), brakujace, true);
+        WpiszDniWolne(*m_tr, m_session.workingWeek(), brakujace, true);
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się wpisać świąt państwowych."), e.message());

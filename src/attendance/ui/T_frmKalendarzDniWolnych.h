@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class FacilitySession;
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
@@ -49,7 +50,8 @@ public:
     // shows T_frmKalendarzDniWolnychDodaj modally; tests put their own in.
     using EditWindow = std::function<bool(QWidget *parent, TZapisDniaWolnego &zapis)>;
 
-    explicit T_frmKalendarzDniWolnych(fdb::Database &db, QWidget *owner = nullptr);
+    // Works in a transaction of its own on the session's database, with the session's working week.
+    explicit T_frmKalendarzDniWolnych(FacilitySession &session, QWidget *owner = nullptr);
     ~T_frmKalendarzDniWolnych() override;
 
     void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
@@ -89,6 +91,7 @@ private:
     void blad(const QString &co, const QString &komunikat);
     static bool defaultEditWindow(QWidget *parent, TZapisDniaWolnego &zapis);
 
+    FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_tr;
     TDniWolneModel *m_model;
     EditWindow m_editWindow;

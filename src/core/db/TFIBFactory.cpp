@@ -1,6 +1,6 @@
 #include "TFIBFactory.h"
 
-#include "TDM.h"
+#include "MainConnection.h"
 
 TFIBFactory &TFIBFactory::instance()
 {
@@ -10,17 +10,15 @@ TFIBFactory &TFIBFactory::instance()
 
 fdb::Database &TFIBFactory::connectionFor(const QString &aConnectionString)
 {
-    TDM *dm = TDM::instance();
-    if (!dm)
-        throw fdb::DbError(QStringLiteral("Moduł danych nie został utworzony."));
+    fdb::Database &main = fdb::mainDatabase();
     if (aConnectionString.isEmpty())
-        return dm->DB();
+        return main;
     auto &slot = m_connections[aConnectionString];
     if (!slot || !slot->isOpen()) {
         slot = std::make_shared<fdb::Database>();
         fdb::ConnectParams p;
         p.database = aConnectionString;
-        p.password = dm->AdminPassword();
+        p.password = main.params().password;
         slot->open(p);
     }
     return *slot;

@@ -1,31 +1,19 @@
 #include "TZapytanie.h"
 
-#include "TDM.h"
+#include "MainConnection.h"
 #include "Transaction.h"
 #include "core/Messages.h"
-
-namespace {
-
-fdb::Transaction *sharedTransaction()
-{
-    TDM *dm = TDM::instance();
-    if (!dm)
-        throw fdb::DbError(QStringLiteral("Moduł danych nie został utworzony."));
-    return &dm->Tr();
-}
-
-} // namespace
 
 TZapytanie::TZapytanie(const QString &aSQL) : TZapytanie(aSQL, nullptr) {}
 
 TZapytanie::TZapytanie(const QString &aSQL, fdb::Transaction *aTr)
-    : m_tr(aTr ? aTr : sharedTransaction()), m_wasTransaction(aTr != nullptr),
+    : m_tr(aTr ? aTr : &fdb::mainSharedTransaction()), m_wasTransaction(aTr != nullptr),
       m_query(std::make_unique<fdb::Query>(*m_tr, aSQL))
 {
     try {
         m_tr->startIfNeeded();
     } catch (const fdb::DbError &e) {
-        m_failed = true;
+        m_failed = m_anyFailed = true;
         m_error = e.message();
     }
 }
@@ -34,10 +22,16 @@ TZapytanie::~TZapytanie()
 {
     m_query.reset();
     if (!m_wasTransaction && m_tr->isActive()) {
+        // A statement that failed is undone, never committed together with it.
+        const bool undo = m_anyFailed;
         try {
-            m_tr->commitRetaining();
+            if (undo)
+                m_tr->rollbackRetaining();
+            else
+                m_tr->commitRetaining();
         } catch (const fdb::DbError &e) {
-            Messages::info(errorMessage(e.message(), QStringLiteral("COMMIT RETAINING")));
+            Messages::info(errorMessage(e.message(), undo ? QStringLiteral("ROLLBACK RETAINING")
+                                                          : QStringLiteral("COMMIT RETAINING")));
         }
     }
 }
@@ -58,7 +52,7 @@ bool TZapytanie::Execute()
         FIsEmpty = m_query->eof();
         return true;
     } catch (const fdb::DbError &e) {
-        m_failed = true;
+        m_failed = m_anyFailed = true;
         m_error = e.message();
         Messages::info(errorMessage(e.message(), m_query->sql()));
         return false;
@@ -90,7 +84,7 @@ void TZapytanie::next()
     try {
         m_query->next();
     } catch (const fdb::DbError &e) {
-        m_failed = true;
+        m_failed = m_anyFailed = true;
         m_error = e.message();
         Messages::info(errorMessage(e.message(), m_query->sql()));
     }

@@ -10,7 +10,8 @@ class Transaction;
 }
 
 // The one-off query wrapper. Without a transaction it works in the data module's shared
-// transaction Tr and commits it with retaining when destroyed. A failing statement is shown
+// transaction Tr and commits it with retaining when destroyed; when one of its statements failed
+// it rolls back with retaining instead, so a failure never commits anything. A failing statement is shown
 // to the user ("TZapytanie.Execute nie powiodło się.Treść błędu : ...") and reported to the
 // caller through the result of Execute() and failed(), so no failure passes as success.
 class TZapytanie
@@ -50,5 +51,6 @@ private:
     std::unique_ptr<fdb::Query> m_query;
     bool FIsEmpty = true;
     bool m_failed = false;
+    bool m_anyFailed = false; // sticky: some statement of this wrapper failed
     QString m_error;
 };

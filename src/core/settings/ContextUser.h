@@ -4,6 +4,7 @@
 #include <memory>
 
 // The operator logged in on this run. Key 0 and an empty name until the login fills them.
+// TContextUser holds a key and a name of its own: an operator for settings read on its behalf.
 class IContextUser
 {
 public:
@@ -27,7 +28,8 @@ private:
     QString fUserName;
 };
 
-// The process-wide current operator, created empty on first use.
+// The process-wide current operator: a view of CurrentUser() (core/users), so the program holds
+// the logged-in operator in one place only. Defined with CurrentUser().
 IContextUser &ContextUser();
-// Replaces it (tests); null makes the next ContextUser() create an empty one.
+// Puts another operator in its place (tests); null brings back the view of CurrentUser().
 void SetContextUser(std::unique_ptr<IContextUser> user);

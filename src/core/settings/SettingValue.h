@@ -42,3 +42,18 @@ QString fromDateTime(const QDateTime &value);
 QDateTime toDateTime(const QString &text);
 
 } // namespace SettingValue
+
+// A setting that could not be read from the facility database (the connection or the statement
+// failed). Never answered with the default, which would hide the failure.
+class SettingReadError : public std::runtime_error
+{
+public:
+    explicit SettingReadError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};

@@ -3,8 +3,12 @@
 #include "ContextUser.h"
 #include "SettingValue.h"
 #include "WorkstationKey.h"
-#include "core/db/TDM.h"
+#include "core/Messages.h"
+#include "core/db/Database.h"
+#include "core/db/MainConnection.h"
+#include "core/db/Query.h"
 #include "core/db/TZapytanie.h"
+#include "core/db/Transaction.h"
 
 #include <QDate>
 #include <QUuid>
@@ -16,17 +20,30 @@ using SettingKeys::Scope::Computer;
 using SettingKeys::Scope::Facility;
 using SettingKeys::Scope::User;
 
-bool facilityConnected()
-{
-    TDM *dm = TDM::instance();
-    return dm && dm->Polaczony();
-}
+const QString ReadSql = QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA=:NAZWA AND IDUZYTKOWNIKA=:IDUZYTKOWNIKA");
+// One statement, so two workstations writing the same setting at once update one row instead of
+// each inserting its own.
+const QString WriteSql = QStringLiteral("UPDATE OR INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
+                                        "VALUES (:NAZWA, :WARTOSC, :IDUZYTKOWNIKA) MATCHING (NAZWA, IDUZYTKOWNIKA)");
 
 } // namespace
 
-TKonfiguracja::TKonfiguracja(qint32 workstationKey, IContextUser *user)
-    : fWorkstationKey(workstationKey), fUser(user), fFormatSettings(TFormatSettings::polish())
+TKonfiguracja::TKonfiguracja(qint32 workstationKey, IContextUser *user, fdb::Database *connection)
+    : fWorkstationKey(workstationKey), fUser(user), fConnection(connection), fFormatSettings(TFormatSettings::polish())
 {
+}
+
+fdb::Database *TKonfiguracja::connected() const
+{
+    fdb::Database *db = fConnection;
+    if (!db) {
+        try {
+            db = &fdb::mainDatabase();
+        } catch (const fdb::DbError &) {
+            return nullptr;
+        }
+    }
+    return db->isOpen() ? db : nullptr;
 }
 
 TKonfiguracja::TKonfiguracja()
@@ -51,35 +68,56 @@ QString TKonfiguracja::GetString(const QString &aOptionName, const QString &aDef
 {
     fIsNull = true;
     fIsEmpty = true;
-    if (!facilityConnected())
+    fdb::Database *db = connected();
+    if (!db)
         return aDefaultValue;
 
-    TZapytanie q(QStringLiteral(
-        "SELECT WARTOSC FROM SYSTEM WHERE NAZWA=:NAZWA AND IDUZYTKOWNIKA=:IDUZYTKOWNIKA"));
-    q.ParamByName(QStringLiteral("NAZWA")).setString(aOptionName);
-    q.ParamByName(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
-    if (!q.Execute() || q.Eof())
-        return aDefaultValue;
-
-    fIsEmpty = false;
-    const fdb::Field value = q.FieldByName(QStringLiteral("WARTOSC"));
-    fIsNull = value.isNull();
-    return fIsNull ? aDefaultValue : value.asString();
+    QString value;
+    try {
+        fdb::Transaction tr(*db);
+        tr.start();
+        fdb::Query q(tr, ReadSql);
+        q.param(QStringLiteral("NAZWA")).setString(aOptionName);
+        q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
+        q.execute();
+        if (!q.eof()) {
+            fIsEmpty = false;
+            const fdb::Field field = q.field(QStringLiteral("WARTOSC"));
+            fIsNull = field.isNull();
+            if (!fIsNull)
+                value = field.asString();
+        }
+        q.close();
+        tr.commit();
+    } catch (const fdb::DbError &e) {
+        throw SettingReadError(QStringLiteral("Nie można odczytać ustawienia \"%1\": %2").arg(aOptionName, e.message()));
+    }
+    return fIsNull ? aDefaultValue : value;
 }
 
 bool TKonfiguracja::SetString(const QString &aOptionName, const QString &aOptionValue)
 {
-    if (!facilityConnected())
+    fdb::Database *db = connected();
+    if (!db)
         return false;
-    // One statement, so two workstations writing the same setting at once update one row
-    // instead of each inserting its own.
-    TZapytanie q(QStringLiteral(
-        "UPDATE OR INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
-        "VALUES (:NAZWA, :WARTOSC, :IDUZYTKOWNIKA) MATCHING (NAZWA, IDUZYTKOWNIKA)"));
-    q.ParamByName(QStringLiteral("NAZWA")).setString(aOptionName);
-    q.ParamByName(QStringLiteral("WARTOSC")).setString(aOptionValue);
-    q.ParamByName(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
-    return q.Execute();
+    try {
+        fdb::Transaction tr(*db);
+        tr.start();
+        fdb::Query q(tr, WriteSql);
+        q.param(QStringLiteral("NAZWA")).setString(aOptionName);
+        q.param(QStringLiteral("WARTOSC")).setString(aOptionValue);
+        q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
+        q.execute();
+        q.close();
+        tr.commit();
+        return true;
+    } catch (const fdb::TextEncodingError &) {
+        throw; // the caller's text, refused before it was sent
+    } catch (const fdb::DbError &e) {
+        // The settings store reports a refused write as the query wrapper does; nothing is kept.
+        Messages::info(TZapytanie::errorMessage(e.message(), WriteSql));
+        return false;
+    }
 }
 
 bool TKonfiguracja::GetBoolean(const QString &aOptionName, bool aDefaultValue)
@@ -225,7 +263,7 @@ QDateTime TKonfiguracja::KoniecBiezacegoMiesiaca()
 
 QString TKonfiguracja::UstalUUIDPlacowki()
 {
-    if (!facilityConnected())
+    if (!connected())
         return {};
     const QString current = GetOpcja(SettingKeys::UUID, QString(), Facility);
     if (!current.isEmpty())

@@ -9,11 +9,15 @@
 
 class IContextUser;
 
+namespace fdb {
+class Database;
+}
+
 // The program's settings in the SYSTEM table of the facility database. A setting is a named
 // text in one of three scopes (SettingKeys::Scope): the logged-in operator, this computer
 // or the facility. Without a connected facility database every read gives its default and
 // every write does nothing. A stored text that is not of the asked type throws
-// SettingConversionError.
+// SettingConversionError; a read the database refuses throws SettingReadError.
 class IConfiguration
 {
 public:
@@ -88,9 +92,11 @@ class TKonfiguracja : public IConfiguration
 {
 public:
     // `workstationKey` tells this computer's rows; `user` gives the operator's key for the
-    // user scope (null: the process-wide ContextUser()).
-    explicit TKonfiguracja(qint32 workstationKey, IContextUser *user = nullptr);
-    TKonfiguracja(); // this computer, the process-wide operator
+    // user scope (null: the process-wide ContextUser()). `connection` is the facility database
+    // the settings live in (null: the program's main connection, whichever facility it has open).
+    // Each read and each write runs in a short transaction of its own on that connection.
+    explicit TKonfiguracja(qint32 workstationKey, IContextUser *user = nullptr, fdb::Database *connection = nullptr);
+    TKonfiguracja(); // this computer, the process-wide operator, the main connection
 
     using IConfiguration::GetOpcja;
     using IConfiguration::SetOpcja;
@@ -137,9 +143,12 @@ public:
 
 private:
     void chooseScope(int aScope) { fIDUzytkownika = ScopeKey(aScope); }
+    // The connection when it is open, else null (no facility: defaults, no writes).
+    fdb::Database *connected() const;
 
     qint32 fWorkstationKey;
     IContextUser *fUser;
+    fdb::Database *fConnection;
     int fIDUzytkownika = 0;
     bool fIsNull = true;
     bool fIsEmpty = true;

@@ -2,7 +2,7 @@
 
 #include "TUzytkownik.h"
 #include "core/Messages.h"
-#include "core/db/DBLayer.h"
+#include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/TZapytanie.h"
 #include "core/db/Transaction.h"
@@ -26,25 +26,25 @@ int storedKind(int kind) { return kind & 0xFF; }
 
 QDateTime now() { return QDateTime::currentDateTime(); }
 
-void Write(int kind, const QString &description, fdb::Transaction *work)
+void Write(int kind, const QString &description, fdb::Transaction &work)
 {
-    if (work) {
-        work->startIfNeeded();
-        fdb::Query q(*work, InsertSql);
-        bind([&](const QString &n) { return q.param(n); }, kind, description);
-        q.execute();
-        return;
-    }
-    std::unique_ptr<LayerQuery> q = DBLayer().GetQuery(InsertSql);
-    bind([&](const QString &n) { return q->param(n); }, kind, description);
-    q->transaction().startIfNeeded();
-    q->execute();
-    q->commit();
+    work.startIfNeeded();
+    fdb::Query q(work, InsertSql);
+    bind([&](const QString &n) { return q.param(n); }, kind, description);
+    q.execute();
 }
 
-bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction *tr)
+void Write(int kind, const QString &description, fdb::Database &db)
 {
-    TZapytanie q(InsertSql, tr);
+    fdb::Transaction tr(db);
+    tr.start();
+    Write(kind, description, tr);
+    tr.commit();
+}
+
+bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr)
+{
+    TZapytanie q(InsertSql, &tr);
     try {
         bind([&](const QString &n) { return q.ParamByName(n); }, kind, description);
     } catch (const fdb::DbError &e) {
@@ -54,12 +54,12 @@ bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction *tr
     return q.Execute();
 }
 
-bool WriteLogout()
+bool WriteLogout(fdb::Database &db)
 {
     if (CurrentUser().UserID() <= 0)
         return true;
     try {
-        Write(ZamkniecieProgramu);
+        Write(ZamkniecieProgramu, QString(), db);
     } catch (const fdb::DbError &e) {
         Messages::info(QStringLiteral("Nie udało się zapisać zamknięcia programu w dzienniku aktywności: ")
                        + e.message());

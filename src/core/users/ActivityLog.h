@@ -4,6 +4,7 @@
 #include <QString>
 
 namespace fdb {
+class Database;
 class Transaction;
 }
 
@@ -31,19 +32,20 @@ enum Kind : int {
 inline const QString InsertSql = QStringLiteral(
     "INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES (:RODZAJ, :UZYTKOWNIK, :CZAS, :OPIS)");
 
-// The main writer. With a transaction the entry joins that work and the caller commits; without
-// one it goes through a connection of the second access layer of its own and is committed at
-// once. A failure throws fdb::DbError to the caller.
-void Write(int kind, const QString &description = {}, fdb::Transaction *work = nullptr);
+// The main writer. The entry joins the caller's work and the caller commits. A failure throws
+// fdb::DbError to the caller.
+void Write(int kind, const QString &description, fdb::Transaction &work);
+// The same in a transaction of its own on `db`, committed at once (a login, a program close: the
+// entry stands whatever the caller does next).
+void Write(int kind, const QString &description, fdb::Database &db);
 
-// The second writer, through the query wrapper: in the given transaction (the caller commits),
-// or in the data module's shared transaction, committed at once. A failing statement is shown by
-// the wrapper; the result is false and the caller goes on.
-bool WriteWithWrapper(int kind, const QString &description = {}, fdb::Transaction *tr = nullptr);
+// The second writer, through the query wrapper, in the given transaction (the caller commits).
+// A failing statement is shown by the wrapper; the result is false and the caller goes on.
+bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr);
 
 // The entry of a program close: kind 2 when an operator is logged in; nothing otherwise.
 // Returns false when the entry could not be written (the reason has been shown).
-bool WriteLogout();
+bool WriteLogout(fdb::Database &db);
 
 // What the writers store: the kind's low 8 bits, the current operator's key, now.
 int storedKind(int kind);

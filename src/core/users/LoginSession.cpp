@@ -3,12 +3,12 @@
 #include "PasswordStore.h"
 #include "TkxCrypt.h"
 #include "core/Messages.h"
-#include "core/db/FacilityChoice.h"
+#include "core/facility/FacilityChoice.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ContextUser.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 #include "core/settings/TKonfiguracja.h"
 
 #include <QDir>
@@ -107,15 +107,11 @@ void MakeCurrent(const TUzytkownik &op)
     TUzytkownik &current = CurrentUser();
     current.Assign(chosen);
     current.SetOwnGroups(chosen.OwnGroups());
-    ContextUser().SetUserID(op.UserID());
-    ContextUser().SetUserName(op.UserName());
 }
 
 void ResetCurrent()
 {
     CurrentUser() = TUzytkownik();
-    ContextUser().SetUserID(0);
-    ContextUser().SetUserName(QString());
 }
 
 } // namespace Login

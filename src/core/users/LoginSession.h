@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TUzytkownik.h"
-#include "core/db/TBazaDanych.h"
+#include "core/facility/TBazaDanych.h"
 
 #include <QList>
 #include <QString>

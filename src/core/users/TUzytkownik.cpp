@@ -1,6 +1,7 @@
 #include "TUzytkownik.h"
 
 #include "core/Messages.h"
+#include "core/settings/ContextUser.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 
@@ -81,4 +82,33 @@ bool RequireRight(TRights aRight)
         return true;
     user.ShowNoRightMessage(aRight);
     return false;
+}
+
+namespace {
+
+// ContextUser() as a view of the one operator object.
+class TCurrentUserContext : public IContextUser
+{
+public:
+    int GetUserID() const override { return CurrentUser().UserID(); }
+    void SetUserID(int id) override { CurrentUser().SetUserID(id); }
+    QString GetUserName() const override { return CurrentUser().UserName(); }
+    void SetUserName(const QString &name) override { CurrentUser().SetUserName(name); }
+};
+
+std::unique_ptr<IContextUser> g_contextUser;
+
+} // namespace
+
+IContextUser &ContextUser()
+{
+    static TCurrentUserContext view;
+    if (g_contextUser)
+        return *g_contextUser;
+    return view;
+}
+
+void SetContextUser(std::unique_ptr<IContextUser> user)
+{
+    g_contextUser = std::move(user);
 }

@@ -26,12 +26,12 @@ PrzeliczanieZakresu::PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr
 void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
 {
     if (m_tr) {
-        ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, m_tr);
+        ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, *m_tr);
         return;
     }
     fdb::Transaction tr(m_db);
     tr.start();
-    ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, &tr);
+    ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr);
     tr.commit();
 }
 

@@ -64,7 +64,6 @@ void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const TMies
 TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &c)
 {
     TWynikPrzeliczenia wynik;
-    WczytajTydzienPracy();
     fIdOpiekuna = aIdOpiekuna;
     OdDaty_ = c.poczatek();
     DoDaty_ = c.koniec();
@@ -81,7 +80,7 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         zapis.sprawdzMiesiac(c, true);
         zapis.dopusc(c.nastepny());
         usunOkienkaWSwieta(praca.tr(), c);
-        dane = WczytywanieDanychMiesiaca::wczytaj(praca.tr(), c, aIdOpiekuna);
+        dane = WczytywanieDanychMiesiaca::wczytaj(praca.tr(), c, aIdOpiekuna, m_tydzien);
     } catch (...) {
         praca.porzuc();
         throw;

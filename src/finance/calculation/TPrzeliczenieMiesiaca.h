@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TMiesiac.h"
+#include "core/facility/TydzienPracy.h"
 
 #include <QDateTime>
 #include <QList>
@@ -67,6 +68,8 @@ public:
     static constexpr int DomyslnyOdstepZatwierdzaniaMs = 0;
     void setOdstepZatwierdzania(int ms) { m_odstepZatwierdzaniaMs = ms; }
     int OdstepZatwierdzania() const { return m_odstepZatwierdzaniaMs; }
+    // The facility's working week, read once by the caller before the run.
+    void setTydzienPracy(const TTydzienPracy &tydzien) { m_tydzien = tydzien; }
     bool UzywajTylkoImieniaDziecka() const { return fUzywajTylkoImieniaDziecka; }
     void setUzywajTylkoImieniaDziecka(bool tylkoImie) { fUzywajTylkoImieniaDziecka = tylkoImie; }
 
@@ -100,6 +103,7 @@ private:
     int fIdOpiekuna = 0;
     bool fUzywajTylkoImieniaDziecka = false;
     int m_odstepZatwierdzaniaMs = DomyslnyOdstepZatwierdzaniaMs;
+    TTydzienPracy m_tydzien;
     QDateTime OdDaty_;
     QDateTime DoDaty_;
     QString fStatusPrzetwarzania;

@@ -239,12 +239,12 @@ void wczytajGrupy(fdb::Transaction &tr, TDaneMiesiaca &d)
 } // namespace
 
 std::unique_ptr<TDaneMiesiaca> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &tr,
-                                                                  const TMiesiac &biezacy, int idOpiekuna)
+                                                                  const TMiesiac &biezacy, int idOpiekuna, const TTydzienPracy &tydzien)
 {
     auto d = std::make_unique<TDaneMiesiaca>(biezacy);
     tr.startIfNeeded();
     d->ustawKalendarz(
-        std::make_unique<TKalendarz>(tr, d->poprzedni().pierwszyDzien(), biezacy.ostatniDzien()));
+        std::make_unique<TKalendarz>(tr, d->poprzedni().pierwszyDzien(), biezacy.ostatniDzien(), tydzien));
     wczytajOpiekunow(tr, *d, idOpiekuna);
     wczytajDzieci(tr, *d, idOpiekuna);
     wczytajPrzydzialy(tr, *d, idOpiekuna);

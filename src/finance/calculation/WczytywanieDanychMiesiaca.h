@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TDaneMiesiaca.h"
+#include "core/facility/TydzienPracy.h"
 
 namespace fdb {
 class Transaction;
@@ -15,5 +16,5 @@ class WczytywanieDanychMiesiaca
 {
 public:
     static std::unique_ptr<TDaneMiesiaca> wczytaj(fdb::Transaction &tr, const TMiesiac &biezacy,
-                                                  int idOpiekuna);
+                                                  int idOpiekuna, const TTydzienPracy &tydzien);
 };

@@ -1,6 +1,6 @@
 #include "ZamknieteMiesiace.h"
 
-#include "core/db/DBLayer.h"
+#include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/users/ActivityLog.h"
@@ -53,19 +53,18 @@ void sprawdzMiesiac(int miesiac)
 
 } // namespace
 
-bool MiesiacZamkniety(int miesiac, int rok)
+bool MiesiacZamkniety(fdb::Database &db, int miesiac, int rok)
 {
-    auto q = DBLayer().GetQuery(sqlTest);
-    ustawMiesiac(*q, miesiac, rok);
-    q->execute();
-    const bool zamkniety = !q->eof() && q->query().field(0).asInt64() > 0;
-    q->commit();
+    fdb::Transaction tr(db);
+    tr.start();
+    const bool zamkniety = MiesiacZamkniety(tr, miesiac, rok);
+    tr.commit();
     return zamkniety;
 }
 
-bool MiesiacZamkniety(const QDate &data)
+bool MiesiacZamkniety(fdb::Database &db, const QDate &data)
 {
-    return data.isValid() && MiesiacZamkniety(data.month(), data.year());
+    return data.isValid() && MiesiacZamkniety(db, data.month(), data.year());
 }
 
 bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
@@ -110,22 +109,26 @@ void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, int
         throw MiesiacZamknietyError(operacja, miesiac, rok);
 }
 
-bool ZamknijMiesiacDostepne(IConfiguration &konfiguracja, int miesiac, int rok)
+bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok)
 {
-    return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(miesiac, rok);
+    return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(db, miesiac, rok);
 }
 
-void ZamknijMiesiac(int miesiac, int rok)
+void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok)
 {
     sprawdzMiesiac(miesiac);
-    auto q = DBLayer().GetQuery(sqlZamknij);
-    ustawMiesiac(*q, miesiac, rok);
-    q->execute();
-    q->commit();
-
+    {
+        fdb::Transaction tr(db);
+        tr.start();
+        fdb::Query q(tr, sqlZamknij);
+        ustawMiesiac(q, miesiac, rok);
+        q.execute();
+        q.close();
+        tr.commit();
+    }
     // The closing stands even if the log entry cannot be written; its failure still reaches
     // the caller.
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok));
+    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db);
 }
 
 void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok)
@@ -134,5 +137,5 @@ void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok)
     fdb::Query q(tr, sqlZamknij);
     ustawMiesiac(q, miesiac, rok);
     q.execute();
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), &tr);
+    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr);
 }

@@ -7,17 +7,18 @@
 class IConfiguration;
 
 namespace fdb {
+class Database;
 class Transaction;
 }
 
 // Closed settlement months (table ZAMKNIETE_MIESIACE). A month is closed exactly when its row
 // exists; rows are only ever added. Closing is for good: nothing reopens a month.
 
-// The closed-month test. Without a transaction it asks through a connection of its own
-// (second access layer), so only committed closings count; with one it asks in that transaction.
+// The closed-month test. On a connection it asks in a short transaction of its own, so only
+// committed closings count; with a transaction it asks in that transaction.
 // The setting "Zamykanie miesiąca" plays no part: a month closed once stays closed.
-bool MiesiacZamkniety(int miesiac, int rok);
-bool MiesiacZamkniety(const QDate &data);
+bool MiesiacZamkniety(fdb::Database &db, int miesiac, int rok);
+bool MiesiacZamkniety(fdb::Database &db, const QDate &data);
 bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok);
 bool MiesiacZamkniety(fdb::Transaction &tr, const QDate &data);
 
@@ -65,12 +66,12 @@ void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, int
 
 // Whether the main window offers "Zamknij miesiąc": the setting "Zamykanie miesiąca" is true
 // and the month is not closed yet.
-bool ZamknijMiesiacDostepne(IConfiguration &konfiguracja, int miesiac, int rok);
+bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok);
 
 // Closes a month: writes its row (UPDATE OR INSERT ... MATCHING (MIESIAC, ROK), so closing a
-// closed month changes nothing and succeeds) on a connection of its own, committed at once,
+// closed month changes nothing and succeeds) in a transaction of its own on `db`, committed at once,
 // then writes the activity-log entry of kind 16 with the month text. Throws fdb::DbError when
 // the row cannot be written (nothing is logged then), std::invalid_argument for a month outside 1-12.
-void ZamknijMiesiac(int miesiac, int rok);
+void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok);
 // The same in a given transaction (the entry and the row commit together with the caller).
 void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok);

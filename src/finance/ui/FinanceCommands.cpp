@@ -3,9 +3,10 @@
 #include "T_frmCloseMonth.h"
 #include "T_frmPrzeliczanieMiesiaca.h"
 #include "core/db/DbError.h"
-#include "core/db/TDM.h"
+#include "core/db/Database.h"
+#include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/ui/MainWindowCommands.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "ui/messages/MessageBoxService.h"
@@ -13,17 +14,17 @@
 void registerFinanceWindows()
 {
     TMainWindowHooks &hooks = MainWindowHooks();
-    hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main) {
-        if (!RequireRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca) || !TDM::instance())
+    hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
+        if (!RequireRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
             return;
-        T_frmPrzeliczanieMiesiaca window(TDM::instance()->DB(), main);
+        T_frmPrzeliczanieMiesiaca window(session.database(), main);
         window.SetIdOpiekuna(0);
         window.SetMoznaZmienicOpiekuna(true);
         window.ShowModal();
     });
-    hooks.closeMonthAvailable = [](int month, int year) {
+    hooks.closeMonthAvailable = [](FacilitySession &session, int month, int year) {
         try {
-            return ZamknijMiesiacDostepne(Configuration(), month, year);
+            return ZamknijMiesiacDostepne(session.database(), session.settings(), month, year);
         } catch (const fdb::DbError &) {
             return false;
         }
@@ -31,14 +32,14 @@ void registerFinanceWindows()
     hooks.closeMonth = &closeMonthInteractive;
 }
 
-bool closeMonthInteractive(QWidget *mainWindow, int month, int year)
+bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int month, int year)
 {
     T_frmCloseMonth window(mainWindow);
     window.SetMonthName(TekstMiesiaca(month, year));
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     try {
-        ZamknijMiesiac(month, year);
+        ZamknijMiesiac(session.database(), month, year);
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się zamknąć miesiąca ") + TekstMiesiaca(month, year)
                         + QStringLiteral(".\n") + e.message());
@@ -47,10 +48,10 @@ bool closeMonthInteractive(QWidget *mainWindow, int month, int year)
     return true;
 }
 
-QList<QWidget *> financeGalleryWindows(QWidget *parent)
+QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent)
 {
     QList<QWidget *> windows;
-    IConfiguration &konfiguracja = Configuration();
+    IConfiguration &konfiguracja = session.settings();
 
     auto *zamkniecie = new T_frmCloseMonth(parent);
     zamkniecie->setWindowFlag(Qt::Window);
@@ -59,10 +60,9 @@ QList<QWidget *> financeGalleryWindows(QWidget *parent)
     zamkniecie->InitializeWindow();
     windows << zamkniecie;
 
-    TDM *dm = TDM::instance();
-    if (!dm || !dm->Polaczony())
+    if (!session.database().isOpen())
         return windows;
-    auto *przeliczanie = new T_frmPrzeliczanieMiesiaca(dm->DB(), parent);
+    auto *przeliczanie = new T_frmPrzeliczanieMiesiaca(session.database(), parent);
     przeliczanie->setWindowFlag(Qt::Window);
     przeliczanie->SetMoznaZmienicOpiekuna(true);
     przeliczanie->InitializeWindow();

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class FacilitySession;
 class QWidget;
 
 // Puts the finance windows into the main window: "actPrzeliczMiesiac" opens the calculation for
@@ -12,8 +13,8 @@ void registerFinanceWindows();
 // The closing of a month as the main window's button runs it: the confirmation window, then the
 // closed month's row and its activity-log entry. True when the month was closed; a database
 // error is shown and gives false.
-bool closeMonthInteractive(QWidget *mainWindow, int month, int year);
+bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int month, int year);
 
-// The finance windows for the window gallery, built without user input on the data module's
-// current facility: the month closing and the calculation windows. The caller owns them.
-QList<QWidget *> financeGalleryWindows(QWidget *parent = nullptr);
+// The finance windows for the window gallery, built without user input on the session's
+// facility: the month closing and the calculation windows. The caller owns them.
+QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent = nullptr);

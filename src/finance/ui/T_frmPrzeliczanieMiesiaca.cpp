@@ -222,6 +222,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     }
 
     TPrzeliczenieMiesiaca przeliczenie(m_db);
+    przeliczenie.setTydzienPracy(TTydzienPracy::wczytaj(Configuration()));
     przeliczenie.setTransaction(m_tr);
     przeliczenie.setUzywajTylkoImieniaDziecka(UzywajTylkoImieniaDziecka());
 

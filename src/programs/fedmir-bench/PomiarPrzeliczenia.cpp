@@ -1,5 +1,6 @@
 #include "PomiarPrzeliczenia.h"
 
+#include "core/settings/TKonfiguracja.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
@@ -33,6 +34,7 @@ PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, co
                                                            int odstepMs)
 {
     TPrzeliczenieMiesiaca p(db);
+    p.setTydzienPracy(TTydzienPracy::wczytaj(Configuration()));
     p.setOdstepZatwierdzania(odstepMs);
     QElapsedTimer zegar;
     zegar.start();

@@ -1,11 +1,12 @@
 #include "CliSession.h"
 
 #include "core/Messages.h"
-#include "core/db/FacilityChoice.h"
-#include "core/db/TDM.h"
+#include "core/facility/FacilityChoice.h"
+#include "core/facility/TDM.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 #include "core/settings/InstallationSettings.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
 
@@ -21,6 +22,7 @@ CliSession::CliSession(CliApplication::Context &ctx) : m_ctx(ctx)
 
 CliSession::~CliSession()
 {
+    m_session.reset();
     m_dm.reset();
     Messages::setInfoHandler({});
 }
@@ -80,6 +82,12 @@ bool CliSession::loginWithRight(TRights right)
     Login::MakeCurrent(op);
     if (op.HaveNoRight(right)) {
         *m_ctx.err << TUzytkownik::NoRightMessage(right) << "\n";
+        return false;
+    }
+    try {
+        m_session = std::make_unique<FacilitySession>(m_dm->DB(), Configuration(), CurrentUser());
+    } catch (const std::exception &e) {
+        *m_ctx.err << QString::fromUtf8(e.what()) << "\n";
         return false;
     }
     return true;

@@ -2,7 +2,8 @@
 
 #include "CliApplication.h"
 
-#include "core/db/TBazaDanych.h"
+#include "core/facility/FacilitySession.h"
+#include "core/facility/TBazaDanych.h"
 #include "core/users/TRights.h"
 
 #include <memory>
@@ -24,8 +25,11 @@ public:
     bool openForWork();
 
     // Logs in the --operator (password from FEDMIR_PASSWORD), makes them the current operator
-    // and checks the command's right; false after saying why on standard error.
+    // and checks the command's right; false after saying why on standard error. On success the
+    // facility session exists.
     bool loginWithRight(TRights right);
+    // The open facility as the desktop program's windows get it (after loginWithRight).
+    FacilitySession &facilitySession() { return *m_session; }
 
     TDM &dm() { return *m_dm; }
     const TBazaDanych &facility() const { return m_facility; }
@@ -35,4 +39,5 @@ private:
     CliApplication::Context &m_ctx;
     TBazaDanych m_facility;
     std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<FacilitySession> m_session;
 };

@@ -1,7 +1,7 @@
 #include "CliApplication.h"
 
 #include "CliSession.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/InstallationSettings.h"
 #include "core/update/DatabaseUpdater.h"
 

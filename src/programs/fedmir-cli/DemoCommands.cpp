@@ -2,7 +2,7 @@
 
 #include "CliSession.h"
 #include "attendance/calendar/Kalendarz.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/settings/TKonfiguracja.h"
 #include "finance/demo/DemoData.h"

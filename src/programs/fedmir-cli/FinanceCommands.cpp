@@ -1,9 +1,10 @@
 #include "CliApplication.h"
 
+#include "core/settings/TKonfiguracja.h"
 #include "CliSession.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/users/TRights.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
@@ -109,6 +110,7 @@ int calculate(CliApplication::Context &ctx)
         }
 
         TPrzeliczenieMiesiaca przeliczenie(db);
+        przeliczenie.setTydzienPracy(session.facilitySession().workingWeek());
         przeliczenie.setUzywajTylkoImieniaDziecka(tylkoImie);
         przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
             if (poziom == TPoziomPostepu::Pozycja)

@@ -3,7 +3,7 @@
 #include "CliSession.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/users/TRights.h"
 #include "reports/activity/ActivityReport.h"

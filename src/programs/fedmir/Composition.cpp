@@ -5,9 +5,10 @@
 #include "finance/ui/FinanceCommands.h"
 #include "reports/ui/ReportCommands.h"
 #include "core/Messages.h"
-#include "core/db/TDM.h"
-#include "core/ui/MainSequence.h"
-#include "core/ui/MainWindowCommands.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "shell/MainSequence.h"
+#include "ui/commands/MainWindowCommands.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,11 +18,13 @@ void registerMainWindowHooks()
     TMainWindowHooks &hooks = MainWindowHooks();
 
     // After a login: the facility's working week, and the one-time completion of the calendar.
-    hooks.afterLogin.append([](QWidget *) {
+    hooks.afterLogin.append([](QWidget *, FacilitySession &session) {
         try {
-            WczytajTydzienPracy();
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            UzupelnijKalendarz();
+            fdb::Transaction tr(session.database());
+            tr.start();
+            UzupelnijKalendarz(tr, session.workingWeek());
+            tr.commit();
             QApplication::restoreOverrideCursor();
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();
@@ -35,7 +38,7 @@ void registerMainWindowHooks()
     // The report windows: the operators' activity report.
     registerReportWindows();
 
-    galleryProviders().append([] { return attendanceGalleryWindows(); });
-    galleryProviders().append([] { return financeGalleryWindows(); });
-    galleryProviders().append([] { return reportGalleryWindows(); });
+    galleryProviders().append([](FacilitySession &s) { return attendanceGalleryWindows(s); });
+    galleryProviders().append([](FacilitySession &s) { return financeGalleryWindows(s); });
+    galleryProviders().append([](FacilitySession &) { return reportGalleryWindows(); });
 }

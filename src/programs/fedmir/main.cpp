@@ -1,6 +1,6 @@
 #include "core/platform/FirebirdEnvironment.h"
 #include "Composition.h"
-#include "core/ui/MainSequence.h"
+#include "shell/MainSequence.h"
 
 #include <QApplication>
 #include <QIcon>

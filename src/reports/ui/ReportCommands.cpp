@@ -8,9 +8,9 @@
 #include "Tfr4PreviewManager.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
-#include "core/ui/MainWindowCommands.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "ui/windows/WindowsManager.h"
 
 #include <memory>
@@ -18,7 +18,7 @@
 void registerReportWindows()
 {
     WindowsManager().AddWindowClass<T_frmRaportWykonywanychCzynnosci>(IID_IWindowRaportWykonywanychCzynnosci);
-    MainWindowHooks().openers.insert(QStringLiteral("actRaportAktywnosci"), [](QWidget *main) {
+    MainWindowHooks().openers.insert(QStringLiteral("actRaportAktywnosci"), [](QWidget *main, FacilitySession &) {
         if (!TDM::instance())
             return;
         IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci, main);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/db/DbError.h"
-#include "core/db/TDM.h"
+#include "ServerInfo.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/TDM.h"
+#include "ServerInfo.h"
 
 #include <QString>
 

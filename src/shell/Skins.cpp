@@ -1,6 +1,6 @@
 #include "Skins.h"
 
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class FacilitySession;
 class QWidget;
 
 // The commands of the main window: what each is called, where it stands, which right it needs.
@@ -30,16 +31,17 @@ const TMainCommand *FindMainCommand(const QString &action);
 // What the subsystems plug into the main window. A command without an opener is shown disabled
 // with the tooltip "Funkcja w przygotowaniu"; each subsystem registers its own when its windows
 // exist. The composition root (the program's main) fills this before the main window is made.
+// Every hook is handed the open facility's session; the main window runs none before a login.
 struct TMainWindowHooks
 {
-    using Opener = std::function<void(QWidget *mainWindow)>;
+    using Opener = std::function<void(QWidget *mainWindow, FacilitySession &session)>;
     QHash<QString, Opener> openers;
     // Steps after a successful login (the working-day calendar completion, card readers, mail queue).
-    QList<std::function<void(QWidget *mainWindow)>> afterLogin;
+    QList<std::function<void(QWidget *mainWindow, FacilitySession &session)>> afterLogin;
     // "Zamknij miesiąc": whether the button is offered for a month, and the closing itself
     // (returns true when the month was closed).
-    std::function<bool(int month, int year)> closeMonthAvailable;
-    std::function<bool(QWidget *mainWindow, int month, int year)> closeMonth;
+    std::function<bool(FacilitySession &session, int month, int year)> closeMonthAvailable;
+    std::function<bool(QWidget *mainWindow, FacilitySession &session, int month, int year)> closeMonth;
     // Number of e-mails still waiting to be sent (asked when the program closes).
     std::function<int()> waitingMails;
 };

@@ -4,6 +4,9 @@
 #include <functional>
 
 class QWidget;
+namespace fdb {
+class Database;
+}
 
 // The login step of the start-up: shows "Weryfikacja dostępu" modally. On OK the chosen facility
 // is open for work (data version checked and updated), the operator is the current one (with
@@ -14,7 +17,7 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady = {});
 
 // The closing step: the activity log gets the logout entry (kind 2) when an operator is logged in.
 // Returns false when the entry could not be written (the reason has been shown).
-bool runLogout();
+bool runLogout(fdb::Database &db);
 
 // The windows of operators and login for the window gallery, built without user input on the
 // data module's current facility: the login window, the operator window (on a sample operator)

@@ -1,57 +1,28 @@
 #pragma once
 
-#include "Database.h"
+#include "core/db/Database.h"
 #include "TBazaDanych.h"
-#include "Transaction.h"
+#include "core/db/Transaction.h"
+#include "core/db/services/ServerInfo.h"
+#include "core/update/FacilityUpgrade.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
-struct FirebirdInfoRecord
-{
-    QString ServerVersion;
-    QString ServerImplementation;
-    int ServiceVersion = 0;
-    int NumberOfAttachments = 0;
-    int NumberOfDatabases = 0;
-    QString BaseFile, LockFile, MessageFile, SecurityDatabase;
-};
-
-struct DatabaseInfoRecord
-{
-    QString Database;
-    QString Flags, Checksum, Generation;
-    int PageSize = -1;
-    QString ODSVersion;
-    int OldestTransaction = -1, OldestActive = -1, OldestSnapshot = -1, NextTransaction = -1,
-        BumpedTransaction = -1, SequenceNumber = -1, NextAttachmentID = -1, ImplementationID = -1,
-        ShadowCount = -1, PageBuffers = -1, NextHeaderPage = -1, DatabaseDialect = -1;
-    QString CreationDate, Attributes;
-    int SweepInterval = -1;
-};
-
-// How the data module shows what it is doing. The desktop program points these at the splash
-// window; without them the module works silently.
-struct TDMFeedback
-{
-    std::function<void(const QString &)> status;              // the splash status line
-    std::function<void(const QString &)> caption;             // the splash caption
-    std::function<void(int step, int overall)> progress;      // shows the splash, moves both bars
-    std::function<void()> showSplash;
-    std::function<void()> hideSplash;
-    std::function<void()> processEvents;
-};
+// How the data module shows what it is doing (the splash window in the desktop program).
+using TDMFeedback = UpgradeFeedback;
 
 // The data module: the program's one main connection `DB` with its shared transaction `Tr`,
-// the server facts, the current facility, the structure and data-version checks and the updater.
+// the server facts and the current facility. The structure and data-version checks and the
+// updater run are FacilityUpgrade's; the module hands it the current facility.
 // Lives from start-up to exit; every call is made on the user-interface thread.
 class TDM
 {
 public:
-    static constexpr int WersjaBazyObslugiwana = 57;
-    static constexpr int DomyslnyPort = 3050;
-    static QString NajnizszaStrukturaODS() { return QStringLiteral("11.1"); }
+    static constexpr int WersjaBazyObslugiwana = FacilityUpgrade::SupportedDataVersion;
+    static constexpr int DomyslnyPort = FacilityUpgrade::DefaultPort;
+    static QString NajnizszaStrukturaODS() { return FacilityUpgrade::LowestStructureODS(); }
 
     // serverAddress: empty for the embedded engine, otherwise "host" or "host/port" of the
     // Firebird server that serves this installation. adminPassword: the SYSDBA password.
@@ -122,6 +93,8 @@ private:
     void info(const QString &text);
     fdb::ConnectParams paramsFor(const QString &database) const;
     void configureSecondLayer();
+    UpgradeTarget upgradeTarget(const TBazaDanych &facility) const;
+    FacilityUpgrade upgrade(const TBazaDanych &facility);
 
     QString m_serverAddress;
     QString m_adminPassword;

@@ -1,8 +1,8 @@
 #include "T_frmLogowanie.h"
 
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 #include "core/settings/PathUtil.h"
 #include "ui/messages/MessageBoxService.h"
 

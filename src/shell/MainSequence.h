@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class FacilitySession;
 class QWidget;
 
 class QApplication;
@@ -19,4 +20,5 @@ QString screenshotsFolder(const QStringList &arguments);
 bool hasNoMutexSwitch(const QStringList &arguments);
 
 // Windows of the subsystems for the gallery (`--screenshots`), registered by the program's main.
-QList<std::function<QList<QWidget *>()>> &galleryProviders();
+// Each is handed the session of the facility the gallery opened.
+QList<std::function<QList<QWidget *>(FacilitySession &session)>> &galleryProviders();

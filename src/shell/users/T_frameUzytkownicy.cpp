@@ -2,7 +2,7 @@
 
 #include "T_frmUzytkownikDodaj.h"
 #include "core/db/DbError.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/settings/ContextUser.h"
 #include "ui/messages/MessageBoxService.h"
@@ -212,7 +212,6 @@ void T_frameUzytkownicy::actEdytujExecute()
     if (row.IDUZYTKOWNIKA == CurrentUser().UserID()) {
         // The logged-in operator edited themselves: the program works with the new data at once.
         CurrentUser().Assign(row.ToUser());
-        ContextUser().SetUserName(row.NAZWISKO);
     }
     Refresh();
 }

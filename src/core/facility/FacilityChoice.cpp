@@ -1,6 +1,6 @@
 #include "FacilityChoice.h"
 
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 
 #include <QDir>
 #include <QFileInfo>

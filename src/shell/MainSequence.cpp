@@ -4,16 +4,16 @@
 #include "T_frmSplash.h"
 #include "TInfo.h"
 #include "core/Messages.h"
-#include "core/db/FacilityChoice.h"
-#include "core/db/TDM.h"
+#include "core/facility/FacilityChoice.h"
+#include "core/facility/TDM.h"
 #include "core/platform/SingleInstance.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 #include "core/settings/InstallationSettings.h"
-#include "core/Skins.h"
+#include "shell/Skins.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
-#include "core/ui/users/UsersUi.h"
+#include "shell/users/UsersUi.h"
 #include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
 #include "ui/grid/GridGallery.h"
@@ -77,12 +77,11 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
     windows += users;
     std::unique_ptr<QWidget> grid(gridGalleryWindow());
     windows << grid.get();
-    const QList<QWidget *> extra = galleryProviders().isEmpty() ? QList<QWidget *>() : [] {
-        QList<QWidget *> all;
+    QList<QWidget *> extra;
+    if (FacilitySession *session = mainWindow.Session()) {
         for (const auto &provider : galleryProviders())
-            all += provider();
-        return all;
-    }();
+            extra += provider(*session);
+    }
     windows += extra;
     for (QWidget *w : windows) {
         w->show();
@@ -121,9 +120,9 @@ QString screenshotsFolder(const QStringList &arguments)
     return i >= 0 && i + 1 < arguments.size() ? arguments[i + 1] : QString();
 }
 
-QList<std::function<QList<QWidget *>()>> &galleryProviders()
+QList<std::function<QList<QWidget *>(FacilitySession &session)>> &galleryProviders()
 {
-    static QList<std::function<QList<QWidget *>()>> providers;
+    static QList<std::function<QList<QWidget *>(FacilitySession &session)>> providers;
     return providers;
 }
 

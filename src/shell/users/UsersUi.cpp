@@ -3,7 +3,7 @@
 #include "T_frameUzytkownicy.h"
 #include "T_frmLogowanie.h"
 #include "T_frmUzytkownikDodaj.h"
-#include "core/db/TDM.h"
+#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/users/ActivityLog.h"
 #include "ui/messages/MessageBoxService.h"
@@ -18,7 +18,10 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     try {
-        ActivityLog::Write(ActivityLog::Zalogowanie);
+        TDM *dm = TDM::instance();
+        if (!dm)
+            throw fdb::DbError(QStringLiteral("Moduł danych nie został utworzony."));
+        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB());
     } catch (const fdb::DbError &e) {
         // The operator is logged in all the same; the user learns the entry is missing.
         ShowInformation(QStringLiteral("Nie udało się zapisać zalogowania w dzienniku aktywności.\n")
@@ -27,7 +30,7 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
     return true;
 }
 
-bool runLogout() { return ActivityLog::WriteLogout(); }
+bool runLogout(fdb::Database &db) { return ActivityLog::WriteLogout(db); }
 
 QList<QWidget *> usersGalleryWindows(QWidget *parent)
 {

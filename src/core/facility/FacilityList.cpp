@@ -1,6 +1,6 @@
 #include "FacilityList.h"
 
-#include "ContextAppPaths.h"
+#include "core/settings/ContextAppPaths.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -1,13 +1,13 @@
 #include "T_frmMain.h"
 
-#include "MainWindowCommands.h"
-#include "core/db/TDM.h"
+#include "ui/commands/MainWindowCommands.h"
+#include "core/facility/TDM.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/settings/FacilityList.h"
+#include "core/facility/FacilityList.h"
 #include "core/settings/PathUtil.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
-#include "core/ui/users/UsersUi.h"
+#include "shell/users/UsersUi.h"
 #include "core/users/TUzytkownik.h"
 #include "ui/messages/MessageBoxService.h"
 
@@ -330,6 +330,17 @@ bool T_frmMain::LoginStep()
 
 void T_frmMain::AfterLogin()
 {
+    // The facility the login opened, with the working week read once for it.
+    TDM *dm = TDM::instance();
+    m_session.reset();
+    if (dm && dm->Polaczony()) {
+        try {
+            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser());
+        } catch (const std::exception &e) {
+            ShowInformation(QStringLiteral("Nie udało się odczytać ustawień placówki.\n") + QString::fromUtf8(e.what()));
+            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser(), TTydzienPracy());
+        }
+    }
     setWindowTitle(BuildTitle());
     m_loadingMonth = true;
     cbxBiezacyMiesiac->setCurrentIndex(qBound(1, Configuration().BiezacyMiesiac(), 12) - 1);
@@ -337,8 +348,10 @@ void T_frmMain::AfterLogin()
     m_loadingMonth = false;
     RefreshCloseMonthButton();
     refreshCentralPanel();
+    if (!m_session)
+        return;
     for (const auto &step : MainWindowHooks().afterLogin)
-        step(this);
+        step(this, *m_session);
 }
 
 void T_frmMain::monthOrYearChanged()
@@ -356,13 +369,14 @@ void T_frmMain::RefreshCloseMonthButton()
     const int month = cbxBiezacyMiesiac->currentIndex() + 1;
     const int year = seBiezacyRok->value();
     const auto &available = MainWindowHooks().closeMonthAvailable;
-    btnCloseMonth->setVisible(available && TDM::instance() && TDM::instance()->Polaczony() && available(month, year));
+    btnCloseMonth->setVisible(available && m_session && m_session->database().isOpen()
+                              && available(*m_session, month, year));
 }
 
 void T_frmMain::closeMonthClicked()
 {
     const auto &close = MainWindowHooks().closeMonth;
-    if (close && close(this, cbxBiezacyMiesiac->currentIndex() + 1, seBiezacyRok->value()))
+    if (close && m_session && close(this, *m_session, cbxBiezacyMiesiac->currentIndex() + 1, seBiezacyRok->value()))
         btnCloseMonth->setVisible(false);
 }
 
@@ -378,8 +392,8 @@ void T_frmMain::RunCommand(const QString &actionName)
         return;
     }
     const auto opener = MainWindowHooks().openers.value(actionName);
-    if (opener)
-        opener(this);
+    if (opener && m_session)
+        opener(this, *m_session);
 }
 
 bool T_frmMain::askBeforeClosing()
@@ -415,8 +429,8 @@ void T_frmMain::closeEvent(QCloseEvent *event)
     if (m_askOnClose && loggedIn && isVisible())
         goOn = askBeforeClosing();
     // The logout entry is written as soon as the question has been answered, whatever the answer.
-    if (loggedIn)
-        runLogout();
+    if (loggedIn && m_session)
+        runLogout(m_session->database());
     if (!goOn) {
         event->ignore();
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/TBazaDanych.h"
+#include "core/facility/TBazaDanych.h"
 
 #include <QString>
 #include <QVector>

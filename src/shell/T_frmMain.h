@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/facility/FacilitySession.h"
 #include "ui/windows/TfrmBaseMainForm.h"
 
 #include <QHash>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -45,6 +47,9 @@ public:
     // Closing without the question (the gallery and tests).
     void setAskOnClose(bool ask) { m_askOnClose = ask; }
 
+    // The facility opened by the last login (null before one); every command gets it.
+    FacilitySession *Session() const { return m_session.get(); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -74,4 +79,5 @@ private:
     QString m_skin;
     bool m_askOnClose = true;
     bool m_loadingMonth = false;
+    std::unique_ptr<FacilitySession> m_session;
 };

@@ -1,0 +1,27 @@
+#include "FacilitySession.h"
+
+#include "core/db/Database.h"
+#include "core/settings/TKonfiguracja.h"
+
+FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings, TUzytkownik &currentOperator,
+                                 const TTydzienPracy &workingWeek)
+    : m_database(database), m_settings(settings), m_operator(currentOperator), m_workingWeek(workingWeek)
+{
+}
+
+FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings, TUzytkownik &currentOperator)
+    : FacilitySession(database, settings, currentOperator, TTydzienPracy::wczytaj(settings))
+{
+}
+
+void FacilitySession::reloadWorkingWeek()
+{
+    m_workingWeek = TTydzienPracy::wczytaj(m_settings);
+}
+
+std::unique_ptr<fdb::Database> FacilitySession::openAttachment() const
+{
+    auto db = std::make_unique<fdb::Database>();
+    db->open(m_database.params());
+    return db;
+}

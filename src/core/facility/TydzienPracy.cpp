@@ -1,0 +1,22 @@
+#include "TydzienPracy.h"
+
+#include "core/settings/SettingKeys.h"
+#include "core/settings/TKonfiguracja.h"
+
+#include <algorithm>
+
+TTydzienPracy TTydzienPracy::wczytaj(IConfiguration &konfiguracja)
+{
+    using namespace SettingKeys;
+    TTydzienPracy t;
+    for (int dzien = 0; dzien < 7; ++dzien)
+        t.dniTygodnia[dzien] = konfiguracja.GetOpcja(PracujeWDzienTygodnia(dzien),
+                                                     PracujeWDzienTygodniaDomyslnie(dzien), Scope::Facility);
+    t.pracujeWSwieta = konfiguracja.GetOpcja(PracujeWDniSwiateczne, false, Scope::Facility);
+    return t;
+}
+
+bool TTydzienPracy::zadenDzienRoboczy() const
+{
+    return !pracujeWSwieta && std::none_of(dniTygodnia.begin(), dniTygodnia.end(), [](bool b) { return b; });
+}
