@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "reports/data/SqlDataset.h"
 #include "reports/engine/ReportDataset.h"
 #include "reports/engine/ReportEngine.h"
 #include "support/TestDb.h"
