@@ -54,6 +54,26 @@ const PreparedBand *bandWith(const PreparedReport &r, const QString &text, int *
     return nullptr;
 }
 
+// A dataset in memory that counts what the engine asks of it: how often it is opened, and how
+// often onRow reaches each row (by the row's TEKST).
+class CountingDataset : public MemoryDataset
+{
+public:
+    CountingDataset(const QString &name, const QList<QVariantList> &rows)
+        : MemoryDataset(name, {QStringLiteral("IDM"), QStringLiteral("ID"), QStringLiteral("TEKST")}, rows)
+    {
+        onRow = [this](ReportDataset &ds) { ++rowsReached[ds.value(QStringLiteral("TEKST")).toString()]; };
+    }
+    bool open(const MasterRows &masters, QString *error) override
+    {
+        ++opens;
+        return MemoryDataset::open(masters, error);
+    }
+
+    int opens = 0;
+    QHash<QString, int> rowsReached;
+};
+
 } // namespace
 
 class TestEngine : public QObject
@@ -66,6 +86,8 @@ private Q_SLOTS:
     void pageFooterSumsItsPage();
     void keepTogether_data();
     void keepTogether();
+    void keptRowMovesWithoutReadingAgain_data();
+    void keptRowMovesWithoutReadingAgain();
     void pageBreakAfterMasterRows();
     void stretchingBandPushesNextDown();
     void pageLevelBands();
@@ -228,6 +250,87 @@ void TestEngine::keepTogether()
     // Moving never loses or doubles a row.
     for (int i = 0; i < 48; ++i)
         QCOMPARE(pagesWith(r.report, QStringLiteral("a%1").arg(i)), QList<int>{1});
+}
+
+void TestEngine::keptRowMovesWithoutReadingAgain_data()
+{
+    QTest::addColumn<bool>("innerKept");     // the detail band keeps its rows together too
+    QTest::addColumn<int>("secondDetails");  // rows of the second master's detail
+    QTest::addColumn<int>("pages");
+    QTest::newRow("master with details and their details") << false << 10 << 2;
+    QTest::newRow("page full inside a kept detail row") << true << 10 << 2;
+    // Moved to page 2, the row still runs on to page 3.
+    QTest::newRow("row longer than a page") << false << 50 << 3;
+}
+
+// The first master's 48 rows fill page 1; the second master with its detail rows, each with a
+// row of its own detail, does not fit below them and moves to page 2. Moving it reads nothing
+// again: every detail is opened once per master row and onRow reaches every row once, and the
+// page footer counts each detail row on the page it is printed on.
+void TestEngine::keptRowMovesWithoutReadingAgain()
+{
+    QFETCH(bool, innerKept);
+    QFETCH(int, secondDetails);
+    QFETCH(int, pages);
+    CountingDataset master(QStringLiteral("M"), {{0, 1, QStringLiteral("Pierwszy")}, {0, 2, QStringLiteral("Drugi")}});
+    QList<QVariantList> detailRows, subRows;
+    for (int i = 0; i < 48; ++i)
+        detailRows.append({1, 100 + i, QStringLiteral("a%1").arg(i)});
+    for (int i = 0; i < secondDetails; ++i) {
+        detailRows.append({2, 200 + i, QStringLiteral("b%1").arg(i)});
+        subRows.append({200 + i, 0, QStringLiteral("c%1").arg(i)});
+    }
+    CountingDataset detail(QStringLiteral("D"), detailRows);
+    detail.setMasterLink(QStringLiteral("M"), QStringLiteral("ID"), QStringLiteral("IDM"));
+    CountingDataset sub(QStringLiteral("E"), subRows);
+    sub.setMasterLink(QStringLiteral("D"), QStringLiteral("ID"), QStringLiteral("IDM"));
+    const QByteArray xml = reportXml(QStringLiteral(R"(
+  <band type="pageFooter" height="6"><text name="Stopka" width="60" height="5">[COUNT(D)]</text></band>
+  <band type="data" dataset="M" height="8" keep-together="true">
+    <text width="60" height="6">[M.TEKST]</text>
+    <band type="data" dataset="D" height="5" keep-together="%1">
+      <text width="60" height="5">[D.TEKST]</text>
+      <band type="data" dataset="E" height="4"><text width="60" height="4">[E.TEKST]</text></band>
+    </band>
+  </band>)")
+                                         .arg(innerKept ? QStringLiteral("true") : QStringLiteral("false")));
+    const PrepareResult r = prepare(xml, {&master, &detail, &sub});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.report.pages.size(), pages);
+
+    QCOMPARE(master.opens, 1);
+    QCOMPARE(detail.opens, 2);
+    QCOMPARE(sub.opens, 48 + secondDetails);
+    for (const CountingDataset *ds : {&master, &detail, &sub}) {
+        QCOMPARE(ds->rowsReached.size(), ds == &master ? 2 : ds == &detail ? 48 + secondDetails : secondDetails);
+        for (auto it = ds->rowsReached.cbegin(); it != ds->rowsReached.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("onRow of %1 reached %2 times").arg(it.key()).arg(it.value())));
+    }
+
+    QCOMPARE(pagesWith(r.report, QStringLiteral("Pierwszy")), QList<int>{1});
+    QCOMPARE(pagesWith(r.report, QStringLiteral("Drugi")), QList<int>{2});
+    for (int i = 0; i < 48; ++i)
+        QCOMPARE(pagesWith(r.report, QStringLiteral("a%1").arg(i)), QList<int>{1});
+    // From page 2 on: the moved master, then its rows in order, each followed by its own
+    // detail row, none of them twice.
+    QStringList moved;
+    for (int p = 1; p < pages; ++p)
+        for (const PreparedBand &b : r.report.pages.at(p).bands)
+            if (b.kind != BandKind::PageFooter)
+                for (const PreparedItem &it : b.items)
+                    moved << it.text;
+    QStringList expected{QStringLiteral("Drugi")};
+    for (int i = 0; i < secondDetails; ++i)
+        expected << QStringLiteral("b%1").arg(i) << QStringLiteral("c%1").arg(i);
+    QCOMPARE(moved, expected);
+    QCOMPARE(pagesWith(r.report, QStringLiteral("b0")), QList<int>{2});
+    const QStringList footers = itemTexts(r.report, QStringLiteral("Stopka"));
+    QCOMPARE(footers.size(), pages);
+    QCOMPARE(footers.first(), QStringLiteral("48"));
+    int counted = 0;
+    for (const QString &f : std::as_const(footers))
+        counted += f.toInt();
+    QCOMPARE(counted, 48 + secondDetails);
 }
 
 // page-break-after on a master: each master row with its details on a page of its own, and no

@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "reports/data/SqlDataset.h"
 #include "reports/engine/ReportDataset.h"
 #include "reports/engine/ReportEngine.h"
 #include "support/TestDb.h"
@@ -106,6 +107,25 @@ private:
     std::unique_ptr<fdb::Transaction> m_tr;
 };
 
+// An SQL dataset that counts how often its query runs (each open runs it) and how often onRow
+// reaches each row (by the row's OPIS).
+class CountingSqlDataset : public SqlDataset
+{
+public:
+    CountingSqlDataset(const QString &name, fdb::Transaction &tr, const QString &sql) : SqlDataset(name, tr, sql)
+    {
+        onRow = [this](ReportDataset &ds) { ++rowsReached[ds.value(QStringLiteral("OPIS")).toString()]; };
+    }
+    bool open(const MasterRows &masters, QString *error) override
+    {
+        ++queries;
+        return SqlDataset::open(masters, error);
+    }
+
+    int queries = 0;
+    QHash<QString, int> rowsReached;
+};
+
 } // namespace
 
 class TestEngineDb : public QObject
@@ -115,6 +135,7 @@ class TestEngineDb : public QObject
 private Q_SLOTS:
     void settlementOfTwoGuardians();
     void detailReopenedWhenEitherMasterMoves();
+    void keptGuardianMovesWithoutQueryingAgain();
     void datasetFaults_data();
     void datasetFaults();
 };
@@ -199,6 +220,53 @@ void TestEngineDb::detailReopenedWhenEitherMasterMoves()
     QCOMPARE(itemTexts(r.report, QStringLiteral("O")),
              (QStringList{QStringLiteral("Misie 3"), QStringLiteral("Misie 4"), QStringLiteral("Żabki 3"), QStringLiteral("Żabki 4")}));
     QCOMPARE(rows, 4);
+}
+
+// Kowalska's 48 ledger rows fill page 1; Zieliński with his 10 rows is kept together and moves
+// to page 2 without his ledger being queried again or any row reached twice.
+void TestEngineDb::keptGuardianMovesWithoutQueryingAgain()
+{
+    Facility f;
+    const int kowalska = f.guardian(QStringLiteral("Kowalska"), QStringLiteral("Anna"));
+    const int zielinski = f.guardian(QStringLiteral("Zieliński"), QStringLiteral("Łukasz"));
+    for (int i = 0; i < 48; ++i)
+        f.entry(kowalska, QDate(2025, 3, 1).addDays(i % 28), QStringLiteral("K%1").arg(i), Money::fromGrosze(-100 - i));
+    for (int i = 0; i < 10; ++i)
+        f.entry(zielinski, QDate(2025, 3, 1).addDays(i), QStringLiteral("Z%1").arg(i), Money::fromGrosze(-200 - i));
+
+    SqlDataset guardians(QStringLiteral("Opiekunowie"), f.tr(),
+                         QStringLiteral("SELECT O.IDOPIEKUNA, D.NAZWISKOIMIE FROM OPIEKUNOWIE O "
+                                        "JOIN OPIEKUNOWIEDETAIL D ON D.IDOPIEKUNA = O.IDOPIEKUNA AND D.OPIEKUNDOMYSLNY = 1 "
+                                        "WHERE O.IDOPIEKUNA IN (:A, :B) ORDER BY D.NAZWISKO"));
+    guardians.setParam(QStringLiteral("A"), kowalska);
+    guardians.setParam(QStringLiteral("B"), zielinski);
+    CountingSqlDataset ledger(QStringLiteral("Finanse"), f.tr(),
+                              QStringLiteral("SELECT OPIS, KWOTA FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA "
+                                             "ORDER BY DATANALEZNOSCI, IDFINANSE"));
+    const auto tpl = parse(reportXml(QStringLiteral(R"(
+  <band type="data" dataset="Opiekunowie" height="8" keep-together="true">
+    <text width="120" height="6">[Opiekunowie.NAZWISKOIMIE]</text>
+    <band type="data" dataset="Finanse" height="5">
+      <text width="60" height="5">[Finanse.OPIS]</text>
+      <band type="footer" height="5"><text width="60" height="5" format="money">Razem [SUM(Finanse.KWOTA)]</text></band>
+    </band>
+  </band>)")));
+    QVERIFY(tpl);
+    const PrepareResult r = prepareReport(*tpl, {&guardians, &ledger}, f.variables());
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    QCOMPARE(ledger.queries, 2);
+    QCOMPARE(ledger.rowsReached.size(), 58);
+    for (auto it = ledger.rowsReached.cbegin(); it != ledger.rowsReached.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("onRow of %1 reached %2 times").arg(it.key()).arg(it.value())));
+
+    QCOMPARE(r.report.pages.size(), 2);
+    QCOMPARE(pagesWith(r.report, QStringLiteral("Kowalska Anna")), QList<int>{1});
+    QStringList second{QStringLiteral("Zieliński Łukasz")};
+    for (int i = 0; i < 10; ++i)
+        second << QStringLiteral("Z%1").arg(i);
+    second << QStringLiteral("Razem -20,45 zł");
+    QCOMPARE(pageTexts(r.report, 1), second);
 }
 
 void TestEngineDb::datasetFaults_data()

@@ -1,7 +1,6 @@
 #include "ActivityReport.h"
 
 #include "reports/RaportyUtil.h"
-#include "reports/engine/ReportDataset.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
 

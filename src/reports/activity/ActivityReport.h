@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/data/SqlDataset.h"
 #include "reports/engine/ReportEngine.h"
 
 #include <QDate>

@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-namespace fdb { class Transaction; }
-
 namespace report {
 
 class ReportDataset;
@@ -52,6 +50,10 @@ public:
     // so a caller can chain its own work to it (the journal's "reopened when ... moves").
     std::function<void(ReportDataset &)> onRow;
 
+protected:
+    // The index of a field in a list of names compared case-insensitively; -1 when missing.
+    static int fieldIndex(const QStringList &fields, const QString &name);
+
 private:
     QString m_name;
 };
@@ -80,34 +82,6 @@ private:
     QList<int> m_visible;
     int m_pos = 0;
     QString m_masterDataset, m_masterField, m_detailField;
-};
-
-// A query on a facility database. Every ":NAME" parameter takes, at each open, the value set
-// with setParam, else the same-named field of a master's current row (MasterRows::anyValue);
-// a parameter with neither stops the report with a message naming it. Values are read whole
-// at open (a report's rows fit in memory), so the transaction may serve other queries meanwhile.
-class SqlDataset : public ReportDataset
-{
-public:
-    SqlDataset(const QString &name, fdb::Transaction &tr, const QString &sql);
-    void setSql(const QString &sql);
-    void setParam(const QString &name, const QVariant &value);
-
-    bool open(const MasterRows &masters, QString *error) override;
-    bool eof() const override;
-    void next() override;
-    QStringList fieldNames() const override;
-    QVariant value(const QString &field, bool *found = nullptr) const override;
-    int rowIndex() const override;
-    int recordCount() const override;
-
-private:
-    fdb::Transaction *m_tr;
-    QString m_sql;
-    QVariantMap m_params;      // upper-case names
-    QStringList m_fields;
-    QList<QVariantList> m_rows;
-    int m_pos = 0;
 };
 
 using ReportDatasets = QList<ReportDataset *>; // not owned by the engine

@@ -1,5 +1,5 @@
 // The layout side: bands built from the template and placed on pages, page headers and footers,
-// repeated headers, groups, page breaks and keep-together.
+// repeated headers, groups, page breaks and keep-together (a row moved, never laid out twice).
 
 #include "ReportLayout.h"
 #include "LayoutMarks.h"
@@ -229,13 +229,19 @@ void ReportLayout::appendAt(PreparedBand band, qreal y)
 
 void ReportLayout::place(PreparedBand band)
 {
-    if (m_pendingBreak) {
-        m_pendingBreak = false;
-        if (m_pageHasContent)
-            newPage();
-    }
     const qreal h = band.rect.height();
-    if (m_y + h > m_limit + 0.001 && m_pageHasContent)
+    const bool breaks = m_pageHasContent && (m_pendingBreak || m_y + h > m_limit + 0.001);
+    if (breaks && moveKeptRow()) {
+        place(std::move(band));
+        return;
+    }
+    if (recording()) {
+        LayoutStep &step = record(LayoutStep::Place);
+        step.band = band;
+        step.rows = dataView();
+    }
+    m_pendingBreak = false;
+    if (breaks)
         newPage();
     appendAt(std::move(band), m_y);
     m_y += h;
@@ -250,14 +256,29 @@ void ReportLayout::emitBand(const TemplateBand &b, const Scope &scope, bool last
     for (const TemplateBand &c : b.children)
         emitBand(c, scope);
     if (b.pageBreakAfter && !b.isData() && !lastOfRun)
-        m_pendingBreak = true;
+        breakAfter();
+}
+
+void ReportLayout::breakAfter()
+{
+    m_pendingBreak = true;
+    if (recording())
+        record(LayoutStep::BreakAfter);
 }
 
 void ReportLayout::ensureSpace(qreal heightMm)
 {
-    if (m_pendingBreak || !m_pageHasContent)
+    const bool breaks = !m_pendingBreak && m_pageHasContent && m_y + heightMm > m_limit + 0.001;
+    if (breaks && moveKeptRow()) {
+        ensureSpace(heightMm);
         return;
-    if (m_y + heightMm > m_limit + 0.001)
+    }
+    if (recording()) {
+        LayoutStep &step = record(LayoutStep::EnsureSpace);
+        step.height = heightMm;
+        step.rows = dataView();
+    }
+    if (breaks)
         newPage();
 }
 
@@ -364,8 +385,12 @@ void ReportLayout::finishPage()
 
 void ReportLayout::newPage()
 {
+    // Bands of the page machinery are no steps of a row, and never move one.
+    const bool outer = m_pageWork;
+    m_pageWork = true;
     finishPage();
     startPage();
+    m_pageWork = outer;
 }
 
 void ReportLayout::reportProgress()
@@ -381,31 +406,138 @@ void ReportLayout::reportProgress()
         throw LayoutAbort{QStringLiteral("Przygotowanie raportu przerwano."), true};
 }
 
-ReportLayout::Mark ReportLayout::mark() const
+// ---------------------------------------------------------------------------------------------
+// Keep-together
+
+void ReportLayout::beginKept(const TemplateBand &b)
 {
-    Mark m;
-    m.pages = m_report.pages.size();
-    m.page = m_page;
-    m.y = m_y;
-    m.limit = m_limit;
-    m.pageHasContent = m_pageHasContent;
-    m.pendingBreak = m_pendingBreak;
-    m.accumulators = m_accumulators;
-    m.repeats = m_repeats.size();
-    return m;
+    // An outer row that may move replays this one's start too: there it may start elsewhere.
+    if (recording())
+        record(LayoutStep::KeepBegin).kept = &b;
+    KeptRow row;
+    row.band = &b;
+    // A row at the top of its page has nowhere better to go.
+    row.movable = m_pageHasContent && !m_pendingBreak;
+    if (row.movable) {
+        row.bands = m_page.bands.size();
+        row.y = m_y;
+        row.accumulators = m_accumulators;
+        row.repeats = m_repeats;
+        row.stack = m_stack;
+        ++m_movableRows;
+    }
+    m_kept.append(std::move(row));
 }
 
-void ReportLayout::restore(const Mark &m)
+void ReportLayout::endKept(const TemplateBand &b)
 {
-    m_report.pages.resize(m.pages);
-    m_page = m.page;
-    m_inPage = true;
-    m_y = m.y;
-    m_limit = m.limit;
-    m_pageHasContent = m.pageHasContent;
-    m_pendingBreak = m.pendingBreak;
-    m_accumulators = m.accumulators;
-    m_repeats.resize(m.repeats);
+    // A row that has moved is no longer listed (moveKeptRow).
+    if (!m_kept.isEmpty() && m_kept.last().band == &b) {
+        if (m_kept.last().movable)
+            --m_movableRows;
+        m_kept.removeLast();
+    }
+    if (m_movableRows == 0)
+        m_steps.clear();
+    else if (recording())
+        record(LayoutStep::KeepEnd).kept = &b;
+}
+
+ReportLayout::LayoutStep &ReportLayout::record(LayoutStep::Kind kind)
+{
+    m_steps.append(LayoutStep(kind));
+    return m_steps.last();
+}
+
+void ReportLayout::noteRepeats()
+{
+    if (recording())
+        record(LayoutStep::Repeats).repeats = m_repeats;
+}
+
+void ReportLayout::noteStack()
+{
+    if (recording())
+        record(LayoutStep::Stack).stack = m_stack;
+}
+
+// The page must break inside a row that started below other bands: the row moves whole to a
+// new page. Its bands come off this page, the layout goes back to how it was before the row,
+// and the row's steps run again from the top of the next page, as if the row had started
+// there. Nothing is read from the datasets again: bands already built keep their texts (and
+// what their conditions decided), and page headers and footers made meanwhile see the rows
+// each step saw.
+bool ReportLayout::moveKeptRow()
+{
+    if (m_pageWork)
+        return false;
+    qsizetype at = 0;
+    while (at < m_kept.size() && !m_kept.at(at).movable)
+        ++at;
+    if (at == m_kept.size())
+        return false;
+    const KeptRow row = m_kept.at(at);
+    const QList<LayoutStep> steps = std::exchange(m_steps, {});
+    // Rows inside it are listed again as their steps replay; the rows around it cannot move.
+    m_kept.resize(at);
+    m_movableRows = 0;
+
+    // Rows move before their page is finished, so the row's bands all stand on this page.
+    m_page.bands.resize(row.bands);
+    m_y = row.y;
+    m_pageHasContent = true;
+    m_pendingBreak = true;
+    m_accumulators = row.accumulators;
+    m_repeats = row.repeats;
+    m_stack = row.stack;
+    for (const LayoutStep &step : steps)
+        replay(step);
+    return true;
+}
+
+void ReportLayout::replay(const LayoutStep &step)
+{
+    switch (step.kind) {
+    case LayoutStep::Place: {
+        const auto *outer = std::exchange(m_view, &step.rows);
+        place(step.band);
+        m_view = outer;
+        break;
+    }
+    case LayoutStep::EnsureSpace: {
+        const auto *outer = std::exchange(m_view, &step.rows);
+        ensureSpace(step.height);
+        m_view = outer;
+        break;
+    }
+    case LayoutStep::BreakAfter:
+        breakAfter();
+        break;
+    case LayoutStep::ResetScope:
+        resetScope(step.scope);
+        break;
+    case LayoutStep::Add:
+        // Values accepted when they were first added.
+        for (const auto &[accumulator, value] : step.adds)
+            m_accumulators[accumulator].add(value);
+        if (recording())
+            m_steps.append(step);
+        break;
+    case LayoutStep::Repeats:
+        m_repeats = step.repeats;
+        noteRepeats();
+        break;
+    case LayoutStep::Stack:
+        m_stack = step.stack;
+        noteStack();
+        break;
+    case LayoutStep::KeepBegin:
+        beginKept(*step.kept);
+        break;
+    case LayoutStep::KeepEnd:
+        endKept(*step.kept);
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,13 +591,16 @@ void ReportLayout::runData(const TemplateBand &b, int level)
     }
     const Scope scope{&b, &b};
     m_stack.append(OpenBand{&b, ds});
+    noteStack();
     const qsizetype repeatBase = m_repeats.size();
     for (const TemplateBand &h : b.headers) {
         // A header never stays alone at the bottom of a page.
         ensureSpace(h.heightMm + (ds->eof() ? 0 : b.heightMm));
         emitBand(h, scope);
-        if (h.repeatOnEveryPage)
+        if (h.repeatOnEveryPage) {
             m_repeats.append(RepeatHeader{&h, scope, &b});
+            noteRepeats();
+        }
     }
 
     const qsizetype groups = b.groups.size();
@@ -476,6 +611,7 @@ void ReportLayout::runData(const TemplateBand &b, int level)
             const Scope gs{&g, &b};
             for (const TemplateBand &h : g.header)
                 m_repeats.removeIf([&](const RepeatHeader &r) { return r.band == &h; });
+            noteRepeats();
             for (const TemplateBand &f : g.footer)
                 emitBand(f, gs, endOfData);
         }
@@ -508,24 +644,18 @@ void ReportLayout::runData(const TemplateBand &b, int level)
             for (const TemplateBand &h : g.header) {
                 ensureSpace(h.heightMm + b.heightMm);
                 emitBand(h, gs);
-                if (h.repeatOnEveryPage)
+                if (h.repeatOnEveryPage) {
                     m_repeats.append(RepeatHeader{&h, gs, &b});
+                    noteRepeats();
+                }
             }
         }
         accumulate(b, ds);
-        if (b.keepTogether) {
-            const Mark m = mark();
-            const bool fresh = !m_pageHasContent || m_pendingBreak;
-            runRow(b, level);
-            if (!fresh && m_report.pages.size() > m.pages) {
-                // The row with its details did not fit: start it again on a new page.
-                restore(m);
-                m_pendingBreak = true;
-                runRow(b, level);
-            }
-        } else {
-            runRow(b, level);
-        }
+        if (b.keepTogether)
+            beginKept(b);
+        runRow(b, level);
+        if (b.keepTogether)
+            endKept(b);
         if (level == 0) {
             ++m_masterRow;
             reportProgress();
@@ -534,14 +664,16 @@ void ReportLayout::runData(const TemplateBand &b, int level)
         ds->next();
         first = false;
         if (b.pageBreakAfter && !ds->eof())
-            m_pendingBreak = true;
+            breakAfter();
     }
     if (!first) {
         m_frozen.insert(ds, previous);
         closeGroups(0, true);
     }
     m_repeats.resize(repeatBase);
+    noteRepeats();
     m_stack.removeLast();
+    noteStack();
     for (const TemplateBand &f : b.footers)
         emitBand(f, scope);
     m_frozen.remove(ds);

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 #include <QTime>
+#include <utility>
 
 namespace report {
 
@@ -78,16 +79,38 @@ private:
         const TemplateBand *owner = nullptr; // the data band (or group's band) it belongs to
     };
 
-    struct Mark
+    // A keep-together row being laid out. One that starts below other bands of its page may
+    // still have to move to the next page: until it is done, what it does to the page is written
+    // down (LayoutStep) with the state before it, so that moving it replays those steps on a new
+    // page instead of reading its details again (their datasets' onRow fires once per row).
+    struct KeptRow
     {
-        qsizetype pages = 0;
-        PreparedPage page;
+        const TemplateBand *band = nullptr;
+        bool movable = false;
+        // the page before the row
+        qsizetype bands = 0;
         qreal y = 0;
-        qreal limit = 0;
-        bool pageHasContent = false;
-        bool pendingBreak = false;
         QList<Accumulator> accumulators;
-        qsizetype repeats = 0;
+        QList<RepeatHeader> repeats;
+        QList<OpenBand> stack;
+    };
+
+    // One thing a row did to the layout, in the order it was done.
+    struct LayoutStep
+    {
+        enum Kind { Place, EnsureSpace, BreakAfter, ResetScope, Add, Repeats, Stack, KeepBegin, KeepEnd };
+        explicit LayoutStep(Kind k) : kind(k) {}
+        Kind kind;
+        PreparedBand band;                          // Place: the band as built, before placing
+        qreal height = 0;                           // EnsureSpace
+        const void *scope = nullptr;                // ResetScope
+        const TemplateBand *kept = nullptr;         // KeepBegin, KeepEnd
+        QList<std::pair<qsizetype, QVariant>> adds; // Add: accumulator index and value
+        QList<RepeatHeader> repeats;                // Repeats: the list after the change
+        QList<OpenBand> stack;                      // Stack: the open data bands after the change
+        // Place, EnsureSpace: what each open dataset showed then, for the page headers and
+        // footers the step may bring about when it is replayed
+        QHash<ReportDataset *, Snapshot> rows;
     };
 
     [[noreturn]] void fail(const QString &message);
@@ -110,6 +133,8 @@ private:
     bool visible(const QString &condition, const Scope &scope, const QString &label);
     void ensureOpen(ReportDataset *ds);
     void visitRow(ReportDataset *ds);
+    Snapshot snapshot(ReportDataset *ds) const;
+    QHash<ReportDataset *, Snapshot> dataView() const;
     void accumulate(const TemplateBand &band, ReportDataset *ds, bool pageScope = false);
     QString groupKey(const TemplateGroup &g, const Scope &scope);
     void resetScope(const void *scope);
@@ -124,12 +149,21 @@ private:
     void startPage();
     void finishPage();
     void newPage();
+    void breakAfter();
     void runData(const TemplateBand &b, int level);
     void runRow(const TemplateBand &b, int level);
     void reportProgress();
-    Mark mark() const;
-    void restore(const Mark &m);
     qreal contentWidth() const;
+
+    // Keep-together.
+    void beginKept(const TemplateBand &b);
+    void endKept(const TemplateBand &b);
+    bool recording() const { return m_movableRows > 0 && !m_pageWork; }
+    LayoutStep &record(LayoutStep::Kind kind);
+    void noteRepeats();
+    void noteStack();
+    bool moveKeptRow();
+    void replay(const LayoutStep &step);
 
     const ReportTemplate &m_tpl;
     ReportDatasets m_datasets;
@@ -143,6 +177,12 @@ private:
     bool m_pageHasContent = false;
     bool m_pendingBreak = false;
     bool m_inPage = false;
+    bool m_pageWork = false;          // finishing one page and starting the next
+
+    QList<KeptRow> m_kept;            // keep-together rows open, outermost first
+    qsizetype m_movableRows = 0;      // of them, those that may still move
+    QList<LayoutStep> m_steps;        // since the outermost movable row began
+    const QHash<ReportDataset *, Snapshot> *m_view = nullptr; // the data of the step being replayed
 
     QList<OpenBand> m_stack;
     QList<RepeatHeader> m_repeats;

@@ -289,12 +289,19 @@ void ReportLayout::resetScope(const void *scope)
     for (Accumulator &a : m_accumulators)
         if (a.scope == scope)
             a.reset();
+    if (recording())
+        record(LayoutStep::ResetScope).scope = scope;
 }
 
 void ReportLayout::visitRow(ReportDataset *ds)
 {
     if (ds->onRow)
         ds->onRow(*ds);
+    m_current.insert(ds, snapshot(ds));
+}
+
+ReportLayout::Snapshot ReportLayout::snapshot(ReportDataset *ds) const
+{
     Snapshot s;
     s.fields = ds->fieldNames();
     s.values.reserve(s.fields.size());
@@ -302,25 +309,52 @@ void ReportLayout::visitRow(ReportDataset *ds)
         s.values.append(ds->value(f));
     s.line = ds->rowIndex() + 1;
     s.valid = true;
-    m_current.insert(ds, s);
+    return s;
+}
+
+// The row each opened dataset shows a text now, as fieldValue and [Line] find it.
+QHash<ReportDataset *, ReportLayout::Snapshot> ReportLayout::dataView() const
+{
+    if (m_view)
+        return *m_view;
+    QHash<ReportDataset *, Snapshot> view;
+    for (ReportDataset *ds : m_opened) {
+        if (auto f = m_frozen.constFind(ds); f != m_frozen.constEnd())
+            view.insert(ds, *f);
+        else if (!ds->eof())
+            view.insert(ds, snapshot(ds));
+        else
+            view.insert(ds, m_current.value(ds));
+    }
+    return view;
 }
 
 void ReportLayout::accumulate(const TemplateBand &band, ReportDataset *ds, bool pageScope)
 {
-    for (Accumulator &a : m_accumulators) {
+    LayoutStep step(LayoutStep::Add);
+    for (qsizetype i = 0; i < m_accumulators.size(); ++i) {
+        Accumulator &a = m_accumulators[i];
         // Page sums count a row on the page its band lands on, so they are added after the
         // band is placed; every other scope when the row is reached.
         if ((a.scope == m_pageScope) != pageScope)
             continue;
+        QVariant v;
         if (a.dataset == ds) {
-            const QVariant v = a.field.isEmpty() ? QVariant(1) : ds->value(a.field);
+            v = a.field.isEmpty() ? QVariant(1) : ds->value(a.field);
             if (!a.add(v))
                 fail(QStringLiteral("%1: w [%2] wartość „%3” nie jest liczbą.")
                          .arg(a.label, a.key, formatValue(v, ValueFormat()).left(80)));
         } else if (!a.dataset && a.countBand == &band) {
-            a.add(1);
+            v = 1;
+            a.add(v);
+        } else {
+            continue;
         }
+        if (recording())
+            step.adds.append({i, v});
     }
+    if (!step.adds.isEmpty())
+        m_steps.append(std::move(step));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -364,6 +398,22 @@ QVariant ReportLayout::fieldValue(ReportDataset *ds, const QString &field, const
                 return s.values.value(i);
         fail(QStringLiteral("%1: zbiór danych „%2” nie ma pola „%3”.").arg(label, ds->name(), field));
     };
+    auto noRow = [&]() -> QVariant {
+        const QStringList names = ds->fieldNames();
+        if (!names.isEmpty()) {
+            bool known = false;
+            for (const QString &n : names)
+                known = known || n.compare(field, Qt::CaseInsensitive) == 0;
+            if (!known)
+                fail(QStringLiteral("%1: zbiór danych „%2” nie ma pola „%3”.").arg(label, ds->name(), field));
+        }
+        return {};
+    };
+    // A kept row's step being replayed: the rows as they were then.
+    if (m_view) {
+        if (auto v = m_view->constFind(ds); v != m_view->constEnd())
+            return v->valid ? fromSnapshot(*v) : noRow();
+    }
     if (auto f = m_frozen.constFind(ds); f != m_frozen.constEnd())
         return fromSnapshot(*f);
     if (m_opened.contains(ds) && !ds->eof()) {
@@ -375,15 +425,7 @@ QVariant ReportLayout::fieldValue(ReportDataset *ds, const QString &field, const
     }
     if (auto c = m_current.constFind(ds); c != m_current.constEnd())
         return fromSnapshot(*c);
-    const QStringList names = ds->fieldNames();
-    if (!names.isEmpty()) {
-        bool known = false;
-        for (const QString &n : names)
-            known = known || n.compare(field, Qt::CaseInsensitive) == 0;
-        if (!known)
-            fail(QStringLiteral("%1: zbiór danych „%2” nie ma pola „%3”.").arg(label, ds->name(), field));
-    }
-    return {};
+    return noRow();
 }
 
 QVariant ReportLayout::variableValue(const QString &name, const QString &label)
@@ -410,6 +452,10 @@ QVariant ReportLayout::tokenValue(const TextToken &t, const Scope &scope, const 
         if (!scope.dataBand)
             return 0;
         ReportDataset *ds = datasetByName(scope.dataBand->dataset);
+        if (m_view) {
+            if (auto v = m_view->constFind(ds); v != m_view->constEnd())
+                return v->line;
+        }
         if (auto f = m_frozen.constFind(ds); f != m_frozen.constEnd())
             return f->line;
         if (ds && !ds->eof())
