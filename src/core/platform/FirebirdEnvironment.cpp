@@ -125,6 +125,9 @@ bool prepareEngineFolder(const QString &dir, const QString &system)
     const QString systemConf = system + QStringLiteral("/firebird.conf");
     if (QFileInfo::exists(systemConf))
         conf += "include " + QFile::encodeName(systemConf) + '\n';
+    // Each attachment has a page cache of its own in this mode; keep the size the combined cache
+    // had (the engine takes the first value it meets, so an administrator's setting above wins).
+    conf += "DefaultDbCachePages = 2048\n";
     return writeIfChanged(dir + QStringLiteral("/firebird.conf"), conf);
 }
 
