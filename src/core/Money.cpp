@@ -2,13 +2,30 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
+
+MoneyOverflowError::MoneyOverflowError()
+    : std::overflow_error("Kwota przekracza dopuszczalny zakres.")
+{
+}
+
+MoneyDivisionByZeroError::MoneyDivisionByZeroError()
+    : std::domain_error("Dzielenie kwoty przez zero.")
+{
+}
+
+void Money::overflow()
+{
+    throw MoneyOverflowError();
+}
 
 qint64 Money::divRound(qint64 value, qint64 divisor, Rounding mode)
 {
-    Q_ASSERT(divisor != 0);
+    if (divisor == 0)
+        throw MoneyDivisionByZeroError();
     if (divisor < 0) {
-        value = -value;
-        divisor = -divisor;
+        value = sub(0, value);
+        divisor = sub(0, divisor);
     }
     qint64 q = value / divisor;
     qint64 r = value % divisor; // same sign as value
@@ -34,7 +51,7 @@ Money Money::fromScaled(qint64 value, int decimals)
         qint64 f = 1;
         for (int i = decimals; i < 4; ++i)
             f *= 10;
-        return fromRaw(value * f);
+        return fromRaw(mul(value, f));
     }
     qint64 d = 1;
     for (int i = 4; i < decimals; ++i)
@@ -47,8 +64,8 @@ qint64 Money::toScaled(int decimals, Rounding mode) const
     if (decimals >= 4) {
         qint64 f = 1;
         for (int i = 4; i < decimals; ++i)
-            f *= 10;
-        return m_raw * f;
+            f = mul(f, 10);
+        return mul(m_raw, f);
     }
     qint64 d = 1;
     for (int i = decimals; i < 4; ++i)
@@ -58,7 +75,11 @@ qint64 Money::toScaled(int decimals, Rounding mode) const
 
 Money Money::fromDouble(double value)
 {
-    return fromRaw(qint64(std::llround(value * double(Scale))));
+    const double units = std::round(value * double(Scale));
+    // 2^63 is exact as a double; anything from it up (or NaN) has no 64-bit value.
+    if (!(units >= -9223372036854775808.0 && units < 9223372036854775808.0))
+        overflow();
+    return fromRaw(qint64(units));
 }
 
 std::optional<Money> Money::parse(const QString &input)
@@ -97,11 +118,13 @@ std::optional<Money> Money::parse(const QString &input)
 
 Money Money::rounded(Rounding mode) const
 {
-    return fromRaw(divRound(m_raw, 100, mode) * 100);
+    return fromRaw(mul(divRound(m_raw, 100, mode), 100));
 }
 
 Money Money::mulDiv(qint64 numerator, qint64 denominator, Rounding mode) const
 {
+    if (denominator == 0)
+        throw MoneyDivisionByZeroError();
     // 128-bit intermediate so that rate * days never overflows.
     const __int128 p = static_cast<__int128>(m_raw) * numerator;
     __int128 q = p / denominator;
@@ -120,6 +143,8 @@ Money Money::mulDiv(qint64 numerator, qint64 denominator, Rounding mode) const
         if (up)
             q += negative ? -1 : 1;
     }
+    if (q < std::numeric_limits<qint64>::min() || q > std::numeric_limits<qint64>::max())
+        overflow();
     return fromRaw(static_cast<qint64>(q));
 }
 

@@ -1,5 +1,6 @@
 // The data layer on a real embedded database: parameters, types, NULLs, blobs, money,
-// the shared transaction of the query wrapper and its error reporting.
+// the shared transaction of the query wrapper and its error reporting, the mistakes it refuses
+// instead of guessing, and guards nested in a transaction.
 
 #include "core/Messages.h"
 #include "core/db/Database.h"
@@ -12,6 +13,26 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <typeinfo>
+
+namespace {
+
+// The refusal a QueryError stands for, by its class name.
+QString refusalName(const fdb::QueryError &e)
+{
+    if (dynamic_cast<const fdb::UnsetParameterError *>(&e))
+        return QStringLiteral("UnsetParameterError");
+    if (dynamic_cast<const fdb::ParameterCountError *>(&e))
+        return QStringLiteral("ParameterCountError");
+    if (dynamic_cast<const fdb::NoCurrentRowError *>(&e))
+        return QStringLiteral("NoCurrentRowError");
+    if (dynamic_cast<const fdb::MoneyFromDoubleError *>(&e))
+        return QStringLiteral("MoneyFromDoubleError");
+    return QString::fromLatin1(typeid(e).name());
+}
+
+} // namespace
 
 class TestDataLayer : public QObject
 {
@@ -27,6 +48,28 @@ private:
         fdb::Query q(dm->Tr(), sql);
         q.execute();
         dm->Tr().commitRetaining();
+    }
+
+    // The IDs of table T in the given range as another attachment sees them (committed rows only).
+    QList<int> committedIds(int from, int to)
+    {
+        fdb::Database other;
+        TestDb::open(other, dm->DB().params().database);
+        fdb::Transaction tr(other);
+        fdb::Query q(tr, QStringLiteral("SELECT ID FROM T WHERE ID BETWEEN :OD AND :DO ORDER BY ID"));
+        q.param(QStringLiteral("OD")).setInt(from);
+        q.param(QStringLiteral("DO")).setInt(to);
+        QList<int> ids;
+        for (q.execute(); !q.eof(); q.next())
+            ids << q.field(0).asInt();
+        return ids;
+    }
+
+    static void insertId(fdb::Transaction &tr, int id)
+    {
+        fdb::Query q(tr, QStringLiteral("INSERT INTO T (ID) VALUES (:ID)"));
+        q.param(QStringLiteral("ID")).setInt(id);
+        q.execute();
     }
 
 private Q_SLOTS:
@@ -46,6 +89,7 @@ private Q_SLOTS:
                  "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(40), KWOTA NUMERIC(18,4),"
                  " D DATE, G TIME, TS TIMESTAMP, MEMO BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE 0,"
                  " FLAGA SMALLINT, ILE DOUBLE PRECISION, ZNAK CHAR(5))",
+                 "CREATE TABLE L (ID INTEGER NOT NULL PRIMARY KEY, TRESC VARCHAR(8000))",
              }) {
             fdb::Query q(ddl, QString::fromUtf8(sql));
             q.execute();
@@ -234,6 +278,198 @@ private Q_SLOTS:
         fdb::Query q(dm->Tr(), QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE ID = 500"));
         q.execute();
         QCOMPARE(q.field(QStringLiteral("N")).asInt(), 0);
+    }
+
+    // Mistakes of the calling code are refused with their own error, naming what is wrong and
+    // carrying the statement, instead of running with a NULL or reading one.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("given"); // parameters set (to 1) before execute
+        QTest::addColumn<int>("nexts");         // -1: not executed; else next() calls after execute
+        QTest::addColumn<QString>("read");      // how the field `named` is read; empty: execute is refused
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("named");     // what the message names
+
+        QTest::newRow("parameter never set")
+            << "INSERT INTO T (ID, NAZWA) VALUES (:ID, :NAZWA)" << QStringList{"ID"} << 0 << QString()
+            << "UnsetParameterError" << "NAZWA";
+        QTest::newRow("parameter used twice, never set")
+            << "SELECT ID FROM T WHERE ID = :ID OR ID = :ID + 1" << QStringList{} << 0 << QString()
+            << "UnsetParameterError" << "ID";
+        QTest::newRow("named and positional parameters mixed")
+            << "SELECT ID FROM T WHERE ID = :ID OR ID = ?" << QStringList{"ID"} << 0 << QString()
+            << "ParameterCountError" << "2";
+        QTest::newRow("read before execute")
+            << "SELECT ID FROM T" << QStringList{} << -1 << "asInt" << "NoCurrentRowError" << "ID";
+        QTest::newRow("read past the last row")
+            << "SELECT 7 AS N FROM RDB$DATABASE" << QStringList{} << 1 << "asInt" << "NoCurrentRowError" << "N";
+        QTest::newRow("read from no rows")
+            << "SELECT ID FROM T WHERE ID = :ID" << QStringList{"ID"} << 0 << "asInt" << "NoCurrentRowError"
+            << "ID";
+        QTest::newRow("NULL test past the last row")
+            << "SELECT NULL AS N FROM RDB$DATABASE" << QStringList{} << 1 << "isNull" << "NoCurrentRowError"
+            << "N";
+        QTest::newRow("money from a DOUBLE column")
+            << "SELECT CAST(0.1 AS DOUBLE PRECISION) AS ILE FROM RDB$DATABASE" << QStringList{} << 0 << "asMoney"
+            << "MoneyFromDoubleError" << "ILE";
+    }
+
+    void refused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, given);
+        QFETCH(int, nexts);
+        QFETCH(QString, read);
+        QFETCH(QString, error);
+        QFETCH(QString, named);
+        fdb::Query q(dm->Tr(), sql);
+        for (const QString &name : given)
+            q.param(name).setInt(1);
+        try {
+            if (nexts >= 0) {
+                q.execute();
+                for (int i = 0; i < nexts; ++i)
+                    q.next();
+            }
+            if (read == QLatin1String("isNull"))
+                (void)q.field(named).isNull();
+            else if (read == QLatin1String("asMoney"))
+                (void)q.field(named).asMoney();
+            else if (read == QLatin1String("asInt"))
+                (void)q.field(named).asInt();
+            QFAIL("not refused");
+        } catch (const fdb::QueryError &e) {
+            QCOMPARE(refusalName(e), error);
+            QCOMPARE(e.sql(), sql);
+            QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+            QVERIFY2(QString::fromUtf8(e.what()).contains(sql), e.what());
+        }
+        // A refused statement wrote nothing.
+        fdb::Query count(dm->Tr(), QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 1"));
+        count.execute();
+        QCOMPARE(count.field(0).asInt(), 0);
+        dm->Tr().rollbackRetaining();
+    }
+
+    // The refusal leaves the query whole: given the missing value, the same query runs.
+    void refusedQueryRunsOnceComplete()
+    {
+        fdb::Query ins(dm->Tr(), QStringLiteral("INSERT INTO T (ID, NAZWA) VALUES (:ID, :NAZWA)"));
+        ins.param(QStringLiteral("ID")).setInt(800);
+        QVERIFY_THROWS_EXCEPTION(fdb::UnsetParameterError, ins.execute());
+        ins.param(QStringLiteral("NAZWA")).setNull();
+        ins.execute();
+        QCOMPARE(ins.rowsAffected(), 1);
+        // Hand-written positional parameters are named by their place.
+        fdb::Query sel(dm->Tr(), QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = ? AND NAZWA IS NULL"));
+        sel.prepare();
+        sel.param(QStringLiteral("1")).setInt(800);
+        sel.execute();
+        QCOMPARE(sel.field(0).asInt(), 1);
+        dm->Tr().rollbackRetaining();
+    }
+
+    // Text is sent with its whole length: whatever the column holds comes back exactly, and text
+    // longer than the column is refused, never stored cut.
+    void longText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored");
+
+        QTest::newRow("VARCHAR(8000) full of Polish letters") << QString(8000, QChar(0x0142)) << true;
+        QTest::newRow("one character too many") << QString(8001, QLatin1Char('x')) << false;
+        QTest::newRow("more bytes than any VARCHAR holds") << QString(20000, QChar(0x0105)) << false;
+        // 70 000 bytes: a 16-bit length would have sent the first 4 464 of them.
+        QTest::newRow("longer than 16 bits count") << QString(70000, QLatin1Char('x')) << false;
+    }
+
+    void longText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, stored);
+        fdb::Transaction tr(dm->DB());
+        tr.start();
+        fdb::Query ins(tr, QStringLiteral("INSERT INTO L (ID, TRESC) VALUES (1, :T)"));
+        ins.param(QStringLiteral("T")).setString(text);
+        if (stored) {
+            ins.execute();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(fdb::DbError, ins.execute());
+        }
+        fdb::Query sel(tr, QStringLiteral("SELECT TRESC FROM L WHERE ID = 1"));
+        sel.execute();
+        QCOMPARE(!sel.eof(), stored);
+        if (stored)
+            QCOMPARE(sel.field(0).asString(), text);
+        tr.rollback();
+    }
+
+    // A guard given an active transaction works under a savepoint: rolling it back keeps the
+    // work before it, committing it commits nothing, and the commit stays the owner's.
+    void nestedTransactionGuard_data()
+    {
+        QTest::addColumn<bool>("innerCommits");
+        QTest::addColumn<bool>("outerCommits");
+        QTest::addColumn<QList<int>>("committed");
+
+        QTest::newRow("inner rolled back, outer committed") << false << true << QList<int>{900};
+        QTest::newRow("both committed") << true << true << QList<int>{900, 901};
+        QTest::newRow("inner committed, outer rolled back") << true << false << QList<int>{};
+        QTest::newRow("both rolled back") << false << false << QList<int>{};
+    }
+
+    void nestedTransactionGuard()
+    {
+        QFETCH(bool, innerCommits);
+        QFETCH(bool, outerCommits);
+        QFETCH(QList<int>, committed);
+        fdb::Transaction tr(dm->DB());
+        {
+            fdb::TransactionGuard outer(tr);
+            QVERIFY(!outer.nested());
+            insertId(tr, 900);
+            {
+                fdb::TransactionGuard inner(tr);
+                QVERIFY(inner.nested());
+                insertId(tr, 901);
+                if (innerCommits)
+                    inner.commit();
+            }
+            // The inner guard ended neither the transaction nor the work before it.
+            QVERIFY(tr.isActive());
+            fdb::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM T WHERE ID = 900"));
+            q.execute();
+            QCOMPARE(q.field(0).asInt(), 1);
+            q.close();
+            QCOMPARE(committedIds(900, 901), QList<int>{});
+            if (outerCommits)
+                outer.commit();
+        }
+        QCOMPARE(committedIds(900, 901), committed);
+        exec(QStringLiteral("DELETE FROM T WHERE ID BETWEEN 900 AND 901"));
+    }
+
+    // A guard on the shared transaction never commits or rolls back the work already in it.
+    void guardOnAnActiveTransactionLeavesEarlierWork()
+    {
+        fdb::Transaction tr(dm->DB());
+        tr.start();
+        insertId(tr, 910);
+        {
+            fdb::TransactionGuard guard(tr);
+            insertId(tr, 911);
+            guard.commit();
+        }
+        {
+            fdb::TransactionGuard guard(tr);
+            insertId(tr, 912);
+        }
+        QVERIFY(tr.isActive());
+        QCOMPARE(committedIds(910, 912), QList<int>{});
+        tr.commit();
+        QCOMPARE(committedIds(910, 912), (QList<int>{910, 911}));
+        exec(QStringLiteral("DELETE FROM T WHERE ID BETWEEN 910 AND 912"));
     }
 
     void uniqueViolationIsRecognised()

@@ -1,5 +1,5 @@
 // The exact money type: parsing what the user types, rounding to grosze, proportional
-// shares, and the Polish display form.
+// shares, the Polish display form, and arithmetic that refuses to overflow or divide by zero.
 
 #include "core/Money.h"
 
@@ -26,6 +26,8 @@ private Q_SLOTS:
     void fromScaled();
     void toScaled_data();
     void toScaled();
+    void checkedArithmetic_data();
+    void checkedArithmetic();
 };
 
 void TestMoney::parse_data()
@@ -248,6 +250,107 @@ void TestMoney::toScaled()
     QFETCH(qint64, halfAway);
     QCOMPARE(Money::fromRaw(raw).toScaled(decimals), halfEven);
     QCOMPARE(Money::fromRaw(raw).toScaled(decimals, Rounding::HalfAwayFromZero), halfAway);
+}
+
+namespace {
+
+Money compute(const QString &op, qint64 a, qint64 b, qint64 c)
+{
+    const Money m = Money::fromRaw(a);
+    if (op == QLatin1String("+"))
+        return m + Money::fromRaw(b);
+    if (op == QLatin1String("+=")) {
+        Money r = m;
+        r += Money::fromRaw(b);
+        return r;
+    }
+    if (op == QLatin1String("-"))
+        return m - Money::fromRaw(b);
+    if (op == QLatin1String("-=")) {
+        Money r = m;
+        r -= Money::fromRaw(b);
+        return r;
+    }
+    if (op == QLatin1String("*"))
+        return m * b;
+    if (op == QLatin1String("negate"))
+        return -m;
+    if (op == QLatin1String("abs"))
+        return m.abs();
+    if (op == QLatin1String("mulDiv"))
+        return m.mulDiv(b, c);
+    if (op == QLatin1String("divRound"))
+        return Money::fromRaw(Money::divRound(a, b, Rounding::HalfEven));
+    if (op == QLatin1String("fromZlote"))
+        return Money::fromZlote(a);
+    if (op == QLatin1String("fromScaled"))
+        return Money::fromScaled(a, int(b));
+    if (op == QLatin1String("toScaled"))
+        return Money::fromRaw(m.toScaled(int(b)));
+    qFatal("unknown operation");
+}
+
+} // namespace
+
+void TestMoney::checkedArithmetic_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<qint64>("a");
+    QTest::addColumn<qint64>("b");
+    QTest::addColumn<qint64>("c");
+    QTest::addColumn<QString>("error"); // empty: the result fits
+    QTest::addColumn<qint64>("raw");
+
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+
+    QTest::newRow("sum at the top fits") << "+" << max - 1 << qint64(1) << qint64(0) << QString() << max;
+    QTest::newRow("sum past the top") << "+" << max << qint64(1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("sum past the bottom") << "+" << min << qint64(-1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("added in place past the top") << "+=" << max << max << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("difference at the bottom fits") << "-" << min + 1 << qint64(1) << qint64(0) << QString() << min;
+    QTest::newRow("difference past the bottom") << "-" << min << qint64(1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("difference past the top") << "-" << max << qint64(-1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("taken in place past the bottom") << "-=" << min << max << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("product fits") << "*" << max / 3 << qint64(3) << qint64(0) << QString() << max / 3 * 3;
+    QTest::newRow("product past the top") << "*" << max / 3 + 1 << qint64(3) << qint64(0) << "overflow"
+                                          << qint64(0);
+    QTest::newRow("product past the bottom") << "*" << min << qint64(-1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("negated bottom") << "negate" << min << qint64(0) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("absolute bottom") << "abs" << min << qint64(0) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("share past the top") << "mulDiv" << max << qint64(3) << qint64(2) << "overflow" << qint64(0);
+    QTest::newRow("share past the bottom") << "mulDiv" << max << qint64(-3) << qint64(2) << "overflow"
+                                           << qint64(0);
+    QTest::newRow("share with a large product fits") << "mulDiv" << max << qint64(7) << qint64(7) << QString()
+                                                     << max;
+    QTest::newRow("share of nothing by zero") << "mulDiv" << qint64(0) << qint64(1) << qint64(0) << "division"
+                                              << qint64(0);
+    QTest::newRow("share by zero") << "mulDiv" << qint64(10000) << qint64(3) << qint64(0) << "division"
+                                   << qint64(0);
+    QTest::newRow("rounded division by zero") << "divRound" << qint64(10000) << qint64(0) << qint64(0)
+                                              << "division" << qint64(0);
+    QTest::newRow("zlote past the top") << "fromZlote" << max / 10000 + 1 << qint64(0) << qint64(0) << "overflow"
+                                        << qint64(0);
+    QTest::newRow("grosze scale past the top") << "fromScaled" << max / 100 + 1 << qint64(2) << qint64(0)
+                                               << "overflow" << qint64(0);
+    QTest::newRow("six decimals past the top") << "toScaled" << max / 100 + 1 << qint64(6) << qint64(0)
+                                               << "overflow" << qint64(0);
+}
+
+void TestMoney::checkedArithmetic()
+{
+    QFETCH(QString, op);
+    QFETCH(qint64, a);
+    QFETCH(qint64, b);
+    QFETCH(qint64, c);
+    QFETCH(QString, error);
+    QFETCH(qint64, raw);
+    if (error == QLatin1String("overflow"))
+        QVERIFY_THROWS_EXCEPTION(MoneyOverflowError, compute(op, a, b, c));
+    else if (error == QLatin1String("division"))
+        QVERIFY_THROWS_EXCEPTION(MoneyDivisionByZeroError, compute(op, a, b, c));
+    else
+        QCOMPARE(compute(op, a, b, c).raw(), raw);
 }
 
 QTEST_APPLESS_MAIN(TestMoney)

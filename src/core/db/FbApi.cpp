@@ -123,6 +123,30 @@ unsigned Xpb::length() const
     return m_builder->getBufferLength(st.get());
 }
 
+void finish(IStatement *p) noexcept
+{
+    Status st;
+    p->free(st.get());
+    if (st.hasError())
+        p->release();
+}
+
+void finish(IResultSet *p) noexcept
+{
+    Status st;
+    p->close(st.get());
+    if (st.hasError())
+        p->release();
+}
+
+void finish(IBlob *p) noexcept
+{
+    Status st;
+    p->cancel(st.get());
+    if (st.hasError())
+        p->release();
+}
+
 } // namespace fdb::detail
 
 namespace fdb {

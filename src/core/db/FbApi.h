@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 
 namespace fdb::detail {
 
@@ -57,6 +58,54 @@ public:
 
 private:
     Firebird::IXpbBuilder *m_builder;
+};
+
+// Ends an interface the client library handed out the way its kind is ended (a statement is
+// freed, a cursor closed, a blob cancelled, anything else released), and only releases it when
+// that fails. Never throws: it runs on error paths.
+inline void finish(Firebird::IReferenceCounted *p) noexcept
+{
+    p->release();
+}
+void finish(Firebird::IStatement *p) noexcept;
+void finish(Firebird::IResultSet *p) noexcept;
+void finish(Firebird::IBlob *p) noexcept;
+
+// Owns one interface handed out by the client library and ends it when it goes, whichever way
+// the scope is left.
+template <class T>
+class Ref
+{
+public:
+    Ref() = default;
+    explicit Ref(T *p) noexcept : m_p(p) {}
+    ~Ref() { reset(); }
+    Ref(Ref &&o) noexcept : m_p(o.take()) {}
+    Ref &operator=(Ref &&o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            m_p = o.take();
+        }
+        return *this;
+    }
+    Ref(const Ref &) = delete;
+    Ref &operator=(const Ref &) = delete;
+
+    T *get() const noexcept { return m_p; }
+    T *operator->() const noexcept { return m_p; }
+    explicit operator bool() const noexcept { return m_p != nullptr; }
+    // Gives the interface up without ending it: after a call that ended it (close, free, commit).
+    T *take() noexcept { return std::exchange(m_p, nullptr); }
+    void reset(T *p = nullptr) noexcept
+    {
+        if (m_p)
+            finish(m_p);
+        m_p = p;
+    }
+
+private:
+    T *m_p = nullptr;
 };
 
 } // namespace fdb::detail

@@ -17,6 +17,8 @@ namespace {
 
 constexpr unsigned CS_OCTETS = 1;
 constexpr unsigned CS_UTF8 = 4;
+// The most bytes a VARCHAR holds; its length travels in 16 bits.
+constexpr qsizetype MaxVarcharBytes = 32765;
 
 bool isIdentStart(QChar c)
 {
@@ -107,10 +109,10 @@ struct Query::Impl
         QTime time;
     };
 
-    IStatement *stmt = nullptr;
-    IResultSet *rs = nullptr;
-    IMessageMetadata *inMeta = nullptr;
-    IMessageMetadata *outMeta = nullptr;
+    Ref<IStatement> stmt;
+    Ref<IResultSet> rs;
+    Ref<IMessageMetadata> inMeta;
+    Ref<IMessageMetadata> outMeta;
     QByteArray outBuf;
     unsigned type = 0;
     QStringList slotNames;               // one per "?" in order
@@ -121,34 +123,14 @@ struct Query::Impl
     QStringList fieldNames;
 
     ~Impl() { release(); }
-    void closeCursor() noexcept
-    {
-        if (rs) {
-            Status st;
-            rs->close(st.get());
-            if (st.hasError())
-                rs->release();
-            rs = nullptr;
-        }
-    }
+    void closeCursor() noexcept { rs.reset(); }
     void release() noexcept
     {
         closeCursor();
-        if (inMeta) {
-            inMeta->release();
-            inMeta = nullptr;
-        }
-        if (outMeta) {
-            outMeta->release();
-            outMeta = nullptr;
-        }
-        if (stmt) {
-            Status st;
-            stmt->free(st.get());
-            if (st.hasError())
-                stmt->release();
-            stmt = nullptr;
-        }
+        inMeta.reset();
+        outMeta.reset();
+        stmt.reset();
+        slotNames.clear();
         fieldIndex.clear();
         fieldNames.clear();
         outBuf.clear();
@@ -253,36 +235,55 @@ void Query::prepare()
     QStringList names;
     const QString translated = translateParams(m_sql, &names);
     const QByteArray text = translated.toUtf8();
+    // Everything is built in locals and kept only when all of it succeeded, so a failure leaves
+    // the query unprepared and nothing handed out behind.
     Status st;
-    IStatement *stmt = m_tr->database().attachment()->prepare(
+    Ref<IStatement> stmt(m_tr->database().attachment()->prepare(
         st.get(), m_tr->handle(), unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
-        IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement::PREPARE_PREFETCH_METADATA));
     st.throwIfError();
-    d->stmt = stmt;
-    d->type = stmt->getType(st.get());
-    d->inMeta = stmt->getInputMetadata(st.get());
+    const unsigned type = stmt->getType(st.get());
     st.throwIfError();
-    d->outMeta = stmt->getOutputMetadata(st.get());
+    Ref<IMessageMetadata> inMeta(stmt->getInputMetadata(st.get()));
     st.throwIfError();
-    const unsigned inCount = d->inMeta->getCount(st.get());
-    if (int(inCount) != names.size()) {
+    Ref<IMessageMetadata> outMeta(stmt->getOutputMetadata(st.get()));
+    st.throwIfError();
+    const unsigned inCount = inMeta->getCount(st.get());
+    st.throwIfError();
+    if (names.isEmpty()) {
         // Positional "?" written by hand: name them by position.
-        names.clear();
         for (unsigned k = 0; k < inCount; ++k)
             names << QString::number(k + 1);
+    } else if (names.size() != qsizetype(inCount)) {
+        // The parser and the server see different statements; no value could be trusted to go
+        // where its name says.
+        throw ParameterCountError(names.size(), inCount, m_sql);
     }
-    d->slotNames = names;
-    const unsigned outCount = d->outMeta->getCount(st.get());
-    d->outBuf = QByteArray(int(d->outMeta->getMessageLength(st.get())), '\0');
-    for (unsigned k = 0; k < outCount; ++k) {
-        QString alias = QString::fromUtf8(d->outMeta->getAlias(st.get(), k)).trimmed().toUpper();
-        if (alias.isEmpty())
-            alias = QString::fromUtf8(d->outMeta->getField(st.get(), k)).trimmed().toUpper();
-        d->fieldNames << alias;
-        if (!d->fieldIndex.contains(alias))
-            d->fieldIndex.insert(alias, int(k));
-    }
+    const unsigned outCount = outMeta->getCount(st.get());
     st.throwIfError();
+    const unsigned outLength = outMeta->getMessageLength(st.get());
+    st.throwIfError();
+    QStringList fieldNames;
+    QHash<QString, int> fieldIndex;
+    for (unsigned k = 0; k < outCount; ++k) {
+        QString alias = QString::fromUtf8(outMeta->getAlias(st.get(), k)).trimmed().toUpper();
+        st.throwIfError();
+        if (alias.isEmpty()) {
+            alias = QString::fromUtf8(outMeta->getField(st.get(), k)).trimmed().toUpper();
+            st.throwIfError();
+        }
+        fieldNames << alias;
+        if (!fieldIndex.contains(alias))
+            fieldIndex.insert(alias, int(k));
+    }
+    d->stmt = std::move(stmt);
+    d->type = type;
+    d->inMeta = std::move(inMeta);
+    d->outMeta = std::move(outMeta);
+    d->slotNames = names;
+    d->outBuf = QByteArray(int(outLength), '\0');
+    d->fieldNames = fieldNames;
+    d->fieldIndex = fieldIndex;
 }
 
 QStringList Query::paramNames() const
@@ -317,7 +318,7 @@ bool Query::isSelect() const
 
 bool Query::isOpen() const
 {
-    return d->rs != nullptr || !m_eof;
+    return bool(d->rs) || !m_eof;
 }
 
 void Query::close() noexcept
@@ -332,19 +333,29 @@ void Query::execute()
     close();
     Status st;
     const unsigned count = d->inMeta->getCount(st.get());
-    IMessageMetadata *meta = nullptr;
+    st.throwIfError();
+    // A parameter left without a value is a mistake, not a NULL: setNull() says NULL.
+    for (unsigned k = 0; k < count; ++k) {
+        const QString &name = d->slotNames[int(k)];
+        const auto it = d->values.constFind(name);
+        if (it == d->values.constEnd() || it->kind == Impl::Unset)
+            throw UnsetParameterError(name, m_sql);
+    }
+    Ref<IMessageMetadata> meta;
     QByteArray inBuf;
     QHash<int, QByteArray> truncated; // slot -> text cut to the declared length
     if (count > 0) {
-        IMetadataBuilder *b = d->inMeta->getBuilder(st.get());
+        Ref<IMetadataBuilder> b(d->inMeta->getBuilder(st.get()));
         st.throwIfError();
         // Describe each parameter by the value it holds; the server converts to the column type.
         for (unsigned k = 0; k < count; ++k) {
             Impl::Value v = d->values.value(d->slotNames[int(k)]);
             const unsigned declared = d->inMeta->getType(st.get(), k);
+            st.throwIfError();
             if (m_truncateTexts && v.kind == Impl::String && (declared == SQL_TEXT || declared == SQL_VARYING)) {
                 const unsigned bytes = d->inMeta->getLength(st.get(), k);
                 const unsigned cs = d->inMeta->getCharSet(st.get(), k);
+                st.throwIfError();
                 const int maxChars = int(cs == CS_UTF8 ? bytes / 4 : bytes);
                 const QString text = QString::fromUtf8(v.bytes);
                 if (text.size() > maxChars) {
@@ -379,6 +390,13 @@ void Query::execute()
                 if (declared == SQL_BLOB) {
                     b->setType(st.get(), k, SQL_BLOB);
                     b->setLength(st.get(), k, sizeof(ISC_QUAD));
+                } else if (v.bytes.size() > MaxVarcharBytes) {
+                    // Longer than any VARCHAR: sent whole as a blob, so the server checks its full
+                    // length against the column instead of a length cut to 16 bits.
+                    b->setType(st.get(), k, SQL_BLOB);
+                    b->setLength(st.get(), k, sizeof(ISC_QUAD));
+                    b->setSubType(st.get(), k, v.kind == Impl::String ? 1 : 0);
+                    b->setCharSet(st.get(), k, v.kind == Impl::String ? CS_UTF8 : CS_OCTETS);
                 } else {
                     b->setType(st.get(), k, SQL_VARYING);
                     b->setLength(st.get(), k, unsigned(qMax<qsizetype>(1, v.bytes.size())));
@@ -400,22 +418,25 @@ void Query::execute()
             }
             st.throwIfError();
         }
-        meta = b->getMetadata(st.get());
-        b->release();
+        meta.reset(b->getMetadata(st.get()));
         st.throwIfError();
-        inBuf = QByteArray(int(meta->getMessageLength(st.get())), '\0');
+        const unsigned length = meta->getMessageLength(st.get());
+        st.throwIfError();
+        inBuf = QByteArray(int(length), '\0');
         char *buf = inBuf.data();
         for (unsigned k = 0; k < count; ++k) {
             Impl::Value v = d->values.value(d->slotNames[int(k)]);
             if (truncated.contains(int(k)))
                 v.bytes = truncated.value(int(k));
             const unsigned off = meta->getOffset(st.get(), k);
-            short *nullFlag = reinterpret_cast<short *>(buf + meta->getNullOffset(st.get(), k));
-            *nullFlag = (v.kind == Impl::Unset || v.kind == Impl::Null) ? -1 : 0;
+            const unsigned nullOff = meta->getNullOffset(st.get(), k);
+            const unsigned t = meta->getType(st.get(), k);
+            st.throwIfError();
+            short *nullFlag = reinterpret_cast<short *>(buf + nullOff);
+            *nullFlag = v.kind == Impl::Null ? -1 : 0;
             if (*nullFlag)
                 continue;
             char *p = buf + off;
-            const unsigned t = meta->getType(st.get(), k);
             switch (v.kind) {
             case Impl::Int:
             case Impl::MoneyValue:
@@ -428,26 +449,24 @@ void Query::execute()
             case Impl::Bytes:
                 if (t == SQL_BLOB) {
                     ISC_QUAD id{};
-                    IBlob *blob = m_tr->database().attachment()->createBlob(st.get(), m_tr->handle(), &id, 0, nullptr);
+                    Ref<IBlob> blob(m_tr->database().attachment()->createBlob(st.get(), m_tr->handle(), &id, 0, nullptr));
                     st.throwIfError();
                     const char *data = v.bytes.constData();
                     qsizetype left = v.bytes.size();
-                    while (left > 0 && !st.hasError()) {
+                    while (left > 0) {
                         const unsigned chunk = unsigned(qMin<qsizetype>(left, 32000));
                         blob->putSegment(st.get(), chunk, data);
+                        st.throwIfError();
                         data += chunk;
                         left -= chunk;
                     }
-                    if (st.hasError()) {
-                        blob->release();
-                        meta->release();
-                        st.throwIfError();
-                    }
                     blob->close(st.get());
                     st.throwIfError();
+                    blob.take(); // closed, and so freed
                     std::memcpy(p, &id, sizeof id);
                 } else {
-                    const unsigned short len = static_cast<unsigned short>(v.bytes.size());
+                    // At most MaxVarcharBytes here; longer values went as blobs above.
+                    const quint16 len = quint16(v.bytes.size());
                     std::memcpy(p, &len, 2);
                     std::memcpy(p + 2, v.bytes.constData(), len);
                 }
@@ -476,22 +495,17 @@ void Query::execute()
         }
     }
 
-    struct MetaRelease
-    {
-        IMessageMetadata *m;
-        ~MetaRelease() { if (m) m->release(); }
-    } guard{meta};
-
     const unsigned outCount = d->outMeta->getCount(st.get());
+    st.throwIfError();
     if (isSelect()) {
-        d->rs = d->stmt->openCursor(st.get(), m_tr->handle(), meta, inBuf.isEmpty() ? nullptr : inBuf.data(),
-                                    d->outMeta, 0);
+        d->rs.reset(d->stmt->openCursor(st.get(), m_tr->handle(), meta.get(),
+                                        inBuf.isEmpty() ? nullptr : inBuf.data(), d->outMeta.get(), 0));
         st.throwIfError();
         m_eof = false;
         next();
     } else {
-        d->stmt->execute(st.get(), m_tr->handle(), meta, inBuf.isEmpty() ? nullptr : inBuf.data(),
-                         outCount ? d->outMeta : nullptr, outCount ? d->outBuf.data() : nullptr);
+        d->stmt->execute(st.get(), m_tr->handle(), meta.get(), inBuf.isEmpty() ? nullptr : inBuf.data(),
+                         outCount ? d->outMeta.get() : nullptr, outCount ? d->outBuf.data() : nullptr);
         st.throwIfError();
         // EXECUTE PROCEDURE and RETURNING give one row.
         m_eof = outCount == 0;
@@ -534,6 +548,8 @@ int Query::fieldIndex(const QString &name) const
 
 Field Query::field(const QString &name) const
 {
+    if (!d->stmt)
+        throw NoCurrentRowError(name, m_sql);
     const int i = fieldIndex(name);
     if (i < 0)
         throw DbError(QStringLiteral("Pole \"%1\" nie występuje w wyniku zapytania.").arg(name));
@@ -567,7 +583,8 @@ struct RawField
 
 RawField raw(const Query *q, IMessageMetadata *meta, const QByteArray &buf, int index)
 {
-    Q_UNUSED(q);
+    if (!meta || index < 0 || index >= q->fieldCount())
+        throw DbError(QStringLiteral("Pole nr %1 nie występuje w wyniku zapytania.").arg(index + 1));
     Status st;
     const unsigned k = unsigned(index);
     RawField f{};
@@ -620,26 +637,27 @@ QString Field::name() const
 
 unsigned Field::sqlType() const
 {
-    return raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index).type;
+    return raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index).type;
 }
 
 int Field::scale() const
 {
-    return raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index).scale;
+    return raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index).scale;
 }
 
 bool Field::isNull() const
 {
+    // Every read starts here: with no current row the buffer holds nothing (or a stale row).
     if (m_query->eof())
-        return true;
-    return raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index).null;
+        throw NoCurrentRowError(name(), m_query->sql());
+    return raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index).null;
 }
 
 qint64 Field::asInt64() const
 {
     if (isNull())
         return 0;
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     qint64 v;
     if (scaledInteger(f, &v)) {
         if (f.scale < 0)
@@ -669,7 +687,7 @@ double Field::asDouble() const
 {
     if (isNull())
         return 0;
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     qint64 v;
     if (scaledInteger(f, &v))
         return double(v) / double(pow10(-qMin(0, f.scale)));
@@ -690,12 +708,12 @@ Money Field::asMoney() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     qint64 v;
     if (scaledInteger(f, &v))
         return Money::fromScaled(v, -f.scale);
     if (f.type == SQL_FLOAT || f.type == SQL_DOUBLE || f.type == SQL_D_FLOAT)
-        return Money::fromDouble(asDouble());
+        throw MoneyFromDoubleError(name(), m_query->sql());
     const auto parsed = Money::parse(asString());
     if (!parsed)
         throw DbError(QStringLiteral("Wartość pola \"%1\" nie jest kwotą.").arg(name()));
@@ -706,7 +724,7 @@ QByteArray Field::asBytes() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     if (f.type == SQL_TEXT)
         return QByteArray(f.data, int(f.length));
     if (f.type == SQL_VARYING) {
@@ -719,25 +737,22 @@ QByteArray Field::asBytes() const
         std::memcpy(&id, f.data, sizeof id);
         Transaction &tr = m_query->transaction();
         Status st;
-        IBlob *blob = tr.database().attachment()->openBlob(st.get(), tr.handle(), &id, 0, nullptr);
+        Ref<IBlob> blob(tr.database().attachment()->openBlob(st.get(), tr.handle(), &id, 0, nullptr));
         st.throwIfError();
         QByteArray out;
         char chunk[32768];
         for (;;) {
             unsigned got = 0;
             const int r = blob->getSegment(st.get(), sizeof chunk, chunk, &got);
-            if (st.hasError()) {
-                blob->release();
-                st.throwIfError();
-            }
+            st.throwIfError();
             if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
                 out.append(chunk, int(got));
             else
                 break;
         }
         blob->close(st.get());
-        if (st.hasError())
-            blob->release();
+        if (!st.hasError())
+            blob.take(); // closed, and so freed; a failed close leaves it to the Ref
         return out;
     }
     return asString().toUtf8();
@@ -747,7 +762,7 @@ QString Field::asString() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     qint64 v;
     switch (f.type) {
     case SQL_TEXT: {
@@ -786,7 +801,7 @@ QDate Field::asDate() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     if (f.type == SQL_TYPE_DATE) {
         ISC_DATE v;
         std::memcpy(&v, f.data, sizeof v);
@@ -801,7 +816,7 @@ QTime Field::asTime() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     if (f.type == SQL_TYPE_TIME) {
         ISC_TIME v;
         std::memcpy(&v, f.data, sizeof v);
@@ -816,7 +831,7 @@ QDateTime Field::asDateTime() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     if (f.type == SQL_TIMESTAMP) {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, f.data, sizeof ts);
@@ -831,7 +846,7 @@ QVariant Field::asVariant() const
 {
     if (isNull())
         return {};
-    const RawField f = raw(m_query, m_query->d->outMeta, m_query->d->outBuf, m_index);
+    const RawField f = raw(m_query, m_query->d->outMeta.get(), m_query->d->outBuf, m_index);
     qint64 v;
     switch (f.type) {
     case SQL_TYPE_DATE:

@@ -18,7 +18,8 @@ namespace fdb {
 class Transaction;
 class Query;
 
-// One column of the current row. Valid until the next fetch.
+// One column of the current row. Valid until the next fetch. Reading a value (isNull() too) with
+// no current row, before execute() or past the last row, throws NoCurrentRowError.
 class Field
 {
 public:
@@ -28,7 +29,8 @@ public:
     qint64 asInt64() const;
     double asDouble() const;
     bool asBool() const;            // non-zero number
-    Money asMoney() const;          // exact for every scaled integer type
+    Money asMoney() const;          // exact for every scaled integer type; a floating-point
+                                    // column is refused (MoneyFromDoubleError)
     QString asString() const;       // text, text blob, numbers and dates in plain form
     QDate asDate() const;
     QTime asTime() const;
@@ -84,7 +86,9 @@ public:
     const QString &sql() const { return m_sql; }
     Transaction &transaction() const { return *m_tr; }
 
-    void prepare();                     // also done by execute() when needed
+    void prepare();                     // also done by execute() when needed; throws
+                                        // ParameterCountError when the server counts the
+                                        // parameters otherwise than the ":NAME"s of the text
     Param param(const QString &name);   // throws DbError when the SQL has no such parameter;
                                         // values may be set before the statement is prepared
     bool hasParam(const QString &name) const;
@@ -93,7 +97,8 @@ public:
     // Texts longer than the declared length of their parameter are cut to it instead of failing.
     void setTruncateTexts(bool on) { m_truncateTexts = on; }
 
-    // Runs the statement; a select opens its cursor on the first row.
+    // Runs the statement; a select opens its cursor on the first row. Every parameter must have
+    // been given a value, NULL through setNull(): one never set throws UnsetParameterError.
     void execute();
     void close() noexcept;
     bool isOpen() const;
@@ -103,7 +108,8 @@ public:
     // Rows inserted, updated or deleted by the last execution.
     qint64 rowsAffected();
 
-    Field field(const QString &name) const; // throws DbError for an unknown column
+    Field field(const QString &name) const; // throws DbError for an unknown column,
+                                            // NoCurrentRowError before the statement is prepared
     Field field(int index) const { return Field(this, index); }
     int fieldIndex(const QString &name) const; // -1 when absent
     int fieldCount() const;

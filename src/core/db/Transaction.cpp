@@ -3,6 +3,8 @@
 #include "Database.h"
 #include "FbApi.h"
 
+#include <atomic>
+
 using namespace Firebird;
 using namespace fdb::detail;
 
@@ -77,6 +79,64 @@ void Transaction::rollbackRetaining()
     Status st;
     m_transaction->rollbackRetaining(st.get());
     st.throwIfError();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Runs a statement without parameters or results (the savepoint statements) in the transaction.
+void executeImmediate(Transaction &tr, const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    Status st;
+    ITransaction *same = tr.database().attachment()->execute(st.get(), tr.handle(), unsigned(text.size()),
+                                                             text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    st.throwIfError();
+    Q_UNUSED(same); // the transaction's own handle, still owned by it
+}
+
+} // namespace
+
+TransactionGuard::TransactionGuard(Transaction &tr) : m_tr(tr)
+{
+    if (!m_tr.isActive()) {
+        m_tr.start();
+        return;
+    }
+    // Unique in the process, so that guards nested in one another never share a name.
+    static std::atomic<quint64> counter{0};
+    const QString name = QStringLiteral("FDB_GUARD_%1").arg(++counter);
+    executeImmediate(m_tr, QStringLiteral("SAVEPOINT ") + name);
+    m_savepoint = name;
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_done || !m_tr.isActive())
+        return;
+    try {
+        if (m_savepoint.isEmpty()) {
+            m_tr.rollback();
+        } else {
+            executeImmediate(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+            executeImmediate(m_tr, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        }
+    } catch (...) {
+    }
+}
+
+void TransactionGuard::commit()
+{
+    if (m_savepoint.isEmpty()) {
+        m_tr.commit();
+    } else {
+        if (!m_tr.isActive())
+            throw DbError(QStringLiteral("Transakcja, w której trwał zapis, została już zakończona."));
+        executeImmediate(m_tr, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    }
+    m_done = true;
 }
 
 } // namespace fdb

@@ -38,21 +38,26 @@ private:
     Firebird::ITransaction *m_transaction = nullptr;
 };
 
-// Starts a transaction (or takes an active one) and rolls back on scope exit unless committed.
+// Makes a piece of work all or nothing. On a transaction that is not active it starts one, and
+// commit() commits it. An active transaction belongs to whoever started it, with the work done in
+// it so far, so the guard works under a savepoint of its own instead: commit() releases the
+// savepoint and leaves the commit to the owner. Leaving the scope without commit() rolls back
+// what the guard covered (the transaction, or the work since the savepoint) and nothing else.
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Transaction &tr) : m_tr(tr) { m_tr.startIfNeeded(); }
-    ~TransactionGuard()
-    {
-        if (!m_done && m_tr.isActive()) {
-            try { m_tr.rollback(); } catch (...) {}
-        }
-    }
-    void commit() { m_tr.commit(); m_done = true; }
+    explicit TransactionGuard(Transaction &tr);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    void commit();
+    // True when the guard works under a savepoint of a transaction it did not start.
+    bool nested() const { return !m_savepoint.isEmpty(); }
 
 private:
     Transaction &m_tr;
+    QString m_savepoint;
     bool m_done = false;
 };
 
