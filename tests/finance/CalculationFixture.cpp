@@ -241,7 +241,7 @@ TWynikPrzeliczenia CalculationFixture::przelicz(const TMiesiac &miesiac, int idO
 {
     if (m_tr->isActive())
         m_tr->commit();
-    TPrzeliczenieMiesiaca p(m_db);
+    TPrzeliczenieMiesiaca p(m_db, TTydzienPracy());
     p.setUzywajTylkoImieniaDziecka(tylkoImie);
     return p.PrzeliczMiesiac(idOpiekuna, miesiac);
 }

@@ -30,9 +30,9 @@ qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const TMiesiac &c)
 } // namespace
 
 PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac,
-                                                           int odstepMs)
+                                                           const TTydzienPracy &tydzien, int odstepMs)
 {
-    TPrzeliczenieMiesiaca p(db);
+    TPrzeliczenieMiesiaca p(db, tydzien);
     p.setOdstepZatwierdzania(odstepMs);
     QElapsedTimer zegar;
     zegar.start();

@@ -5,6 +5,7 @@
 #include "core/db/Query.h"
 #include "core/db/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/users/TRights.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
@@ -108,7 +109,7 @@ int calculate(CliApplication::Context &ctx)
             opisOpiekuna = *nazwisko;
         }
 
-        TPrzeliczenieMiesiaca przeliczenie(db);
+        TPrzeliczenieMiesiaca przeliczenie(db, TTydzienPracy::wczytaj(Configuration()));
         przeliczenie.setUzywajTylkoImieniaDziecka(tylkoImie);
         przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
             if (poziom == TPoziomPostepu::Pozycja)
