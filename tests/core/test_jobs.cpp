@@ -173,7 +173,8 @@ private Q_SLOTS:
         QCOMPARE(job.failure(), komunikat);
         QCOMPARE(koniec.first().at(1).toString(), komunikat);
         // What the work reported before it failed still arrives, before the end.
-        QCOMPARE(d.zdarzenia, (QStringList{QStringLiteral("rekord 1 przed błędem"), QStringLiteral("koniec ") + komunikat}));
+        QCOMPARE(d.zdarzenia,
+                 (QStringList{QStringLiteral("rekord 1 przed błędem"), QStringLiteral("koniec ") + komunikat}));
         QCOMPARE(job.records().first().kind, JobRecord::Kind::Warning);
     }
 
@@ -201,7 +202,8 @@ private Q_SLOTS:
         QCOMPARE(job.outcome(), JobOutcome::Done);
         QCOMPARE(job.records().size(), 1);
         tr.commit();
-        QCOMPARE(TestDb::committedRows(plik, QStringLiteral("SELECT IDSALI FROM SALE WHERE NAZWASALI = 'Sala zadania'")),
+        QCOMPARE(TestDb::committedRows(
+                     plik, QStringLiteral("SELECT IDSALI FROM SALE WHERE NAZWASALI = 'Sala zadania'")),
                  QStringList{job.records().first().key});
 
         // No database there: the job fails with the database's message and never runs the work.

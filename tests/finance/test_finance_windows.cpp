@@ -300,6 +300,35 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
 
+    // With the opener's transaction the run works in it, on the window thread: OK returns when
+    // the run is over, and nothing is committed until the opener commits.
+    void transakcjaOtwierajacego()
+    {
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        const QString luty = QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 AND "
+                                            "DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-02-28'")
+                                 .arg(opiekun);
+        const QStringList przed = fac.committed(luty);
+
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(fac.dm().DB());
+        tr.start();
+        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
+        w.SetTransaction(&tr);
+        w.InitializeWindow();
+        w.SetIdOpiekuna(opiekun);
+        w.SetMoznaZmienicOpiekuna(false);
+        w.actOKExecute();
+        QVERIFY(!w.WTrakcie());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(w.Wynik().razem.opiekunowie, 1);
+        QCOMPARE(fac.committed(luty), przed);
+        tr.commit();
+        QVERIFY(fac.committed(luty).value(0).toInt() > przed.value(0).toInt());
+    }
+
     void doPrzedOd()
     {
         TScriptedMessageBoxes boxes;
