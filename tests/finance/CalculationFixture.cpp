@@ -1,6 +1,5 @@
 #include "CalculationFixture.h"
 
-#include "core/settings/TKonfiguracja.h"
 #include "core/db/Query.h"
 #include "support/TestDb.h"
 
@@ -242,8 +241,7 @@ TWynikPrzeliczenia CalculationFixture::przelicz(const TMiesiac &miesiac, int idO
 {
     if (m_tr->isActive())
         m_tr->commit();
-    TPrzeliczenieMiesiaca p(m_db);
-    p.setTydzienPracy(TTydzienPracy::wczytaj(Configuration()));
+    TPrzeliczenieMiesiaca p(m_db, TTydzienPracy());
     p.setUzywajTylkoImieniaDziecka(tylkoImie);
     return p.PrzeliczMiesiac(idOpiekuna, miesiac);
 }

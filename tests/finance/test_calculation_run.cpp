@@ -1,11 +1,14 @@
 // Runs of the monthly calculation as a whole: repeating a month, locked entries, the issues of
-// advances, ranges of months with closed months and the activity log, a guardian whose month
-// fails half-way (in a transaction of the run's own and in the caller's), cancellations on
-// holidays, progress and stopping.
+// advances, ranges of months with closed months and the activity log, the carry-over into a
+// closed month, codes the calculation does not know, a guardian whose month fails half-way (in a
+// transaction of the run's own and in the caller's), cancellations on holidays, progress and
+// stopping.
 #include "CalculationFixture.h"
 #include "core/db/Query.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
+#include "finance/calculation/TZapisFinansow.h"
 #include "finance/calculation/TypOperacji.h"
+#include "finance/closing/ZamknieteMiesiace.h"
 
 #include <QTest>
 
@@ -208,7 +211,7 @@ private Q_SLOTS:
         F f(QStringLiteral("zakres"));
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.commit();
-        TPrzeliczenieMiesiaca p(f.db());
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
         const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(
             p, {11, 2023, 2, 2024}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
         QCOMPARE(wynik.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
@@ -229,7 +232,7 @@ private Q_SLOTS:
         F f(QStringLiteral("doprzedod"));
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.commit();
-        TPrzeliczenieMiesiaca p(f.db());
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
         const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(
             p, {2, 2024, 11, 2023}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
         QVERIFY(wynik.przeliczone.isEmpty());
@@ -246,7 +249,7 @@ private Q_SLOTS:
         f.zamknij(lut24);
         f.commit();
         QStringList statusy;
-        TPrzeliczenieMiesiaca p(f.db());
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
         p.setStatusLabel([&](const QString &t, TPoziomPostepu poziom) {
             if (poziom == TPoziomPostepu::Miesiac)
                 statusy << t;
@@ -268,6 +271,110 @@ private Q_SLOTS:
                  w(6, "-100.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
         QCOMPARE(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
                  QStringList(2, QStringLiteral("Kowalska Anna (%1)").arg(o)));
+    }
+
+    // The closed next month lets in the carry-over of the calculated month and nothing else: any
+    // other entry dated in it is refused, and so is a carry-over into a closed month beyond it.
+    void przeniesienieDoZamknietegoMiesiaca_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<bool>("zapisany");
+        QTest::newRow("carry-over") << TypOperacji::Przeniesienie << QDate(2024, 2, 1) << true;
+        QTest::newRow("fee") << TypOperacji::Oplata << QDate(2024, 2, 10) << false;
+        QTest::newRow("refund") << TypOperacji::OplataZwrot << QDate(2024, 2, 1) << false;
+        QTest::newRow("advance settlement") << TypOperacji::RozliczenieZaliczki << QDate(2024, 2, 29) << false;
+        QTest::newRow("carry-over a month further") << TypOperacji::Przeniesienie << QDate(2024, 3, 1) << false;
+    }
+
+    void przeniesienieDoZamknietegoMiesiaca()
+    {
+        QFETCH(int, typ);
+        QFETCH(QDate, data);
+        QFETCH(bool, zapisany);
+        F f(QStringLiteral("przeniesienie-%1-%2").arg(typ).arg(data.month()));
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        f.zamknij(lut24);
+        f.zamknij(mar24);
+        f.commit();
+
+        // As the run of January sets it up.
+        f.tr().start();
+        TZapisFinansow zapis(f.tr());
+        zapis.sprawdzMiesiac(sty24, true);
+        zapis.dopuscPrzeniesienie(sty24.nastepny());
+        TPozycjaFinansowa p;
+        p.opis = QStringLiteral("wpis testowy");
+        p.data = data;
+        p.kwota = Money::fromGrosze(-100);
+        p.typOperacji = typ;
+        bool zapisano = true;
+        try {
+            zapis.dodaj(o, p);
+        } catch (const MiesiacZamknietyError &e) {
+            zapisano = false;
+            QCOMPARE(e.operacja(), TOperacjaKsiegowa::Zapis);
+            QCOMPARE(e.miesiac(), data.month());
+        }
+        QCOMPARE(zapisano, zapisany);
+        f.commit();
+        QCOMPARE(wiersze(f, QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE OPIS = 'wpis testowy'")),
+                 QStringList{zapisany ? "1" : "0"});
+    }
+
+    // Recalculating a month whose next month has been closed since replaces the carry-over in
+    // the closed month (the old one deleted, the new one written) and touches nothing else there.
+    void przeliczeniePrzedZamknietym()
+    {
+        F f(QStringLiteral("przed-zamknietym"));
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        f.finanse(o, TypOperacji::WplataOdOpiekuna, QStringLiteral("40"), QDate(2024, 2, 5),
+                  QStringLiteral("wpłata"), 0);
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        f.zamknij(lut24);
+        f.exec(QStringLiteral("UPDATE DZIECIOPLATY SET OPLATA = 150"));
+        f.commit();
+        const TWynikPrzeliczenia wynik = f.przelicz(sty24);
+        QVERIFY(wynik.bledy.isEmpty());
+        QCOMPARE(wynik.opiekunowie, 1);
+        QCOMPARE(f.ksiega(o),
+                 QStringList({w(1, "40.0000", "wpłata", "2024-02-05", "null", "0"),
+                              w(4, "-150.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11",
+                                "Kowalska"),
+                              w(6, "-150.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
+    }
+
+    // A code the calculation does not know refuses the month, naming the row, and writes nothing.
+    void nieznanyKod_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("charging method") << "UPDATE TYPYOPLAT SET SPOSOBNALICZANIA = 7"
+                                         << "Nieznany sposób naliczania: 7 (typ opłaty \"Czesne\", klucz %1).";
+        QTest::newRow("refund method") << "UPDATE TYPYOPLAT SET SPOSOBZWROTU = 6"
+                                       << "Nieznany sposób zwrotu: 6 (typ opłaty \"Czesne\", klucz %1).";
+        QTest::newRow("fee kind") << "UPDATE TYPYOPLAT SET RODZAJOPLATY = -1"
+                                  << "Nieznany rodzaj opłaty: -1 (typ opłaty \"Czesne\", klucz %1).";
+        QTest::newRow("paid in advance") << "UPDATE TYPYOPLAT SET PLATNEZGORY = 2"
+                                         << "Nieznana wartość 2 w kolumnie PLATNEZGORY (typ opłaty \"Czesne\", "
+                                            "klucz %1).";
+    }
+
+    void nieznanyKod()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, komunikat);
+        F f(QStringLiteral("nieznany-kod-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
+        f.exec(sql);
+        f.commit();
+        const int idTypu = wiersze(f, QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT")).value(0).toInt();
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
+        const TWynikZakresu wynik =
+            PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 1, 2024}, o, QStringLiteral("Kowalska Anna"));
+        QCOMPARE(wynik.pominiete, QList<TMiesiac>{sty24});
+        QCOMPARE(wynik.komunikaty, QStringList{komunikat.arg(idTypu)});
+        QVERIFY(f.ksiega().isEmpty());
     }
 
     void awariaOpiekuna_data()
@@ -303,7 +410,7 @@ private Q_SLOTS:
             "THEN IF (NEXT VALUE FOR G_TEST_AWARIA >= 2) THEN EXCEPTION E_TEST_AWARIA; END"));
         f.commit();
 
-        TPrzeliczenieMiesiaca p(f.db());
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
         p.setOdstepZatwierdzania(odstep);
         fdb::Transaction wywolujacy(f.db());
         if (transakcjaWywolujacego) {
@@ -378,7 +485,7 @@ private Q_SLOTS:
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         const int b = opiekunZOplata(f, QStringLiteral("Nowak"), QStringLiteral("100"));
         f.commit();
-        TPrzeliczenieMiesiaca p(f.db());
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
         QStringList opiekunowie;
         QList<QPair<int, int>> postep;
         p.setStatusLabel([&](const QString &t, TPoziomPostepu poziom) {

@@ -1,6 +1,7 @@
 // The finance windows on a real facility database: closing a month through its confirmation
 // window, and the calculation window choosing a guardian and a range of months on a demo
-// facility, closed months included.
+// facility of 1 000 children, closed months included; the window thread answering while the
+// whole month runs, and "Przerwij".
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
@@ -19,13 +20,32 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+
+// Calls `co` when the watched window hides.
+class NaUkrycie : public QObject
+{
+public:
+    explicit NaUkrycie(std::function<void()> co) : m_co(std::move(co)) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide && m_co)
+            std::exchange(m_co, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> m_co;
+};
 
 class TestFinanceWindows : public QObject
 {
@@ -34,6 +54,7 @@ class TestFinanceWindows : public QObject
     TestFacility fac;
     int opiekun = 0;
     QString nazwisko;
+    QList<int> opiekunowie; // every guardian, in key order (the order the run takes them)
 
     // Ledger entries per guardian booked in a month: "guardian|count".
     QStringList ksiegaMiesiaca(const QString &od, const QString &do_)
@@ -41,6 +62,15 @@ class TestFinanceWindows : public QObject
         return fac.committed(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE DATAKSIEGOWANIA "
                                            "BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY IDOPIEKUNA")
                                 .arg(od, do_));
+    }
+
+    // Starts the window's run with `start` and waits until it has closed with its summary.
+    static void przelicz(T_frmPrzeliczanieMiesiaca &w, const std::function<void()> &start)
+    {
+        QSignalSpy koniec(&w, &QDialog::finished);
+        start();
+        QVERIFY(koniec.count() == 1 || koniec.wait(300000));
+        QVERIFY(!w.WTrakcie());
     }
 
     void zapiszObraz(QWidget &w, const QString &nazwa)
@@ -68,7 +98,7 @@ private Q_SLOTS:
         fac.dm().Tr().commit();
         fdb::Transaction tr(fac.dm().DB());
         TDemoOpcje opcje;
-        opcje.liczbaDzieci = 12;
+        opcje.liczbaDzieci = 1000;
         opcje.dzien = QDate(2026, 3, 15);
         opcje.tydzien = fac.session().workingWeek();
         WypelnijDanymiDemo(tr, opcje);
@@ -83,6 +113,10 @@ private Q_SLOTS:
         QCOMPARE(r.size(), 1);
         opiekun = r.first().section(QLatin1Char('|'), 0, 0).toInt();
         nazwisko = r.first().section(QLatin1Char('|'), 1);
+        for (const QString &id :
+             fac.committed(QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI ORDER BY IDOPIEKUNA")))
+            opiekunowie << id.toInt();
+        QVERIFY(opiekunowie.size() > 500);
     }
 
     void cleanupTestCase()
@@ -156,7 +190,7 @@ private Q_SLOTS:
 
     void otwarcie()
     {
-        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
+        T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
         QCOMPARE(w.cbxOdMiesiaca->count(), 12);
@@ -201,12 +235,12 @@ private Q_SLOTS:
         const QStringList inni = ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
 
         TScriptedMessageBoxes boxes;
-        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
+        T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         w.cbxOpiekun->setCurrentIndex(w.cbxOpiekun->findData(opiekun));
         w.cbTylkoOpiekun->setChecked(true);
         (tylkoImie ? w.rbTylkoImie : w.rbImieINazwisko)->setChecked(true);
-        w.btnOK->click();
+        przelicz(w, [&w] { w.btnOK->click(); });
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.Wynik().przeliczone.size(), 1);
@@ -247,13 +281,13 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
 
         TScriptedMessageBoxes boxes;
-        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
+        T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         w.SetIdOpiekuna(opiekun);
         w.SetMoznaZmienicOpiekuna(false);
         w.cbxOdMiesiaca->setCurrentIndex(0);
         w.cbxDoMiesiaca->setCurrentIndex(1);
-        w.actOKExecute();
+        przelicz(w, [&w] { w.actOKExecute(); });
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QCOMPARE(w.lblStatus->text(),
                  QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
@@ -266,37 +300,131 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
 
+    // With the opener's transaction the run works in it, on the window thread: OK returns when
+    // the run is over, and nothing is committed until the opener commits.
+    void transakcjaOtwierajacego()
+    {
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        const QString luty = QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 AND "
+                                            "DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-02-28'")
+                                 .arg(opiekun);
+        const QStringList przed = fac.committed(luty);
+
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(fac.dm().DB());
+        tr.start();
+        T_frmPrzeliczanieMiesiaca w(fac.session());
+        w.SetTransaction(&tr);
+        w.InitializeWindow();
+        w.SetIdOpiekuna(opiekun);
+        w.SetMoznaZmienicOpiekuna(false);
+        w.actOKExecute();
+        QVERIFY(!w.WTrakcie());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(w.Wynik().razem.opiekunowie, 1);
+        QCOMPARE(fac.committed(luty), przed);
+        tr.commit();
+        QVERIFY(fac.committed(luty).value(0).toInt() > przed.value(0).toInt());
+    }
+
     void doPrzedOd()
     {
         TScriptedMessageBoxes boxes;
         const QStringList przed = fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE"));
-        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
+        T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         w.cbxOdMiesiaca->setCurrentIndex(2);
         w.cbxDoMiesiaca->setCurrentIndex(1);
-        w.actOKExecute();
+        przelicz(w, [&w] { w.actOKExecute(); });
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QVERIFY(w.Wynik().przeliczone.isEmpty());
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
     }
 
+    // The whole month of every guardian runs off the window thread: a zero-timer on the window
+    // thread keeps firing, never more than 100 ms apart, from OK until the run has ended (the
+    // progress window hides). This is not a measure of speed: the month takes as long as it takes.
+    void oknoOdpowiada()
+    {
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        TScriptedMessageBoxes boxes;
+        T_frmPrzeliczanieMiesiaca w(fac.session());
+        w.InitializeWindow();
+        QSignalSpy koniec(&w, &QDialog::finished);
+        w.actOKExecute();
+        QVERIFY(w.WTrakcie());
+        QPointer<T_frmAnimatedProgress> postep;
+        for (QWidget *okno : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<T_frmAnimatedProgress *>(okno); p && p->isVisible())
+                postep = p;
+        }
+        QVERIFY(postep);
+
+        QElapsedTimer zegar;
+        qint64 ostatnio = 0;
+        qint64 najdluzej = 0;
+        qint64 trwal = -1;
+        int odpowiedzi = 0;
+        QTimer zero;
+        zero.setInterval(0);
+        connect(&zero, &QTimer::timeout, this, [&] {
+            const qint64 teraz = zegar.elapsed();
+            najdluzej = std::max(najdluzej, teraz - ostatnio);
+            ostatnio = teraz;
+            ++odpowiedzi;
+        });
+        // The run has ended when the progress window hides; the summary after it does not count.
+        NaUkrycie ukrycie([&] {
+            zero.stop();
+            trwal = zegar.elapsed();
+            najdluzej = std::max(najdluzej, trwal - ostatnio);
+        });
+        postep->installEventFilter(&ukrycie);
+        zegar.start();
+        zero.start();
+        QVERIFY(koniec.wait(300000));
+        QVERIFY(trwal >= 0);
+        qInfo("month of %d guardians: %lld ms, window thread answered %d times, longest gap %lld ms",
+              int(opiekunowie.size()), trwal, odpowiedzi, najdluzej);
+        QVERIFY2(najdluzej <= 100, qPrintable(QStringLiteral("longest gap %1 ms").arg(najdluzej)));
+
+        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
+        QVERIFY(w.Wynik().razem.bledy.isEmpty());
+        QVERIFY(!w.Wynik().razem.przerwane);
+        QCOMPARE(w.Wynik().razem.opiekunowie, int(opiekunowie.size()));
+    }
+
     // "Przerwij" in the progress window stops the run before the next guardian: the guardians
-    // done so far are committed, the others keep their ledger as it was.
+    // done so far (the first ones in key order) are committed, the others keep their ledger as
+    // it was.
     void przerwij()
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE TYLKODOODCZYTU = 1 "
                             "AND DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-03-31'"));
         QVERIFY(ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")).isEmpty());
+        // Every guardian gets a generated February entry that a run of February deletes.
+        fac.exec(QStringLiteral(
+            "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, KWOTA, OPIS, "
+            "TYPOPERACJI, TYLKODOODCZYTU, IDDZIECIOPLATY) SELECT IDOPIEKUNA, 0, '2026-02-10', '2026-02-10', "
+            "-1, 'znacznik', 4, 1, 0 FROM OPIEKUNOWIEDOMYSLNI"));
+        const QString ksiega = QStringLiteral("SELECT IDOPIEKUNA, IDFINANSE, TYPOPERACJI, KWOTA, OPIS, "
+                                              "DATAKSIEGOWANIA FROM FINANSE ORDER BY IDOPIEKUNA, IDFINANSE");
+        const QStringList przed = fac.committed(ksiega);
 
         constexpr int poIlu = 3;
+        int pokazane = 0;
         QTimer klik;
         klik.setInterval(0);
-        connect(&klik, &QTimer::timeout, this, [&klik] {
+        connect(&klik, &QTimer::timeout, this, [&klik, &pokazane] {
             for (QWidget *okno : QApplication::topLevelWidgets()) {
                 auto *postep = qobject_cast<T_frmAnimatedProgress *>(okno);
                 if (postep && postep->isVisible() && postep->pbProgressAll->isVisible()
                     && postep->pbProgressAll->value() >= poIlu) {
+                    pokazane = postep->pbProgressAll->value();
                     postep->btnPrzerwij->click();
                     klik.stop();
                 }
@@ -305,16 +433,34 @@ private Q_SLOTS:
         klik.start();
 
         TScriptedMessageBoxes boxes;
-        T_frmPrzeliczanieMiesiaca w(fac.dm().DB());
+        T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
-        w.actOKExecute();
+        przelicz(w, [&w] { w.actOKExecute(); });
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
                                                            "został przeliczony tylko dla części opiekunów.")});
         QVERIFY(w.Wynik().razem.przerwane);
-        QCOMPARE(w.Wynik().razem.opiekunowie, poIlu);
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
-        // Exactly the guardians done have their February, and it is committed.
-        QCOMPARE(ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")).size(), poIlu);
+        // The run goes on with the guardian in hand while the click is on its way, and no further
+        // than a few: it stops long before the end of the month.
+        const int zrobieni = w.Wynik().razem.opiekunowie;
+        QVERIFY2(pokazane >= poIlu && zrobieni >= pokazane && zrobieni < opiekunowie.size() / 2,
+                 qPrintable(QStringLiteral("shown %1, done %2").arg(pokazane).arg(zrobieni)));
+
+        // Exactly the guardians done have their February, and it is committed: their entry of the
+        // earlier run is gone; everyone else's ledger is as it was.
+        QStringList oznaczeni;
+        for (int i = zrobieni; i < opiekunowie.size(); ++i)
+            oznaczeni << QString::number(opiekunowie.at(i));
+        QCOMPARE(fac.committed(QStringLiteral(
+                     "SELECT IDOPIEKUNA FROM FINANSE WHERE OPIS = 'znacznik' ORDER BY IDOPIEKUNA")),
+                 oznaczeni);
+        const QSet<QString> inni(oznaczeni.cbegin(), oznaczeni.cend());
+        const auto nietkniete = [&inni](QStringList wiersze) {
+            wiersze.removeIf([&inni](const QString &r) { return !inni.contains(r.section(QLatin1Char('|'), 0, 0)); });
+            return wiersze;
+        };
+        QCOMPARE(nietkniete(fac.committed(ksiega)), nietkniete(przed));
+        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE OPIS = 'znacznik'"));
     }
 
     void galeria()

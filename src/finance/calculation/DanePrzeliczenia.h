@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KodyOplat.h"
 #include "TMiesiac.h"
 #include "core/Money.h"
 
@@ -8,10 +9,11 @@
 #include <QList>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 // The rows the monthly calculation reads, as plain values. An integer column read as null is
-// 0 (as the calculation always took it), except where a null must not match a test on 0 or 1:
-// those hold -1 for null.
+// 0 (as the calculation always took it); codes are their enumerations (KodyOplat.h), and a 0/1
+// column whose null must match neither 0 nor 1 is an optional.
 
 struct TOpiekunDane
 {
@@ -32,12 +34,12 @@ struct TTypOplatyDane
     int id = 0;
     QString nazwa;
     QString nazwaZwrotu;
-    int rodzajOplaty = 0;
-    int sposobNaliczania = 0;
+    RodzajOplaty rodzajOplaty = RodzajOplaty::Oplata;
+    SposobNaliczania sposobNaliczania = SposobNaliczania::Miesieczny;
     int dzienPlatnosci = 0;
-    int platneZGory = -1;      // null: charged neither in advance nor in arrears
-    int zwrotPlatnyZGory = -1; // null: never refunded
-    int sposobZwrotu = 0;
+    std::optional<bool> platneZGory;      // none: charged neither in advance nor in arrears
+    std::optional<bool> zwrotPlatnyZGory; // none: never refunded
+    SposobZwrotu sposobZwrotu = SposobZwrotu::Brak;
     int idKategorii = 0;
     int idKategoriiZwrotu = 0;
 };
@@ -75,14 +77,14 @@ struct TZajeciaDane
 {
     int id = 0;
     QString nazwa;
-    int sposobNaliczania = 0;
-    int platneZGory = -1;
-    int dzienPlatnosci = 1; // null reads as 1
-    int odbywajaSieWSwieta = -1;
-    int zwrotZaNieobecnosc = 0;
+    SposobNaliczaniaZajec sposobNaliczania = SposobNaliczaniaZajec::Miesiecznie;
+    std::optional<bool> platneZGory; // none: charged neither in advance nor in arrears
+    int dzienPlatnosci = 1;          // null reads as 1
+    bool odbywajaSieWSwieta = false; // held on public holidays (null: not held)
+    bool zwrotZaNieobecnosc = false; // the child's absence is refunded (null: not refunded)
     int idKategorii = 0;
     int idKategoriiZwrotu = 0;
-    int usuniety = -1;
+    bool aktywne = false;            // USUNIETY = 0; archived (or null) is never charged
     QList<int> dniTerminow; // DZIENTYGODNIA of every term (1 = Sunday ... 7 = Saturday)
 };
 

@@ -10,7 +10,7 @@ int DatyZajec::liczba(const TDaneMiesiaca &dane, const TZajeciaDane &zajecia, co
             const QDate data = miesiac.wystapienieDniaTygodnia(dzien, i);
             if (!data.isValid())
                 continue;
-            if (dane.swieto(data) && zajecia.odbywajaSieWSwieta != 1)
+            if (dane.swieto(data) && !zajecia.odbywajaSieWSwieta)
                 continue;
             ++n;
         }

@@ -39,16 +39,16 @@ void KrokOplat::wykonaj(const TKontekstPrzeliczenia &k, TZapisFinansow &zapis, i
                 zapis.dodaj(idOpiekuna, *pozycja);
         };
         for (const auto &[przydzial, typ] :
-             oplaty(k.dane, dziecko.id, c, [](const auto &t) { return t.platneZGory == 1; }))
-            zapiszJesli(NaliczenieOplaty::nalicz(k, dziecko, *przydzial, *typ, c));
+             oplaty(k.dane, dziecko.id, c, [](const auto &t) { return t.platneZGory == true; }))
+            zapis.dodaj(idOpiekuna, NaliczenieOplaty::nalicz(k, dziecko, *przydzial, *typ, c));
         for (const auto &[przydzial, typ] :
-             oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.platneZGory == 0; }))
-            zapiszJesli(NaliczenieOplaty::nalicz(k, dziecko, *przydzial, *typ, p));
+             oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.platneZGory == false; }))
+            zapis.dodaj(idOpiekuna, NaliczenieOplaty::nalicz(k, dziecko, *przydzial, *typ, p));
         for (const auto &[przydzial, typ] :
-             oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.zwrotPlatnyZGory == 0; }))
+             oplaty(k.dane, dziecko.id, p, [](const auto &t) { return t.zwrotPlatnyZGory == false; }))
             zapiszJesli(ZwrotOplaty::oblicz(k, dziecko, *przydzial, *typ, p));
         for (const auto &[przydzial, typ] :
-             oplaty(k.dane, dziecko.id, c, [](const auto &t) { return t.zwrotPlatnyZGory == 1; }))
+             oplaty(k.dane, dziecko.id, c, [](const auto &t) { return t.zwrotPlatnyZGory == true; }))
             zapiszJesli(ZwrotOplaty::oblicz(k, dziecko, *przydzial, *typ, c));
     }
 }

@@ -19,7 +19,7 @@ QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> zapisy(const TDaneMie
         if (!p.pokrywa(m))
             continue;
         const TZajeciaDane *z = dane.zajeciaDodatkowe(p.idZajec);
-        if (z && z->usuniety == 0 && warunek(*z))
+        if (z && z->aktywne && warunek(*z))
             wynik.append(qMakePair(&p, z));
     }
     return wynik;
@@ -34,10 +34,10 @@ void KrokZajec::wykonaj(const TKontekstPrzeliczenia &k, TZapisFinansow &zapis, i
 
     for (const TDzieckoDane &dziecko : k.dane.dzieciOpiekuna.value(idOpiekuna)) {
         for (const auto &[z, zajecia] :
-             zapisy(k.dane, dziecko.id, c, [](const auto &a) { return a.platneZGory == 1; }))
+             zapisy(k.dane, dziecko.id, c, [](const auto &a) { return a.platneZGory == true; }))
             zapis.dodaj(idOpiekuna, NaliczenieZajec::nalicz(k, dziecko, *z, *zajecia, c));
         for (const auto &[z, zajecia] :
-             zapisy(k.dane, dziecko.id, p, [](const auto &a) { return a.platneZGory == 0; }))
+             zapisy(k.dane, dziecko.id, p, [](const auto &a) { return a.platneZGory == false; }))
             zapis.dodaj(idOpiekuna, NaliczenieZajec::nalicz(k, dziecko, *z, *zajecia, p));
         for (const auto &[z, zajecia] : zapisy(k.dane, dziecko.id, p, [](const auto &) { return true; })) {
             if (const auto zwrot = ZwrotZajec::zwrot(k, dziecko, *z, *zajecia))

@@ -9,11 +9,9 @@ qint64 NaliczenieOplaty::godzinyRaw(int dniRobocze, qint64 minutyDziennie)
     return Money::divRound(qint64(dniRobocze) * minutyDziennie * Money::Scale, 60, Money::Rounding::HalfEven);
 }
 
-std::optional<TPozycjaFinansowa> NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k,
-                                                          const TDzieckoDane &dziecko,
-                                                          const TPrzydzialDane &przydzial,
-                                                          const TTypOplatyDane &typ,
-                                                          const TMiesiac &opisywany)
+TPozycjaFinansowa NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+                                           const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
+                                           const TMiesiac &opisywany)
 {
     const TMiesiac &c = k.dane.biezacy();
     const QString nazwa = k.nazwaDziecka(dziecko);
@@ -23,22 +21,22 @@ std::optional<TPozycjaFinansowa> NaliczenieOplaty::nalicz(const TKontekstPrzelic
     TPozycjaFinansowa p;
     p.idDziecka = dziecko.id;
     p.data = termin;
-    p.typOperacji = typ.rodzajOplaty == 1 ? TypOperacji::Posilek : TypOperacji::Oplata;
+    p.typOperacji = typ.rodzajOplaty == RodzajOplaty::Posilek ? TypOperacji::Posilek : TypOperacji::Oplata;
     p.kategoria = typ.idKategorii;
     p.idDzieciOplaty = przydzial.id;
     p.opis = OpisyPrzeliczenia::oplata(nazwa, typ.nazwa, opisywany);
 
     switch (typ.sposobNaliczania) {
-    case 0:
+    case SposobNaliczania::Miesieczny:
         p.kwota = -przydzial.oplata;
         break;
-    case 1: {
+    case SposobNaliczania::Dzienny: {
         const int n = k.dane.dniRobocze(c);
         p.kwota = -(przydzial.oplata * n);
         p.opis += OpisyPrzeliczenia::dopiszDzienna(n, przydzial.oplata);
         break;
     }
-    case 2: {
+    case SposobNaliczania::Godzinowy: {
         const int n = k.dane.dniRobocze(c);
         const TGodzinyGrupy g = k.dane.godzinyGrupy(k.dane.grupaWDniu(dziecko.id, termin));
         const qint64 minuty = MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec),
@@ -50,8 +48,6 @@ std::optional<TPozycjaFinansowa> NaliczenieOplaty::nalicz(const TKontekstPrzelic
         p.opis += OpisyPrzeliczenia::dopiszGodzinowa(godziny, przydzial.oplata);
         break;
     }
-    default:
-        return std::nullopt;
     }
     return p;
 }

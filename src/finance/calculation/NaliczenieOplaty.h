@@ -3,7 +3,6 @@
 #include "TKontekstPrzeliczenia.h"
 #include "TPozycjaFinansowa.h"
 
-#include <optional>
 
 // The charge of one fee assignment in the calculated month C, described as month `opisywany`
 // (C for fees paid in advance, P for fees paid in arrears). The due date and the day count
@@ -11,11 +10,9 @@
 class NaliczenieOplaty
 {
 public:
-    // Nothing for a charging method without a rule (other than monthly, daily, hourly).
-    static std::optional<TPozycjaFinansowa> nalicz(const TKontekstPrzeliczenia &k,
-                                                   const TDzieckoDane &dziecko,
-                                                   const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
-                                                   const TMiesiac &opisywany);
+    static TPozycjaFinansowa nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
+                                    const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
+                                    const TMiesiac &opisywany);
 
     // Hours of an hourly fee in C: working days x planned paid minutes / 60, in ten-thousandths.
     static qint64 godzinyRaw(int dniRobocze, qint64 minutyDziennie);

@@ -17,7 +17,7 @@ TPozycjaFinansowa NaliczenieZajec::nalicz(const TKontekstPrzeliczenia &k, const 
     p.typOperacji = TypOperacji::ZajeciaDodatkowe;
     p.kategoria = zajecia.idKategorii;
     p.idDzieciOplaty = zapis.id;
-    if (zajecia.sposobNaliczania == 0) {
+    if (zajecia.sposobNaliczania == SposobNaliczaniaZajec::Miesiecznie) {
         p.kwota = -zapis.oplata;
     } else {
         const int liczba = DatyZajec::liczba(k.dane, zajecia, c);

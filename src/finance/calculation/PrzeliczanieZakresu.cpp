@@ -1,5 +1,6 @@
 #include "PrzeliczanieZakresu.h"
 
+#include "KodyOplat.h"
 #include "OpisyPrzeliczenia.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
@@ -57,6 +58,10 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
             zglos(e.message());
             continue;
         } catch (const fdb::DbError &e) {
+            wynik.pominiete << m;
+            zglos(e.message());
+            continue;
+        } catch (const NieznanyKodError &e) {
             wynik.pominiete << m;
             zglos(e.message());
             continue;

@@ -3,9 +3,11 @@
 #include "core/db/DbError.h"
 
 TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs,
-                                 const TMiesiac &miesiac, TWynikPrzeliczenia &wynik)
+                                 const TMiesiac &miesiac, TWynikPrzeliczenia &wynik,
+                                 TPrzeliczenieMiesiaca::TBladOpiekuna blad)
     : m_wlasna(zewnetrzna ? std::nullopt : std::make_optional<fdb::Transaction>(db)),
       m_tr(zewnetrzna ? *zewnetrzna : *m_wlasna), m_odstepMs(odstepMs), m_miesiac(miesiac), m_wynik(wynik),
+      m_blad(std::move(blad)),
       m_punkt(m_tr, QStringLiteral("SAVEPOINT PRZELICZENIE_OPIEKUNA")),
       m_powrot(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT PRZELICZENIE_OPIEKUNA")),
       m_zwolnienie(m_tr, QStringLiteral("RELEASE SAVEPOINT PRZELICZENIE_OPIEKUNA ONLY"))
@@ -37,7 +39,7 @@ void TJednostkaPracy::zatwierdz(const TOpiekunDane &opiekun, int pozycje)
 
 void TJednostkaPracy::wycofaj(const TOpiekunDane &opiekun, const QString &komunikat)
 {
-    m_wynik.bledy.append({m_miesiac, opiekun.id, opiekun.nazwisko, komunikat});
+    blad(opiekun, komunikat);
     try {
         m_powrot.execute();
         m_zwolnienie.execute();
@@ -86,7 +88,14 @@ void TJednostkaPracy::zatwierdzTransakcje()
 void TJednostkaPracy::utracone(const QString &komunikat)
 {
     for (const Oczekujacy &o : std::as_const(m_oczekujacy))
-        m_wynik.bledy.append({m_miesiac, o.opiekun.id, o.opiekun.nazwisko, komunikat});
+        blad(o.opiekun, komunikat);
     m_oczekujacy.clear();
     m_odPoczatku.invalidate();
+}
+
+void TJednostkaPracy::blad(const TOpiekunDane &opiekun, const QString &komunikat)
+{
+    m_wynik.bledy.append({m_miesiac, opiekun.id, opiekun.nazwisko, komunikat});
+    if (m_blad)
+        m_blad(m_wynik.bledy.last());
 }

@@ -9,15 +9,17 @@
 #include <optional>
 
 // The units of work of one month's run: every guardian's month runs under a savepoint, so a
-// failure undoes exactly that guardian's writes. In the run's own transaction the work is
-// committed at a guardian's end once `odstepMs` have passed since the transaction began (0:
-// after every guardian); the last guardians are committed by zakoncz(). In the caller's
-// transaction nothing is committed here.
+// failure undoes exactly that guardian's writes. In the run's own transaction the finished
+// guardians are committed together at a guardian's end once `odstepMs` have passed since the
+// transaction began (0: after every guardian); the last ones are committed by zakoncz(), at the
+// end of the month or when the run stops early. In the caller's transaction nothing is
+// committed here.
 class TJednostkaPracy
 {
 public:
+    // `blad` (when set) is told of every failure as it is added to the result.
     TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs, const TMiesiac &miesiac,
-                    TWynikPrzeliczenia &wynik);
+                    TWynikPrzeliczenia &wynik, TPrzeliczenieMiesiaca::TBladOpiekuna blad = {});
 
     fdb::Transaction &tr() { return m_tr; }
     bool wlasnaTransakcja() const { return m_wlasna.has_value(); }
@@ -41,12 +43,14 @@ private:
     };
     void zatwierdzTransakcje();
     void utracone(const QString &komunikat);
+    void blad(const TOpiekunDane &opiekun, const QString &komunikat);
 
     std::optional<fdb::Transaction> m_wlasna;
     fdb::Transaction &m_tr;
     int m_odstepMs;
     TMiesiac m_miesiac;
     TWynikPrzeliczenia &m_wynik;
+    TPrzeliczenieMiesiaca::TBladOpiekuna m_blad;
     fdb::Query m_punkt;
     fdb::Query m_powrot;
     fdb::Query m_zwolnienie;

@@ -8,7 +8,6 @@
 #include "TJednostkaPracy.h"
 #include "TZapisFinansow.h"
 #include "WczytywanieDanychMiesiaca.h"
-#include "attendance/calendar/Kalendarz.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
@@ -26,7 +25,9 @@ TWynikPrzeliczenia &TWynikPrzeliczenia::operator+=(const TWynikPrzeliczenia &o)
     return *this;
 }
 
-TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db) : m_db(db) {}
+TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db, const TTydzienPracy &tydzien)
+    : m_db(db), m_tydzien(tydzien)
+{}
 
 TPrzeliczenieMiesiaca::~TPrzeliczenieMiesiaca() = default;
 
@@ -68,7 +69,7 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
     OdDaty_ = c.poczatek();
     DoDaty_ = c.koniec();
 
-    TJednostkaPracy praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik);
+    TJednostkaPracy praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik, m_blad);
     TZapisFinansow zapis(praca.tr());
     RozliczenieZaliczek zaliczki(praca.tr(), zapis);
     PrzeniesienieSalda przeniesienie(praca.tr(), zapis);
@@ -78,7 +79,7 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         // Closing guards the recalculation of a closed month; the carry-over of an open month
         // into a closed next month is still written, so that month's opening balance follows.
         zapis.sprawdzMiesiac(c, true);
-        zapis.dopusc(c.nastepny());
+        zapis.dopuscPrzeniesienie(c.nastepny());
         usunOkienkaWSwieta(praca.tr(), c);
         dane = WczytywanieDanychMiesiaca::wczytaj(praca.tr(), c, aIdOpiekuna, m_tydzien);
     } catch (...) {
@@ -91,7 +92,7 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
     const int wszyscy = int(dane->opiekunowie.size());
     int zrobieni = 0;
     for (const TOpiekunDane &opiekun : std::as_const(dane->opiekunowie)) {
-        if (m_przerwij) {
+        if (przerwano()) {
             wynik.przerwane = true;
             break;
         }

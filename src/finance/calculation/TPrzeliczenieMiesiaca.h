@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TMiesiac.h"
-#include "core/facility/TydzienPracy.h"
+#include "attendance/calendar/Kalendarz.h"
 
 #include <QDateTime>
 #include <QList>
@@ -44,16 +44,21 @@ struct TWynikPrzeliczenia
 // Each guardian's month is one unit of work under a savepoint: a failing statement undoes that
 // guardian's month only, never leaving it half deleted and half written; the run reports the
 // failure and goes on with the next guardian. Without a transaction of the caller the run
-// commits its own transaction at the end of a guardian once OdstepZatwierdzania has passed since
-// it began (0: after every guardian) and at the end of the month; with the caller's transaction
-// the caller commits.
+// commits the finished guardians together at the end of a guardian once OdstepZatwierdzania has
+// passed since its transaction began (0: after every guardian), and at the end of the month,
+// also when it was asked to stop; with the caller's transaction the caller commits.
+//
+// Everything the run needs comes from its caller: the database (or the caller's transaction)
+// and the facility's working week; it reads no settings and no shared transaction, so it may run
+// on a thread of its own with an attachment of its own.
 class TPrzeliczenieMiesiaca
 {
 public:
     using TStatus = std::function<void(const QString &tekst, TPoziomPostepu poziom)>;
     using TPostep = std::function<void(int zrobione, int wszystkie)>;
+    using TBladOpiekuna = std::function<void(const TBladPrzeliczenia &blad)>;
 
-    explicit TPrzeliczenieMiesiaca(fdb::Database &db);
+    TPrzeliczenieMiesiaca(fdb::Database &db, const TTydzienPracy &tydzien);
     ~TPrzeliczenieMiesiaca();
     TPrzeliczenieMiesiaca(const TPrzeliczenieMiesiaca &) = delete;
     TPrzeliczenieMiesiaca &operator=(const TPrzeliczenieMiesiaca &) = delete;
@@ -61,15 +66,15 @@ public:
     // The caller's transaction (none: transactions of the run's own).
     void setTransaction(fdb::Transaction *tr) { fTransaction = tr; }
     // How long the run's own transaction may collect finished guardians before it is committed.
-    // By default every guardian is committed when it is done, so a guardian whose month was
-    // calculated stays calculated whatever happens next. Every commit costs several synchronous
-    // page writes, so a longer interval makes a month of a few hundred guardians faster on a disk
-    // that flushes slowly; the benchmark measures both.
-    static constexpr int DomyslnyOdstepZatwierdzaniaMs = 0;
+    // Every commit costs several synchronous page writes, so committing every guardian makes a
+    // month of a few hundred guardians several times slower on a disk that flushes slowly (the
+    // benchmark measures it). By default the finished guardians are committed together once a
+    // second: a crash loses at most the last second of finished guardians, which stay exactly as
+    // they were before the run (each was written under its savepoint, nothing half-written is
+    // ever committed) and are calculated again by the next run.
+    static constexpr int DomyslnyOdstepZatwierdzaniaMs = 1000;
     void setOdstepZatwierdzania(int ms) { m_odstepZatwierdzaniaMs = ms; }
     int OdstepZatwierdzania() const { return m_odstepZatwierdzaniaMs; }
-    // The facility's working week, read once by the caller before the run.
-    void setTydzienPracy(const TTydzienPracy &tydzien) { m_tydzien = tydzien; }
     bool UzywajTylkoImieniaDziecka() const { return fUzywajTylkoImieniaDziecka; }
     void setUzywajTylkoImieniaDziecka(bool tylkoImie) { fUzywajTylkoImieniaDziecka = tylkoImie; }
 
@@ -79,15 +84,21 @@ public:
     void setStatusLabel(TStatus status) { m_status = std::move(status); }
     // Guardians done out of all guardians of the month being calculated.
     void setPostep(TPostep postep) { m_postep = std::move(postep); }
+    // Told of every guardian whose month was not calculated, when it is known (the same rows,
+    // in the same order, as the result's `bledy`).
+    void setBladOpiekuna(TBladOpiekuna blad) { m_blad = std::move(blad); }
 
     // Asks the run to stop before its next guardian (safe from another thread).
     void przerwij() { m_przerwij = true; }
-    bool przerwano() const { return m_przerwij; }
+    // A stop request of the caller's own, asked before every guardian (on the run's thread).
+    void setCzyPrzerwac(std::function<bool()> czyPrzerwac) { m_czyPrzerwac = std::move(czyPrzerwac); }
+    bool przerwano() const { return m_przerwij || (m_czyPrzerwac && m_czyPrzerwac()); }
 
     // One month: `aIdOpiekuna` greater than 0 limits the run to that guardian; `aOdDaty` and
     // `aDoDaty` are the first and the last moment of one calendar month. Throws
     // MiesiacZamknietyError when the month is closed, and fdb::DbError when the month's inputs
-    // cannot be read; no ledger entry is written then.
+    // cannot be read, NieznanyKodError when a fee type or an activity has a code the
+    // calculation does not know; no ledger entry is written then.
     TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty, const QDateTime &aDoDaty);
     TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &miesiac);
 
@@ -99,15 +110,17 @@ private:
     void usunOkienkaWSwieta(fdb::Transaction &tr, const TMiesiac &c);
 
     fdb::Database &m_db;
+    TTydzienPracy m_tydzien;
     fdb::Transaction *fTransaction = nullptr;
     int fIdOpiekuna = 0;
     bool fUzywajTylkoImieniaDziecka = false;
     int m_odstepZatwierdzaniaMs = DomyslnyOdstepZatwierdzaniaMs;
-    TTydzienPracy m_tydzien;
     QDateTime OdDaty_;
     QDateTime DoDaty_;
     QString fStatusPrzetwarzania;
     TStatus m_status;
     TPostep m_postep;
+    TBladOpiekuna m_blad;
+    std::function<bool()> m_czyPrzerwac;
     std::atomic<bool> m_przerwij{false};
 };

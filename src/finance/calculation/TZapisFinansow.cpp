@@ -44,7 +44,9 @@ void TZapisFinansow::sprawdzMiesiac(const TMiesiac &miesiac, bool przeliczenie)
 
 int TZapisFinansow::dodaj(int idOpiekuna, const TPozycjaFinansowa &p)
 {
-    sprawdzMiesiac(TMiesiac::zDaty(p.data));
+    const TMiesiac miesiac = TMiesiac::zDaty(p.data);
+    if (p.typOperacji != TypOperacji::Przeniesienie || !przeniesienieDopuszczone(miesiac))
+        sprawdzMiesiac(miesiac);
     m_insert.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     m_insert.param(QStringLiteral("IDDZIECKA")).setInt(p.idDziecka);
     m_insert.param(QStringLiteral("DATANALEZNOSCI")).setDate(p.data);
@@ -67,7 +69,9 @@ void TZapisFinansow::usunWygenerowane(int idOpiekuna, const TMiesiac &c)
 {
     const TMiesiac nastepny = c.nastepny();
     sprawdzMiesiac(c);
-    sprawdzMiesiac(nastepny);
+    // In the next month only the carry-over entries are deleted.
+    if (!przeniesienieDopuszczone(nastepny))
+        sprawdzMiesiac(nastepny);
     m_usun.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     m_usun.param(QStringLiteral("DATAOD")).setDate(c.pierwszyDzien());
     m_usun.param(QStringLiteral("DATADO")).setDate(c.ostatniDzien());

@@ -5,6 +5,7 @@
 #include "core/db/Query.h"
 
 #include <QSet>
+#include <optional>
 
 namespace fdb {
 class Transaction;
@@ -12,7 +13,8 @@ class Transaction;
 
 // The ledger writes of the monthly calculation, as prepared statements kept for the whole run:
 // the insert of an entry and the deletions of what an earlier run generated. Every write first
-// passes the closed-month guard for the month it touches (asked once per month).
+// passes the closed-month guard for the month it touches (asked once per month); the only
+// exception is the carry-over into the month let through by dopuscPrzeniesienie().
 class TZapisFinansow
 {
 public:
@@ -21,11 +23,13 @@ public:
     // Refuses (MiesiacZamknietyError) a month that is closed; `przeliczenie` words the refusal
     // as the recalculation of that month.
     void sprawdzMiesiac(const TMiesiac &miesiac, bool przeliczenie = false);
-    // Lets the writes into `miesiac` through without asking: the carry-over of a calculated
-    // month opens the next month even when that one is closed.
-    void dopusc(const TMiesiac &miesiac) { m_otwarte.insert(miesiac.indeks()); }
+    // Lets the carry-over entries into `miesiac` (type 6: the one written and the one an earlier
+    // run wrote) through without asking: the carry-over of a calculated month opens the next
+    // month even when that one is closed. Every other write into `miesiac` is still guarded.
+    void dopuscPrzeniesienie(const TMiesiac &miesiac) { m_przeniesienieDo = miesiac.indeks(); }
 
-    // Inserts the entry for the guardian and returns its IDFINANSE.
+    // Inserts the entry for the guardian and returns its IDFINANSE. Throws MiesiacZamknietyError
+    // when the entry's month is closed (and the entry is not the carry-over let through).
     int dodaj(int idOpiekuna, const TPozycjaFinansowa &pozycja);
 
     // What an earlier run of month `c` generated, in one statement: the fee, meal, refund and
@@ -39,9 +43,15 @@ public:
     int liczbaDodanych() const { return m_dodane; }
 
 private:
+    bool przeniesienieDopuszczone(const TMiesiac &miesiac) const
+    {
+        return m_przeniesienieDo == miesiac.indeks();
+    }
+
     fdb::Transaction &m_tr;
     fdb::Query m_insert;
     fdb::Query m_usun;
-    QSet<int> m_otwarte;
+    QSet<int> m_otwarte; // months the guard found open
+    std::optional<int> m_przeniesienieDo;
     int m_dodane = 0;
 };

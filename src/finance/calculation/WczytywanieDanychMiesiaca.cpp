@@ -8,9 +8,9 @@ namespace {
 // Keys are added to the statements only as this fixed condition with a parameter.
 const QString filtrOpiekuna = QStringLiteral(" AND D.IDOPIEKUNA = :IDOPIEKUNA");
 
-int intLubNull(const fdb::Field &f, int gdyNull)
+std::optional<int> kod(const fdb::Field &f)
 {
-    return f.isNull() ? gdyNull : f.asInt();
+    return f.isNull() ? std::nullopt : std::make_optional(f.asInt());
 }
 
 // A statement over the guardians' children: "{OPIEKUN}" in its text becomes the guardian
@@ -174,12 +174,13 @@ void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
         t.id = q.field(0).asInt();
         t.nazwa = q.field(1).asString();
         t.nazwaZwrotu = q.field(2).asString();
-        t.rodzajOplaty = q.field(3).asInt();
-        t.sposobNaliczania = q.field(4).asInt();
+        const QString czego = KodyOplat::typOplaty(t.nazwa, t.id);
+        t.rodzajOplaty = KodyOplat::rodzajOplaty(kod(q.field(3)), czego);
+        t.sposobNaliczania = KodyOplat::sposobNaliczania(kod(q.field(4)), czego);
         t.dzienPlatnosci = q.field(5).asInt();
-        t.platneZGory = intLubNull(q.field(6), -1);
-        t.zwrotPlatnyZGory = intLubNull(q.field(7), -1);
-        t.sposobZwrotu = q.field(8).asInt();
+        t.platneZGory = KodyOplat::flaga(kod(q.field(6)), QStringLiteral("PLATNEZGORY"), czego);
+        t.zwrotPlatnyZGory = KodyOplat::flaga(kod(q.field(7)), QStringLiteral("ZWROTPLATNYZGORY"), czego);
+        t.sposobZwrotu = KodyOplat::sposobZwrotu(kod(q.field(8)), czego);
         t.idKategorii = q.field(9).asInt();
         t.idKategoriiZwrotu = q.field(10).asInt();
         d.typyOplat.insert(t.id, t);
@@ -196,14 +197,17 @@ void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
         TZajeciaDane z;
         z.id = q.field(0).asInt();
         z.nazwa = q.field(1).asString();
-        z.sposobNaliczania = q.field(2).asInt();
-        z.platneZGory = intLubNull(q.field(3), -1);
+        const QString czego = KodyOplat::zajecia(z.nazwa, z.id);
+        z.sposobNaliczania = KodyOplat::sposobNaliczaniaZajec(kod(q.field(2)), czego);
+        z.platneZGory = KodyOplat::flaga(kod(q.field(3)), QStringLiteral("PLATNEZGORY"), czego);
         z.dzienPlatnosci = q.field(4).asInt();
-        z.odbywajaSieWSwieta = intLubNull(q.field(5), -1);
-        z.zwrotZaNieobecnosc = q.field(6).asInt();
+        z.odbywajaSieWSwieta =
+            KodyOplat::flaga(kod(q.field(5)), QStringLiteral("ZAJECIAODBYWAJASIEWSWIETA"), czego).value_or(false);
+        z.zwrotZaNieobecnosc =
+            KodyOplat::flaga(kod(q.field(6)), QStringLiteral("ZWROTZANIEOBECNOSC"), czego).value_or(false);
         z.idKategorii = q.field(7).asInt();
         z.idKategoriiZwrotu = q.field(8).asInt();
-        z.usuniety = intLubNull(q.field(9), -1);
+        z.aktywne = KodyOplat::flaga(kod(q.field(9)), QStringLiteral("USUNIETY"), czego) == false;
         d.zajecia.insert(z.id, z);
     }
     fdb::Query t(tr, QStringLiteral("SELECT IDZAJECDODATKOWYCH, DZIENTYGODNIA FROM ZAJECIADODATKOWETERMINY "
@@ -239,7 +243,8 @@ void wczytajGrupy(fdb::Transaction &tr, TDaneMiesiaca &d)
 } // namespace
 
 std::unique_ptr<TDaneMiesiaca> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &tr,
-                                                                  const TMiesiac &biezacy, int idOpiekuna, const TTydzienPracy &tydzien)
+                                                                  const TMiesiac &biezacy, int idOpiekuna,
+                                                                  const TTydzienPracy &tydzien)
 {
     auto d = std::make_unique<TDaneMiesiaca>(biezacy);
     tr.startIfNeeded();

@@ -48,19 +48,29 @@ std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia
     k.pokaz(opis);
 
     const int n = k.dane.dniRobocze(x);
+    // An hourly fee is refunded by its own rule and never needs the base.
     Money podstawa;
-    if (typ.sposobNaliczania == 0)
+    if (typ.sposobNaliczania == SposobNaliczania::Miesieczny)
         podstawa = przydzial.oplata;
-    else if (typ.sposobNaliczania == 1)
+    else if (typ.sposobNaliczania == SposobNaliczania::Dzienny)
         podstawa = przydzial.oplata * n;
 
     Money zwrot;
-    const int sposob = typ.sposobZwrotu;
-    if (sposob >= 1 && sposob <= 4) {
-        const int dni = sposob <= 2 ? k.dane.nieobecnosci(dziecko.id, x)
-                                    : k.dane.dniDoZwrotu(dziecko.id, przydzial.id, x);
+    const SposobZwrotu sposob = typ.sposobZwrotu;
+    switch (sposob) {
+    case SposobZwrotu::Brak:
+        break;
+    case SposobZwrotu::ProporcjonalnieZaNieobecnosc:
+    case SposobZwrotu::StawkaZaNieobecnosc:
+    case SposobZwrotu::ProporcjonalnieZaOznaczone:
+    case SposobZwrotu::StawkaZaOznaczone: {
+        const bool zaNieobecnosc = sposob == SposobZwrotu::ProporcjonalnieZaNieobecnosc
+                                   || sposob == SposobZwrotu::StawkaZaNieobecnosc;
+        const int dni = zaNieobecnosc ? k.dane.nieobecnosci(dziecko.id, x)
+                                      : k.dane.dniDoZwrotu(dziecko.id, przydzial.id, x);
         if (n >= 1 && dni >= 1) {
-            if (sposob == 1 || sposob == 3) {
+            if (sposob == SposobZwrotu::ProporcjonalnieZaNieobecnosc
+                || sposob == SposobZwrotu::ProporcjonalnieZaOznaczone) {
                 const Money dzienna = podstawa.mulDiv(1, n);
                 // percentage / 100 x days x daily amount, the percentage being in ten-thousandths
                 zwrot = dzienna.mulDiv(przydzial.procentZwrotu.raw() * dni, 100 * Money::Scale);
@@ -69,14 +79,17 @@ std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia
             }
             opis += OpisyPrzeliczenia::dopiszDniZwrotu(dni);
         }
-    } else if (sposob == 5) {
+        break;
+    }
+    case SposobZwrotu::Godzinowy:
         zwrot = godzinowy(k.dane, dziecko, przydzial, x);
+        break;
     }
 
     zwrot = zwrot.rounded(Money::Rounding::HalfEven);
     if (zwrot.isZero())
         return std::nullopt;
-    if (sposob == 5 && zwrot.isNegative())
+    if (sposob == SposobZwrotu::Godzinowy && zwrot.isNegative())
         opis += OpisyPrzeliczenia::dopiszDoplate();
 
     TPozycjaFinansowa p;

@@ -28,7 +28,7 @@ bool opuszczona(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &za
     // One cancellation of any of the day's terms makes the date missed, once.
     if (dane.liczbaOkienek(zajecia.id, data) >= 1)
         return true;
-    return zajecia.zwrotZaNieobecnosc == 1 && dane.nieobecny(idDziecka, data);
+    return zajecia.zwrotZaNieobecnosc && dane.nieobecny(idDziecka, data);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ bool opuszczona(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &za
 Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia,
                          const TMiesiac &x)
 {
-    if (zajecia.usuniety != 0)
+    if (!zajecia.aktywne)
         return {};
     QList<Warunki> wiersze;
     for (const TPrzydzialDane &z : dane.przydzialy.value(idDziecka)) {
@@ -57,7 +57,7 @@ Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeci
 
     const int daty = DatyZajec::liczba(dane, zajecia, x);
     Money stawka = pierwszy.oplata;
-    if (zajecia.sposobNaliczania == 0) {
+    if (zajecia.sposobNaliczania == SposobNaliczaniaZajec::Miesiecznie) {
         if (daty == 0)
             return {};
         stawka = pierwszy.oplata.mulDiv(1, daty);

@@ -17,7 +17,7 @@ void registerFinanceWindows()
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
         if (!RequireRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
             return;
-        T_frmPrzeliczanieMiesiaca window(session.database(), main);
+        T_frmPrzeliczanieMiesiaca window(session, main);
         window.SetIdOpiekuna(0);
         window.SetMoznaZmienicOpiekuna(true);
         window.ShowModal();
@@ -62,7 +62,7 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
 
     if (!session.database().isOpen())
         return windows;
-    auto *przeliczanie = new T_frmPrzeliczanieMiesiaca(session.database(), parent);
+    auto *przeliczanie = new T_frmPrzeliczanieMiesiaca(session, parent);
     przeliczanie->setWindowFlag(Qt::Window);
     przeliczanie->SetMoznaZmienicOpiekuna(true);
     przeliczanie->InitializeWindow();

@@ -4,16 +4,17 @@
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "core/jobs/Job.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "ui/messages/MessageBoxService.h"
+#include "ui/windows/JobProgressWindow.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,10 +46,51 @@ QSpinBox *rok(QWidget *parent, const QString &nazwa)
     return s;
 }
 
+// What one OK asks for, taken from the window before the run starts.
+struct TZlecenie
+{
+    TZakresMiesiecy zakres;
+    int idOpiekuna = 0;
+    QString opisOpiekuna;
+    bool tylkoImie = false;
+    TTydzienPracy tydzien;
+};
+
+// The run of one OK, reporting through the job: the month as the header, the guardians (and
+// the month-level messages) as the status, the entry being computed as the detail, and every
+// guardian not calculated as an error record.
+TWynikZakresu przeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const TZlecenie &z)
+{
+    TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
+    przeliczenie.setTransaction(tr);
+    przeliczenie.setUzywajTylkoImieniaDziecka(z.tylkoImie);
+    przeliczenie.setCzyPrzerwac([&ctx] { return ctx.cancelled(); });
+    przeliczenie.setStatusLabel([&ctx](const QString &tekst, TPoziomPostepu poziom) {
+        if (poziom == TPoziomPostepu::Pozycja)
+            ctx.setDetail(tekst);
+        else
+            ctx.setStatus(tekst);
+    });
+    przeliczenie.setPostep([&ctx](int zrobione, int wszystkie) { ctx.setProgress(zrobione, wszystkie); });
+    przeliczenie.setBladOpiekuna([&ctx](const TBladPrzeliczenia &b) {
+        ctx.add(QString::number(b.idOpiekuna),
+                QStringLiteral("%1 - %2 (%3): %4")
+                    .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
+                    .arg(b.idOpiekuna)
+                    .arg(b.komunikat),
+                JobRecord::Kind::Error);
+    });
+    PrzeliczanieZakresu zakres(db, tr);
+    zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
+        ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa() + QLatin1Char('.'));
+    });
+    return zakres.wykonaj(przeliczenie, z.zakres, z.idOpiekuna, z.opisOpiekuna);
+}
+
 } // namespace
 
-T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(fdb::Database &db, QWidget *owner)
-    : TfrmBaseForm(owner), m_db(db)
+T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session), m_db(session.database())
 {
     setObjectName(QStringLiteral("frmPrzeliczanieMiesiaca"));
     setWindowTitle(QStringLiteral("Przeliczanie miesiąca"));
@@ -63,7 +105,7 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(fdb::Database &db, QWidget 
     seOdRoku = rok(this, QStringLiteral("seOdRoku"));
     cbxDoMiesiaca = listaMiesiecy(this, QStringLiteral("cbxDoMiesiaca"));
     seDoRoku = rok(this, QStringLiteral("seDoRoku"));
-    IConfiguration &konfiguracja = Configuration();
+    IConfiguration &konfiguracja = m_session.settings();
     const int miesiac = qBound(1, konfiguracja.BiezacyMiesiac(), 12);
     cbxOdMiesiaca->setCurrentIndex(miesiac - 1);
     cbxDoMiesiaca->setCurrentIndex(miesiac - 1);
@@ -146,6 +188,8 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(fdb::Database &db, QWidget 
     resize(460, sizeHint().height());
 }
 
+T_frmPrzeliczanieMiesiaca::~T_frmPrzeliczanieMiesiaca() = default;
+
 void T_frmPrzeliczanieMiesiaca::WypelnijOpiekunow()
 {
     const int wybrany = m_idOpiekuna > 0 ? m_idOpiekuna : WybranyOpiekun();
@@ -214,54 +258,51 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     btnAnuluj->setEnabled(false);
     lblStatus->clear();
 
-    int idOpiekuna = 0;
-    QString opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
+    TZlecenie zlecenie;
+    zlecenie.zakres = Zakres();
+    zlecenie.opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
     if (cbTylkoOpiekun->isChecked() && cbxOpiekun->currentIndex() >= 0) {
-        idOpiekuna = WybranyOpiekun();
-        opisOpiekuna = cbxOpiekun->currentText();
+        zlecenie.idOpiekuna = WybranyOpiekun();
+        zlecenie.opisOpiekuna = cbxOpiekun->currentText();
     }
+    zlecenie.tylkoImie = UzywajTylkoImieniaDziecka();
+    // The week the session read when the facility was opened: the run reads no settings.
+    zlecenie.tydzien = m_session.workingWeek();
 
-    TPrzeliczenieMiesiaca przeliczenie(m_db);
-    przeliczenie.setTydzienPracy(TTydzienPracy::wczytaj(Configuration()));
-    przeliczenie.setTransaction(m_tr);
-    przeliczenie.setUzywajTylkoImieniaDziecka(UzywajTylkoImieniaDziecka());
+    m_postep = std::make_unique<T_frmAnimatedProgress>(this);
+    m_postep->setWindowTitle(windowTitle());
+    m_postep->lblHeader->setText(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca."));
+    m_postep->lblStatus->clear();
+    m_job = std::make_unique<Job>();
+    ShowJobProgress(*m_job, *m_postep);
+    connect(m_job.get(), &Job::statusChanged, lblStatus, &QLabel::setText);
+    connect(m_job.get(), &Job::finished, this, &T_frmPrzeliczanieMiesiaca::zakonczono);
+    m_postep->Show();
 
-    // The run works on this thread; the progress window gets its input between guardians and
-    // whenever a text has waited long enough, so "Przerwij" stops the run at the next guardian.
-    T_frmAnimatedProgress postep(this);
-    postep.setWindowTitle(windowTitle());
-    postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca."));
-    postep.lblStatus->clear();
-    postep.Show();
-    QElapsedTimer odswiezenie;
-    odswiezenie.start();
-    const auto obsluz = [&] {
-        QApplication::processEvents();
-        if (postep.fPrzerwij)
-            przeliczenie.przerwij();
-        odswiezenie.restart();
-    };
-    przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
-        if (poziom != TPoziomPostepu::Pozycja)
-            lblStatus->setText(tekst);
-        postep.lblStatus->setText(tekst);
-        if (poziom != TPoziomPostepu::Pozycja || odswiezenie.elapsed() > 100)
-            obsluz();
-    });
-    przeliczenie.setPostep([&](int zrobione, int wszystkie) {
-        if (postep.pbProgressAll->isHidden() || postep.pbProgressAll->maximum() != wszystkie)
-            postep.ShowOverallProgress(wszystkie);
-        postep.pbProgressAll->setValue(zrobione);
-        obsluz();
-    });
-    PrzeliczanieZakresu zakres(m_db, m_tr);
-    zakres.setPoczatekMiesiaca([&](const TMiesiac &m) {
-        postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
-                                  + QLatin1Char('.'));
-        obsluz();
-    });
-    m_wynik = zakres.wykonaj(przeliczenie, Zakres(), idOpiekuna, opisOpiekuna);
-    postep.hide();
+    auto wynik = std::make_shared<TWynikZakresu>();
+    m_wynikBiegu = wynik;
+    if (m_tr) {
+        // The opener's transaction belongs to this thread, so the run stays on it.
+        m_job->runHere([this, wynik, zlecenie](JobContext &ctx) {
+            *wynik = przeliczZakres(ctx, m_db, m_tr, zlecenie);
+        });
+        return;
+    }
+    m_job->start(withOwnAttachment(m_db.params(), [wynik, zlecenie](JobContext &ctx, fdb::Database &db) {
+        *wynik = przeliczZakres(ctx, db, nullptr, zlecenie);
+    }));
+}
+
+void T_frmPrzeliczanieMiesiaca::zakonczono(JobOutcome wynik, const QString &komunikat)
+{
+    m_wynik = *m_wynikBiegu;
+    if (wynik == JobOutcome::Failed) {
+        ShowInformation(QStringLiteral("Przeliczanie miesiąca nie powiodło się.\n") + komunikat);
+        m_wTrakcie = false;
+        btnOK->setEnabled(true);
+        btnAnuluj->setEnabled(true);
+        return;
+    }
 
     // The closed (or unreadable) months stay in the status line.
     lblStatus->setText(m_wynik.komunikaty.join(QLatin1Char('\n')));
@@ -269,14 +310,13 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     if (m_wynik.razem.przerwane)
         tekst = QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku został przeliczony tylko "
                                "dla części opiekunów.");
-    if (!m_wynik.razem.bledy.isEmpty()) {
-        tekst += QStringLiteral("\n\nNie przeliczono:");
-        for (const TBladPrzeliczenia &b : m_wynik.razem.bledy)
-            tekst += QStringLiteral("\n%1 - %2 (%3): %4")
-                         .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
-                         .arg(b.idOpiekuna)
-                         .arg(b.komunikat);
+    QStringList bledy;
+    for (const JobRecord &r : m_job->records()) {
+        if (r.kind == JobRecord::Kind::Error)
+            bledy << r.text;
     }
+    if (!bledy.isEmpty())
+        tekst += QStringLiteral("\n\nNie przeliczono:\n") + bledy.join(QLatin1Char('\n'));
     ShowInformation(tekst);
     m_wTrakcie = false;
     btnOK->setEnabled(true);

@@ -3,12 +3,18 @@
 #include "finance/calculation/PrzeliczanieZakresu.h"
 #include "ui/windows/TfrmBaseForm.h"
 
+#include <memory>
+
+class Job;
+class FacilitySession;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class T_frmAnimatedProgress;
+enum class JobOutcome;
 
 namespace fdb {
 class Database;
@@ -17,13 +23,21 @@ class Transaction;
 
 // "Przeliczanie miesiąca": the range of months ("Od" - "Do"), all guardians or one, and how the
 // descriptions name the child. OK calculates the months oldest first with a progress window that
-// can stop the run between guardians, then closes with the OK result.
+// can stop the run between guardians, then shows the summary and closes with the OK result.
+//
+// The run is a job on a thread of its own with an attachment of its own, so this window and the
+// progress window stay responsive; OK returns at once and the window closes when the run has
+// ended (finished() tells the opener). With the opener's transaction (SetTransaction) the run
+// works in that transaction and so on this thread, letting input in between its reports.
 class T_frmPrzeliczanieMiesiaca : public TfrmBaseForm
 {
     Q_OBJECT
 
 public:
-    explicit T_frmPrzeliczanieMiesiaca(fdb::Database &db, QWidget *owner = nullptr);
+    // Runs on the session's facility with the session's working week and settings.
+    explicit T_frmPrzeliczanieMiesiaca(FacilitySession &session, QWidget *owner = nullptr);
+    // A run still going is asked to stop and waited for (what it finished is committed).
+    ~T_frmPrzeliczanieMiesiaca() override;
 
     // The opener's transaction (none: the run commits on its own, as from the main window).
     void SetTransaction(fdb::Transaction *tr) { m_tr = tr; }
@@ -36,8 +50,9 @@ public:
     // The guardian selected in the list (0 when the list is empty).
     int WybranyOpiekun() const;
     TZakresMiesiecy Zakres() const;
-    // What the last OK did (for the opener and tests).
+    // What the last OK did (for the opener and tests), once its run has ended.
     const TWynikZakresu &Wynik() const { return m_wynik; }
+    bool WTrakcie() const { return m_wTrakcie; }
 
     QLabel *lblZakres;
     QComboBox *cbxOdMiesiaca;
@@ -60,9 +75,16 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // The run has ended: the summary, then the OK result (a failed run leaves the window open).
+    void zakonczono(JobOutcome wynik, const QString &komunikat);
+
+    FacilitySession &m_session;
     fdb::Database &m_db;
     fdb::Transaction *m_tr = nullptr;
     int m_idOpiekuna = 0;
     bool m_wTrakcie = false;
     TWynikZakresu m_wynik;
+    std::shared_ptr<TWynikZakresu> m_wynikBiegu; // written by the run, read when it has ended
+    std::unique_ptr<T_frmAnimatedProgress> m_postep;
+    std::unique_ptr<Job> m_job; // after m_postep: goes first, stopping a run still going
 };

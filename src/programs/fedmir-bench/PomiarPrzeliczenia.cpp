@@ -1,6 +1,5 @@
 #include "PomiarPrzeliczenia.h"
 
-#include "core/settings/TKonfiguracja.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
@@ -31,10 +30,9 @@ qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const TMiesiac &c)
 } // namespace
 
 PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac,
-                                                           int odstepMs)
+                                                           const TTydzienPracy &tydzien, int odstepMs)
 {
-    TPrzeliczenieMiesiaca p(db);
-    p.setTydzienPracy(TTydzienPracy::wczytaj(Configuration()));
+    TPrzeliczenieMiesiaca p(db, tydzien);
     p.setOdstepZatwierdzania(odstepMs);
     QElapsedTimer zegar;
     zegar.start();

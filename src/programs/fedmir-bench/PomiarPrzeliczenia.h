@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attendance/calendar/Kalendarz.h"
 #include "finance/calculation/TMiesiac.h"
 
 namespace fdb {
@@ -20,7 +21,8 @@ public:
 
     // One month for all guardians, as a run without a caller's transaction that commits its own
     // transaction every `odstepMs`.
-    static Wynik przeliczenie(fdb::Database &db, const TMiesiac &miesiac, int odstepMs);
+    static Wynik przeliczenie(fdb::Database &db, const TMiesiac &miesiac, const TTydzienPracy &tydzien,
+                              int odstepMs);
 
     // The floor: the month's inputs read with one plain query per table, then `pozycje` ledger
     // entries inserted in one transaction and committed. The inserted rows are removed again

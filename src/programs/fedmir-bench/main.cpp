@@ -8,7 +8,9 @@
 #include "core/db/Transaction.h"
 #include "core/platform/FirebirdEnvironment.h"
 #include "core/settings/InstallationSettings.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/update/DatabaseUpdater.h"
+#include "finance/calculation/KodyOplat.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/demo/DemoData.h"
 
@@ -106,7 +108,11 @@ int main(int argc, char *argv[])
         p.password = u.password;
         db.open(p);
 
+        // The facility is opened here without the data module, so the settings give the default
+        // working week; the demo data and the calculation both use it.
+        const TTydzienPracy tydzien = TTydzienPracy::wczytaj(Configuration());
         TDemoOpcje demo;
+        demo.tydzien = tydzien;
         demo.liczbaDzieci = opcje.dzieci;
         demo.ziarno = opcje.ziarno;
         demo.dzien = opcje.dzien;
@@ -119,7 +125,7 @@ int main(int argc, char *argv[])
         }
         const TMiesiac miesiac = TMiesiac::zDaty(opcje.dzien).poprzedni();
 
-        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac, opcje.odstepMs);
+        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac, tydzien, opcje.odstepMs);
         if (w.bledy > 0)
             err << "Przeliczenie zgłosiło błędy u " << w.bledy << " opiekunów.\n";
         const double podloga = PomiarPrzeliczenia::podloga(db, miesiac, w.pozycje);
@@ -136,6 +142,8 @@ int main(int argc, char *argv[])
     } catch (const fdb::DbError &e) {
         err << e.message() << "\n";
     } catch (const DemoDataError &e) {
+        err << e.message() << "\n";
+    } catch (const NieznanyKodError &e) {
         err << e.message() << "\n";
     }
     return 1;

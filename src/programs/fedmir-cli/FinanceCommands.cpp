@@ -1,11 +1,11 @@
 #include "CliApplication.h"
 
-#include "core/settings/TKonfiguracja.h"
 #include "CliSession.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/users/TRights.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
@@ -109,8 +109,7 @@ int calculate(CliApplication::Context &ctx)
             opisOpiekuna = *nazwisko;
         }
 
-        TPrzeliczenieMiesiaca przeliczenie(db);
-        przeliczenie.setTydzienPracy(session.facilitySession().workingWeek());
+        TPrzeliczenieMiesiaca przeliczenie(db, session.facilitySession().workingWeek());
         przeliczenie.setUzywajTylkoImieniaDziecka(tylkoImie);
         przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
             if (poziom == TPoziomPostepu::Pozycja)

@@ -44,7 +44,7 @@ T_frmAnimatedProgress::T_frmAnimatedProgress(QWidget *owner) : TfrmBaseForm(owne
                                   QStringLiteral("&Przerwij"), this);
     btnPrzerwij->setObjectName(QStringLiteral("btnPrzerwij"));
     btnPrzerwij->setAutoDefault(false);
-    connect(btnPrzerwij, &QPushButton::clicked, this, [this] { fPrzerwij = true; });
+    connect(btnPrzerwij, &QPushButton::clicked, this, &T_frmAnimatedProgress::requestAbort);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
@@ -81,5 +81,11 @@ void T_frmAnimatedProgress::ShowOverallProgress(int maximum)
 void T_frmAnimatedProgress::reject()
 {
     // The batch owns the window; the window only passes on the wish to stop.
+    requestAbort();
+}
+
+void T_frmAnimatedProgress::requestAbort()
+{
     fPrzerwij = true;
+    Q_EMIT abortRequested();
 }

@@ -1,0 +1,35 @@
+#include "JobProgressWindow.h"
+
+#include "T_frmAnimatedProgress.h"
+#include "core/jobs/Job.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <memory>
+
+void ShowJobProgress(Job &job, T_frmAnimatedProgress &window)
+{
+    QLabel *header = window.lblHeader;
+    QLabel *status = window.lblStatus;
+    QProgressBar *bar = window.pbProgressAll;
+    // The status comes back when a new unit clears the detail under it.
+    auto unit = std::make_shared<QString>();
+
+    QObject::connect(&job, &Job::headerChanged, header, &QLabel::setText);
+    QObject::connect(&job, &Job::statusChanged, status, [status, unit](const QString &text) {
+        *unit = text;
+        status->setText(text);
+    });
+    QObject::connect(&job, &Job::detailChanged, status, [status, unit](const QString &text) {
+        status->setText(text.isEmpty() ? *unit : text);
+    });
+    QObject::connect(&job, &Job::progressChanged, &window, [&window, bar](int done, int total) {
+        if (total <= 0)
+            return;
+        if (bar->isHidden() || bar->maximum() != total)
+            window.ShowOverallProgress(total);
+        bar->setValue(done);
+    });
+    QObject::connect(&window, &T_frmAnimatedProgress::abortRequested, &job, &Job::cancel);
+    QObject::connect(&job, &Job::finished, &window, &QWidget::hide);
+}
