@@ -12,10 +12,10 @@ namespace ActivityLog {
 namespace {
 
 template<typename SetParam>
-void bind(SetParam param, int kind, const QString &description)
+void bind(SetParam param, int kind, const QString &description, int operatorId)
 {
     param(QStringLiteral("RODZAJ")).setInt(storedKind(kind));
-    param(QStringLiteral("UZYTKOWNIK")).setInt(CurrentUser().UserID());
+    param(QStringLiteral("UZYTKOWNIK")).setInt(operatorId);
     param(QStringLiteral("CZAS")).setDateTime(now());
     param(QStringLiteral("OPIS")).setString(description);
 }
@@ -28,9 +28,14 @@ QDateTime now() { return QDateTime::currentDateTime(); }
 
 void Write(int kind, const QString &description, fdb::Transaction &work)
 {
+    Write(kind, description, work, CurrentUser().UserID());
+}
+
+void Write(int kind, const QString &description, fdb::Transaction &work, int operatorId)
+{
     work.startIfNeeded();
     fdb::Query q(work, InsertSql);
-    bind([&](const QString &n) { return q.param(n); }, kind, description);
+    bind([&](const QString &n) { return q.param(n); }, kind, description, operatorId);
     q.execute();
 }
 
@@ -46,7 +51,7 @@ bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr
 {
     TZapytanie q(InsertSql, &tr);
     try {
-        bind([&](const QString &n) { return q.ParamByName(n); }, kind, description);
+        bind([&](const QString &n) { return q.ParamByName(n); }, kind, description, CurrentUser().UserID());
     } catch (const fdb::DbError &e) {
         Messages::info(TZapytanie::errorMessage(e.message(), InsertSql));
         return false;

@@ -35,6 +35,8 @@ inline const QString InsertSql = QStringLiteral(
 // The main writer. The entry joins the caller's work and the caller commits. A failure throws
 // fdb::DbError to the caller.
 void Write(int kind, const QString &description, fdb::Transaction &work);
+// The same for a named operator (work off the window thread is handed its operator's key).
+void Write(int kind, const QString &description, fdb::Transaction &work, int operatorId);
 // The same in a transaction of its own on `db`, committed at once (a login, a program close: the
 // entry stands whatever the caller does next).
 void Write(int kind, const QString &description, fdb::Database &db);

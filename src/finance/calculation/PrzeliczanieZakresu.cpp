@@ -26,13 +26,19 @@ PrzeliczanieZakresu::PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr
 
 void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
 {
+    const auto zapisz = [&](fdb::Transaction &tr) {
+        if (m_operator)
+            ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr, *m_operator);
+        else
+            ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr);
+    };
     if (m_tr) {
-        ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, *m_tr);
+        zapisz(*m_tr);
         return;
     }
     fdb::Transaction tr(m_db);
     tr.start();
-    ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr);
+    zapisz(tr);
     tr.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "TPrzeliczenieMiesiaca.h"
 
 #include <QStringList>
+#include <optional>
 
 // A range of months as the calculation window offers it ("Od" month and year, "Do" month and
 // year); months 1-12.
@@ -46,6 +47,10 @@ public:
         m_poczatek = std::move(poczatek);
     }
 
+    // The operator the activity-log entries name (by default the current operator at the time of
+    // writing); a run on a worker thread is handed it before it starts.
+    void setOperator(int idUzytkownika) { m_operator = idUzytkownika; }
+
     TWynikZakresu wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres, int idOpiekuna,
                           const QString &opisOpiekuna);
 
@@ -54,4 +59,5 @@ private:
     fdb::Database &m_db;
     fdb::Transaction *m_tr;
     std::function<void(const TMiesiac &)> m_poczatek;
+    std::optional<int> m_operator;
 };

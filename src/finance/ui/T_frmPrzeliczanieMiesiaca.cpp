@@ -5,6 +5,7 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
+#include "core/users/TUzytkownik.h"
 #include "core/jobs/Job.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
@@ -54,6 +55,7 @@ struct TZlecenie
     QString opisOpiekuna;
     bool tylkoImie = false;
     TTydzienPracy tydzien;
+    int idOperatora = 0; // named in the activity log
 };
 
 // The run of one OK, reporting through the job: the month as the header, the guardians (and
@@ -81,6 +83,7 @@ TWynikZakresu przeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transactio
                 JobRecord::Kind::Error);
     });
     PrzeliczanieZakresu zakres(db, tr);
+    zakres.setOperator(z.idOperatora);
     zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
         ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa() + QLatin1Char('.'));
     });
@@ -268,6 +271,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     zlecenie.tylkoImie = UzywajTylkoImieniaDziecka();
     // The week the session read when the facility was opened: the run reads no settings.
     zlecenie.tydzien = m_session.workingWeek();
+    zlecenie.idOperatora = m_session.currentOperator().UserID();
 
     m_postep = std::make_unique<T_frmAnimatedProgress>(this);
     m_postep->setWindowTitle(windowTitle());
