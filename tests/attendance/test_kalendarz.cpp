@@ -7,7 +7,7 @@
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
-#include "support/TestDb.h"
+#include "support/TestFacility.h"
 
 #include <QTest>
 
@@ -31,22 +31,18 @@ class TestKalendarz : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
+    TestFacility fac;
     QStringList shown;
     // The working week as a facility session would hold it after reading the settings.
     TTydzienPracy m_tydzien;
     std::unique_ptr<Messages::ScopedHandler> handler;
 
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
+    // The data module's transaction, in which the calendar's rules work here.
+    fdb::Transaction &tr() { return fac.dm().Tr(); }
 
     qint64 scalar(const QString &sql, const QDate &d = QDate())
     {
-        fdb::Query q(dm->Tr(), sql);
+        fdb::Query q(tr(), sql);
         if (d.isValid())
             q.param(QStringLiteral("D")).setDate(d);
         q.execute();
@@ -56,20 +52,16 @@ class TestKalendarz : public QObject
     // "2026-05-02/1/0/opis": date, SWIETO, DZIENROBOCZY, optional description.
     void wpiszKalendarz(const QStringList &wiersze)
     {
-        exec(QStringLiteral("DELETE FROM SWIETA"));
+        fac.exec(QStringLiteral("DELETE FROM SWIETA"));
         for (const QString &w : wiersze) {
             const QStringList p = w.split(QLatin1Char('/'));
-            fdb::Query q(
-                dm->Tr(),
-                QStringLiteral(
-                    "INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) VALUES (:D, :S, :R, :O)"));
-            q.param(QStringLiteral("D")).setDate(QDate::fromString(p[0], Qt::ISODate));
-            q.param(QStringLiteral("S")).setInt(p[1].toInt());
-            q.param(QStringLiteral("R")).setInt(p[2].toInt());
-            q.param(QStringLiteral("O")).setString(p.value(3));
-            q.execute();
+            fac.exec(QStringLiteral(
+                         "INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) VALUES (:D, :S, :R, :O)"),
+                     {{QStringLiteral("D"), QDate::fromString(p[0], Qt::ISODate)},
+                      {QStringLiteral("S"), p[1].toInt()},
+                      {QStringLiteral("R"), p[2].toInt()},
+                      {QStringLiteral("O"), p.value(3)}});
         }
-        dm->Tr().commitRetaining();
     }
 
     void ustawTydzien(const QString &dni, bool swieta)
@@ -83,22 +75,13 @@ class TestKalendarz : public QObject
 
     void wpiszObecnosc(int dziecko, const QDate &d)
     {
-        fdb::Query q(
-            dm->Tr(),
-            QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-                           "VALUES (NEXT VALUE FOR GEN_DZIENNIKOBECNOSC_ID, :C, :D, 0)"));
-        q.param(QStringLiteral("C")).setInt(dziecko);
-        q.param(QStringLiteral("D")).setDate(d);
-        q.execute();
-        fdb::Query o(
-            dm->Tr(),
-            QStringLiteral(
-                "INSERT INTO DZIENNIKODLICZENIA (IDODLICZENIA, IDDZIECKA, IDOPLATY, DATAZWROTU, ZWROT) "
-                "VALUES (NEXT VALUE FOR GEN_DZIENNIKODLICZENIA_ID, :C, 1, :D, 10)"));
-        o.param(QStringLiteral("C")).setInt(dziecko);
-        o.param(QStringLiteral("D")).setDate(d);
-        o.execute();
-        dm->Tr().commitRetaining();
+        const QVariantMap p{{QStringLiteral("C"), dziecko}, {QStringLiteral("D"), d}};
+        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                                "VALUES (NEXT VALUE FOR GEN_DZIENNIKOBECNOSC_ID, :C, :D, 0)"),
+                 p);
+        fac.exec(QStringLiteral("INSERT INTO DZIENNIKODLICZENIA (IDODLICZENIA, IDDZIECKA, IDOPLATY, DATAZWROTU, ZWROT) "
+                                "VALUES (NEXT VALUE FOR GEN_DZIENNIKODLICZENIA_ID, :C, 1, :D, 10)"),
+                 p);
     }
 
     qint64 wpisyDziennika(const QDate &d)
@@ -111,14 +94,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
-        dm = std::make_unique<TDM>();
-        TestDb::open(dm->DB(), TestDb::freshCopy(QStringLiteral("kalendarz")));
-        QVERIFY(dm->Polaczony());
+        QCOMPARE(fac.open(QStringLiteral("kalendarz")), QString());
     }
 
     void cleanupTestCase()
     {
-        dm.reset();
+        fac.close();
         handler.reset();
     }
 
@@ -139,7 +120,7 @@ private Q_SLOTS:
         QFETCH(bool, zapisz);
         QFETCH(QString, dni);
         QFETCH(bool, swieta);
-        exec(QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA STARTING WITH 'Placówka pracuje'"));
+        fac.exec(QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA STARTING WITH 'Placówka pracuje'"));
         if (zapisz)
             ustawTydzien(dni, swieta);
         const TTydzienPracy wczytany = TTydzienPracy::wczytaj(Configuration());
@@ -185,15 +166,15 @@ private Q_SLOTS:
         wpiszKalendarz(kalendarz);
         ustawTydzien(dni, swieta);
 
-        QCOMPARE(DzienRoboczy(dm->Tr(), data, m_tydzien), oczekiwany);
-        const TKalendarz zakres(dm->Tr(), data.addDays(-3), data.addDays(3), m_tydzien);
+        QCOMPARE(DzienRoboczy(tr(), data, m_tydzien), oczekiwany);
+        const TKalendarz zakres(tr(), data.addDays(-3), data.addDays(3), m_tydzien);
         QCOMPARE(zakres.DzienRoboczy(data), oczekiwany);
     }
 
     void kalendarzPozaZakresem()
     {
         wpiszKalendarz({});
-        const TKalendarz k(dm->Tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
+        const TKalendarz k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
                            tydzien(QStringLiteral("12345"), false));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, k.DzienRoboczy(QDate(2026, 4, 1)));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, k.DzienRoboczy(QDate(2026, 2, 28)));
@@ -204,7 +185,7 @@ private Q_SLOTS:
         // March 2026 has 22 weekdays; 16 March off. The stored column counts what it says.
         wpiszKalendarz({QStringLiteral("2026-03-16/1/0/Dzień wolny"), QStringLiteral("2026-03-02/0/1"),
                         QStringLiteral("2026-03-03/0/1")});
-        const TKalendarz k(dm->Tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
+        const TKalendarz k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
                            tydzien(QStringLiteral("12345"), false));
         QCOMPARE(k.LiczbaDniRoboczych(QDate(2026, 3, 1), QDate(2026, 3, 31)), 21);
         QCOMPARE(k.DniRobocze(QDate(2026, 3, 14), QDate(2026, 3, 18)),
@@ -253,10 +234,10 @@ private Q_SLOTS:
         wpiszKalendarz(kalendarz);
         ustawTydzien(dni, false);
 
-        QCOMPARE(NastepnyDzienRoboczy(dm->Tr(), m_tydzien, tenSamMiesiac, data), nastepny);
-        QCOMPARE(PoprzedniDzienRoboczy(dm->Tr(), m_tydzien, tenSamMiesiac, data), poprzedni);
+        QCOMPARE(NastepnyDzienRoboczy(tr(), m_tydzien, tenSamMiesiac, data), nastepny);
+        QCOMPARE(PoprzedniDzienRoboczy(tr(), m_tydzien, tenSamMiesiac, data), poprzedni);
 
-        const TKalendarz k(dm->Tr(), data.addDays(-40), data.addDays(40), m_tydzien);
+        const TKalendarz k(tr(), data.addDays(-40), data.addDays(40), m_tydzien);
         QCOMPARE(k.NastepnyDzienRoboczy(tenSamMiesiac, data).value_or(QDate()), nastepny);
         QCOMPARE(k.PoprzedniDzienRoboczy(tenSamMiesiac, data).value_or(QDate()), poprzedni);
     }
@@ -276,21 +257,21 @@ private Q_SLOTS:
         wpiszKalendarz({QStringLiteral("2025-11-11/1/0/Narodowe Święto Niepodległości")});
         const TTydzienPracy domyslny = tydzien(QStringLiteral("12345"), false);
         {
-            fdb::Query q(dm->Tr(), QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) "
-                                                  "VALUES (:D, 0, 1)"));
+            fdb::Query q(tr(), QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) "
+                                              "VALUES (:D, 0, 1)"));
             for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
                 q.param(QStringLiteral("D")).setDate(d);
                 q.execute();
             }
-            dm->Tr().commitRetaining();
+            tr().commitRetaining();
         }
         const qint64 idSwieta =
             scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D"), QDate(2025, 11, 11));
         ustawTydzien(QStringLiteral("12345"), false);
 
         QStringList komunikaty;
-        const QList<int> lata = UzupelnijKalendarz(dm->Tr(), m_tydzien, [&](const QString &t) { komunikaty << t; });
-        dm->Tr().commitRetaining();
+        const QList<int> lata = UzupelnijKalendarz(tr(), m_tydzien, [&](const QString &t) { komunikaty << t; });
+        tr().commitRetaining();
         QCOMPARE(lata, QList<int>{2025});
         QCOMPARE(komunikaty,
                  (QStringList{QStringLiteral(
@@ -308,8 +289,8 @@ private Q_SLOTS:
                                        "GROUP BY DATASWIETA HAVING COUNT(*) > 1)")),
                  0);
         // The day off keeps its key, flag and description; its DZIENROBOCZY follows the rule.
-        fdb::Query q(dm->Tr(), QStringLiteral("SELECT IDSWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
-                                              "WHERE DATASWIETA = :D"));
+        fdb::Query q(tr(), QStringLiteral("SELECT IDSWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
+                                          "WHERE DATASWIETA = :D"));
         q.param(QStringLiteral("D")).setDate(QDate(2025, 11, 11));
         q.execute();
         QCOMPARE(q.field(0).asInt64(), idSwieta);
@@ -326,11 +307,11 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"),
                         QDate(2024, 3, 16)),
                  1);
-        const TKalendarz k(dm->Tr(), QDate(2025, 1, 1), QDate(2025, 12, 31), domyslny);
+        const TKalendarz k(tr(), QDate(2025, 1, 1), QDate(2025, 12, 31), domyslny);
         for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
             QCOMPARE(k.DzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
 
-        QCOMPARE(UzupelnijKalendarz(dm->Tr(), m_tydzien), QList<int>{});
+        QCOMPARE(UzupelnijKalendarz(tr(), m_tydzien), QList<int>{});
     }
 
     void przeniesienieDniaWolnego_data()
@@ -352,20 +333,20 @@ private Q_SLOTS:
         // 2 May 2025 is a Friday; the day off moves to Monday 5 May (4 May is a Sunday anyway).
         const QDate stara(2025, 5, 2), nowa(2025, 5, 5);
         wpiszKalendarz({QStringLiteral("2025-05-02/1/0/Majówka"), QStringLiteral("2025-05-05/0/1")});
-        exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
-        exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
         wpiszObecnosc(1, nowa);
         wpiszObecnosc(2, nowa);
         wpiszObecnosc(1, stara.addDays(-1));
         ustawTydzien(QStringLiteral("12345"), pracujeWSwieta);
 
-        const int usuniete = ZapiszDzienWolny(dm->Tr(), m_tydzien,
+        const int usuniete = ZapiszDzienWolny(tr(), m_tydzien,
                                               {stara, nowa, QStringLiteral("Majówka"), usunZDziennika});
-        dm->Tr().commitRetaining();
+        tr().commitRetaining();
         QCOMPARE(qint64(usuniete), (4 - wpisyPo) / 2);
         QCOMPARE(wpisyDziennika(nowa), wpisyPo);
         QCOMPARE(wpisyDziennika(stara.addDays(-1)), 2);
-        QCOMPARE(ListaDniWolnych(dm->Tr()), (QList<TDzienWolny>{{nowa, QStringLiteral("Majówka")}}));
+        QCOMPARE(ListaDniWolnych(tr()), (QList<TDzienWolny>{{nowa, QStringLiteral("Majówka")}}));
         // The old date is an ordinary working Friday again, without journal entries created.
         QCOMPARE(scalar(QStringLiteral("SELECT SWIETO * 10 + DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"),
                         stara),
@@ -389,24 +370,24 @@ private Q_SLOTS:
         QFETCH(int, dzienRoboczy);
         wpiszKalendarz({data.toString(Qt::ISODate) + QStringLiteral("/1/0/Wolne")});
         const qint64 id = scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D"), data);
-        UsunDzienWolny(dm->Tr(), tydzien(QStringLiteral("12345"), false), data);
-        dm->Tr().commitRetaining();
+        UsunDzienWolny(tr(), tydzien(QStringLiteral("12345"), false), data);
+        tr().commitRetaining();
         QCOMPARE(
             scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D AND SWIETO = 0"), data),
             id);
         QCOMPARE(scalar(QStringLiteral("SELECT DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"), data),
                  dzienRoboczy);
-        QVERIFY(ListaDniWolnych(dm->Tr()).isEmpty());
+        QVERIFY(ListaDniWolnych(tr()).isEmpty());
     }
 
     void listaDniWolnychRoku()
     {
         wpiszKalendarz({QStringLiteral("2025-12-26/1/0/B"), QStringLiteral("2026-01-01/1/0/A"),
                         QStringLiteral("2026-01-06/1/0/C"), QStringLiteral("2026-01-07/0/1")});
-        QCOMPARE(ListaDniWolnych(dm->Tr(), 2026),
+        QCOMPARE(ListaDniWolnych(tr(), 2026),
                  (QList<TDzienWolny>{{QDate(2026, 1, 1), QStringLiteral("A")},
                                      {QDate(2026, 1, 6), QStringLiteral("C")}}));
-        QCOMPARE(ListaDniWolnych(dm->Tr()).size(), 3);
+        QCOMPARE(ListaDniWolnych(tr()).size(), 3);
     }
 
     void wielkanoc_data()
@@ -482,20 +463,20 @@ private Q_SLOTS:
         // An existing day off keeps its description and is not counted; the journal of the days
         // written goes (the facility does not work on days off).
         wpiszKalendarz({QStringLiteral("2026-01-06/1/0/Trzech Króli (nasz opis)")});
-        exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
-        exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
         wpiszObecnosc(3, QDate(2026, 4, 6));
         const QList<TDzienWolny> swieta = SwietaPanstwowe(2026);
-        QCOMPARE(WpiszDniWolne(dm->Tr(), tydzien(QStringLiteral("12345"), false), swieta, true),
+        QCOMPARE(WpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true),
                  swieta.size() - 1);
-        dm->Tr().commitRetaining();
-        const QList<TDzienWolny> lista = ListaDniWolnych(dm->Tr(), 2026);
+        tr().commitRetaining();
+        const QList<TDzienWolny> lista = ListaDniWolnych(tr(), 2026);
         QCOMPARE(lista.size(), swieta.size());
         QCOMPARE(lista[1], (TDzienWolny{QDate(2026, 1, 6), QStringLiteral("Trzech Króli (nasz opis)")}));
         QCOMPARE(wpisyDziennika(QDate(2026, 4, 6)), 0);
         // Written twice: nothing new.
-        QCOMPARE(WpiszDniWolne(dm->Tr(), tydzien(QStringLiteral("12345"), false), swieta, true), 0);
-        dm->Tr().commitRetaining();
+        QCOMPARE(WpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true), 0);
+        tr().commitRetaining();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/WorkstationKey.h"
 #include "support/TestDb.h"
+#include "support/TestFacility.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -19,26 +20,19 @@ class TestKonfiguracja : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TDM> dm;
-    QString path;
+    // Opened with nobody logged in: every case names the operator its settings belong to.
+    TestFacility fac;
     QStringList shown;
     std::unique_ptr<Messages::ScopedHandler> handler;
     const qint32 kancelaria = WorkstationKey::workstationKeyFor(QStringLiteral("KANCELARIA-PC"));
     const qint32 sekretariat = WorkstationKey::workstationKeyFor(QStringLiteral("SEKRETARIAT"));
-
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
 
     // The rows stored for a name, as "IDUZYTKOWNIKA=WARTOSC", read through a connection of
     // their own so only committed data counts.
     QStringList storedRows(const QString &name)
     {
         fdb::Database other;
-        TestDb::open(other, path);
+        TestDb::open(other, fac.path());
         fdb::Transaction tr(other);
         tr.start();
         fdb::Query q(tr, QStringLiteral(
@@ -60,16 +54,14 @@ private Q_SLOTS:
     void initTestCase()
     {
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
-        path = TestDb::freshCopy(QStringLiteral("konfiguracja"));
-        dm = std::make_unique<TDM>();
-        TestDb::open(dm->DB(), path);
-        QVERIFY(TDM::instance() == dm.get());
-        QVERIFY(dm->Polaczony());
+        QCOMPARE(fac.open(QStringLiteral("konfiguracja"), TestFacility::LoggedIn::Nobody), QString());
+        QVERIFY(TDM::instance() == &fac.dm());
+        QVERIFY(fac.dm().Polaczony());
     }
 
     void cleanupTestCase()
     {
-        dm.reset();
+        fac.close();
         handler.reset();
     }
 
@@ -122,8 +114,8 @@ private Q_SLOTS:
 
     void olderTrueReadsTrueAndProgramWritesMinusOne()
     {
-        exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
-                            "VALUES ('Pobieraj wersje beta', 'True', 0)"));
+        fac.exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
+                                "VALUES ('Pobieraj wersje beta', 'True', 0)"));
         TKonfiguracja cfg(kancelaria);
         QCOMPARE(cfg.GetOpcja(PobierajWersjeBeta, false, Scope::Facility), true);
         QVERIFY(!cfg.IsEmpty());
@@ -151,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(cfg.GetOpcja(PracujeWDzienTygodnia(1), PracujeWDzienTygodniaDomyslnie(1), Scope::Facility),
                  true);
 
-        exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
-                            "VALUES ('SMTP adres ukrytej kopii', NULL, 0)"));
+        fac.exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
+                                "VALUES ('SMTP adres ukrytej kopii', NULL, 0)"));
         QCOMPARE(cfg.GetOpcja(SmtpAdresUkrytejKopii, "brak", Scope::Facility), QStringLiteral("brak"));
         QVERIFY(cfg.IsNull());
         QVERIFY(!cfg.IsEmpty());
@@ -190,8 +182,8 @@ private Q_SLOTS:
 
     void notANumberIsAConversionError()
     {
-        exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
-                            "VALUES ('RCP78WR ilość minut na przebranie się', 'pięć', 0)"));
+        fac.exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
+                                "VALUES ('RCP78WR ilość minut na przebranie się', 'pięć', 0)"));
         TKonfiguracja cfg(kancelaria);
         QVERIFY_THROWS_EXCEPTION(SettingConversionError,
                                  cfg.GetOpcja(Rcp78wrMinutyNaPrzebranie, 5, Scope::Facility));

@@ -23,12 +23,7 @@ private:
     std::unique_ptr<fdb::Transaction> work;
 
     // Runs a statement with its ":NAME" parameters taken from `values`.
-    void exec(const QString &sql, const QVariantMap &values = {})
-    {
-        fdb::Query q(*work, sql);
-        bind(q, values);
-        q.execute();
-    }
+    void exec(const QString &sql, const QVariantMap &values = {}) { TestDb::exec(*work, sql, values); }
 
     // The first column of the first row (or of a RETURNING clause) as text; "NULL" for null,
     // "-" when there is no row. Money comes back as "12.3400", dates as "2024-02-10".

@@ -44,14 +44,8 @@ private:
     // Runs statements through a connection of their own and commits them.
     void exec(const QStringList &statements)
     {
-        fdb::Database db;
-        TestDb::open(db, path);
-        fdb::Transaction tr(db);
-        for (const QString &sql : statements) {
-            fdb::Query q(tr, sql);
-            q.execute();
-        }
-        tr.commit();
+        for (const QString &sql : statements)
+            TestDb::execOnFile(path, sql);
     }
 
     // What is committed, one text per row.
@@ -95,19 +89,13 @@ private:
 
     void addOperator(int id, const QString &name, const QString &stored, const QString &rights = {})
     {
-        fdb::Database db;
-        TestDb::open(db, path);
-        fdb::Transaction tr(db);
-        fdb::Query q(
-            tr,
-            QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                           "VALUES (:ID, :N, :H, :P, 0)"));
-        q.param(QStringLiteral("ID")).setInt(id);
-        q.param(QStringLiteral("N")).setString(name);
-        q.param(QStringLiteral("H")).setString(stored);
-        q.param(QStringLiteral("P")).setString(rights);
-        q.execute();
-        tr.commit();
+        TestDb::execOnFile(path,
+                           QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                                          "VALUES (:ID, :N, :H, :P, 0)"),
+                           {{QStringLiteral("ID"), id},
+                            {QStringLiteral("N"), name},
+                            {QStringLiteral("H"), stored},
+                            {QStringLiteral("P"), rights}});
     }
 
     int indexOf(const TLoginSession &s, const QString &name)

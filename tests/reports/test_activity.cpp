@@ -64,22 +64,17 @@ class TestActivity : public QObject
     std::unique_ptr<fdb::Transaction> trx;
     std::unique_ptr<report::TemplateStore> store;
 
-    void exec(const QString &sql)
-    {
-        fdb::Query q(*trx, sql);
-        q.execute();
-    }
+    void exec(const QString &sql, const QVariantMap &params = {}) { TestDb::exec(*trx, sql, params); }
 
     void entry(int id, const QDateTime &when, int op, int kind, const QString &text)
     {
-        fdb::Query q(*trx, QStringLiteral("INSERT INTO AKTYWNOSC (IDAKTYWNOSCI, RODZAJ, UZYTKOWNIK, CZAS, OPIS) "
-                                         "VALUES (:ID, :RODZAJ, :UZYTKOWNIK, :CZAS, :OPIS)"));
-        q.param(QStringLiteral("ID")).setInt(id);
-        q.param(QStringLiteral("RODZAJ")).setInt(kind);
-        q.param(QStringLiteral("UZYTKOWNIK")).setInt(op);
-        q.param(QStringLiteral("CZAS")).setDateTime(when);
-        q.param(QStringLiteral("OPIS")).setString(text);
-        q.execute();
+        exec(QStringLiteral("INSERT INTO AKTYWNOSC (IDAKTYWNOSCI, RODZAJ, UZYTKOWNIK, CZAS, OPIS) "
+                            "VALUES (:ID, :RODZAJ, :UZYTKOWNIK, :CZAS, :OPIS)"),
+             {{QStringLiteral("ID"), id},
+              {QStringLiteral("RODZAJ"), kind},
+              {QStringLiteral("UZYTKOWNIK"), op},
+              {QStringLiteral("CZAS"), when},
+              {QStringLiteral("OPIS"), text}});
     }
 
     report::PrepareResult prepare(const ActivityReportOptions &o,

@@ -1,7 +1,6 @@
 // "fedmir-cli report": the built program run on a copy of a facility, as a script would.
 #include "PdfTextSupport.h"
 #include "core/db/Database.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
@@ -102,14 +101,12 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES "
                            "(1, 2, '2025-03-07 00:00:00', 'po okresie')"),
         };
-        for (const QString &sql : rows) {
-            fdb::Query q(tr, sql);
-            q.execute();
-        }
-        fdb::Query q(tr, QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                                        "VALUES (4, 'Bez Raportów', '', :PRAWA, 0)"));
-        q.param(QStringLiteral("PRAWA")).setString(withoutRight.Rights());
-        q.execute();
+        for (const QString &sql : rows)
+            TestDb::exec(tr, sql);
+        TestDb::exec(tr,
+                     QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                                    "VALUES (4, 'Bez Raportów', '', :PRAWA, 0)"),
+                     {{QStringLiteral("PRAWA"), withoutRight.Rights()}});
         tr.commit();
         db.close();
     }

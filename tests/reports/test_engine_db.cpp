@@ -59,13 +59,7 @@ public:
 
     fdb::Transaction &tr() { return *m_tr; }
 
-    void exec(const QString &sql, const QVariantMap &params = {})
-    {
-        fdb::Query q(*m_tr, sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.param(it.key()).setVariant(it.value());
-        q.execute();
-    }
+    void exec(const QString &sql, const QVariantMap &params = {}) { TestDb::exec(*m_tr, sql, params); }
 
     int guardian(const QString &surname, const QString &name)
     {

@@ -1,6 +1,5 @@
 // The facility variables every template may print, read from a real facility database.
 #include "core/db/Database.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "reports/RaportyUtil.h"
 #include "reports/engine/ReportVariables.h"
@@ -8,16 +7,6 @@
 
 #include <QTest>
 #include <memory>
-
-namespace {
-
-void exec(fdb::Transaction &trx, const QString &sql)
-{
-    fdb::Query q(trx, sql);
-    q.execute();
-}
-
-} // namespace
 
 class TestFacility : public QObject
 {
@@ -33,7 +22,8 @@ private Q_SLOTS:
         trx = std::make_unique<fdb::Transaction>(db);
         trx->start();
         // Every column its own text; the creation script leaves exactly one facility row.
-        exec(*trx,
+        TestDb::exec(
+            *trx,
             QStringLiteral(
                 "UPDATE DANEPRZEDSZKOLA SET NAZWA_AD = 'Przedszkole Samorządowe nr 5 „Słoneczko”', "
                 "ULICA_AD = 'ul. Źródlana 7', KOD_AD = '30-001', MIASTO_AD = 'Kraków', POCZTA_AD = 'Kraków "
@@ -42,13 +32,14 @@ private Q_SLOTS:
                 "TELEKS = 'tlx 44', MAIL = 'biuro@sloneczko.pl', MAIL2 = 'dyrektor@sloneczko.pl', "
                 "WWW = 'https://sloneczko.pl', NIP = '677-000-11-22', REGON = '123456785'"));
         // A non-default account listed first must not be the one printed.
-        exec(*trx,
+        TestDb::exec(
+            *trx,
             QStringLiteral(
                 "INSERT INTO RACHUNKI_FIRMOWE (IDRACHUNKU, SYMBOL_RACHUNKU, NAZWA_RACHUNKU, NRKONTA, "
                 "DOMYSLNY) VALUES (1, 'POM', 'Bank Pomocniczy', '11 1111 1111 1111 1111 1111 1111', 0)"));
-        exec(*trx, QStringLiteral("INSERT INTO RACHUNKI_FIRMOWE (IDRACHUNKU, SYMBOL_RACHUNKU, NAZWA_RACHUNKU, NRKONTA, "
-                                 "DOMYSLNY) VALUES (2, 'GŁ', 'Bank Spółdzielczy w Wieliczce', "
-                                 "'22 2222 2222 2222 2222 2222 2222', 1)"));
+        TestDb::exec(*trx, QStringLiteral("INSERT INTO RACHUNKI_FIRMOWE (IDRACHUNKU, SYMBOL_RACHUNKU, NAZWA_RACHUNKU, "
+                                          "NRKONTA, DOMYSLNY) VALUES (2, 'GŁ', 'Bank Spółdzielczy w Wieliczce', "
+                                          "'22 2222 2222 2222 2222 2222 2222', 1)"));
     }
 
     void cleanupTestCase()
@@ -165,8 +156,8 @@ private Q_SLOTS:
     void rowIsReadForEveryRequest()
     {
         QCOMPARE(RaportyUtil::FacilityVariableText(*trx, QStringLiteral("MIASTO")), QStringLiteral("Kraków"));
-        exec(*trx, QStringLiteral("UPDATE DANEPRZEDSZKOLA SET MIASTO_AD = 'Wieliczka', FAKS = NULL"));
-        exec(*trx, QStringLiteral("UPDATE RACHUNKI_FIRMOWE SET DOMYSLNY = 0"));
+        TestDb::exec(*trx, QStringLiteral("UPDATE DANEPRZEDSZKOLA SET MIASTO_AD = 'Wieliczka', FAKS = NULL"));
+        TestDb::exec(*trx, QStringLiteral("UPDATE RACHUNKI_FIRMOWE SET DOMYSLNY = 0"));
         QCOMPARE(RaportyUtil::FacilityVariableText(*trx, QStringLiteral("MIASTO")), QStringLiteral("Wieliczka"));
         QVariant out;
         QVERIFY(RaportyUtil::ResolveFacilityVariable(*trx, QStringLiteral("FAKS"), QStringLiteral("x"), out));

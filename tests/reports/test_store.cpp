@@ -1,7 +1,6 @@
 // The template store: which templates a kind lists, which names reach a file, what saving
 // refuses, and the remembered choice of a report window.
 #include "PdfTextSupport.h"
-#include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
 #include "reports/engine/ReportEngine.h"
@@ -10,6 +9,7 @@
 #include "reports/store/RememberedTemplate.h"
 #include "reports/store/TemplateStore.h"
 #include "support/TestDb.h"
+#include "support/TestFacility.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,9 +362,8 @@ void TestStore::rememberedChoicePerComputer()
     QCOMPARE(report::rememberedTemplate(kind, QStringLiteral("domyślny")), QStringLiteral("domyślny"));
     QVERIFY(!report::rememberTemplate(kind, QStringLiteral("inny")));
 
-    const QString path = TestDb::freshCopy(QStringLiteral("remembered"));
-    TDM dm;
-    TestDb::open(dm.DB(), path);
+    TestFacility fac;
+    QCOMPARE(fac.open(QStringLiteral("remembered"), TestFacility::LoggedIn::Nobody), QString());
     TKonfiguracja office(1001), reception(2002);
     QCOMPARE(report::rememberedTemplate(office, kind, SettingKeys::SzablonRozliczeniaRodzicowDomyslnie),
              QStringLiteral("rozliczenie finansowe"));
@@ -373,7 +372,7 @@ void TestStore::rememberedChoicePerComputer()
     // Another computer keeps its own choice; another kind has its own key.
     QCOMPARE(report::rememberedTemplate(reception, kind, QStringLiteral("domyślny")), QStringLiteral("domyślny"));
     QCOMPARE(report::rememberedTemplate(office, kinds::KartaRodzica, QStringLiteral("karta")), QStringLiteral("karta"));
-    QCOMPARE(TestDb::committedRows(path,
+    QCOMPARE(fac.committed(
                  QStringLiteral("SELECT IDUZYTKOWNIKA, WARTOSC FROM SYSTEM WHERE NAZWA = "
                                 "'Szablon domyślny - Raport rozliczenie finansowe rodziców'")),
         QStringList{QStringLiteral("1001|Rozliczenie z logo")});

@@ -53,13 +53,8 @@ void onServer(const QString &path, const QStringList &statements)
     p.database = g_server.connectionString(path);
     p.password = g_server.password;
     db.open(p);
-    for (const QString &sql : statements) {
-        fdb::Transaction tr(db);
-        fdb::Query q(tr, sql);
-        q.execute();
-        q.close();
-        tr.commit();
-    }
+    for (const QString &sql : statements)
+        TestDb::exec(db, sql);
 }
 
 QString readOnServer(const QString &path, const QString &sql)

@@ -48,6 +48,29 @@ void open(fdb::Database &db, const QString &path)
     db.open(p);
 }
 
+void exec(fdb::Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    tr.startIfNeeded();
+    fdb::Query q(tr, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.param(it.key()).setVariant(it.value());
+    q.execute();
+}
+
+void exec(fdb::Database &db, const QString &sql, const QVariantMap &params)
+{
+    fdb::Transaction tr(db);
+    exec(tr, sql, params);
+    tr.commit();
+}
+
+void execOnFile(const QString &path, const QString &sql, const QVariantMap &params)
+{
+    fdb::Database db;
+    open(db, path);
+    exec(db, sql, params);
+}
+
 QString dataVersion(const QString &path)
 {
     fdb::Database db;
@@ -64,18 +87,11 @@ QString dataVersion(const QString &path)
 
 void setDataVersion(const QString &path, const QString &version)
 {
-    fdb::Database db;
-    open(db, path);
-    fdb::Transaction tr(db);
-    tr.start();
-    fdb::Query q(tr, version == QLatin1String("<none>")
-                         ? QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA = 'Wersja bazy'")
-                         : QStringLiteral("UPDATE SYSTEM SET WARTOSC = :W WHERE NAZWA = 'Wersja bazy'"));
-    if (version != QLatin1String("<none>"))
-        q.param(QStringLiteral("W")).setString(version);
-    q.execute();
-    q.close();
-    tr.commit();
+    if (version == QLatin1String("<none>"))
+        execOnFile(path, QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA = 'Wersja bazy'"));
+    else
+        execOnFile(path, QStringLiteral("UPDATE SYSTEM SET WARTOSC = :W WHERE NAZWA = 'Wersja bazy'"),
+                   {{QStringLiteral("W"), version}});
 }
 
 QStringList committedRows(const QString &path, const QString &sql)

@@ -1,7 +1,6 @@
 #include "TestFacility.h"
 
 #include "TestDb.h"
-#include "core/db/Query.h"
 #include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/LoginSession.h"
@@ -13,14 +12,17 @@ TestFacility::~TestFacility()
     close();
 }
 
-QString TestFacility::open(const QString &name)
+QString TestFacility::open(const QString &name, LoggedIn login)
 {
+    close();
     m_dm = std::make_unique<TDM>();
     m_facility.NazwaBazyDanych = QStringLiteral("Test");
     m_facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(name);
     QString error = m_dm->PolaczZBazaDanych(m_facility);
     if (!error.isEmpty())
         return error;
+    if (login == LoggedIn::Nobody)
+        return {};
     error = loginOperator(QString(), QString(), &m_op);
     if (error.isEmpty()) {
         Login::MakeCurrent(m_op);
@@ -35,14 +37,13 @@ void TestFacility::close()
         return;
     m_session.reset();
     Login::ResetCurrent();
+    m_op = TUzytkownik();
     m_dm.reset();
 }
 
-void TestFacility::exec(const QString &sql)
+void TestFacility::exec(const QString &sql, const QVariantMap &params)
 {
-    fdb::Query q(m_dm->Tr(), sql);
-    q.execute();
-    m_dm->Tr().commitRetaining();
+    TestDb::exec(m_dm->DB(), sql, params);
 }
 
 QStringList TestFacility::committed(const QString &sql) const

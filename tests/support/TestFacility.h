@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 class TDM;
@@ -19,8 +20,13 @@ public:
     TestFacility();
     ~TestFacility();
 
-    // Opens a fresh copy named `name` and logs in; the error text, empty when it worked.
-    QString open(const QString &name);
+    // Who is logged in once the facility is open: the main operator, or nobody (for tests of
+    // what works before a login, or that set the current operator themselves).
+    enum class LoggedIn { MainOperator, Nobody };
+
+    // Opens a fresh copy named `name` (closing one open before) and logs in; the error text,
+    // empty when it worked.
+    QString open(const QString &name, LoggedIn login = LoggedIn::MainOperator);
     // Logs out and closes the data module.
     void close();
 
@@ -29,11 +35,14 @@ public:
     const TUzytkownik &op() const { return m_op; }
     // The session of the open facility, as the main window hands it to windows: the data
     // module's connection, the program's settings, the current operator, the working week read
-    // at the login (reloadWorkingWeek() after a test changes the settings).
+    // at the login (reloadWorkingWeek() after a test changes the settings). Only after a login.
     FacilitySession &session() { return *m_session; }
+    // The file of the open copy.
+    const QString &path() const { return m_facility.PelnaNazwaPlikuBazyDanych; }
 
-    // Runs a statement in the data module's transaction and commits it at once.
-    void exec(const QString &sql);
+    // Runs a statement in a transaction of its own on the data module's connection and commits
+    // it at once (TestDb::exec).
+    void exec(const QString &sql, const QVariantMap &params = {});
     // Rows as another connection sees them: only what is committed ("a|b|c" per row).
     QStringList committed(const QString &sql) const;
 

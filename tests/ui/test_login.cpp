@@ -1,9 +1,6 @@
 // The login window on a real embedded facility database: passwords, the choice OK acts on,
 // facilities that cannot be opened, and the activity entries of a login and a close.
-#include "core/db/Database.h"
-#include "core/db/Query.h"
 #include "core/facility/TDM.h"
-#include "core/db/Transaction.h"
 #include "core/settings/ContextUser.h"
 #include "core/facility/FacilityList.h"
 #include "shell/users/T_frmLogowanie.h"
@@ -33,22 +30,6 @@ private:
     QString path;
     QString listFile;
 
-    void exec(const QString &sql, const QMap<QString, QVariant> &params = {})
-    {
-        try {
-            fdb::Database db;
-            TestDb::open(db, path);
-            fdb::Transaction tr(db);
-            fdb::Query q(tr, sql);
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                q.param(it.key()).setVariant(it.value());
-            q.execute();
-            tr.commit();
-        } catch (const fdb::DbError &e) {
-            QFAIL(qPrintable(sql + QStringLiteral(": ") + e.message()));
-        }
-    }
-
     // Rows as a second connection sees them: only what is committed.
     QStringList rows(const QString &sql) { return TestDb::committedRows(path, sql); }
 
@@ -61,9 +42,11 @@ private:
         path = TestDb::freshCopy(name);
         const QString insert = QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, "
                                               "PRAWA, USUNIETY) VALUES (:ID, :N, :H, '', 0)");
-        exec(insert, {{"ID", 2}, {"N", "Basia"}, {"H", PasswordStore::hash(QStringLiteral("Jesień"), 2000)}});
-        exec(insert, {{"ID", 3}, {"N", "Czesio"}, {"H", ""}});
-        exec(insert, {{"ID", 4}, {"N", "Dorota"}, {"H", TkxCrypt().EncodeString(QStringLiteral("Zima"))}});
+        TestDb::execOnFile(path, insert,
+                           {{"ID", 2}, {"N", "Basia"}, {"H", PasswordStore::hash(QStringLiteral("Jesień"), 2000)}});
+        TestDb::execOnFile(path, insert, {{"ID", 3}, {"N", "Czesio"}, {"H", ""}});
+        TestDb::execOnFile(path, insert,
+                           {{"ID", 4}, {"N", "Dorota"}, {"H", TkxCrypt().EncodeString(QStringLiteral("Zima"))}});
         // The program's own list, which runLogin() and the gallery read.
         listFile = FacilityList::defaultFilePath();
         QFile::remove(listFile);
@@ -238,7 +221,7 @@ private Q_SLOTS:
     void damagedPasswordRefusesEveryone()
     {
         freshFacility(QStringLiteral("damaged"));
-        exec(QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = 'zepsute!' WHERE IDUZYTKOWNIKA = 2"));
+        TestDb::execOnFile(path, QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = 'zepsute!' WHERE IDUZYTKOWNIKA = 2"));
         TScriptedMessageBoxes boxes;
         auto w = openWindow();
         choose(*w, QStringLiteral("Basia"));

@@ -10,7 +10,7 @@
 #include "shell/users/T_frmUzytkownikDodaj.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
-#include "support/TestDb.h"
+#include "support/TestFacility.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QCheckBox>
@@ -38,42 +38,22 @@ class TestLoginOperators : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TDM> dm;
-    QString path;
+    TestFacility fac;
 
+    fdb::Database &db() { return fac.dm().DB(); }
     // Rows as a second connection sees them: only what is committed.
-    QStringList rows(const QString &sql) { return TestDb::committedRows(path, sql); }
-
-    void exec(const QString &sql)
-    {
-        fdb::Transaction tr(dm->DB());
-        fdb::Query q(tr, sql);
-        q.execute();
-        tr.commit();
-    }
+    QStringList rows(const QString &sql) { return fac.committed(sql); }
 
     // A fresh facility with Ewa (key 2, password "Lipiec", rights `rights`), connected; the
     // logged-in operator is key `currentId` with `currentRights`.
     void fresh(const QString &name, int currentId, const QString &currentRights, const QString &rights = {})
     {
-        dm->OdlaczOdBazyDanych();
-        path = TestDb::freshCopy(name);
-        TBazaDanych f;
-        f.PelnaNazwaPlikuBazyDanych = path;
-        QVERIFY(dm->PolaczZBazaDanych(f).isEmpty());
-        fdb::Transaction tr(dm->DB());
-        fdb::Query q(
-            tr,
-            QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                           "VALUES (2, 'Ewa', :H, :P, 0)"));
-        q.param(QStringLiteral("H")).setString(PasswordStore::hash(QStringLiteral("Lipiec"), 2000));
-        q.param(QStringLiteral("P")).setString(rights);
-        q.execute();
-        q.close();
-        fdb::Query g(
-            tr, QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"));
-        g.execute();
-        tr.commit();
+        QCOMPARE(fac.open(name, TestFacility::LoggedIn::Nobody), QString());
+        fac.exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                                "VALUES (2, 'Ewa', :H, :P, 0)"),
+                 {{QStringLiteral("H"), PasswordStore::hash(QStringLiteral("Lipiec"), 2000)},
+                  {QStringLiteral("P"), rights}});
+        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"));
         Login::ResetCurrent();
         CurrentUser().SetUserID(currentId);
         CurrentUser().SetRights(currentRights);
@@ -82,7 +62,7 @@ private:
 
     TOperatorRecord record(int id)
     {
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         TOperatorRecord r;
         TOperatorRepository(tr).Read(id, &r);
         tr.commit();
@@ -90,18 +70,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        dm = std::make_unique<TDM>();
-        dm->setFolders(QStringLiteral(FEDMIR_BIN_DIR), TestDb::workDir(), TestDb::workDir(),
-                       TestDb::workDir());
-    }
-
-    void cleanupTestCase()
-    {
-        Login::ResetCurrent();
-        dm.reset();
-    }
+    void cleanupTestCase() { fac.close(); }
 
     // Nobody grants a right they do not hold: the item is disabled, a check put on it anyway does
     // not stay, and the stored string keeps the edited operator's state.
@@ -119,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QChar, stored);
         fresh(QStringLiteral("grant"), 3, allBut({TRights::ur_Sale_Usuwanie}), editedRights);
         TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
         w.InitializeWindow();
@@ -146,7 +115,7 @@ private Q_SLOTS:
     {
         fresh(QStringLiteral("main"), 1, QString());
         TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(1), tr);
         w.InitializeWindow();
@@ -167,7 +136,7 @@ private Q_SLOTS:
         fresh(QStringLiteral("nochange"), 3,
               allBut({TRights::ur_ZmianaUprawnienUzytkownika,
                       TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej}));
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
         QVERIFY(!w.tlPrawa->isEnabled());
@@ -218,7 +187,7 @@ private Q_SLOTS:
         fresh(QStringLiteral("ok"), 3,
               allBut({TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla}));
         TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
         w.InitializeWindow();
@@ -246,7 +215,7 @@ private Q_SLOTS:
     void groupAssignmentsAreWrittenOnOk()
     {
         fresh(QStringLiteral("groups"), 1, QString());
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
         QCOMPARE(w.lbGrupyAktywne->count(), 1);
@@ -289,7 +258,7 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(bool, remove);
         fresh(QStringLiteral("page"), currentId, rights);
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frameUzytkownicy page(&tr);
         QCOMPARE(page.Model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Nazwisko / nazwa operatora"));
@@ -303,9 +272,9 @@ private Q_SLOTS:
     void onlyOperatorCannotBeDeleted()
     {
         fresh(QStringLiteral("only"), 1, QString());
-        exec(QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = 2"));
+        fac.exec(QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = 2"));
         TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frameUzytkownicy page(&tr);
         QCOMPARE(page.Model()->rowCount(), 1);
         QVERIFY(!page.btnUsun->isEnabled());
@@ -328,7 +297,7 @@ private Q_SLOTS:
         fresh(QStringLiteral("delete"), 1, QString());
         TScriptedMessageBoxes boxes;
         boxes.Answer(answer);
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frameUzytkownicy page(&tr);
         QVERIFY(page.SelectOperator(2));
         QTest::mouseClick(page.btnUsun, Qt::LeftButton);
@@ -346,7 +315,7 @@ private Q_SLOTS:
     {
         const QString mine = allBut({TRights::ur_Sale_Usuwanie});
         fresh(QStringLiteral("add"), 1, mine);
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frameUzytkownicy page(&tr);
         TOperatorRecord seen;
         page.SetEditWindow([&](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
@@ -374,7 +343,7 @@ private Q_SLOTS:
     {
         fresh(QStringLiteral("self"), 2, allBut({TRights::ur_DodawanieUzytkownikow}));
         CurrentUser().SetUserName(QStringLiteral("Ewa"));
-        fdb::Transaction tr(dm->DB());
+        fdb::Transaction tr(db());
         T_frameUzytkownicy page(&tr);
         QVERIFY(page.SelectOperator(2));
         page.SetEditWindow([](QWidget *, TOperatorRecord *row, fdb::Transaction &) {

@@ -1,13 +1,11 @@
 // The main window: every command checks its right before anything happens, the month strip
 // keeps the operator's settlement month, "Zamknij miesiąc" follows the facility setting.
 
-#include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "shell/T_frmMain.h"
-#include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
-#include "support/TestDb.h"
+#include "support/TestFacility.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/messages/TfrmMessageBox.h"
 
@@ -21,7 +19,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
+    TestFacility fac;
     std::shared_ptr<TScriptedMessageBoxPresenter> boxes;
     QStringList opened;
 
@@ -31,14 +29,7 @@ private Q_SLOTS:
         installMessageBoxes();
         boxes = std::make_shared<TScriptedMessageBoxPresenter>();
         MessageBoxes().SetPresenter(boxes);
-        dm = std::make_unique<TDM>();
-        TBazaDanych f;
-        f.NazwaBazyDanych = QStringLiteral("Przedszkole testowe");
-        f.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("main"));
-        QCOMPARE(dm->PolaczZBazaDanych(f), QString());
-        TUzytkownik admin;
-        QCOMPARE(loginOperator(QString(), QString(), &admin), QString());
-        Login::MakeCurrent(admin);
+        QCOMPARE(fac.open(QStringLiteral("main")), QString());
         // Every command gets an opener that only records that it ran.
         for (const TMainCommand &c : MainCommands()) {
             const QString name = c.action;
@@ -49,8 +40,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         MainWindowHooks() = TMainWindowHooks();
-        Login::ResetCurrent();
-        dm.reset();
+        fac.close();
     }
 
     void init()
