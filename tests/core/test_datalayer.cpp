@@ -43,13 +43,6 @@ private:
     QStringList shown;
     std::unique_ptr<Messages::ScopedHandler> handler;
 
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
-
     // The IDs of table T in the given range as another attachment sees them (committed rows only).
     QList<int> committedIds(int from, int to)
     {
@@ -180,7 +173,7 @@ private Q_SLOTS:
 
     void nullsAndMissing()
     {
-        exec(QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+        TestDb::exec(dm->DB(), QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
         fdb::Query sel(dm->Tr(), QStringLiteral("SELECT NAZWA, KWOTA, D, MEMO FROM T WHERE ID = 2"));
         sel.execute();
         for (const char *f : {"NAZWA", "KWOTA", "D", "MEMO"})
@@ -196,7 +189,8 @@ private Q_SLOTS:
         upd.param(QStringLiteral("D")).setDate(QDate());
         upd.execute();
         QCOMPARE(upd.rowsAffected(), 1);
-        exec(QStringLiteral("DELETE FROM T WHERE ID = 2"));
+        dm->Tr().rollbackRetaining();
+        TestDb::exec(dm->DB(), QStringLiteral("DELETE FROM T WHERE ID = 2"));
     }
 
     void textOutsideWin1250IsRefused()
@@ -447,7 +441,7 @@ private Q_SLOTS:
                 outer.commit();
         }
         QCOMPARE(committedIds(900, 901), committed);
-        exec(QStringLiteral("DELETE FROM T WHERE ID BETWEEN 900 AND 901"));
+        TestDb::exec(dm->DB(), QStringLiteral("DELETE FROM T WHERE ID BETWEEN 900 AND 901"));
     }
 
     // A guard on the shared transaction never commits or rolls back the work already in it.
@@ -469,12 +463,12 @@ private Q_SLOTS:
         QCOMPARE(committedIds(910, 912), QList<int>{});
         tr.commit();
         QCOMPARE(committedIds(910, 912), (QList<int>{910, 911}));
-        exec(QStringLiteral("DELETE FROM T WHERE ID BETWEEN 910 AND 912"));
+        TestDb::exec(dm->DB(), QStringLiteral("DELETE FROM T WHERE ID BETWEEN 910 AND 912"));
     }
 
     void uniqueViolationIsRecognised()
     {
-        exec(QStringLiteral("INSERT INTO T (ID) VALUES (600)"));
+        TestDb::exec(dm->DB(), QStringLiteral("INSERT INTO T (ID) VALUES (600)"));
         fdb::Query q(dm->Tr(), QStringLiteral("INSERT INTO T (ID) VALUES (600)"));
         try {
             q.execute();

@@ -25,21 +25,12 @@ void CalculationFixture::commit()
 
 void CalculationFixture::exec(const QString &sql, const QVariantMap &params)
 {
-    m_tr->startIfNeeded();
-    fdb::Query q(*m_tr, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.param(it.key()).setVariant(it.value());
-    q.execute();
+    TestDb::exec(*m_tr, sql, params);
 }
 
 int CalculationFixture::insert(const QString &sql, const QVariantMap &params)
 {
-    m_tr->startIfNeeded();
-    fdb::Query q(*m_tr, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.param(it.key()).setVariant(it.value());
-    q.execute();
-    return q.field(0).asInt();
+    return TestDb::insertReturning(*m_tr, sql, params);
 }
 
 int CalculationFixture::opiekun(const QString &nazwisko, const QString &imie)

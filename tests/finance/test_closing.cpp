@@ -7,7 +7,7 @@
 #include "core/users/TUzytkownik.h"
 #include "core/settings/TKonfiguracja.h"
 #include "finance/closing/ZamknieteMiesiace.h"
-#include "support/TestDb.h"
+#include "support/TestFacility.h"
 
 #include <QTest>
 
@@ -17,62 +17,29 @@ class TestClosing : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
-    TBazaDanych facility;
+    TestFacility fac;
     QStringList shown;
     std::unique_ptr<Messages::ScopedHandler> handler;
 
-    void exec(const QString &sql)
-    {
-        fdb::Query q(dm->Tr(), sql);
-        q.execute();
-        dm->Tr().commitRetaining();
-    }
-
     void zamknij(const QList<std::pair<int, int>> &miesiace)
     {
-        exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         for (const auto &[m, r] : miesiace)
-            exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (%1, %2)")
-                     .arg(m)
-                     .arg(r));
-    }
-
-    // Rows as another connection sees them: only what was committed.
-    QStringList zatwierdzone(const QString &sql)
-    {
-        fdb::Database other;
-        TestDb::open(other, facility.PelnaNazwaPlikuBazyDanych);
-        fdb::Transaction tr(other);
-        fdb::Query q(tr, sql);
-        q.execute();
-        QStringList rows;
-        for (; !q.eof(); q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.field(i).asString();
-            rows << cols.join(QLatin1Char('|'));
-        }
-        q.close();
-        tr.commit();
-        return rows;
+            fac.exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (:M, :R)"),
+                     {{QStringLiteral("M"), m}, {QStringLiteral("R"), r}});
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
-        dm = std::make_unique<TDM>();
-        facility.NazwaBazyDanych = QStringLiteral("Test");
-        facility.PelnaNazwaPlikuBazyDanych = TestDb::freshCopy(QStringLiteral("closing"));
-        QCOMPARE(dm->PolaczZBazaDanych(facility), QString());
+        QCOMPARE(fac.open(QStringLiteral("closing"), TestFacility::LoggedIn::Nobody), QString());
         CurrentUser().SetUserID(7);
     }
 
     void cleanupTestCase()
     {
-        CurrentUser() = TUzytkownik();
-        dm.reset();
+        fac.close();
         handler.reset();
     }
 
@@ -96,12 +63,13 @@ private Q_SLOTS:
         QFETCH(QDateTime, chwila);
         QFETCH(bool, zamkniety);
         zamknij({{2, 2024}});
+        fdb::Transaction tr(fac.dm().DB());
         const QDate data = chwila.date();
-        QCOMPARE(MiesiacZamkniety(dm->DB(), data), zamkniety);
-        QCOMPARE(MiesiacZamkniety(dm->Tr(), data), zamkniety);
+        QCOMPARE(MiesiacZamkniety(fac.dm().DB(), data), zamkniety);
+        QCOMPARE(MiesiacZamkniety(tr, data), zamkniety);
         if (data.isValid()) {
-            QCOMPARE(MiesiacZamkniety(dm->DB(), data.month(), data.year()), zamkniety);
-            QCOMPARE(MiesiacZamkniety(dm->Tr(), data.month(), data.year()), zamkniety);
+            QCOMPARE(MiesiacZamkniety(fac.dm().DB(), data.month(), data.year()), zamkniety);
+            QCOMPARE(MiesiacZamkniety(tr, data.month(), data.year()), zamkniety);
         }
     }
 
@@ -109,63 +77,64 @@ private Q_SLOTS:
     {
         // A month closed while closing was in force stays closed after it is switched off.
         zamknij({{11, 2023}});
+        fdb::Transaction tr(fac.dm().DB());
         QVERIFY(
             Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, false, SettingKeys::Scope::Facility));
-        QVERIFY(MiesiacZamkniety(dm->DB(), 11, 2023));
+        QVERIFY(MiesiacZamkniety(fac.dm().DB(), 11, 2023));
         QVERIFY_THROWS_EXCEPTION(
             MiesiacZamknietyError,
-            SprawdzMiesiacOtwarty(dm->Tr(), TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
+            SprawdzMiesiacOtwarty(tr, TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
     }
 
     void zamkniecieMiesiaca()
     {
         zamknij({});
-        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        ZamknijMiesiac(dm->DB(), 2, 2024);
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        ZamknijMiesiac(fac.dm().DB(), 2, 2024);
         // Committed at once, logged with the month text and the operator.
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
+        QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC")),
+        QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC")),
                  QStringList{"16|7|luty 2024"});
-        QVERIFY(MiesiacZamkniety(dm->DB(), 2, 2024));
+        QVERIFY(MiesiacZamkniety(fac.dm().DB(), 2, 2024));
 
         // Closing it again changes nothing and succeeds.
-        ZamknijMiesiac(dm->DB(), 2, 2024);
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
+        ZamknijMiesiac(fac.dm().DB(), 2, 2024);
+        QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
 
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(dm->DB(), 13, 2024));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(dm->DB(), 0, 2024));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 13, 2024));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 0, 2024));
     }
 
     void zamkniecieWTransakcji()
     {
         zamknij({});
-        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        fdb::Transaction tr(dm->DB());
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        fdb::Transaction tr(fac.dm().DB());
         ZamknijMiesiac(tr, 12, 2023);
-        QVERIFY(zatwierdzone(QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")).isEmpty());
+        QVERIFY(fac.committed(QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")).isEmpty());
         tr.rollback();
-        QVERIFY(!MiesiacZamkniety(dm->DB(), 12, 2023));
+        QVERIFY(!MiesiacZamkniety(fac.dm().DB(), 12, 2023));
         ZamknijMiesiac(tr, 12, 2023);
         tr.commit();
-        QVERIFY(MiesiacZamkniety(dm->DB(), 12, 2023));
-        QCOMPARE(zatwierdzone(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
+        QVERIFY(MiesiacZamkniety(fac.dm().DB(), 12, 2023));
+        QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  QStringList{"16|grudzień 2023"});
     }
 
     void bladZapisuNieJestLogowany()
     {
         zamknij({});
-        exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        exec(QStringLiteral("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'zapis odrzucony'"));
-        exec(QStringLiteral("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR ZAMKNIETE_MIESIACE BEFORE INSERT AS "
-                            "BEGIN EXCEPTION E_TEST_ZAMKNIECIE; END"));
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(dm->DB(), 3, 2024));
-        exec(QStringLiteral("DROP TRIGGER T_TEST_ZAMKNIECIE"));
-        exec(QStringLiteral("DROP EXCEPTION E_TEST_ZAMKNIECIE"));
-        QVERIFY(!MiesiacZamkniety(dm->DB(), 3, 2024));
-        QVERIFY(zatwierdzone(QStringLiteral("SELECT RODZAJ FROM AKTYWNOSC")).isEmpty());
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        fac.exec(QStringLiteral("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'zapis odrzucony'"));
+        fac.exec(QStringLiteral("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR ZAMKNIETE_MIESIACE BEFORE INSERT AS "
+                                "BEGIN EXCEPTION E_TEST_ZAMKNIECIE; END"));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(fac.dm().DB(), 3, 2024));
+        fac.exec(QStringLiteral("DROP TRIGGER T_TEST_ZAMKNIECIE"));
+        fac.exec(QStringLiteral("DROP EXCEPTION E_TEST_ZAMKNIECIE"));
+        QVERIFY(!MiesiacZamkniety(fac.dm().DB(), 3, 2024));
+        QVERIFY(fac.committed(QStringLiteral("SELECT RODZAJ FROM AKTYWNOSC")).isEmpty());
     }
 
     void ofertaZamkniecia_data()
@@ -188,7 +157,7 @@ private Q_SLOTS:
         zamknij({{2, 2024}});
         QVERIFY(Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, ustawienie,
                                          SettingKeys::Scope::Facility));
-        QCOMPARE(ZamknijMiesiacDostepne(dm->DB(), Configuration(), miesiac, 2024), oferowane);
+        QCOMPARE(ZamknijMiesiacDostepne(fac.dm().DB(), Configuration(), miesiac, 2024), oferowane);
     }
 
     void straznik_data()
@@ -237,8 +206,9 @@ private Q_SLOTS:
         QFETCH(QString, nazwa);
         QFETCH(QString, komunikat);
         zamknij({{2, 2024}});
+        fdb::Transaction tr(fac.dm().DB());
         try {
-            SprawdzMiesiacOtwarty(dm->Tr(), operacja, data, zapisana, nazwa);
+            SprawdzMiesiacOtwarty(tr, operacja, data, zapisana, nazwa);
             QVERIFY2(komunikat.isEmpty(), "the guard let a write into a closed month pass");
         } catch (const MiesiacZamknietyError &e) {
             QCOMPARE(e.message(), komunikat);
@@ -252,10 +222,11 @@ private Q_SLOTS:
     {
         // January to March with February closed: January and March pass, February is reported.
         zamknij({{2, 2024}});
+        fdb::Transaction tr(fac.dm().DB());
         QStringList zamkniete;
         for (int m = 1; m <= 3; ++m) {
             try {
-                SprawdzMiesiacOtwarty(dm->Tr(), TOperacjaKsiegowa::Przeliczenie, m, 2024);
+                SprawdzMiesiacOtwarty(tr, TOperacjaKsiegowa::Przeliczenie, m, 2024);
             } catch (const MiesiacZamknietyError &e) {
                 zamkniete << e.message();
             }

@@ -7,6 +7,7 @@
 #include "core/facility/TDM.h"
 #include "finance/demo/DemoData.h"
 #include "support/TestDb.h"
+#include "support/TestFacility.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -31,7 +32,7 @@ class TestDemo : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> dm;
+    TestFacility fac;
     TDemoWynik wynik;
     QStringList kroki;
     QStringList shown;
@@ -39,7 +40,7 @@ class TestDemo : public QObject
 
     qint64 liczba(const QString &sql)
     {
-        fdb::Query q(dm->Tr(), sql);
+        fdb::Query q(fac.dm().Tr(), sql);
         q.execute();
         return q.field(0).asInt64();
     }
@@ -88,18 +89,17 @@ private Q_SLOTS:
     void initTestCase()
     {
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
-        dm = std::make_unique<TDM>();
-        TestDb::open(dm->DB(), TestDb::freshCopy(QStringLiteral("demo")));
-        wynik = wypelnij(dm->DB(), opcje(), [this](const QString &krok, int, int) {
+        QCOMPARE(fac.open(QStringLiteral("demo"), TestFacility::LoggedIn::Nobody), QString());
+        wynik = wypelnij(fac.dm().DB(), opcje(), [this](const QString &krok, int, int) {
             if (!kroki.contains(krok))
                 kroki << krok;
         });
-        dm->Tr().startIfNeeded();
+        fac.dm().Tr().startIfNeeded();
     }
 
     void cleanupTestCase()
     {
-        dm.reset();
+        fac.close();
         handler.reset();
     }
 
@@ -291,7 +291,7 @@ private Q_SLOTS:
 
     void kalendarzZeSwietami()
     {
-        const TKalendarz k(dm->Tr(), QDate(2025, 1, 1), QDate(2026, 12, 31), TTydzienPracy());
+        const TKalendarz k(fac.dm().Tr(), QDate(2025, 1, 1), QDate(2026, 12, 31), TTydzienPracy());
         for (int rok : {2025, 2026})
             for (const TDzienWolny &s : SwietaPanstwowe(rok))
                 QVERIFY2(k.Swieto(s.data), qPrintable(s.data.toString(Qt::ISODate)));
@@ -307,7 +307,7 @@ private Q_SLOTS:
         const TDemoWynik wa = wypelnij(a, opcje());
         const TDemoWynik wb = wypelnij(b, opcje(8));
         QCOMPARE(wa.wpisyDziennika, wynik.wpisyDziennika);
-        QCOMPARE(odciskPlacowki(a), odciskPlacowki(dm->DB()));
+        QCOMPARE(odciskPlacowki(a), odciskPlacowki(fac.dm().DB()));
         QVERIFY(odciskPlacowki(b) != odciskPlacowki(a));
         Q_UNUSED(wb);
     }
@@ -315,11 +315,11 @@ private Q_SLOTS:
     void placowkaZDziecmiOdmawia()
     {
         const qint64 przed = liczba(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE"));
-        dm->Tr().commit();
-        fdb::Transaction tr(dm->DB());
+        fac.dm().Tr().commit();
+        fdb::Transaction tr(fac.dm().DB());
         QVERIFY_THROWS_EXCEPTION(DemoDataError, WypelnijDanymiDemo(tr, opcje()));
         tr.rollback();
-        dm->Tr().start();
+        fac.dm().Tr().start();
         QCOMPARE(liczba(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE")), przed);
     }
 

@@ -48,13 +48,30 @@ void open(fdb::Database &db, const QString &path)
     db.open(p);
 }
 
+namespace {
+
+void run(fdb::Query &q, const QVariantMap &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.param(it.key()).setVariant(it.value());
+    q.execute();
+}
+
+} // namespace
+
 void exec(fdb::Transaction &tr, const QString &sql, const QVariantMap &params)
 {
     tr.startIfNeeded();
     fdb::Query q(tr, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.param(it.key()).setVariant(it.value());
-    q.execute();
+    run(q, params);
+}
+
+int insertReturning(fdb::Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    tr.startIfNeeded();
+    fdb::Query q(tr, sql);
+    run(q, params);
+    return q.field(0).asInt();
 }
 
 void exec(fdb::Database &db, const QString &sql, const QVariantMap &params)

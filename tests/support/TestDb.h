@@ -24,6 +24,8 @@ void open(fdb::Database &db, const QString &path);
 // The one way a test runs a set-up statement: in `tr` (started when needed), with its :NAME
 // parameters taken from `params`; nothing is committed. A failing statement throws fdb::DbError.
 void exec(fdb::Transaction &tr, const QString &sql, const QVariantMap &params = {});
+// The same for an INSERT ... RETURNING: the first returned field, the new row's key.
+int insertReturning(fdb::Transaction &tr, const QString &sql, const QVariantMap &params = {});
 // The same in a transaction of its own on `db`, committed at once.
 void exec(fdb::Database &db, const QString &sql, const QVariantMap &params = {});
 // The same through a connection of its own to the database file `path` (while nothing else
