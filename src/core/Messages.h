@@ -20,7 +20,7 @@ Handler setInfoHandler(Handler handler);
 class ScopedHandler
 {
 public:
-    explicit ScopedHandler(Handler h) : m_previous(setInfoHandler(std::move(h))) {}
+    explicit ScopedHandler(Handler h) : m_previous(setInfoHandler(std::move(h))) { }
     ~ScopedHandler() { setInfoHandler(std::move(m_previous)); }
 
 private:

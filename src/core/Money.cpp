@@ -4,15 +4,11 @@
 #include <cmath>
 #include <limits>
 
-MoneyOverflowError::MoneyOverflowError()
-    : std::overflow_error("Kwota przekracza dopuszczalny zakres.")
-{
-}
+MoneyOverflowError::MoneyOverflowError() : std::overflow_error("Kwota przekracza dopuszczalny zakres.")
+{ }
 
-MoneyDivisionByZeroError::MoneyDivisionByZeroError()
-    : std::domain_error("Dzielenie kwoty przez zero.")
-{
-}
+MoneyDivisionByZeroError::MoneyDivisionByZeroError() : std::domain_error("Dzielenie kwoty przez zero.")
+{ }
 
 void Money::overflow()
 {

@@ -28,11 +28,19 @@ public:
 class Money
 {
 public:
-    enum class Rounding { HalfEven, HalfAwayFromZero };
+    enum class Rounding {
+        HalfEven,
+        HalfAwayFromZero
+    };
     static constexpr qint64 Scale = 10000;
 
     constexpr Money() = default;
-    static constexpr Money fromRaw(qint64 tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
+    static constexpr Money fromRaw(qint64 tenThousandths)
+    {
+        Money m;
+        m.m_raw = tenThousandths;
+        return m;
+    }
     static constexpr Money fromGrosze(qint64 grosze) { return fromRaw(mul(grosze, 100)); }
     static constexpr Money fromZlote(qint64 zlote) { return fromRaw(mul(zlote, Scale)); }
     // A value with any number of decimal places (scale = number of decimals), rounded half even.
@@ -56,8 +64,16 @@ public:
     constexpr Money operator+(Money o) const { return fromRaw(add(m_raw, o.m_raw)); }
     constexpr Money operator-(Money o) const { return fromRaw(sub(m_raw, o.m_raw)); }
     constexpr Money operator-() const { return fromRaw(sub(0, m_raw)); }
-    constexpr Money &operator+=(Money o) { m_raw = add(m_raw, o.m_raw); return *this; }
-    constexpr Money &operator-=(Money o) { m_raw = sub(m_raw, o.m_raw); return *this; }
+    constexpr Money &operator+=(Money o)
+    {
+        m_raw = add(m_raw, o.m_raw);
+        return *this;
+    }
+    constexpr Money &operator-=(Money o)
+    {
+        m_raw = sub(m_raw, o.m_raw);
+        return *this;
+    }
     constexpr auto operator<=>(const Money &) const = default;
 
     constexpr bool isZero() const { return m_raw == 0; }

@@ -143,8 +143,8 @@ bool curlHasOpenSsl(QString *aVersionText)
     const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
     const QString ssl = info && info->ssl_version ? QString::fromLatin1(info->ssl_version) : QString();
     if (aVersionText)
-        *aVersionText = QStringLiteral("libcurl %1, %2")
-                            .arg(info ? QString::fromLatin1(info->version) : QString(), ssl);
+        *aVersionText =
+            QStringLiteral("libcurl %1, %2").arg(info ? QString::fromLatin1(info->version) : QString(), ssl);
     return info && (info->features & CURL_VERSION_SSL) && ssl.contains(QLatin1String("OpenSSL"));
 }
 
@@ -168,10 +168,10 @@ SmtpTransferOutcome runSmtpTransfer(const SmtpTransferRequest &aRequest)
         recipients = curl_slist_append(recipients, QByteArray("<" + r + ">").constData());
 
     const bool ipv6 = aRequest.host.contains(u':');
-    const QByteArray url
-        = QByteArray(aRequest.tls == SmtpTransferRequest::Tls::Implicit ? "smtps://" : "smtp://")
-          + (ipv6 ? "[" + aRequest.host.toLatin1() + "]" : aRequest.host.toLatin1()) + ":"
-          + QByteArray::number(aRequest.port);
+    const QByteArray url = QByteArray(aRequest.tls == SmtpTransferRequest::Tls::Implicit ? "smtps://"
+                                                                                         : "smtp://")
+        + (ipv6 ? "[" + aRequest.host.toLatin1() + "]" : aRequest.host.toLatin1()) + ":"
+        + QByteArray::number(aRequest.port);
     const QByteArray mailFrom = "<" + aRequest.mailFrom + ">";
     const long responseSeconds = qMax(1L, long((aRequest.readTimeoutMs + 999) / 1000));
 

@@ -12,7 +12,12 @@
 // answered and whether the server already had the whole message.
 struct SmtpTransferRequest
 {
-    enum class Tls { None, Implicit, StartTlsRequired, StartTlsOptional };
+    enum class Tls {
+        None,
+        Implicit,
+        StartTlsRequired,
+        StartTlsOptional
+    };
 
     QString host; // already checked: a host name or an IP address
     int port = 25;

@@ -144,8 +144,8 @@ QByteArray encodeUnstructured(const QString &aText, int aUsed)
     const QString text = neutralizeHeaderText(aText);
     if (text.isEmpty())
         return {};
-    const bool plain
-        = isPrintableAscii(text) && !text.contains(QLatin1String("=?")) && text.trimmed() == text;
+    const bool plain = isPrintableAscii(text) && !text.contains(QLatin1String("=?"))
+        && text.trimmed() == text;
     if (plain) {
         // Fold in front of a space; unfolding (removing the CRLF) gives the text back.
         QByteArray out;
@@ -256,8 +256,8 @@ QString decodeHeaderText(const QByteArray &aValue)
         const QByteArray charset = m.captured(1).section(u'*', 0, 0).toLatin1().toUpper();
         const QByteArray payload = m.captured(3).toLatin1();
         const QByteArray bytes = m.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
-                                     ? QByteArray::fromBase64(payload)
-                                     : decodeQ(payload);
+            ? QByteArray::fromBase64(payload)
+            : decodeQ(payload);
         if (charset != pendingCharset)
             flush();
         pendingCharset = charset;
@@ -384,9 +384,9 @@ QByteArray formatDate(const QDateTime &aMoment)
     const int offset = local.offsetFromUtc() / 60;
     const int absOffset = offset < 0 ? -offset : offset;
     const QString zone = QString(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                         + QStringLiteral("%1%2")
-                               .arg(absOffset / 60, 2, 10, QLatin1Char('0'))
-                               .arg(absOffset % 60, 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1%2")
+              .arg(absOffset / 60, 2, 10, QLatin1Char('0'))
+              .arg(absOffset % 60, 2, 10, QLatin1Char('0'));
     return (QLocale::c().toString(local, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")) + zone).toLatin1();
 }
 

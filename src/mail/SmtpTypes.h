@@ -7,14 +7,23 @@
 // Enumerations of the mail layer. TTLSMode and TAuthenticationType are stored in the
 // database by ordinal (MAIL_KONTASMTP), so the order of their values must not change.
 
-enum class TTLSMode { NoTLS = 0, ImplicitTLS = 1, RequireTLS = 2, ExplicitTLS = 3 };
+enum class TTLSMode {
+    NoTLS = 0,
+    ImplicitTLS = 1,
+    RequireTLS = 2,
+    ExplicitTLS = 3
+};
 
-enum class TAuthenticationType { NoneAuth = 0, DefaultAuth = 1, SASLAuth = 2 };
+enum class TAuthenticationType {
+    NoneAuth = 0,
+    DefaultAuth = 1,
+    SASLAuth = 2
+};
 
 enum TWhatLog {
-    LogHighLevel = 0x1,  // one line per message sent
-    LogSMTP = 0x2,       // the SMTP dialogue (commands and replies, never the AUTH exchange)
-    LogLowLevel = 0x4,   // the transport's own status lines
+    LogHighLevel = 0x1, // one line per message sent
+    LogSMTP = 0x2, // the SMTP dialogue (commands and replies, never the AUTH exchange)
+    LogLowLevel = 0x4, // the transport's own status lines
     Configuration = 0x8, // the account configuration and the TLS library check
 };
 Q_DECLARE_FLAGS(TWhatLogs, TWhatLog)
@@ -32,7 +41,13 @@ enum class TSendResult {
     DestinationAccountNotExist,
 };
 
-enum class TMessagePriority { Highest = 0, High = 1, Normal = 2, Low = 3, Lowest = 4 };
+enum class TMessagePriority {
+    Highest = 0,
+    High = 1,
+    Normal = 2,
+    Low = 3,
+    Lowest = 4
+};
 
 // Values of TvdSMTPClient::ResultCode (also what the SMTP bus reports for a message).
 namespace SmtpResultCode {
@@ -62,7 +77,7 @@ class EvdMailError : public std::runtime_error
 public:
     EvdMailError(const QString &aClassName, const QString &aMessage)
         : std::runtime_error(aMessage.toStdString()), fClassName(aClassName), fMessage(aMessage)
-    {}
+    { }
     const QString &className() const { return fClassName; }
     const QString &message() const { return fMessage; }
 
@@ -77,7 +92,7 @@ class EvdSMTPClientError : public EvdMailError
 public:
     explicit EvdSMTPClientError(const QString &aMessage)
         : EvdMailError(QStringLiteral("EvdSMTPClientError"), aMessage)
-    {}
+    { }
 };
 
 // A message that cannot be built or read back.
@@ -86,5 +101,5 @@ class EvdMailMessageError : public EvdMailError
 public:
     explicit EvdMailMessageError(const QString &aMessage)
         : EvdMailError(QStringLiteral("EvdMailMessageError"), aMessage)
-    {}
+    { }
 };

@@ -31,7 +31,8 @@ bool isKey(const QString &aKey)
 
 } // namespace
 
-TMIMEPartStore::TMIMEPartStore() : fClock(monotonicMs) {}
+TMIMEPartStore::TMIMEPartStore() : fClock(monotonicMs)
+{ }
 
 TMIMEPartStore &TMIMEPartStore::Instance()
 {

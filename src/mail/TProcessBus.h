@@ -22,7 +22,7 @@
 //    every other one is reported as cancelled (ResultCancelled).
 // A derived class must call ShutDown() first in its destructor, before its own members
 // (those DoJob uses) go away. Destroying a bus that was not terminated terminates it forcibly.
-template <typename TData>
+template<typename TData>
 class TProcessBus : public TProcessBusBase
 {
 public:
@@ -36,7 +36,7 @@ public:
 
     explicit TProcessBus(const QString &aDebugName, QObject *aParent = nullptr)
         : TProcessBusBase(aDebugName, aParent)
-    {}
+    { }
     ~TProcessBus() override { ShutDown(); }
 
     // False (and the item dropped, never notified) once the bus is terminating.

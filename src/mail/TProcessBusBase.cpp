@@ -5,7 +5,7 @@
 
 TProcessBusBase::TProcessBusBase(const QString &aDebugName, QObject *aParent)
     : QObject(aParent), fDebugName(aDebugName), fClock(std::make_shared<TRealBusClock>())
-{}
+{ }
 
 TProcessBusBase::TProcessDataProc TProcessBusBase::OnProcessData() const
 {

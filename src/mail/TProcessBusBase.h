@@ -22,8 +22,8 @@ public:
     // not a failure, the item is simply still waiting.
     static constexpr int ResultCancelled = -1;
 
-    using TProcessDataProc
-        = std::function<void(quint32 aDataId, int aResultCode, const QString &aResultMessage)>;
+    using TProcessDataProc =
+        std::function<void(quint32 aDataId, int aResultCode, const QString &aResultMessage)>;
 
     explicit TProcessBusBase(const QString &aDebugName, QObject *aParent = nullptr);
 

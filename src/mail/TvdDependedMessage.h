@@ -13,7 +13,7 @@ class TvdDependedMessageString
 {
 public:
     TvdDependedMessageString() = default;
-    explicit TvdDependedMessageString(const QByteArray &aBytes) : fBytes(aBytes) {}
+    explicit TvdDependedMessageString(const QByteArray &aBytes) : fBytes(aBytes) { }
 
     const QByteArray &Bytes() const { return fBytes; }
     bool IsEmpty() const { return fBytes.isEmpty(); }

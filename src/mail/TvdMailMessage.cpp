@@ -91,8 +91,8 @@ QByteArray contentIdOf(const QString &aFileName)
 
 Entity fileLeaf(const QString &aPath, bool aInline)
 {
-    const QByteArray data
-        = readFile(aPath, aInline ? QStringLiteral("obrazu") : QStringLiteral("załącznika"));
+    const QByteArray data = readFile(aPath,
+                                     aInline ? QStringLiteral("obrazu") : QStringLiteral("załącznika"));
     const QString name = QFileInfo(aPath).fileName();
     static const QMimeDatabase mimeDb;
     const QByteArray type = mimeDb.mimeTypeForFile(aPath, QMimeDatabase::MatchExtension).name().toLatin1();
@@ -135,11 +135,16 @@ void checkAddresses(const QList<TRecipient> &aList)
 QByteArray priorityValue(TMessagePriority aPriority)
 {
     switch (aPriority) {
-    case TMessagePriority::Highest: return "1 (Highest)";
-    case TMessagePriority::High: return "2 (High)";
-    case TMessagePriority::Normal: return {};
-    case TMessagePriority::Low: return "4 (Low)";
-    case TMessagePriority::Lowest: return "5 (Lowest)";
+    case TMessagePriority::Highest:
+        return "1 (Highest)";
+    case TMessagePriority::High:
+        return "2 (High)";
+    case TMessagePriority::Normal:
+        return {};
+    case TMessagePriority::Low:
+        return "4 (Low)";
+    case TMessagePriority::Lowest:
+        return "5 (Lowest)";
     }
     return {};
 }
@@ -159,7 +164,7 @@ bool TvdMailMessage::HasSender() const
 bool TvdMailMessage::HasRecipients() const
 {
     return !fMessage.HeaderValue("To").trimmed().isEmpty() || !fMessage.HeaderValue("Cc").trimmed().isEmpty()
-           || !fMessage.HeaderValue("Bcc").trimmed().isEmpty();
+        || !fMessage.HeaderValue("Bcc").trimmed().isEmpty();
 }
 
 bool TvdMailMessage::HasSubject() const
@@ -331,8 +336,8 @@ TvdDependedMessageString TvdMailMessage::ExportDependedMessage()
 void TvdMailMessage::ImportDependedMessage(const TvdDependedMessageString &aMessage)
 {
     // Resolve first: a message whose parts are gone leaves this object as it was.
-    const TvdRawMessageString raw
-        = aMessage.IsEmpty() ? TvdRawMessageString() : DependedMessage::Decode(aMessage);
+    const TvdRawMessageString raw = aMessage.IsEmpty() ? TvdRawMessageString()
+                                                       : DependedMessage::Decode(aMessage);
     fMessage.Clear();
     fTextBody.clear();
     fHTMLBody.clear();

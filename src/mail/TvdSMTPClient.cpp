@@ -32,10 +32,13 @@ TSendResult resultOfReply(int aReplyCode)
 {
     switch (aReplyCode) {
     case 451:
-    case 550: return TSendResult::DestinationAccountNotExist;
+    case 550:
+        return TSendResult::DestinationAccountNotExist;
     case 535:
-    case 554: return TSendResult::BadPassword;
-    default: return TSendResult::SomeError;
+    case 554:
+        return TSendResult::BadPassword;
+    default:
+        return TSendResult::SomeError;
     }
 }
 
@@ -47,8 +50,10 @@ bool isSocketError(int aCurlCode)
     case CURLE_COULDNT_CONNECT:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: return true;
-    default: return false;
+    case CURLE_GOT_NOTHING:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -67,8 +72,10 @@ bool isTlsError(int aCurlCode)
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_SHUTDOWN_FAILED: return true;
-    default: return false;
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -121,11 +128,10 @@ Failure classify(const SmtpTransferOutcome &o, const IvdSMTPAccountSettings &aSe
                 quint32(o.osErrno), o.errorText};
     }
     if (o.curlCode == CURLE_USE_SSL_FAILED) {
-        const QString why
-            = aSettings.TLSMode() == TTLSMode::ExplicitTLS
-                  ? QStringLiteral("Serwer nie oferuje szyfrowania STARTTLS, a konto wymaga "
-                                   "uwierzytelnienia: hasło nie zostanie wysłane bez szyfrowania.")
-                  : QStringLiteral("Serwer nie oferuje szyfrowania STARTTLS wymaganego przez konto.");
+        const QString why = aSettings.TLSMode() == TTLSMode::ExplicitTLS
+            ? QStringLiteral("Serwer nie oferuje szyfrowania STARTTLS, a konto wymaga "
+                             "uwierzytelnienia: hasło nie zostanie wysłane bez szyfrowania.")
+            : QStringLiteral("Serwer nie oferuje szyfrowania STARTTLS wymaganego przez konto.");
         return {QStringLiteral("ESMTPError"), TSendResult::ConnectionException, SmtpResultCode::SmtpError, 0,
                 why + QStringLiteral(" (") + o.errorText + QStringLiteral(")")};
     }
@@ -164,7 +170,7 @@ QByteArray domainOf(const QString &aAddress)
 
 TvdSMTPClient::TvdSMTPClient(TLogProc aOnLog, TWhatLogs aWhatLogs)
     : fOnLog(std::move(aOnLog)), fWhatLogs(aWhatLogs), fMailAgent(QStringLiteral("Fedmir " FEDMIR_VERSION))
-{}
+{ }
 
 void TvdSMTPClient::AssignAccount(const IvdSMTPAccountSettings &aSettings)
 {
@@ -317,9 +323,15 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
     request.host = host.contains(u':') ? host : QString::fromLatin1(QUrl::toAce(host));
     request.port = fSettings.SMTPPort();
     switch (fSettings.TLSMode()) {
-    case TTLSMode::NoTLS: request.tls = SmtpTransferRequest::Tls::None; break;
-    case TTLSMode::ImplicitTLS: request.tls = SmtpTransferRequest::Tls::Implicit; break;
-    case TTLSMode::RequireTLS: request.tls = SmtpTransferRequest::Tls::StartTlsRequired; break;
+    case TTLSMode::NoTLS:
+        request.tls = SmtpTransferRequest::Tls::None;
+        break;
+    case TTLSMode::ImplicitTLS:
+        request.tls = SmtpTransferRequest::Tls::Implicit;
+        break;
+    case TTLSMode::RequireTLS:
+        request.tls = SmtpTransferRequest::Tls::StartTlsRequired;
+        break;
     case TTLSMode::ExplicitTLS:
         // Optional STARTTLS may fall back to a clear connection only when no password would
         // travel over it.
@@ -412,8 +424,9 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
     if (outcome.curlCode == CURLE_OK) {
         fail(TSendResult::Properly, SmtpResultCode::Ok, 0, QStringLiteral("OK"));
         const QString subject = MimeCoding::decodeHeaderText(aMessage.HeaderValue("Subject"));
-        log(LogHighLevel, QStringLiteral("E-mail \"%1...\" sent to the recipient: %2")
-                              .arg(subject.left(20), recipients.join(QStringLiteral(", "))));
+        log(LogHighLevel,
+            QStringLiteral("E-mail \"%1...\" sent to the recipient: %2")
+                .arg(subject.left(20), recipients.join(QStringLiteral(", "))));
         return true;
     }
     const Failure f = classify(outcome, fSettings);

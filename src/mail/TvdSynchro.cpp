@@ -69,7 +69,8 @@ void TvdOptimalMREW::EndWrite()
 #endif
 }
 
-TvdSimpleEvent::TvdSimpleEvent(bool aManualReset) : fManualReset(aManualReset) {}
+TvdSimpleEvent::TvdSimpleEvent(bool aManualReset) : fManualReset(aManualReset)
+{ }
 
 void TvdSimpleEvent::SetEvent()
 {
@@ -100,8 +101,8 @@ bool TvdSimpleEvent::WaitFor(qint64 aTimeoutMs)
         fCondition.wait(lock, [this] { return fSignaled; });
         signaled = true;
     } else {
-        signaled
-            = fCondition.wait_for(lock, std::chrono::milliseconds(aTimeoutMs), [this] { return fSignaled; });
+        signaled = fCondition.wait_for(lock, std::chrono::milliseconds(aTimeoutMs),
+                                       [this] { return fSignaled; });
     }
     if (signaled && !fManualReset)
         fSignaled = false;

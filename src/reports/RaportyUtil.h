@@ -3,9 +3,13 @@
 #include <QString>
 #include <QVariant>
 
-namespace fdb { class Transaction; }
+namespace fdb {
+class Transaction;
+}
 
-namespace report { class VariableChain; }
+namespace report {
+class VariableChain;
+}
 
 // The facility's data every template may print: "NAZWA PLACÓWKI", "Dane placówki - Nazwa", ...
 // (names compared case-insensitively), read from the facility row joined with the default

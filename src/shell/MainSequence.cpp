@@ -1,21 +1,21 @@
 #include "MainSequence.h"
 
+#include "TInfo.h"
 #include "T_frmMain.h"
 #include "T_frmSplash.h"
-#include "TInfo.h"
 #include "core/Messages.h"
 #include "core/facility/FacilityChoice.h"
+#include "core/facility/FacilityList.h"
 #include "core/facility/TDM.h"
 #include "core/platform/SingleInstance.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/facility/FacilityList.h"
 #include "core/settings/InstallationSettings.h"
-#include "shell/Skins.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
-#include "shell/users/UsersUi.h"
 #include "core/users/LoginSession.h"
 #include "core/users/TUzytkownik.h"
+#include "shell/Skins.h"
+#include "shell/users/UsersUi.h"
 #include "ui/grid/GridGallery.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/messages/TfrmMessageBox.h"
@@ -98,13 +98,17 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
 
 QString noServerMessage(const InstallationSettings &settings)
 {
-    QString text = QStringLiteral("Nie wykryto działającego serwera bazy danych Firebird. Proszę upewnić się, czy program ")
-        + AppName + QStringLiteral(" jest w pełni zainstalowany (przy użyciu instalatora programu dostępnego na stronie "
-                                   "internetowej ");
+    QString text =
+        QStringLiteral(
+            "Nie wykryto działającego serwera bazy danych Firebird. Proszę upewnić się, czy program ")
+        + AppName
+        + QStringLiteral(
+            " jest w pełni zainstalowany (przy użyciu instalatora programu dostępnego na stronie "
+            "internetowej ");
     if (!settings.WebSiteAddress().isEmpty())
         text += QStringLiteral("pod adresem ") + settings.WebSiteAddress();
-    text += QStringLiteral(") oraz czy po instalacji uruchomiono ponownie komputer. ") + QStringLiteral("\r\n\r\n")
-        + QStringLiteral("Program ") + AppName
+    text += QStringLiteral(") oraz czy po instalacji uruchomiono ponownie komputer. ")
+        + QStringLiteral("\r\n\r\n") + QStringLiteral("Program ") + AppName
         + QStringLiteral(" nie może pracować bez serwera Firebird i zakończy teraz działanie.");
     if (!settings.FirebirdDownloadAddress().isEmpty())
         text += QStringLiteral("\r\n\r\nNaciśnij tutaj, aby pobrać i zainstalować serwer Firebird: ")
@@ -122,7 +126,7 @@ QString screenshotsFolder(const QStringList &arguments)
 
 QList<std::function<QList<QWidget *>(FacilitySession &session)>> &galleryProviders()
 {
-    static QList<std::function<QList<QWidget *>(FacilitySession &session)>> providers;
+    static QList<std::function<QList<QWidget *>(FacilitySession & session)>> providers;
     return providers;
 }
 
@@ -151,9 +155,10 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
         app.setApplicationDisplayName(AppName);
         lock = std::make_unique<SingleInstance>(SingleInstance::defaultLockFilePath(paths.TempPath()));
         if (!lock->acquire()) {
-            Messages::info(QStringLiteral("Aktualnie pracuje już inna kopia programu ") + AppName
-                           + QStringLiteral(". Praca dwóch kopii jednocześnie jest niemożliwa. Program zakoczy teraz "
-                                            "pracę."));
+            Messages::info(
+                QStringLiteral("Aktualnie pracuje już inna kopia programu ") + AppName
+                + QStringLiteral(". Praca dwóch kopii jednocześnie jest niemożliwa. Program zakoczy teraz "
+                                 "pracę."));
             return 0;
         }
     }
@@ -186,7 +191,10 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     feedback.status = [&](const QString &t) { splash.Tekst1(t); };
     feedback.caption = [&](const QString &t) { splash.setCaption(t); };
     feedback.progress = [&](int step, int overall) { splash.Progress(step, overall); };
-    feedback.showSplash = [&]() { splash.show(); app.processEvents(); };
+    feedback.showSplash = [&]() {
+        splash.show();
+        app.processEvents();
+    };
     feedback.hideSplash = [&]() { splash.hide(); };
     feedback.processEvents = [&]() { app.processEvents(); };
     dm.setFeedback(feedback);

@@ -14,7 +14,8 @@ QString resolveSkinFile(const QString &programFolder, const QString &localSettin
     if (name.isEmpty())
         name = DefaultSkin;
     // Only a plain name chooses a file inside the skins folder.
-    const bool plain = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.startsWith(QLatin1Char('.'));
+    const bool plain = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.startsWith(QLatin1Char('.'));
     if (!plain || !QFileInfo::exists(skins.filePath(name + QStringLiteral(".qss")))) {
         name = DefaultSkin;
         LocalSettings::write(localSettingsFile, LocalSettings::SkinKey, name);

@@ -6,8 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TInfo::TInfo(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TInfo::TInfo(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Info"));
     setAttribute(Qt::WA_StyledBackground);

@@ -1,14 +1,14 @@
 #include "T_frmMain.h"
 
-#include "ui/commands/MainWindowCommands.h"
+#include "core/facility/FacilityList.h"
 #include "core/facility/TDM.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/facility/FacilityList.h"
 #include "core/settings/PathUtil.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
-#include "shell/users/UsersUi.h"
 #include "core/users/TUzytkownik.h"
+#include "shell/users/UsersUi.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
 
 #include <QAction>
@@ -34,15 +34,17 @@ namespace {
 
 const QStringList KartotekiBar{QStringLiteral("actKartotekaDzieci"), QStringLiteral("actKartotekaOpiekunow"),
                                QStringLiteral("actKartotekaZajecDodatkowych"),
-                               QStringLiteral("actKartotekaGrupPrzedszkolnych"), QStringLiteral("actKartotekaWychowawcow")};
-const QStringList EksploatacjaBar{QStringLiteral("actDziennik"),         QStringLiteral("actPrzelewy"),
-                                  QStringLiteral("actDodajWplate"),      QStringLiteral("actDodajZaliczke"),
-                                  QStringLiteral("actPrzeliczMiesiac"),  QStringLiteral("actZajeciaNieodbyte"),
-                                  QStringLiteral("actPobierzZdarzenia"), QStringLiteral("actKartotekaZdarzen")};
-const QStringList RaportyBar{QStringLiteral("actRaportRozliczenieFinansoweRodzicow"),
-                             QStringLiteral("actRaportRozliczenieFinansoweDzieci"), QStringLiteral("actRaportKartaRodzica"),
-                             QStringLiteral("actRaportKartotekaZajecDodatkowych"),
-                             QStringLiteral("actRaportKartotekaWychowawcow")};
+                               QStringLiteral("actKartotekaGrupPrzedszkolnych"),
+                               QStringLiteral("actKartotekaWychowawcow")};
+const QStringList EksploatacjaBar{
+    QStringLiteral("actDziennik"),         QStringLiteral("actPrzelewy"),
+    QStringLiteral("actDodajWplate"),      QStringLiteral("actDodajZaliczke"),
+    QStringLiteral("actPrzeliczMiesiac"),  QStringLiteral("actZajeciaNieodbyte"),
+    QStringLiteral("actPobierzZdarzenia"), QStringLiteral("actKartotekaZdarzen")};
+const QStringList RaportyBar{
+    QStringLiteral("actRaportRozliczenieFinansoweRodzicow"),
+    QStringLiteral("actRaportRozliczenieFinansoweDzieci"), QStringLiteral("actRaportKartaRodzica"),
+    QStringLiteral("actRaportKartotekaZajecDodatkowych"), QStringLiteral("actRaportKartotekaWychowawcow")};
 const QStringList SlownikiBar{QStringLiteral("actTypyOplat"), QStringLiteral("actKartyZblizeniowe"),
                               QStringLiteral("actSale"), QStringLiteral("actTypyWplat"),
                               QStringLiteral("actKalendarzDniWolnych")};
@@ -111,8 +113,9 @@ void T_frmMain::refreshCentralPanel()
         return;
     lblFacility->setText(dm->Database()->NazwaBazyDanych);
     QString details = QStringLiteral("Operator: ") + CurrentUser().UserName();
-    details += QStringLiteral("\nMiesiąc rozliczeniowy: ") + TkxLocales::MonthName(cbxBiezacyMiesiac->currentIndex() + 1)
-        + QLatin1Char(' ') + QString::number(seBiezacyRok->value());
+    details += QStringLiteral("\nMiesiąc rozliczeniowy: ")
+        + TkxLocales::MonthName(cbxBiezacyMiesiac->currentIndex() + 1) + QLatin1Char(' ')
+        + QString::number(seBiezacyRok->value());
     details += QStringLiteral("\nBaza danych: ") + dm->Database()->ConnectionString;
     lblDetails->setText(details);
 }
@@ -151,7 +154,9 @@ QToolBar *T_frmMain::ToolBar(const QString &objectName) const
 
 void T_frmMain::buildMenus()
 {
-    auto add = [this](QMenu *menu, const char *action) { menu->addAction(m_actions.value(QString::fromLatin1(action))); };
+    auto add = [this](QMenu *menu, const char *action) {
+        menu->addAction(m_actions.value(QString::fromLatin1(action)));
+    };
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("dxbrMainMenu"));
 
@@ -168,8 +173,8 @@ void T_frmMain::buildMenus()
         kartoteki->addAction(m_actions.value(a));
     kartoteki->addSeparator();
     QMenu *slowniki = kartoteki->addMenu(QStringLiteral("Słowniki"));
-    for (const char *a : {"actTypyOplat", "actKategorieOplat", "actKartyZblizeniowe", "actSale", "actKalendarzDniWolnych",
-                          "actTypyWplat"})
+    for (const char *a : {"actTypyOplat", "actKategorieOplat", "actKartyZblizeniowe", "actSale",
+                          "actKalendarzDniWolnych", "actTypyWplat"})
         add(slowniki, a);
 
     QMenu *eksploatacja = bar->addMenu(QStringLiteral("&Eksploatacja"));
@@ -185,8 +190,8 @@ void T_frmMain::buildMenus()
 
     QMenu *raporty = bar->addMenu(QStringLiteral("&Raporty"));
     for (const char *a : {"actRaportKartaRodzica", "actRaportRozliczenieFinansoweRodzicow",
-                          "actRaportRozliczenieFinansoweDzieci", "actRaportRozliczenieFinansoweDzieciKategoriami",
-                          "actRaportZaliczek"})
+                          "actRaportRozliczenieFinansoweDzieci",
+                          "actRaportRozliczenieFinansoweDzieciKategoriami", "actRaportZaliczek"})
         add(raporty, a);
     raporty->addSeparator();
     add(raporty, "actRaportAktywnosci");
@@ -198,7 +203,8 @@ void T_frmMain::buildMenus()
     mnuSchematy->setObjectName(QStringLiteral("mnuSchematy"));
 
     QMenu *pomoc = bar->addMenu(QStringLiteral("Pomo&c"));
-    for (const char *a : {"actPodrecznik", "actOProgramie", "actInformacjeOSystemie", "actSprawdzDostepnoscAktualizacji"})
+    for (const char *a :
+         {"actPodrecznik", "actOProgramie", "actInformacjeOSystemie", "actSprawdzDostepnoscAktualizacji"})
         add(pomoc, a);
 }
 
@@ -216,7 +222,8 @@ void T_frmMain::buildToolBars()
     };
     addToolBar(Qt::TopToolBarArea, bar("dxbrKartoteki", "Kartoteki", KartotekiBar));
     addToolBar(Qt::TopToolBarArea, bar("dxbrEksploatacja", "Eksploatacja", EksploatacjaBar));
-    QToolBar *plik = bar("dxbrPlik", "Plik", {QStringLiteral("actKonfiguracjaProgramu"), QStringLiteral("actKopiaDanych")});
+    QToolBar *plik = bar("dxbrPlik", "Plik",
+                         {QStringLiteral("actKonfiguracjaProgramu"), QStringLiteral("actKopiaDanych")});
     auto *spacer = new QWidget(plik);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     plik->addWidget(spacer);
@@ -228,7 +235,8 @@ void T_frmMain::buildToolBars()
     addToolBar(Qt::TopToolBarArea, bar("barNarzedzia", "Narzędzia", {QStringLiteral("actWyslijMaila")}));
 
     if (QMenu *paski = menuBar()->findChild<QMenu *>(QStringLiteral("mnuPaskiNarzedzi")))
-        for (const char *name : {"dxbrKartoteki", "dxbrEksploatacja", "dxbrPlik", "dxbrRaporty", "dxbrSlowniki", "barNarzedzia"})
+        for (const char *name :
+             {"dxbrKartoteki", "dxbrEksploatacja", "dxbrPlik", "dxbrRaporty", "dxbrSlowniki", "barNarzedzia"})
             paski->addAction(m_toolBars.value(QString::fromLatin1(name))->toggleViewAction());
 }
 
@@ -276,7 +284,8 @@ void T_frmMain::buildBottomStrip()
 void T_frmMain::fillSkinMenus()
 {
     mnuSchematy->clear();
-    m_skin = LocalSettings::read(FacilityList::defaultFilePath(), LocalSettings::SkinKey, LocalSettings::SkinDefault);
+    m_skin = LocalSettings::read(FacilityList::defaultFilePath(), LocalSettings::SkinKey,
+                                 LocalSettings::SkinDefault);
     if (m_skin.isEmpty())
         m_skin = LocalSettings::SkinDefault;
     lblWybranySchemat = mnuSchematy->addAction(QStringLiteral("Wybrany: ") + m_skin);
@@ -337,8 +346,10 @@ void T_frmMain::AfterLogin()
         try {
             m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser());
         } catch (const std::exception &e) {
-            ShowInformation(QStringLiteral("Nie udało się odczytać ustawień placówki.\n") + QString::fromUtf8(e.what()));
-            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser(), TTydzienPracy());
+            ShowInformation(QStringLiteral("Nie udało się odczytać ustawień placówki.\n")
+                            + QString::fromUtf8(e.what()));
+            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser(),
+                                                          TTydzienPracy());
         }
     }
     setWindowTitle(BuildTitle());
@@ -376,7 +387,8 @@ void T_frmMain::RefreshCloseMonthButton()
 void T_frmMain::closeMonthClicked()
 {
     const auto &close = MainWindowHooks().closeMonth;
-    if (close && m_session && close(this, *m_session, cbxBiezacyMiesiac->currentIndex() + 1, seBiezacyRok->value()))
+    if (close && m_session
+        && close(this, *m_session, cbxBiezacyMiesiac->currentIndex() + 1, seBiezacyRok->value()))
         btnCloseMonth->setVisible(false);
 }
 
@@ -402,7 +414,8 @@ bool T_frmMain::askBeforeClosing()
     const int waiting = MainWindowHooks().waitingMails ? MainWindowHooks().waitingMails() : 0;
     if (waiting > 0)
         question += QStringLiteral("\r\n(") + QString::number(waiting)
-            + TkxLocales::PolishDeclination(QStringLiteral(" mail oczekuje"), QStringLiteral(" maile oczekują"),
+            + TkxLocales::PolishDeclination(QStringLiteral(" mail oczekuje"),
+                                            QStringLiteral(" maile oczekują"),
                                             QStringLiteral(" maili oczekuje"), waiting)
             + QStringLiteral("  na wysyłkę. Zostaną wysłane po powtórnym uruchomieniu programu)");
     const TDM *dm = TDM::instance();
@@ -412,8 +425,9 @@ bool T_frmMain::askBeforeClosing()
         answer = MessageBoxes().ShowMessageDialog(question, TMsgDlgType::mtConfirmation, {mbYes, mbNo});
     } else {
         bool backup = Configuration().GetOpcja(QStringLiteral("Archiwizacja automatyczna"), true, 1);
-        answer = MessageBoxes().ShowMessageDialogWithChoice(question, TMsgDlgType::mtConfirmation, {mbYes, mbNo}, backup,
-                                                           QStringLiteral("Wykonaj kopię zapasową"));
+        answer = MessageBoxes().ShowMessageDialogWithChoice(question, TMsgDlgType::mtConfirmation,
+                                                            {mbYes, mbNo}, backup,
+                                                            QStringLiteral("Wykonaj kopię zapasową"));
         // The backup at exit comes with the backup procedures; the choice is asked already.
         Q_UNUSED(backup);
     }

@@ -38,7 +38,8 @@ T_frmSplash::T_frmSplash(const QString &programFolder, QWidget *parent)
         layout->addWidget(bar);
     }
     // The picture's size plus the bars and the frame.
-    setFixedSize(pix.width() + 12, pix.height() + lblInfo1->minimumHeight() + G1->height() + G2->height() + 12);
+    setFixedSize(pix.width() + 12,
+                 pix.height() + lblInfo1->minimumHeight() + G1->height() + G2->height() + 12);
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 }

@@ -31,7 +31,7 @@ class TestCalendarWindow : public QObject
     {
         return fac.committed(
             QStringLiteral("SELECT SWIETO, DZIENROBOCZY, OPIS FROM SWIETA WHERE DATASWIETA = '%1'")
-                                .arg(d.toString(Qt::ISODate)));
+                .arg(d.toString(Qt::ISODate)));
     }
 
     QStringList lista(const T_frmKalendarzDniWolnych &w)
@@ -71,10 +71,7 @@ private Q_SLOTS:
         Configuration().SetBiezacyRok(2026);
     }
 
-    void cleanupTestCase()
-    {
-        fac.close();
-    }
+    void cleanupTestCase() { fac.close(); }
 
     void init() { fac.exec(QStringLiteral("DELETE FROM SWIETA")); }
 
@@ -139,14 +136,16 @@ private Q_SLOTS:
     {
         QFETCH(bool, usunZDziennika);
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
-        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-                            "VALUES (1, 5, '2026-05-04', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-                            "VALUES (2, 5, '2026-05-05', 1)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                           "VALUES (1, 5, '2026-05-04', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                           "VALUES (2, 5, '2026-05-05', 1)"));
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
-        w.SetEditWindow(okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika},
-                             nullptr));
+        w.SetEditWindow(
+            okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika}, nullptr));
         w.btnDodaj->click();
         QStringList oczekiwane{QStringLiteral("2026-05-05")};
         if (!usunZDziennika)
@@ -171,7 +170,7 @@ private Q_SLOTS:
         QFETCH(bool, zapisane);
         // New Year is already a day off with the facility's own words.
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
-                            "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
+                                "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
         TScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
@@ -192,7 +191,7 @@ private Q_SLOTS:
                 oczekiwane << s.data.toString(Qt::ISODate) + QLatin1Char('|') + s.opis;
         }
         QCOMPARE(fac.committed(QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO = 1 "
-                                             "ORDER BY DATASWIETA")),
+                                              "ORDER BY DATASWIETA")),
                  oczekiwane);
         QCOMPARE(w.Model()->rowCount(), oczekiwane.size());
         if (!zapisane)
@@ -207,16 +206,16 @@ private Q_SLOTS:
     void tylkoBiezacyRok()
     {
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
-                            "VALUES ('2025-12-24', 1, 0, 'Wigilia')"));
+                                "VALUES ('2025-12-24', 1, 0, 'Wigilia')"));
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
-                            "VALUES ('2026-11-11', 1, 0, 'Święto Niepodległości')"));
+                                "VALUES ('2026-11-11', 1, 0, 'Święto Niepodległości')"));
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
-                            "VALUES ('2026-11-10', 0, 1, 'zwykły dzień')"));
+                                "VALUES ('2026-11-10', 0, 1, 'zwykły dzień')"));
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         w.cbPokazBiezacyRok->setChecked(false);
-        QCOMPARE(lista(w), (QStringList{"24.12.2025 (środa)|Wigilia",
-                                        "11.11.2026 (środa)|Święto Niepodległości"}));
+        QCOMPARE(lista(w),
+                 (QStringList{"24.12.2025 (środa)|Wigilia", "11.11.2026 (środa)|Święto Niepodległości"}));
         QVERIFY(w.SelectDate(QDate(2026, 11, 11)));
         w.cbPokazBiezacyRok->setChecked(true);
         QCOMPARE(lista(w), QStringList{"11.11.2026 (środa)|Święto Niepodległości"});
@@ -242,8 +241,9 @@ private Q_SLOTS:
         QFETCH(int, prawo);
         QFETCH(QString, przycisk);
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
-                            "VALUES ('2026-06-01', 1, 0, 'Dzień Dziecka')"));
-        const QStringList przed = fac.committed(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
+                                "VALUES ('2026-06-01', 1, 0, 'Dzień Dziecka')"));
+        const QStringList przed = fac.committed(
+            QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
         TScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();

@@ -55,12 +55,13 @@ class TestKalendarz : public QObject
         fac.exec(QStringLiteral("DELETE FROM SWIETA"));
         for (const QString &w : wiersze) {
             const QStringList p = w.split(QLatin1Char('/'));
-            fac.exec(QStringLiteral(
-                         "INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) VALUES (:D, :S, :R, :O)"),
-                     {{QStringLiteral("D"), QDate::fromString(p[0], Qt::ISODate)},
-                      {QStringLiteral("S"), p[1].toInt()},
-                      {QStringLiteral("R"), p[2].toInt()},
-                      {QStringLiteral("O"), p.value(3)}});
+            fac.exec(
+                QStringLiteral(
+                    "INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) VALUES (:D, :S, :R, :O)"),
+                {{QStringLiteral("D"), QDate::fromString(p[0], Qt::ISODate)},
+                 {QStringLiteral("S"), p[1].toInt()},
+                 {QStringLiteral("R"), p[2].toInt()},
+                 {QStringLiteral("O"), p.value(3)}});
         }
     }
 
@@ -76,18 +77,20 @@ class TestKalendarz : public QObject
     void wpiszObecnosc(int dziecko, const QDate &d)
     {
         const QVariantMap p{{QStringLiteral("C"), dziecko}, {QStringLiteral("D"), d}};
-        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-                                "VALUES (NEXT VALUE FOR GEN_DZIENNIKOBECNOSC_ID, :C, :D, 0)"),
-                 p);
-        fac.exec(QStringLiteral("INSERT INTO DZIENNIKODLICZENIA (IDODLICZENIA, IDDZIECKA, IDOPLATY, DATAZWROTU, ZWROT) "
-                                "VALUES (NEXT VALUE FOR GEN_DZIENNIKODLICZENIA_ID, :C, 1, :D, 10)"),
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                           "VALUES (NEXT VALUE FOR GEN_DZIENNIKOBECNOSC_ID, :C, :D, 0)"),
+            p);
+        fac.exec(QStringLiteral(
+                     "INSERT INTO DZIENNIKODLICZENIA (IDODLICZENIA, IDDZIECKA, IDOPLATY, DATAZWROTU, ZWROT) "
+                     "VALUES (NEXT VALUE FOR GEN_DZIENNIKODLICZENIA_ID, :C, 1, :D, 10)"),
                  p);
     }
 
     qint64 wpisyDziennika(const QDate &d)
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM DZIENNIKOBECNOSC WHERE DATAOBECNOSCI = :D"), d)
-               + scalar(QStringLiteral("SELECT COUNT(*) FROM DZIENNIKODLICZENIA WHERE DATAZWROTU = :D"), d);
+            + scalar(QStringLiteral("SELECT COUNT(*) FROM DZIENNIKODLICZENIA WHERE DATAZWROTU = :D"), d);
     }
 
 private Q_SLOTS:
@@ -245,7 +248,7 @@ private Q_SLOTS:
     void nastepnyKonczySieNaKoncuZakresu()
     {
         const TKalendarz k(QDate(2026, 3, 1), QDate(2026, 3, 8), {}, tydzien(QStringLiteral("12345"), false));
-        QCOMPARE(k.NastepnyDzienRoboczy(false, QDate(2026, 3, 6)), std::nullopt);  // Sat, Sun, then outside
+        QCOMPARE(k.NastepnyDzienRoboczy(false, QDate(2026, 3, 6)), std::nullopt); // Sat, Sun, then outside
         QCOMPARE(k.PoprzedniDzienRoboczy(false, QDate(2026, 3, 2)), std::nullopt); // Sunday 1 March only
         QCOMPARE(k.NastepnyDzienRoboczy(false, QDate(2026, 2, 20)), QDate(2026, 3, 2));
     }
@@ -257,20 +260,22 @@ private Q_SLOTS:
         wpiszKalendarz({QStringLiteral("2025-11-11/1/0/Narodowe Święto Niepodległości")});
         const TTydzienPracy domyslny = tydzien(QStringLiteral("12345"), false);
         {
-            fdb::Query q(tr(), QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) "
-                                              "VALUES (:D, 0, 1)"));
+            fdb::Query q(tr(),
+                         QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) "
+                                        "VALUES (:D, 0, 1)"));
             for (QDate d(2024, 1, 1); d.year() == 2024; d = d.addDays(1)) {
                 q.param(QStringLiteral("D")).setDate(d);
                 q.execute();
             }
             tr().commitRetaining();
         }
-        const qint64 idSwieta =
-            scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D"), QDate(2025, 11, 11));
+        const qint64 idSwieta = scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D"),
+                                       QDate(2025, 11, 11));
         ustawTydzien(QStringLiteral("12345"), false);
 
         QStringList komunikaty;
-        const QList<int> lata = UzupelnijKalendarz(tr(), m_tydzien, [&](const QString &t) { komunikaty << t; });
+        const QList<int> lata = UzupelnijKalendarz(tr(), m_tydzien,
+                                                   [&](const QString &t) { komunikaty << t; });
         tr().commitRetaining();
         QCOMPARE(lata, QList<int>{2025});
         QCOMPARE(komunikaty,
@@ -289,8 +294,9 @@ private Q_SLOTS:
                                        "GROUP BY DATASWIETA HAVING COUNT(*) > 1)")),
                  0);
         // The day off keeps its key, flag and description; its DZIENROBOCZY follows the rule.
-        fdb::Query q(tr(), QStringLiteral("SELECT IDSWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
-                                          "WHERE DATASWIETA = :D"));
+        fdb::Query q(tr(),
+                     QStringLiteral("SELECT IDSWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
+                                    "WHERE DATASWIETA = :D"));
         q.param(QStringLiteral("D")).setDate(QDate(2025, 11, 11));
         q.execute();
         QCOMPARE(q.field(0).asInt64(), idSwieta);

@@ -5,9 +5,9 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/TZapytanie.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -105,16 +105,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("plain") << "SELECT * FROM T WHERE ID=:ID AND NAZWA = :nazwa"
                                << "SELECT * FROM T WHERE ID=? AND NAZWA = ?" << QStringList{"ID", "NAZWA"};
-        QTest::newRow("repeated") << "UPDATE T SET A=:X WHERE B=:X" << "UPDATE T SET A=? WHERE B=?"
-                                  << QStringList{"X", "X"};
-        QTest::newRow("string and comment") << "SELECT ':A', \":B\" FROM T -- :C\nWHERE X=:D /* :E */"
-                                            << "SELECT ':A', \":B\" FROM T -- :C\nWHERE X=? /* :E */"
-                                            << QStringList{"D"};
-        QTest::newRow("escaped quote") << "SELECT 'it''s :x' FROM T WHERE A=:Y" << "SELECT 'it''s :x' FROM T WHERE A=?"
-                                       << QStringList{"Y"};
-        QTest::newRow("procedure body untouched") << "CREATE PROCEDURE P AS DECLARE X INT; BEGIN X = :X; END"
-                                                  << "CREATE PROCEDURE P AS DECLARE X INT; BEGIN X = :X; END"
-                                                  << QStringList{};
+        QTest::newRow("repeated") << "UPDATE T SET A=:X WHERE B=:X"
+                                  << "UPDATE T SET A=? WHERE B=?" << QStringList{"X", "X"};
+        QTest::newRow("string and comment")
+            << "SELECT ':A', \":B\" FROM T -- :C\nWHERE X=:D /* :E */"
+            << "SELECT ':A', \":B\" FROM T -- :C\nWHERE X=? /* :E */" << QStringList{"D"};
+        QTest::newRow("escaped quote") << "SELECT 'it''s :x' FROM T WHERE A=:Y"
+                                       << "SELECT 'it''s :x' FROM T WHERE A=?" << QStringList{"Y"};
+        QTest::newRow("procedure body untouched")
+            << "CREATE PROCEDURE P AS DECLARE X INT; BEGIN X = :X; END"
+            << "CREATE PROCEDURE P AS DECLARE X INT; BEGIN X = :X; END" << QStringList{};
         QTest::newRow("execute block header only")
             << "EXECUTE BLOCK (A INT = :A) AS DECLARE B INT; BEGIN B = :A; END"
             << "EXECUTE BLOCK (A INT = ?) AS DECLARE B INT; BEGIN B = :A; END" << QStringList{"A"};
@@ -132,9 +132,10 @@ private Q_SLOTS:
 
     void typesRoundTrip()
     {
-        fdb::Query ins(dm->Tr(), QStringLiteral(
-            "INSERT INTO T (ID, NAZWA, KWOTA, D, G, TS, MEMO, BIN, FLAGA, ILE, ZNAK) "
-            "VALUES (:ID, :NAZWA, :KWOTA, :D, :G, :TS, :MEMO, :BIN, :FLAGA, :ILE, :ZNAK)"));
+        fdb::Query ins(
+            dm->Tr(),
+            QStringLiteral("INSERT INTO T (ID, NAZWA, KWOTA, D, G, TS, MEMO, BIN, FLAGA, ILE, ZNAK) "
+                           "VALUES (:ID, :NAZWA, :KWOTA, :D, :G, :TS, :MEMO, :BIN, :FLAGA, :ILE, :ZNAK)"));
         const QString memo = QStringLiteral("Zażółć gęślą jaźń ") + QString(40000, QLatin1Char('x'));
         const QByteArray bin("\x00\x01\xff\x7f", 4);
         ins.param(QStringLiteral("ID")).setInt(1);
@@ -160,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(sel.field(QStringLiteral("KWOTA")).asString(), QStringLiteral("-262.5000"));
         QCOMPARE(sel.field(QStringLiteral("D")).asDate(), QDate(2024, 2, 29));
         QCOMPARE(sel.field(QStringLiteral("G")).asTime(), QTime(7, 45, 30));
-        QCOMPARE(sel.field(QStringLiteral("TS")).asDateTime(), QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59, 999)));
+        QCOMPARE(sel.field(QStringLiteral("TS")).asDateTime(),
+                 QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59, 999)));
         QCOMPARE(sel.field(QStringLiteral("MEMO")).asString(), memo);
         QCOMPARE(sel.field(QStringLiteral("BIN")).asBytes(), bin);
         QCOMPARE(sel.field(QStringLiteral("FLAGA")).asInt(), 1);
@@ -196,7 +198,8 @@ private Q_SLOTS:
     void textOutsideWin1250IsRefused()
     {
         fdb::Query ins(dm->Tr(), QStringLiteral("INSERT INTO T (ID, NAZWA) VALUES (3, :N)"));
-        QVERIFY_THROWS_EXCEPTION(fdb::TextEncodingError, ins.param(QStringLiteral("N")).setString(QStringLiteral("日本")));
+        QVERIFY_THROWS_EXCEPTION(fdb::TextEncodingError,
+                                 ins.param(QStringLiteral("N")).setString(QStringLiteral("日本")));
         // Nothing was written.
         fdb::Query sel(dm->Tr(), QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE ID = 3"));
         sel.execute();
@@ -206,9 +209,11 @@ private Q_SLOTS:
     void moneyScales()
     {
         // Money read from columns and expressions of other scales stays exact.
-        fdb::Query sel(dm->Tr(), QStringLiteral(
-            "SELECT CAST(12.5 AS NUMERIC(9,2)) AS A, CAST(-0.0001 AS NUMERIC(18,4)) AS B, 7 AS C "
-            "FROM RDB$DATABASE"));
+        fdb::Query sel(
+            dm->Tr(),
+            QStringLiteral(
+                "SELECT CAST(12.5 AS NUMERIC(9,2)) AS A, CAST(-0.0001 AS NUMERIC(18,4)) AS B, 7 AS C "
+                "FROM RDB$DATABASE"));
         sel.execute();
         QCOMPARE(sel.field(QStringLiteral("A")).asMoney(), Money::fromRaw(125000));
         QCOMPARE(sel.field(QStringLiteral("B")).asMoney(), Money::fromRaw(-1));
@@ -251,7 +256,8 @@ private Q_SLOTS:
         QVERIFY(!q.Execute());
         QVERIFY(q.failed());
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.Treść błędu : \"")), qPrintable(shown[0]));
+        QVERIFY2(shown[0].startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.Treść błędu : \"")),
+                 qPrintable(shown[0]));
         QVERIFY(shown[0].contains(QStringLiteral("PRIMARY")) || shown[0].contains(QStringLiteral("unique")));
         QVERIFY(shown[0].endsWith(QStringLiteral("\"SQL=\"INSERT INTO T (ID) VALUES (1000)\"")));
         // A statement the server cannot prepare is reported the same way.
@@ -280,33 +286,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("given"); // parameters set (to 1) before execute
-        QTest::addColumn<int>("nexts");         // -1: not executed; else next() calls after execute
-        QTest::addColumn<QString>("read");      // how the field `named` is read; empty: execute is refused
+        QTest::addColumn<int>("nexts"); // -1: not executed; else next() calls after execute
+        QTest::addColumn<QString>("read"); // how the field `named` is read; empty: execute is refused
         QTest::addColumn<QString>("error");
-        QTest::addColumn<QString>("named");     // what the message names
+        QTest::addColumn<QString>("named"); // what the message names
 
-        QTest::newRow("parameter never set")
-            << "INSERT INTO T (ID, NAZWA) VALUES (:ID, :NAZWA)" << QStringList{"ID"} << 0 << QString()
-            << "UnsetParameterError" << "NAZWA";
+        QTest::newRow("parameter never set") << "INSERT INTO T (ID, NAZWA) VALUES (:ID, :NAZWA)"
+                                             << QStringList{"ID"} << 0 << QString() << "UnsetParameterError"
+                                             << "NAZWA";
         QTest::newRow("parameter used twice, never set")
             << "SELECT ID FROM T WHERE ID = :ID OR ID = :ID + 1" << QStringList{} << 0 << QString()
-            << "UnsetParameterError" << "ID";
+            << "UnsetParameterError"
+            << "ID";
         QTest::newRow("named and positional parameters mixed")
             << "SELECT ID FROM T WHERE ID = :ID OR ID = ?" << QStringList{"ID"} << 0 << QString()
-            << "ParameterCountError" << "2";
-        QTest::newRow("read before execute")
-            << "SELECT ID FROM T" << QStringList{} << -1 << "asInt" << "NoCurrentRowError" << "ID";
+            << "ParameterCountError"
+            << "2";
+        QTest::newRow("read before execute") << "SELECT ID FROM T" << QStringList{} << -1 << "asInt"
+                                             << "NoCurrentRowError"
+                                             << "ID";
         QTest::newRow("read past the last row")
-            << "SELECT 7 AS N FROM RDB$DATABASE" << QStringList{} << 1 << "asInt" << "NoCurrentRowError" << "N";
+            << "SELECT 7 AS N FROM RDB$DATABASE" << QStringList{} << 1 << "asInt"
+            << "NoCurrentRowError"
+            << "N";
         QTest::newRow("read from no rows")
-            << "SELECT ID FROM T WHERE ID = :ID" << QStringList{"ID"} << 0 << "asInt" << "NoCurrentRowError"
+            << "SELECT ID FROM T WHERE ID = :ID" << QStringList{"ID"} << 0 << "asInt"
+            << "NoCurrentRowError"
             << "ID";
         QTest::newRow("NULL test past the last row")
-            << "SELECT NULL AS N FROM RDB$DATABASE" << QStringList{} << 1 << "isNull" << "NoCurrentRowError"
+            << "SELECT NULL AS N FROM RDB$DATABASE" << QStringList{} << 1 << "isNull"
+            << "NoCurrentRowError"
             << "N";
         QTest::newRow("money from a DOUBLE column")
-            << "SELECT CAST(0.1 AS DOUBLE PRECISION) AS ILE FROM RDB$DATABASE" << QStringList{} << 0 << "asMoney"
-            << "MoneyFromDoubleError" << "ILE";
+            << "SELECT CAST(0.1 AS DOUBLE PRECISION) AS ILE FROM RDB$DATABASE" << QStringList{} << 0
+            << "asMoney"
+            << "MoneyFromDoubleError"
+            << "ILE";
     }
 
     void refused()

@@ -5,8 +5,8 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/update/DatabaseUpdater.h"
 #include "support/TestDb.h"
 
@@ -51,8 +51,6 @@ QStringList argsSeenBy(const QString &folder)
         lines.removeLast();
     return lines;
 }
-
-
 
 TBazaDanych localFacility(const QString &path)
 {
@@ -118,15 +116,17 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/dane/Przedszkole Nr 1.fdb");
         QTest::newRow("local, embedded") << "" << false << "" << 3050 << path;
         QTest::newRow("local, embedded, other port") << "" << false << "" << 3051 << path;
-        QTest::newRow("local, server configured") << "10.0.0.2/3052" << false << "" << 3051
-                                                  << QString("127.0.0.1/3051:" + path);
-        QTest::newRow("local, server, port 0") << "srv" << false << "" << 0 << QString("127.0.0.1/3050:" + path);
+        QTest::newRow("local, server configured")
+            << "10.0.0.2/3052" << false << "" << 3051 << QString("127.0.0.1/3051:" + path);
+        QTest::newRow("local, server, port 0")
+            << "srv" << false << "" << 0 << QString("127.0.0.1/3050:" + path);
         QTest::newRow("remote") << "" << true << "serwer" << 3051 << QString("serwer/3051:" + path);
-        QTest::newRow("remote, default port") << "serwer" << true << "serwer" << 3050
-                                              << QString("serwer/3050:" + path);
-        QTest::newRow("remote, port 0") << "serwer" << true << "10.0.0.5" << 0 << QString("10.0.0.5/3050:" + path);
-        QTest::newRow("remote, negative port") << "serwer" << true << "10.0.0.5" << -1
-                                               << QString("10.0.0.5/3050:" + path);
+        QTest::newRow("remote, default port")
+            << "serwer" << true << "serwer" << 3050 << QString("serwer/3050:" + path);
+        QTest::newRow("remote, port 0")
+            << "serwer" << true << "10.0.0.5" << 0 << QString("10.0.0.5/3050:" + path);
+        QTest::newRow("remote, negative port")
+            << "serwer" << true << "10.0.0.5" << -1 << QString("10.0.0.5/3050:" + path);
     }
 
     void connectionStringFor()
@@ -172,9 +172,10 @@ private Q_SLOTS:
         f.BazaZdalna = true;
         f.IPBazyDanych = QStringLiteral("127.0.0.1");
         const QString message = dm->PolaczZBazaDanych(f);
-        QVERIFY2(message.startsWith(QStringLiteral("Program Fedmir pracuje w wersji jednostanowiskowej (wersja z "
-                                                   "osadzonym serwerem Firebird) i nie może się połączyć z placówką "
-                                                   "zdalną. ")),
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("Program Fedmir pracuje w wersji jednostanowiskowej (wersja z "
+                                    "osadzonym serwerem Firebird) i nie może się połączyć z placówką "
+                                    "zdalną. ")),
                  qPrintable(message));
         QVERIFY(message.size() > 140); // the sentence telling the user what to install follows
         QVERIFY(!dm->Polaczony());
@@ -214,24 +215,30 @@ private Q_SLOTS:
     // updater get a stand-in that would fail loudly and leave its arguments behind.
     void versionCheck_data()
     {
-        QTest::addColumn<QString>("version");   // the version row of the copy; "" for no file at all
+        QTest::addColumn<QString>("version"); // the version row of the copy; "" for no file at all
         QTest::addColumn<bool>("realUpdater");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QString>("versionAfter");
         QTest::addColumn<QString>("messageStart"); // "" when nothing may be shown
 
-        QTest::newRow("current version") << "57" << false << true << "57" << "";
-        QTest::newRow("older version is updated") << "56" << true << true << "57" << "";
-        QTest::newRow("missing file is created") << "" << true << true << "57" << "";
+        QTest::newRow("current version") << "57" << false << true << "57"
+                                         << "";
+        QTest::newRow("older version is updated") << "56" << true << true << "57"
+                                                  << "";
+        QTest::newRow("missing file is created") << "" << true << true << "57"
+                                                 << "";
         QTest::newRow("newer version is refused")
             << "58" << false << false << "58"
-            << "Dane placówki pochodzą z nowszej wersji programu Fedmir. Aby zapobiec utracie lub uszkodzeniu "
+            << "Dane placówki pochodzą z nowszej wersji programu Fedmir. Aby zapobiec utracie lub "
+               "uszkodzeniu "
                "danych program Fedmir nie połączy się z tą placówką.\r\n\r\n";
-        QTest::newRow("version not a number") << "5x" << false << false << "5x" << "Nie można odczytać wersji";
+        QTest::newRow("version not a number") << "5x" << false << false << "5x"
+                                              << "Nie można odczytać wersji";
         QTest::newRow("version row missing") << "<none>" << false << false << "<none>"
                                              << "Nie można odczytać wersji";
-        QTest::newRow("version without a step") << "12" << true << false << "12"
-                                                << "Nieprawidłowy początkowy krok aktualizacji. Kończę pracę.";
+        QTest::newRow("version without a step")
+            << "12" << true << false << "12"
+            << "Nieprawidłowy początkowy krok aktualizacji. Kończę pracę.";
     }
 
     void versionCheck()
@@ -251,8 +258,9 @@ private Q_SLOTS:
             if (version != QLatin1String("57"))
                 TestDb::setDataVersion(path, version);
         }
-        const QString folder = realUpdater ? QStringLiteral(FEDMIR_BIN_DIR)
-                                           : fakeProgramFolder(QStringLiteral("never"), QStringLiteral("exit 3"));
+        const QString folder = realUpdater
+            ? QStringLiteral(FEDMIR_BIN_DIR)
+            : fakeProgramFolder(QStringLiteral("never"), QStringLiteral("exit 3"));
         const auto dm = makeDm(folder);
 
         QString error;
@@ -278,14 +286,16 @@ private Q_SLOTS:
             QVERIFY(lines.contains(
                 QStringLiteral("Wersja bazy danych placówki do której próbujesz się połączyć: 58")));
             QVERIFY(lines.contains(QStringLiteral("Wersja bazy danych obsługiwana przez program: 57")));
-            QVERIFY(lines.last().startsWith(QStringLiteral("Aby rozwiązać ten problem, zainstaluj najnowszą wersję "
-                                                           "programu Fedmir")));
+            QVERIFY(lines.last().startsWith(
+                QStringLiteral("Aby rozwiązać ten problem, zainstaluj najnowszą wersję "
+                               "programu Fedmir")));
         }
         if (realUpdater && opened) {
             // The updater's messages reached the splash: its step, and the overall bar at the end.
             const QString step = version.isEmpty() ? QStringLiteral("[create]") : QStringLiteral("[56]");
-            QVERIFY2(statusLines.contains(QStringLiteral("Trwa wykonywanie skryptów [") + step + QLatin1Char(']')),
-                     qPrintable(statusLines.join(QLatin1Char('|'))));
+            QVERIFY2(
+                statusLines.contains(QStringLiteral("Trwa wykonywanie skryptów [") + step + QLatin1Char(']')),
+                qPrintable(statusLines.join(QLatin1Char('|'))));
             QVERIFY(!progressCalls.isEmpty());
             QCOMPARE(progressCalls.last(), qMakePair(100, 100));
             QVERIFY(hideCount > 0);
@@ -322,9 +332,13 @@ private Q_SLOTS:
 
         const QStringList args = argsSeenBy(folder);
         QCOMPARE(args.size(), 13 + stepStart.size());
-        QStringList expected{"/ScriptName", folder + "/update/fedmir.upr", "/DatabaseName", path, "/autorun",
-                             "/Silent", "/HWND", args.value(7), "/LOGPATH", work("logs")};
-        expected << stepStart << "/LOGMAX" << "/LibraryName" << args.value(args.size() - 1);
+        QStringList expected{"/ScriptName",   folder + "/update/fedmir.upr",
+                             "/DatabaseName", path,
+                             "/autorun",      "/Silent",
+                             "/HWND",         args.value(7),
+                             "/LOGPATH",      work("logs")};
+        expected << stepStart << "/LOGMAX"
+                 << "/LibraryName" << args.value(args.size() - 1);
         QCOMPARE(args, expected);
         QVERIFY(!args.value(7).isEmpty());
         QVERIFY(!args.last().isEmpty());
@@ -341,10 +355,11 @@ private Q_SLOTS:
         QTest::newRow("0: success") << "exit 0" << 0 << "";
         QTest::newRow("8: success too") << "exit 8" << 0 << "";
         for (int code = 1; code <= 7; ++code)
-            QTest::addRow("%d", code) << QStringLiteral("exit %1").arg(code) << code
-                                      << DatabaseUpdater::resultMessage(code);
+            QTest::addRow("%d", code)
+                << QStringLiteral("exit %1").arg(code) << code << DatabaseUpdater::resultMessage(code);
         QTest::newRow("3 text") << "exit 3" << 3 << "Błąd wykonania skryptu aktualizacji. Kończę pracę.";
-        QTest::newRow("killed") << "kill -KILL $$" << 4 << "Krytyczny błąd aplikacji aktualizującej. Kończę pracę.";
+        QTest::newRow("killed") << "kill -KILL $$" << 4
+                                << "Krytyczny błąd aplikacji aktualizującej. Kończę pracę.";
         QTest::newRow("no updater") << "" << 4 << MissingUpdater;
     }
 
@@ -369,7 +384,8 @@ private Q_SLOTS:
         else
             QCOMPARE(shown, QStringList{message});
         QCOMPARE(hideCount, 1);
-        QVERIFY(statusLines.contains(QStringLiteral("Trwa przygotowywanie do stworzenia/aktualizacji bazy danych")));
+        QVERIFY(statusLines.contains(
+            QStringLiteral("Trwa przygotowywanie do stworzenia/aktualizacji bazy danych")));
     }
 
     void aktualizacjaUnknownCodeIsAFailure()

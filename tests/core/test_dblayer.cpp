@@ -1,9 +1,9 @@
 // The second access layer, the transaction factory and the list condition.
 
 #include "core/db/DBLayer.h"
-#include "core/facility/TDM.h"
 #include "core/db/TFIBFactory.h"
 #include "core/db/WarunekListy.h"
+#include "core/facility/TDM.h"
 #include "support/TestDb.h"
 
 #include <QTest>
@@ -34,10 +34,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("two") << "1,5" << "(IDOKIENKA=1 OR IDOKIENKA=5) ";
-        QTest::newRow("one") << "7" << "(IDOKIENKA=7) ";
-        QTest::newRow("empty") << "" << "(IDOKIENKA=0)";
-        QTest::newRow("not numbers are left out") << "3,1 OR 1=1,x" << "(IDOKIENKA=3) ";
+        QTest::newRow("two") << "1,5"
+                             << "(IDOKIENKA=1 OR IDOKIENKA=5) ";
+        QTest::newRow("one") << "7"
+                             << "(IDOKIENKA=7) ";
+        QTest::newRow("empty") << ""
+                               << "(IDOKIENKA=0)";
+        QTest::newRow("not numbers are left out") << "3,1 OR 1=1,x"
+                                                  << "(IDOKIENKA=3) ";
     }
 
     void warunekListy()
@@ -49,8 +53,10 @@ private Q_SLOTS:
 
     void layerFollowsTheMainConnection()
     {
-        QCOMPARE(DBLayer().GetConnectionDefName(), QStringLiteral("Fedmir_Connection") + facility.PelnaNazwaPlikuBazyDanych);
-        auto q = DBLayer().GetQuery(QStringLiteral("INSERT INTO MAIL_LOG (MAIL, TOPIC, SENDRESULT) VALUES (:M, :T, -1)"));
+        QCOMPARE(DBLayer().GetConnectionDefName(),
+                 QStringLiteral("Fedmir_Connection") + facility.PelnaNazwaPlikuBazyDanych);
+        auto q = DBLayer().GetQuery(
+            QStringLiteral("INSERT INTO MAIL_LOG (MAIL, TOPIC, SENDRESULT) VALUES (:M, :T, -1)"));
         q->param(QStringLiteral("M")).setString(QStringLiteral("a@b.pl"));
         // A subject longer than the column is cut, not refused.
         q->param(QStringLiteral("T")).setString(QString(250, QLatin1Char('x')));
@@ -58,7 +64,8 @@ private Q_SLOTS:
         q->commit();
 
         // The main connection sees the committed row: the layer used a connection of its own.
-        fdb::Query check(dm->Tr(), QStringLiteral("SELECT CHAR_LENGTH(TOPIC) AS L FROM MAIL_LOG WHERE MAIL='a@b.pl'"));
+        fdb::Query check(dm->Tr(),
+                         QStringLiteral("SELECT CHAR_LENGTH(TOPIC) AS L FROM MAIL_LOG WHERE MAIL='a@b.pl'"));
         check.execute();
         QVERIFY(!check.eof());
         QCOMPARE(check.field(QStringLiteral("L")).asInt(), 200);
@@ -78,7 +85,8 @@ private Q_SLOTS:
         auto tr = TFIBFactory::instance().GetTransaction();
         QVERIFY(&tr->database() == &dm->DB());
         tr->start();
-        auto q = TFIBFactory::instance().GetQuery(*tr, QStringLiteral("SELECT COUNT(*) AS N FROM UZYTKOWNICY"));
+        auto q = TFIBFactory::instance().GetQuery(*tr,
+                                                  QStringLiteral("SELECT COUNT(*) AS N FROM UZYTKOWNICY"));
         q->execute();
         QVERIFY(q->field(QStringLiteral("N")).asInt() >= 1);
         q.reset();

@@ -79,9 +79,9 @@ private Q_SLOTS:
 
     void facilityToOpen_data()
     {
-        QTest::addColumn<QStringList>("names");  // the list, in its order
-        QTest::addColumn<int>("lastUsed");       // index of the facility used last; -1 none; -2 unknown id
-        QTest::addColumn<QString>("expected");   // "" for none
+        QTest::addColumn<QStringList>("names"); // the list, in its order
+        QTest::addColumn<int>("lastUsed"); // index of the facility used last; -1 none; -2 unknown id
+        QTest::addColumn<QString>("expected"); // "" for none
 
         QTest::newRow("used last") << QStringList{"A", "B", "C"} << 1 << "B";
         QTest::newRow("used last is the last one") << QStringList{"A", "B", "C"} << 2 << "C";
@@ -99,11 +99,11 @@ private Q_SLOTS:
 
         QStringList ids;
         for (const QString &n : names)
-            ids << FacilityList::addOrUpdate(m_list, n, QLatin1Char('/') + n + QStringLiteral(".fdb"), QString(),
-                                             3050, false, QString());
+            ids << FacilityList::addOrUpdate(m_list, n, QLatin1Char('/') + n + QStringLiteral(".fdb"),
+                                             QString(), 3050, false, QString());
         if (names.isEmpty()) {
-            const QString id = FacilityList::addOrUpdate(m_list, QStringLiteral("X"), QStringLiteral("/x.fdb"),
-                                                         QString(), 3050, false, QString());
+            const QString id = FacilityList::addOrUpdate(
+                m_list, QStringLiteral("X"), QStringLiteral("/x.fdb"), QString(), 3050, false, QString());
             FacilityList::remove(m_list, id);
         }
         if (lastUsed >= 0)
@@ -119,10 +119,7 @@ private Q_SLOTS:
         }
     }
 
-    void facilityToOpenWithoutList()
-    {
-        QVERIFY(!FacilityChoice::facilityToOpen(m_list).has_value());
-    }
+    void facilityToOpenWithoutList() { QVERIFY(!FacilityChoice::facilityToOpen(m_list).has_value()); }
 
     void facilityToOpenFromDamagedList()
     {
@@ -142,18 +139,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
 
         QTest::newRow("absolute path") << "/x/y.fdb" << false << "" << 3050 << "/x/y.fdb";
-        QTest::newRow("relative path becomes absolute") << "rel/a.fdb" << false << "" << 3050
-                                                        << QDir::current().absoluteFilePath("rel/a.fdb");
-        QTest::newRow("path with spaces") << "/dane/Przedszkole Nr 1.fdb" << false << "" << 3050
-                                          << "/dane/Przedszkole Nr 1.fdb";
+        QTest::newRow("relative path becomes absolute")
+            << "rel/a.fdb" << false << "" << 3050 << QDir::current().absoluteFilePath("rel/a.fdb");
+        QTest::newRow("path with spaces")
+            << "/dane/Przedszkole Nr 1.fdb" << false << "" << 3050 << "/dane/Przedszkole Nr 1.fdb";
         QTest::newRow("colon inside a path") << "/dane/a:b.fdb" << false << "" << 3050 << "/dane/a:b.fdb";
         QTest::newRow("server and path") << "srv:/data/a.fdb" << true << "srv" << 3050 << "/data/a.fdb";
-        QTest::newRow("server, port and path") << "10.0.0.5/3051:/d/a.fdb" << true << "10.0.0.5" << 3051
-                                               << "/d/a.fdb";
+        QTest::newRow("server, port and path")
+            << "10.0.0.5/3051:/d/a.fdb" << true << "10.0.0.5" << 3051 << "/d/a.fdb";
         QTest::newRow("named host with port") << "serwer.przedszkole.lan/3050:/srv/fedmir.fdb" << true
                                               << "serwer.przedszkole.lan" << 3050 << "/srv/fedmir.fdb";
-        QTest::newRow("server with a Windows path") << "srv:C:\\Bazy\\A.FDB" << true << "srv" << 3050
-                                                    << "C:\\Bazy\\A.FDB";
+        QTest::newRow("server with a Windows path")
+            << "srv:C:\\Bazy\\A.FDB" << true << "srv" << 3050 << "C:\\Bazy\\A.FDB";
         QTest::newRow("server alias") << "srv:fedmir" << true << "srv" << 3050 << "fedmir";
     }
 

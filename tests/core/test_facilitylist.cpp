@@ -93,7 +93,8 @@ void TestFacilityList::addCreatesTheFile()
     QDomDocument doc;
     QVERIFY(doc.setContent(content));
     QCOMPARE(doc.documentElement().tagName(), QStringLiteral("XML"));
-    const QDomElement baza = doc.documentElement().firstChildElement(QStringLiteral("bazy"))
+    const QDomElement baza = doc.documentElement()
+                                 .firstChildElement(QStringLiteral("bazy"))
                                  .firstChildElement(QStringLiteral("baza"));
     QCOMPARE(baza.attribute(QStringLiteral("Zdalna")), QStringLiteral("false"));
     QCOMPARE(baza.attribute(QStringLiteral("Port")), QStringLiteral("3050"));
@@ -181,11 +182,12 @@ void TestFacilityList::find()
 
 void TestFacilityList::entryWithoutPort()
 {
-    writeFile(m_file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XML><bazy>"
-                      "<baza Nazwa=\"Stara\" Plik=\"C:\\Bazy\\FEDMIR.FDB\" IP=\"\" Zdalna=\"false\""
-                      " UUID=\"{S}\"/>"
-                      "<baza Nazwa=\"Zepsuty port\" Plik=\"x\" Port=\"abc\" UUID=\"{P}\"/>"
-                      "</bazy></XML>");
+    writeFile(m_file,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<XML><bazy>"
+              "<baza Nazwa=\"Stara\" Plik=\"C:\\Bazy\\FEDMIR.FDB\" IP=\"\" Zdalna=\"false\""
+              " UUID=\"{S}\"/>"
+              "<baza Nazwa=\"Zepsuty port\" Plik=\"x\" Port=\"abc\" UUID=\"{P}\"/>"
+              "</bazy></XML>");
     const QVector<TBazaDanych> list = FacilityList::load(m_file);
     QCOMPARE(list.size(), 2);
     QCOMPARE(list[0].PortSerwera, 3050);
@@ -213,9 +215,9 @@ void TestFacilityList::remoteFlag()
     QFETCH(QString, stored);
     QFETCH(bool, remote);
     const QString attribute = stored.isNull() ? QString() : QStringLiteral(" Zdalna=\"%1\"").arg(stored);
-    writeFile(m_file, QStringLiteral("<XML><bazy><baza Nazwa=\"N\" UUID=\"{U}\"%1/></bazy></XML>")
-                          .arg(attribute)
-                          .toUtf8());
+    writeFile(
+        m_file,
+        QStringLiteral("<XML><bazy><baza Nazwa=\"N\" UUID=\"{U}\"%1/></bazy></XML>").arg(attribute).toUtf8());
     const QVector<TBazaDanych> list = FacilityList::load(m_file);
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].BazaZdalna, remote);
@@ -259,8 +261,9 @@ void TestFacilityList::localSettings()
     QCOMPARE(read(m_file, SkinKey, SkinDefault), QString());
 
     // Konfiguracja without the key: the default.
-    writeFile(m_file, "<XML><bazy/><Konfiguracja><OstatnioUzywanaPlacowka>{A}</OstatnioUzywanaPlacowka>"
-                      "</Konfiguracja></XML>");
+    writeFile(m_file,
+              "<XML><bazy/><Konfiguracja><OstatnioUzywanaPlacowka>{A}</OstatnioUzywanaPlacowka>"
+              "</Konfiguracja></XML>");
     QCOMPARE(read(m_file, SkinKey, SkinDefault), QStringLiteral("Office2007Blue"));
 
     write(m_file, SkinKey, QStringLiteral("Lilian"));
@@ -271,10 +274,11 @@ void TestFacilityList::localSettings()
 
 void TestFacilityList::changesKeepOtherContent()
 {
-    writeFile(m_file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<XML><Konfiguracja><Skin>Lilian</Skin><Inne>x</Inne></Konfiguracja>"
-                      "<bazy><baza Nazwa=\"A\" Plik=\"/a\" UUID=\"{A}\" Dodatkowy=\"zostaje\"/></bazy>"
-                      "</XML>");
+    writeFile(m_file,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<XML><Konfiguracja><Skin>Lilian</Skin><Inne>x</Inne></Konfiguracja>"
+              "<bazy><baza Nazwa=\"A\" Plik=\"/a\" UUID=\"{A}\" Dodatkowy=\"zostaje\"/></bazy>"
+              "</XML>");
     addLocal(m_file, QStringLiteral("A2"), QStringLiteral("{A}"));
     addLocal(m_file, QStringLiteral("B"), QStringLiteral("{B}"));
     QCOMPARE(LocalSettings::read(m_file, LocalSettings::SkinKey, LocalSettings::SkinDefault),
@@ -314,8 +318,7 @@ void TestFacilityList::damagedFileIsNeverOverwritten()
     } catch (const FacilityListError &e) {
         QVERIFY(e.message().contains(FacilityList::FileName));
     }
-    QVERIFY_THROWS_EXCEPTION(FacilityListError,
-                             addLocal(m_file, QStringLiteral("Nowa")));
+    QVERIFY_THROWS_EXCEPTION(FacilityListError, addLocal(m_file, QStringLiteral("Nowa")));
     QVERIFY_THROWS_EXCEPTION(FacilityListError, FacilityList::remove(m_file, QStringLiteral("{A}")));
     QVERIFY_THROWS_EXCEPTION(FacilityListError, FacilityList::setLastUsed(m_file, QStringLiteral("{A}")));
     QVERIFY_THROWS_EXCEPTION(FacilityListError,

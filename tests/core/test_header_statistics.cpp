@@ -6,66 +6,64 @@ namespace {
 
 // What the statistics service of Firebird 3.0.11 wrote for a new database whose sweep interval
 // was set to 12345 (isc_info_svc_to_eof, byte for byte).
-const char *const Firebird3Output =
-    "\n"
-    "Database \"/tmp/x.fdb\"\n"
-    "Gstat execution time Tue Dec 15 02:19:13 2026\n"
-    "\n"
-    "Database header page information:\n"
-    "\tFlags\t\t\t0\n"
-    "\tGeneration\t\t6\n"
-    "\tSystem Change Number\t0\n"
-    "\tPage size\t\t8192\n"
-    "\tODS version\t\t12.0\n"
-    "\tOldest transaction\t1\n"
-    "\tOldest active\t\t2\n"
-    "\tOldest snapshot\t\t2\n"
-    "\tNext transaction\t3\n"
-    "\tSequence number\t\t0\n"
-    "\tNext attachment ID\t3\n"
-    "\tImplementation\t\tHW=AMD/Intel/x64 little-endian OS=Linux CC=gcc\n"
-    "\tShadow count\t\t0\n"
-    "\tPage buffers\t\t0\n"
-    "\tNext header page\t0\n"
-    "\tDatabase dialect\t3\n"
-    "\tCreation date\t\tDec 15, 2026 2:19:08\n"
-    "\tAttributes\t\tforce write\n"
-    "\n"
-    "    Variable header data:\n"
-    "\tSweep interval:\t\t12345\n"
-    "\t*END*\n"
-    "Gstat completion time Tue Dec 15 02:19:13 2026\n"
-    "\n";
+const char *const Firebird3Output = "\n"
+                                    "Database \"/tmp/x.fdb\"\n"
+                                    "Gstat execution time Tue Dec 15 02:19:13 2026\n"
+                                    "\n"
+                                    "Database header page information:\n"
+                                    "\tFlags\t\t\t0\n"
+                                    "\tGeneration\t\t6\n"
+                                    "\tSystem Change Number\t0\n"
+                                    "\tPage size\t\t8192\n"
+                                    "\tODS version\t\t12.0\n"
+                                    "\tOldest transaction\t1\n"
+                                    "\tOldest active\t\t2\n"
+                                    "\tOldest snapshot\t\t2\n"
+                                    "\tNext transaction\t3\n"
+                                    "\tSequence number\t\t0\n"
+                                    "\tNext attachment ID\t3\n"
+                                    "\tImplementation\t\tHW=AMD/Intel/x64 little-endian OS=Linux CC=gcc\n"
+                                    "\tShadow count\t\t0\n"
+                                    "\tPage buffers\t\t0\n"
+                                    "\tNext header page\t0\n"
+                                    "\tDatabase dialect\t3\n"
+                                    "\tCreation date\t\tDec 15, 2026 2:19:08\n"
+                                    "\tAttributes\t\tforce write\n"
+                                    "\n"
+                                    "    Variable header data:\n"
+                                    "\tSweep interval:\t\t12345\n"
+                                    "\t*END*\n"
+                                    "Gstat completion time Tue Dec 15 02:19:13 2026\n"
+                                    "\n";
 
 // The same report from a Firebird 2.5 server on Windows: a checksum, a bumped transaction
 // and an implementation ID, a Windows path with spaces, CR LF line ends.
-const char *const Firebird25Output =
-    "\r\n"
-    "Database \"C:\\Program Files\\Fedmir\\Bazy\\Placówka nr 1.fdb\"\r\n"
-    "Database header page information:\r\n"
-    "\tFlags\t\t\t0\r\n"
-    "\tChecksum\t\t12345\r\n"
-    "\tGeneration\t\t2301\r\n"
-    "\tPage size\t\t4096\r\n"
-    "\tODS version\t\t11.2\r\n"
-    "\tOldest transaction\t2290\r\n"
-    "\tOldest active\t\t2291\r\n"
-    "\tOldest snapshot\t\t2291\r\n"
-    "\tNext transaction\t2295\r\n"
-    "\tBumped transaction\t1\r\n"
-    "\tSequence number\t\t0\r\n"
-    "\tNext attachment ID\t1022\r\n"
-    "\tImplementation ID\t16\r\n"
-    "\tShadow count\t\t0\r\n"
-    "\tPage buffers\t\t0\r\n"
-    "\tNext header page\t0\r\n"
-    "\tDatabase dialect\t3\r\n"
-    "\tCreation date\t\tSep 1, 2014 10:15:22\r\n"
-    "\tAttributes\t\t\r\n"
-    "\r\n"
-    "    Variable header data:\r\n"
-    "\tSweep interval:\t\t20000\r\n"
-    "\t*END*\r\n";
+const char *const Firebird25Output = "\r\n"
+                                     "Database \"C:\\Program Files\\Fedmir\\Bazy\\Placówka nr 1.fdb\"\r\n"
+                                     "Database header page information:\r\n"
+                                     "\tFlags\t\t\t0\r\n"
+                                     "\tChecksum\t\t12345\r\n"
+                                     "\tGeneration\t\t2301\r\n"
+                                     "\tPage size\t\t4096\r\n"
+                                     "\tODS version\t\t11.2\r\n"
+                                     "\tOldest transaction\t2290\r\n"
+                                     "\tOldest active\t\t2291\r\n"
+                                     "\tOldest snapshot\t\t2291\r\n"
+                                     "\tNext transaction\t2295\r\n"
+                                     "\tBumped transaction\t1\r\n"
+                                     "\tSequence number\t\t0\r\n"
+                                     "\tNext attachment ID\t1022\r\n"
+                                     "\tImplementation ID\t16\r\n"
+                                     "\tShadow count\t\t0\r\n"
+                                     "\tPage buffers\t\t0\r\n"
+                                     "\tNext header page\t0\r\n"
+                                     "\tDatabase dialect\t3\r\n"
+                                     "\tCreation date\t\tSep 1, 2014 10:15:22\r\n"
+                                     "\tAttributes\t\t\r\n"
+                                     "\r\n"
+                                     "    Variable header data:\r\n"
+                                     "\tSweep interval:\t\t20000\r\n"
+                                     "\t*END*\r\n";
 
 QVariant fieldOf(const DatabaseInfoRecord &r, const QString &name)
 {
@@ -123,10 +121,10 @@ void TestHeaderStatistics::firebird3Output()
     QCOMPARE(r.OldestActive, 2);
     QCOMPARE(r.OldestSnapshot, 2);
     QCOMPARE(r.NextTransaction, 3);
-    QCOMPARE(r.BumpedTransaction, -1);   // not reported by Firebird 3
+    QCOMPARE(r.BumpedTransaction, -1); // not reported by Firebird 3
     QCOMPARE(r.SequenceNumber, 0);
     QCOMPARE(r.NextAttachmentID, 3);
-    QCOMPARE(r.ImplementationID, -1);    // Firebird 3 writes "Implementation" with a text
+    QCOMPARE(r.ImplementationID, -1); // Firebird 3 writes "Implementation" with a text
     QCOMPARE(r.ShadowCount, 0);
     QCOMPARE(r.PageBuffers, 0);
     QCOMPARE(r.NextHeaderPage, 0);
@@ -144,7 +142,8 @@ void TestHeaderStatistics::field_data()
 
     const QString fb25 = QString::fromUtf8(Firebird25Output);
     QTest::newRow("2.5 path with spaces and Polish letters")
-        << fb25 << "Database" << QVariant(QStringLiteral("C:\\Program Files\\Fedmir\\Bazy\\Placówka nr 1.fdb"));
+        << fb25 << "Database"
+        << QVariant(QStringLiteral("C:\\Program Files\\Fedmir\\Bazy\\Placówka nr 1.fdb"));
     QTest::newRow("2.5 checksum") << fb25 << "Checksum" << QVariant(QStringLiteral("12345"));
     QTest::newRow("2.5 ODS") << fb25 << "ODSVersion" << QVariant(QStringLiteral("11.2"));
     QTest::newRow("2.5 page size") << fb25 << "PageSize" << QVariant(4096);
@@ -152,41 +151,50 @@ void TestHeaderStatistics::field_data()
     QTest::newRow("2.5 implementation ID") << fb25 << "ImplementationID" << QVariant(16);
     QTest::newRow("2.5 next attachment") << fb25 << "NextAttachmentID" << QVariant(1022);
     QTest::newRow("2.5 dialect") << fb25 << "DatabaseDialect" << QVariant(3);
-    QTest::newRow("2.5 creation date") << fb25 << "CreationDate" << QVariant(QStringLiteral("Sep 1, 2014 10:15:22"));
+    QTest::newRow("2.5 creation date")
+        << fb25 << "CreationDate" << QVariant(QStringLiteral("Sep 1, 2014 10:15:22"));
     QTest::newRow("2.5 empty attributes") << fb25 << "Attributes" << QVariant(QString());
     QTest::newRow("2.5 sweep interval") << fb25 << "SweepInterval" << QVariant(20000);
 
     QTest::newRow("path without quotes")
-        << "Database /var/lib/fedmir/FEDMIR.FDB\n" << "Database" << QVariant(QStringLiteral("/var/lib/fedmir/FEDMIR.FDB"));
+        << "Database /var/lib/fedmir/FEDMIR.FDB\n"
+        << "Database" << QVariant(QStringLiteral("/var/lib/fedmir/FEDMIR.FDB"));
     QTest::newRow("spaces inside the quotes are trimmed")
-        << "Database \" /srv/a b.fdb \"\n" << "Database" << QVariant(QStringLiteral("/srv/a b.fdb"));
-    QTest::newRow("tab after Database")
-        << "Database\t\"/srv/x.fdb\"\n" << "Database" << QVariant(QStringLiteral("/srv/x.fdb"));
-    QTest::newRow("header line is not the path")
-        << "Database header page information:\n" << "Database" << QVariant(QString());
+        << "Database \" /srv/a b.fdb \"\n"
+        << "Database" << QVariant(QStringLiteral("/srv/a b.fdb"));
+    QTest::newRow("tab after Database") << "Database\t\"/srv/x.fdb\"\n"
+                                        << "Database" << QVariant(QStringLiteral("/srv/x.fdb"));
+    QTest::newRow("header line is not the path") << "Database header page information:\n"
+                                                 << "Database" << QVariant(QString());
     QTest::newRow("later Database lines keep the path")
         << "Database \"/srv/x.fdb\"\n\tDatabase GUID:\t{0A1B2C3D-0000-4000-8000-000000000001}\n\t*END*\n"
         << "Database" << QVariant(QStringLiteral("/srv/x.fdb"));
 
-    QTest::newRow("labels in any case") << "\tPAGE SIZE\t\t16384\n" << "PageSize" << QVariant(16384);
-    QTest::newRow("lower-case text label") << "\tods VERSION\t\t11.1\n" << "ODSVersion" << QVariant(QStringLiteral("11.1"));
-    QTest::newRow("spaces instead of tabs") << "    Page size       8192\n" << "PageSize" << QVariant(8192);
-    QTest::newRow("number that is not a number") << "\tPage size\t\tabc\n" << "PageSize" << QVariant(-1);
-    QTest::newRow("missing number") << "\tOldest active\t\t\n" << "OldestActive" << QVariant(-1);
-    QTest::newRow("sweep interval without colon")
-        << "\tSweep interval\t20000\n" << "SweepInterval" << QVariant(20000);
-    QTest::newRow("sweep interval not a number")
-        << "\tSweep interval:\t\tnone\n" << "SweepInterval" << QVariant(-1);
-    QTest::newRow("dialect is a number, not the path")
-        << "\tDatabase dialect\t1\n" << "DatabaseDialect" << QVariant(1);
-    QTest::newRow("dialect line leaves the path alone")
-        << "\tDatabase dialect\t1\n" << "Database" << QVariant(QString());
+    QTest::newRow("labels in any case") << "\tPAGE SIZE\t\t16384\n"
+                                        << "PageSize" << QVariant(16384);
+    QTest::newRow("lower-case text label") << "\tods VERSION\t\t11.1\n"
+                                           << "ODSVersion" << QVariant(QStringLiteral("11.1"));
+    QTest::newRow("spaces instead of tabs") << "    Page size       8192\n"
+                                            << "PageSize" << QVariant(8192);
+    QTest::newRow("number that is not a number") << "\tPage size\t\tabc\n"
+                                                 << "PageSize" << QVariant(-1);
+    QTest::newRow("missing number") << "\tOldest active\t\t\n"
+                                    << "OldestActive" << QVariant(-1);
+    QTest::newRow("sweep interval without colon") << "\tSweep interval\t20000\n"
+                                                  << "SweepInterval" << QVariant(20000);
+    QTest::newRow("sweep interval not a number") << "\tSweep interval:\t\tnone\n"
+                                                 << "SweepInterval" << QVariant(-1);
+    QTest::newRow("dialect is a number, not the path") << "\tDatabase dialect\t1\n"
+                                                       << "DatabaseDialect" << QVariant(1);
+    QTest::newRow("dialect line leaves the path alone") << "\tDatabase dialect\t1\n"
+                                                        << "Database" << QVariant(QString());
     QTest::newRow("text after the end marker is ignored")
-        << "\tPage size\t\t4096\n\t*END*\n\tPage size\t\t8192\n" << "PageSize" << QVariant(4096);
-    QTest::newRow("end marker inside a line cuts there")
-        << "\tPage size\t\t4096 *END* 8192\n" << "PageSize" << QVariant(4096);
-    QTest::newRow("unknown lines ignored")
-        << "\tSystem Change Number\t7\n" << "SequenceNumber" << QVariant(-1);
+        << "\tPage size\t\t4096\n\t*END*\n\tPage size\t\t8192\n"
+        << "PageSize" << QVariant(4096);
+    QTest::newRow("end marker inside a line cuts there") << "\tPage size\t\t4096 *END* 8192\n"
+                                                         << "PageSize" << QVariant(4096);
+    QTest::newRow("unknown lines ignored") << "\tSystem Change Number\t7\n"
+                                           << "SequenceNumber" << QVariant(-1);
 }
 
 void TestHeaderStatistics::field()

@@ -65,8 +65,8 @@ void TestInstallationSettings::serverAddress_data()
     QTest::newRow("host and port") << QStringLiteral("localhost/3055") << true << QStringLiteral("localhost")
                                    << 3055;
     QTest::newRow("port not a number") << QStringLiteral("srv/abc") << true << QStringLiteral("srv") << 3050;
-    QTest::newRow("port out of range") << QStringLiteral("srv/70000") << true << QStringLiteral("srv")
-                                       << 3050;
+    QTest::newRow("port out of range")
+        << QStringLiteral("srv/70000") << true << QStringLiteral("srv") << 3050;
 }
 
 void TestInstallationSettings::serverAddress()

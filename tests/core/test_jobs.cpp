@@ -30,7 +30,9 @@ struct Dziennik
     void sluchaj(Job &job)
     {
         QThread *wlasciciel = QThread::currentThread();
-        const auto sprawdz = [this, wlasciciel] { obcyWatek = obcyWatek || QThread::currentThread() != wlasciciel; };
+        const auto sprawdz = [this, wlasciciel] {
+            obcyWatek = obcyWatek || QThread::currentThread() != wlasciciel;
+        };
         QObject::connect(&job, &Job::recordAdded, &job, [this, sprawdz](const JobRecord &r) {
             sprawdz();
             ++rekordy;
@@ -138,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(zaczete.load(), skonczone.load());
         QVERIFY(przyPrzerwaniu >= 5);
         if (czytaPrzerwanie)
-            QVERIFY2(skonczone < jednostki && skonczone >= przyPrzerwaniu, qPrintable(QString::number(skonczone)));
+            QVERIFY2(skonczone < jednostki && skonczone >= przyPrzerwaniu,
+                     qPrintable(QString::number(skonczone)));
         else
             QCOMPARE(skonczone.load(), jednostki);
     }
@@ -173,8 +176,9 @@ private Q_SLOTS:
         QCOMPARE(job.failure(), komunikat);
         QCOMPARE(koniec.first().at(1).toString(), komunikat);
         // What the work reported before it failed still arrives, before the end.
-        QCOMPARE(d.zdarzenia,
-                 (QStringList{QStringLiteral("rekord 1 przed błędem"), QStringLiteral("koniec ") + komunikat}));
+        QCOMPARE(
+            d.zdarzenia,
+            (QStringList{QStringLiteral("rekord 1 przed błędem"), QStringLiteral("koniec ") + komunikat}));
         QCOMPARE(job.records().first().kind, JobRecord::Kind::Warning);
     }
 
@@ -193,7 +197,8 @@ private Q_SLOTS:
         job.start(withOwnAttachment(db.params(), [](JobContext &ctx, fdb::Database &wlasna) {
             fdb::Transaction t(wlasna);
             t.start();
-            fdb::Query q(t, QStringLiteral("INSERT INTO SALE (NAZWASALI) VALUES ('Sala zadania') RETURNING IDSALI"));
+            fdb::Query q(
+                t, QStringLiteral("INSERT INTO SALE (NAZWASALI) VALUES ('Sala zadania') RETURNING IDSALI"));
             q.execute();
             ctx.add(QString::number(q.field(0).asInt()), QStringLiteral("dodana"));
             t.commit();
@@ -211,7 +216,8 @@ private Q_SLOTS:
         brak.database = QDir(TestDb::workDir()).filePath(QStringLiteral("nie-ma-takiej.fdb"));
         bool uruchomiona = false;
         QSignalSpy koniec2(&job, &Job::finished);
-        job.start(withOwnAttachment(brak, [&uruchomiona](JobContext &, fdb::Database &) { uruchomiona = true; }));
+        job.start(
+            withOwnAttachment(brak, [&uruchomiona](JobContext &, fdb::Database &) { uruchomiona = true; }));
         QVERIFY(czekaj(koniec2));
         QCOMPARE(job.outcome(), JobOutcome::Failed);
         QVERIFY(!job.failure().isEmpty());
@@ -237,10 +243,11 @@ private Q_SLOTS:
         QCOMPARE(watek, QThread::currentThread());
         QCOMPARE(koniec.count(), 1);
         QCOMPARE(job.outcome(), JobOutcome::Done);
-        QCOMPARE(d.zdarzenia, (QStringList{QStringLiteral("rekord 1 zrobione"), QStringLiteral("postęp 1/3"),
-                                           QStringLiteral("rekord 2 zrobione"), QStringLiteral("postęp 2/3"),
-                                           QStringLiteral("rekord 3 zrobione"), QStringLiteral("postęp 3/3"),
-                                           QStringLiteral("koniec ")}));
+        QCOMPARE(d.zdarzenia,
+                 (QStringList{QStringLiteral("rekord 1 zrobione"), QStringLiteral("postęp 1/3"),
+                              QStringLiteral("rekord 2 zrobione"), QStringLiteral("postęp 2/3"),
+                              QStringLiteral("rekord 3 zrobione"), QStringLiteral("postęp 3/3"),
+                              QStringLiteral("koniec ")}));
     }
 
     void usunieciePodczasPracy()

@@ -35,8 +35,10 @@ private:
         TestDb::open(other, fac.path());
         fdb::Transaction tr(other);
         tr.start();
-        fdb::Query q(tr, QStringLiteral(
-            "SELECT IDUZYTKOWNIKA, WARTOSC FROM SYSTEM WHERE NAZWA = :NAZWA ORDER BY IDUZYTKOWNIKA"));
+        fdb::Query q(
+            tr,
+            QStringLiteral(
+                "SELECT IDUZYTKOWNIKA, WARTOSC FROM SYSTEM WHERE NAZWA = :NAZWA ORDER BY IDUZYTKOWNIKA"));
         q.param(QStringLiteral("NAZWA")).setString(name);
         q.execute();
         QStringList rows;

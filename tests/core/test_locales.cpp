@@ -81,9 +81,9 @@ void TestLocales::changeComasToDots()
 void TestLocales::monthNames()
 {
     const QStringList expected = {
-        QStringLiteral("styczeń"), QStringLiteral("luty"), QStringLiteral("marzec"),
-        QStringLiteral("kwiecień"), QStringLiteral("maj"), QStringLiteral("czerwiec"),
-        QStringLiteral("lipiec"), QStringLiteral("sierpień"), QStringLiteral("wrzesień"),
+        QStringLiteral("styczeń"),     QStringLiteral("luty"),     QStringLiteral("marzec"),
+        QStringLiteral("kwiecień"),    QStringLiteral("maj"),      QStringLiteral("czerwiec"),
+        QStringLiteral("lipiec"),      QStringLiteral("sierpień"), QStringLiteral("wrzesień"),
         QStringLiteral("październik"), QStringLiteral("listopad"), QStringLiteral("grudzień")};
     for (int m = 1; m <= 12; ++m)
         QCOMPARE(TkxLocales::MonthName(m), expected.at(m - 1));

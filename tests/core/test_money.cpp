@@ -43,10 +43,10 @@ void TestMoney::parse_data()
     QTest::newRow("Polish comma") << "1234,5" << true << qint64(12345000);
     QTest::newRow("dot") << "-12.3" << true << qint64(-123000);
     QTest::newRow("grouped with spaces") << "1 234,50" << true << qint64(12345000);
-    QTest::newRow("grouped with no-break spaces") << QString("1" + nbsp + "234" + nbsp + "567,89") << true
-                                                  << qint64(12345678900);
-    QTest::newRow("grouped with narrow no-break space") << QString("1" + narrow + "234,50") << true
-                                                        << qint64(12345000);
+    QTest::newRow("grouped with no-break spaces")
+        << QString("1" + nbsp + "234" + nbsp + "567,89") << true << qint64(12345678900);
+    QTest::newRow("grouped with narrow no-break space")
+        << QString("1" + narrow + "234,50") << true << qint64(12345000);
     QTest::newRow("currency suffix") << "1 234,50 zł" << true << qint64(12345000);
     QTest::newRow("currency suffix glued") << "12,30zł" << true << qint64(123000);
     QTest::newRow("surrounding blanks") << "  7  " << true << qint64(70000);
@@ -136,15 +136,17 @@ void TestMoney::mulDiv_data()
 
     QTest::newRow("exact") << qint64(1000000) << qint64(3) << qint64(4) << qint64(750000) << qint64(750000);
     QTest::newRow("a third") << qint64(1000000) << qint64(1) << qint64(3) << qint64(333333) << qint64(333333);
-    QTest::newRow("two thirds") << qint64(1000000) << qint64(2) << qint64(3) << qint64(666667) << qint64(666667);
+    QTest::newRow("two thirds") << qint64(1000000) << qint64(2) << qint64(3) << qint64(666667)
+                                << qint64(666667);
     QTest::newRow("days of a month") << qint64(3500000) << qint64(7) << qint64(30) << qint64(816667)
                                      << qint64(816667);
     QTest::newRow("half, even below") << qint64(5) << qint64(1) << qint64(2) << qint64(2) << qint64(3);
     QTest::newRow("half, odd below") << qint64(7) << qint64(1) << qint64(2) << qint64(4) << qint64(4);
     QTest::newRow("negative amount half") << qint64(-5) << qint64(1) << qint64(2) << qint64(-2) << qint64(-3);
-    QTest::newRow("negative numerator half") << qint64(5) << qint64(-1) << qint64(2) << qint64(-2) << qint64(-3);
-    QTest::newRow("negative denominator half") << qint64(5) << qint64(1) << qint64(-2) << qint64(-2)
-                                               << qint64(-3);
+    QTest::newRow("negative numerator half")
+        << qint64(5) << qint64(-1) << qint64(2) << qint64(-2) << qint64(-3);
+    QTest::newRow("negative denominator half")
+        << qint64(5) << qint64(1) << qint64(-2) << qint64(-2) << qint64(-3);
     QTest::newRow("both negative half") << qint64(-5) << qint64(1) << qint64(-2) << qint64(2) << qint64(3);
     QTest::newRow("negative odd half") << qint64(-7) << qint64(1) << qint64(2) << qint64(-4) << qint64(-4);
     // The product does not fit 64 bits; the result does.
@@ -307,34 +309,41 @@ void TestMoney::checkedArithmetic_data()
     QTest::newRow("sum at the top fits") << "+" << max - 1 << qint64(1) << qint64(0) << QString() << max;
     QTest::newRow("sum past the top") << "+" << max << qint64(1) << qint64(0) << "overflow" << qint64(0);
     QTest::newRow("sum past the bottom") << "+" << min << qint64(-1) << qint64(0) << "overflow" << qint64(0);
-    QTest::newRow("added in place past the top") << "+=" << max << max << qint64(0) << "overflow" << qint64(0);
-    QTest::newRow("difference at the bottom fits") << "-" << min + 1 << qint64(1) << qint64(0) << QString() << min;
-    QTest::newRow("difference past the bottom") << "-" << min << qint64(1) << qint64(0) << "overflow" << qint64(0);
-    QTest::newRow("difference past the top") << "-" << max << qint64(-1) << qint64(0) << "overflow" << qint64(0);
-    QTest::newRow("taken in place past the bottom") << "-=" << min << max << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("added in place past the top")
+        << "+=" << max << max << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("difference at the bottom fits")
+        << "-" << min + 1 << qint64(1) << qint64(0) << QString() << min;
+    QTest::newRow("difference past the bottom")
+        << "-" << min << qint64(1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("difference past the top")
+        << "-" << max << qint64(-1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("taken in place past the bottom")
+        << "-=" << min << max << qint64(0) << "overflow" << qint64(0);
     QTest::newRow("product fits") << "*" << max / 3 << qint64(3) << qint64(0) << QString() << max / 3 * 3;
-    QTest::newRow("product past the top") << "*" << max / 3 + 1 << qint64(3) << qint64(0) << "overflow"
-                                          << qint64(0);
-    QTest::newRow("product past the bottom") << "*" << min << qint64(-1) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("product past the top")
+        << "*" << max / 3 + 1 << qint64(3) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("product past the bottom")
+        << "*" << min << qint64(-1) << qint64(0) << "overflow" << qint64(0);
     QTest::newRow("negated bottom") << "negate" << min << qint64(0) << qint64(0) << "overflow" << qint64(0);
     QTest::newRow("absolute bottom") << "abs" << min << qint64(0) << qint64(0) << "overflow" << qint64(0);
-    QTest::newRow("share past the top") << "mulDiv" << max << qint64(3) << qint64(2) << "overflow" << qint64(0);
-    QTest::newRow("share past the bottom") << "mulDiv" << max << qint64(-3) << qint64(2) << "overflow"
-                                           << qint64(0);
-    QTest::newRow("share with a large product fits") << "mulDiv" << max << qint64(7) << qint64(7) << QString()
-                                                     << max;
-    QTest::newRow("share of nothing by zero") << "mulDiv" << qint64(0) << qint64(1) << qint64(0) << "division"
-                                              << qint64(0);
+    QTest::newRow("share past the top")
+        << "mulDiv" << max << qint64(3) << qint64(2) << "overflow" << qint64(0);
+    QTest::newRow("share past the bottom")
+        << "mulDiv" << max << qint64(-3) << qint64(2) << "overflow" << qint64(0);
+    QTest::newRow("share with a large product fits")
+        << "mulDiv" << max << qint64(7) << qint64(7) << QString() << max;
+    QTest::newRow("share of nothing by zero")
+        << "mulDiv" << qint64(0) << qint64(1) << qint64(0) << "division" << qint64(0);
     QTest::newRow("share by zero") << "mulDiv" << qint64(10000) << qint64(3) << qint64(0) << "division"
                                    << qint64(0);
-    QTest::newRow("rounded division by zero") << "divRound" << qint64(10000) << qint64(0) << qint64(0)
-                                              << "division" << qint64(0);
-    QTest::newRow("zlote past the top") << "fromZlote" << max / 10000 + 1 << qint64(0) << qint64(0) << "overflow"
-                                        << qint64(0);
-    QTest::newRow("grosze scale past the top") << "fromScaled" << max / 100 + 1 << qint64(2) << qint64(0)
-                                               << "overflow" << qint64(0);
-    QTest::newRow("six decimals past the top") << "toScaled" << max / 100 + 1 << qint64(6) << qint64(0)
-                                               << "overflow" << qint64(0);
+    QTest::newRow("rounded division by zero")
+        << "divRound" << qint64(10000) << qint64(0) << qint64(0) << "division" << qint64(0);
+    QTest::newRow("zlote past the top")
+        << "fromZlote" << max / 10000 + 1 << qint64(0) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("grosze scale past the top")
+        << "fromScaled" << max / 100 + 1 << qint64(2) << qint64(0) << "overflow" << qint64(0);
+    QTest::newRow("six decimals past the top")
+        << "toScaled" << max / 100 + 1 << qint64(6) << qint64(0) << "overflow" << qint64(0);
 }
 
 void TestMoney::checkedArithmetic()

@@ -5,8 +5,8 @@
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "support/TestDb.h"
 
 #include <QDeadlineTimer>
@@ -136,7 +136,7 @@ class TestMultiProcess : public QObject
 
     StartEnvironment m_start;
     QString m_facility; // demo data, calculated by a child while others open it
-    QString m_plain;    // the template's copy the engine-folder rows open
+    QString m_plain; // the template's copy the engine-folder rows open
 
     QProcessEnvironment childEnvironment() const
     {
@@ -191,8 +191,8 @@ private Q_SLOTS:
         m_facility = TestDb::freshCopy(QStringLiteral("demo"));
         const Run demo = cli(m_facility,
                              {QStringLiteral("demo-data"), QStringLiteral("--children"), QStringLiteral("60"),
-                              QStringLiteral("--date"), QStringLiteral("2024-03-15"), QStringLiteral("--months"),
-                              QStringLiteral("3")},
+                              QStringLiteral("--date"), QStringLiteral("2024-03-15"),
+                              QStringLiteral("--months"), QStringLiteral("3")},
                              childEnvironment());
         QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
     }
@@ -205,9 +205,10 @@ private Q_SLOTS:
         QProcess calculation;
         calculation.setProcessEnvironment(childEnvironment());
         calculation.setStandardOutputFile(TestDb::workDir() + QStringLiteral("/calculate.out"));
-        calculation.start(cliPath(), {QStringLiteral("--database"), m_facility, QStringLiteral("calculate"),
-                                      QStringLiteral("--from"), QStringLiteral("2024-01"), QStringLiteral("--to"),
-                                      QStringLiteral("2024-03")});
+        calculation.start(cliPath(),
+                          {QStringLiteral("--database"), m_facility, QStringLiteral("calculate"),
+                           QStringLiteral("--from"), QStringLiteral("2024-01"), QStringLiteral("--to"),
+                           QStringLiteral("2024-03")});
         QVERIFY2(calculation.waitForStarted(30000), qPrintable(calculation.errorString()));
         pipe.writerOpened();
         const auto guardianLine = [](const QString &line) {

@@ -19,8 +19,8 @@ void touch(const QString &path)
 // The getters in the order the folders are set up.
 QStringList pathsInOrder(const IContextAppPaths &p)
 {
-    return {p.AppPath(),  p.CommonAppDataPath(), p.UserAppDataPath(),     p.LogPath(),
-            p.TempPath(), p.ReportsPath(),       p.ArchivePath(),         p.DatabaseDefaultPath(),
+    return {p.AppPath(),         p.CommonAppDataPath(), p.UserAppDataPath(), p.LogPath(),
+            p.TempPath(),        p.ReportsPath(),       p.ArchivePath(),     p.DatabaseDefaultPath(),
             p.UserSettingsPath()};
 }
 
@@ -30,8 +30,7 @@ class EnvGuard
 public:
     explicit EnvGuard(const char *name)
         : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-    }
+    { }
     ~EnvGuard()
     {
         if (m_wasSet)
@@ -74,12 +73,12 @@ void TestPaths::safeFileName_data()
     QTest::addColumn<QString>("safe");
 
     for (const QChar c : QStringLiteral("#%&*:<>?/\\{|}"))
-        QTest::addRow("char %s", qPrintable(QString(c))) << (QStringLiteral("a") + c + QStringLiteral("b"))
-                                                          << QStringLiteral("a_b");
+        QTest::addRow("char %s", qPrintable(QString(c)))
+            << (QStringLiteral("a") + c + QStringLiteral("b")) << QStringLiteral("a_b");
     QTest::newRow("all at once") << QStringLiteral("a#b%c&d*e:f<g>h?i/j\\k{l|m}n")
                                  << QStringLiteral("a_b_c_d_e_f_g_h_i_j_k_l_m_n");
-    QTest::newRow("Polish letters and spaces stay") << QStringLiteral("Łódź - raport (1).pdf")
-                                                    << QStringLiteral("Łódź - raport (1).pdf");
+    QTest::newRow("Polish letters and spaces stay")
+        << QStringLiteral("Łódź - raport (1).pdf") << QStringLiteral("Łódź - raport (1).pdf");
 }
 
 void TestPaths::safeFileName()
@@ -126,8 +125,8 @@ void TestPaths::uniqueFileName_data()
                                   << QStringLiteral("x (1)");
     QTest::newRow("several dots") << QStringList{QStringLiteral("a.b.c")} << QStringLiteral("a.b.c")
                                   << QStringLiteral("a.b (1).c");
-    QTest::newRow("other file does not count") << QStringList{QStringLiteral("x (1).txt")}
-                                               << QStringLiteral("x.txt") << QStringLiteral("x.txt");
+    QTest::newRow("other file does not count")
+        << QStringList{QStringLiteral("x (1).txt")} << QStringLiteral("x.txt") << QStringLiteral("x.txt");
 }
 
 void TestPaths::uniqueFileName()
@@ -233,8 +232,9 @@ void TestPaths::folderSetUp()
         // The report templates folder is only named, never created.
         QVERIFY(!QFileInfo::exists(expected.at(5)));
     } else {
-        QCOMPARE(shown, QStringList{QStringLiteral("Utworzenie folderu \"%1\" nie powiodło się")
-                                        .arg(QDir::toNativeSeparators(expected.at(firstUnset)))});
+        QCOMPARE(shown,
+                 QStringList{QStringLiteral("Utworzenie folderu \"%1\" nie powiodło się")
+                                 .arg(QDir::toNativeSeparators(expected.at(firstUnset)))});
     }
     QCOMPARE(paths.GetAppName(), QStringLiteral("Fedmir"));
     QCOMPARE(paths.GetShortAppName(), QStringLiteral("Fedmir"));

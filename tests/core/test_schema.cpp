@@ -117,36 +117,106 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         const char *tables[] = {
-            "SYSTEM", "UZYTKOWNICY", "GRUPYPRAWA", "AKTYWNOSC", "RODZAJEAKTYWNOSCI", "DANEPRZEDSZKOLA",
-            "ZAMKNIETE_MIESIACE", "DZIECI", "DZIECIGRUPY", "OPIEKUNOWIE", "OPIEKUNOWIEDETAIL",
-            "TYPYDOKUMENTOWTOZSAMOSCI", "RACHUNKI", "GRUPY", "WYCHOWAWCY", "WYCHOWAWCYGRUPY", "SALE",
-            "PROVINCE", "DISTRICT", "COMMUNE", "TYPYMIEJSCOWOSCI", "DZIENNIKOBECNOSC", "DZIENNIKODLICZENIA",
-            "DZIENNIKPLANDNIA", "DZIENNIKZAPISPRACY", "SWIETA", "CZYTNIKIKART", "CZYTNIKIUPRAWNIENIA",
-            "KARTYZBLIZENIOWE", "CZYTNIKIZDARZENIA", "TYPYOPLATKATEGORIE", "TYPYOPLAT", "DZIECIOPLATY",
-            "FINANSE", "TYPYWPLAT", "ZALICZKI", "ZALICZKIWYDANIA", "RACHUNKI_FIRMOWE", "PRZELEWY",
-            "PRZELEWY_STATUSY", "WYCIAGI", "ZAJECIADODATKOWE", "ZAJECIADODATKOWETERMINY",
-            "ZAJECIADODATKOWEOKIENKA", "GRUPYZAJECIADODATKOWE", "MAIL_KONTASMTP", "MAIL_LOG", "MAIL_STRINGS",
+            "SYSTEM",
+            "UZYTKOWNICY",
+            "GRUPYPRAWA",
+            "AKTYWNOSC",
+            "RODZAJEAKTYWNOSCI",
+            "DANEPRZEDSZKOLA",
+            "ZAMKNIETE_MIESIACE",
+            "DZIECI",
+            "DZIECIGRUPY",
+            "OPIEKUNOWIE",
+            "OPIEKUNOWIEDETAIL",
+            "TYPYDOKUMENTOWTOZSAMOSCI",
+            "RACHUNKI",
+            "GRUPY",
+            "WYCHOWAWCY",
+            "WYCHOWAWCYGRUPY",
+            "SALE",
+            "PROVINCE",
+            "DISTRICT",
+            "COMMUNE",
+            "TYPYMIEJSCOWOSCI",
+            "DZIENNIKOBECNOSC",
+            "DZIENNIKODLICZENIA",
+            "DZIENNIKPLANDNIA",
+            "DZIENNIKZAPISPRACY",
+            "SWIETA",
+            "CZYTNIKIKART",
+            "CZYTNIKIUPRAWNIENIA",
+            "KARTYZBLIZENIOWE",
+            "CZYTNIKIZDARZENIA",
+            "TYPYOPLATKATEGORIE",
+            "TYPYOPLAT",
+            "DZIECIOPLATY",
+            "FINANSE",
+            "TYPYWPLAT",
+            "ZALICZKI",
+            "ZALICZKIWYDANIA",
+            "RACHUNKI_FIRMOWE",
+            "PRZELEWY",
+            "PRZELEWY_STATUSY",
+            "WYCIAGI",
+            "ZAJECIADODATKOWE",
+            "ZAJECIADODATKOWETERMINY",
+            "ZAJECIADODATKOWEOKIENKA",
+            "GRUPYZAJECIADODATKOWE",
+            "MAIL_KONTASMTP",
+            "MAIL_LOG",
+            "MAIL_STRINGS",
         };
         const char *views[] = {
-            "OPIEKUNOWIEDOMYSLNI", "V_NAZWISKAOPIEKUNOW", "V_NAZWISKAOPIEKUNOWDODATKOWYCH",
-            "V_DZIECIOPIEKUNA", "V_RACHUNKIBANKOWEOPIEKUNA", "V_SALDOOPIEKUNA",
-            "V_SALDOOPIEKUNABEZPRZENIESIEN", "V_ZALICZKI", "WLASCICIELKARTY",
+            "OPIEKUNOWIEDOMYSLNI",
+            "V_NAZWISKAOPIEKUNOW",
+            "V_NAZWISKAOPIEKUNOWDODATKOWYCH",
+            "V_DZIECIOPIEKUNA",
+            "V_RACHUNKIBANKOWEOPIEKUNA",
+            "V_SALDOOPIEKUNA",
+            "V_SALDOOPIEKUNABEZPRZENIESIEN",
+            "V_ZALICZKI",
+            "WLASCICIELKARTY",
         };
         const char *procedures[] = {
-            "P_SALDOOPIEKUNA", "P_SALDOOPIEKUNABEZPRZENIESIEN", "P_NALEZNOSCI_DZIECI",
+            "P_SALDOOPIEKUNA",      "P_SALDOOPIEKUNABEZPRZENIESIEN", "P_NALEZNOSCI_DZIECI",
             "P_WYKAZ_UCZESZCZANIA", "P_ZAJECIA_WYCHOWAWCY",
         };
         const char *generators[] = {
-            "GEN_CZYTNIKIKART_ID", "GEN_CZYTNIKIUPRAWNIENIA_ID", "GEN_DZIECI_ID", "GEN_DZIECIOPLATY_ID",
-            "GEN_DZIENNIKOBECNOSC_ID", "GEN_DZIENNIKODLICZENIA_ID", "GEN_DZIENNIKPLANDNIA_ID",
-            "GEN_DZIENNIKZAPISPRACY_ID", "GEN_FINANSE_ID", "GEN_GRUPY_ID", "GEN_GRUPYZAJECIADODATKOWE_ID",
-            "GEN_KARTYZBLIZENIOWE_ID", "GEN_MAIL_KONTASMTP_ID", "GEN_OPIEKUNOWIE_ID",
-            "GEN_OPIEKUNOWIEDETAIL_ID", "GEN_SALE_ID", "GEN_SWIETA_ID", "GEN_TYPYDOKUMENTOWTOZSAMOSCI_ID",
-            "GEN_TYPYOPLATKATEGORIE", "GEN_TYPYWPLAT_ID", "GEN_WYCHOWAWCY_ID", "GEN_WYCHOWAWCYGRUPY",
-            "GEN_ZAJECIADODATKOWE_ID", "GEN_ZAJECIADODATKOWEOKIENKA_ID", "GEN_ZAJECIADODATKOWETERMINY_ID",
-            "PRZELEWY_GEN", "RACHUNKI_GEN", "RACHUNKI_FIRMOWE_GEN", "ZALICZKI_GEN", "ZALICZKIWYDANIA_GEN",
+            "GEN_CZYTNIKIKART_ID",
+            "GEN_CZYTNIKIUPRAWNIENIA_ID",
+            "GEN_DZIECI_ID",
+            "GEN_DZIECIOPLATY_ID",
+            "GEN_DZIENNIKOBECNOSC_ID",
+            "GEN_DZIENNIKODLICZENIA_ID",
+            "GEN_DZIENNIKPLANDNIA_ID",
+            "GEN_DZIENNIKZAPISPRACY_ID",
+            "GEN_FINANSE_ID",
+            "GEN_GRUPY_ID",
+            "GEN_GRUPYZAJECIADODATKOWE_ID",
+            "GEN_KARTYZBLIZENIOWE_ID",
+            "GEN_MAIL_KONTASMTP_ID",
+            "GEN_OPIEKUNOWIE_ID",
+            "GEN_OPIEKUNOWIEDETAIL_ID",
+            "GEN_SALE_ID",
+            "GEN_SWIETA_ID",
+            "GEN_TYPYDOKUMENTOWTOZSAMOSCI_ID",
+            "GEN_TYPYOPLATKATEGORIE",
+            "GEN_TYPYWPLAT_ID",
+            "GEN_WYCHOWAWCY_ID",
+            "GEN_WYCHOWAWCYGRUPY",
+            "GEN_ZAJECIADODATKOWE_ID",
+            "GEN_ZAJECIADODATKOWEOKIENKA_ID",
+            "GEN_ZAJECIADODATKOWETERMINY_ID",
+            "PRZELEWY_GEN",
+            "RACHUNKI_GEN",
+            "RACHUNKI_FIRMOWE_GEN",
+            "ZALICZKI_GEN",
+            "ZALICZKIWYDANIA_GEN",
             // the keys the database assigns by itself
-            "GEN_UZYTKOWNICY_ID", "GEN_DZIECIGRUPY_ID", "GEN_GRUPYPRAWA_ID", "GEN_CZYTNIKIZDARZENIA_ID",
+            "GEN_UZYTKOWNICY_ID",
+            "GEN_DZIECIGRUPY_ID",
+            "GEN_GRUPYPRAWA_ID",
+            "GEN_CZYTNIKIZDARZENIA_ID",
             "GEN_MAIL_LOG_ID",
         };
         for (const char *n : tables)
@@ -193,14 +263,16 @@ private Q_SLOTS:
         row("V_SALDOOPIEKUNA", {u"IDOPIEKUNA"_s, u"SALDO"_s});
         row("V_SALDOOPIEKUNABEZPRZENIESIEN", {u"IDOPIEKUNA"_s, u"SALDO"_s});
         row("V_ZALICZKI", {u"IDOPIEKUNA"_s, u"POZOSTALEZALICZKI"_s});
-        row("WLASCICIELKARTY", {u"IDWLASCICIELA"_s, u"RODZAJWLASCICIELA"_s, u"NAZWISKO"_s,
-                                u"NAZWISKOWRAZZTYTULEM"_s, u"USUNIETY"_s});
+        row("WLASCICIELKARTY",
+            {u"IDWLASCICIELA"_s, u"RODZAJWLASCICIELA"_s, u"NAZWISKO"_s, u"NAZWISKOWRAZZTYTULEM"_s,
+             u"USUNIETY"_s});
         row("P_SALDOOPIEKUNA", {u"SALDO"_s});
         row("P_SALDOOPIEKUNABEZPRZENIESIEN", {u"SALDO"_s});
         row("P_NALEZNOSCI_DZIECI", {u"IDDZIECKA"_s});
-        row("P_WYKAZ_UCZESZCZANIA", {u"LICZBAGODZINOBECNYCH"_s, u"LICZBAGODZINNIEOBECNYCH"_s,
-                                     u"OBECNEODGODZINY"_s, u"OBECNEDOGODZINY"_s, u"OBECNEODPELNEJGODZINY"_s,
-                                     u"OBECNEDOPELNEJGODZINY"_s, u"DEKLAROWANALICZBAGODZIN"_s});
+        row("P_WYKAZ_UCZESZCZANIA",
+            {u"LICZBAGODZINOBECNYCH"_s, u"LICZBAGODZINNIEOBECNYCH"_s, u"OBECNEODGODZINY"_s,
+             u"OBECNEDOGODZINY"_s, u"OBECNEODPELNEJGODZINY"_s, u"OBECNEDOPELNEJGODZINY"_s,
+             u"DEKLAROWANALICZBAGODZIN"_s});
         // Columns that the calendar, journal and card reader code read besides the table list.
         row("SWIETA", {u"DZIENTYGODNIA"_s});
         row("KARTYZBLIZENIOWE", {u"IDDZIECKA"_s});
@@ -389,8 +461,8 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, key);
         // Table and key names come from the fixed list above.
-        const QString insert =
-            u"INSERT INTO %1 (NAZWISKO, IMIE) VALUES (:N, :I) RETURNING %2"_s.arg(table, key);
+        const QString insert = u"INSERT INTO %1 (NAZWISKO, IMIE) VALUES (:N, :I) RETURNING %2"_s.arg(table,
+                                                                                                     key);
         const int id = intValue(insert, {{u"N"_s, u"Kowalska"_s}, {u"I"_s, u"Ola"_s}});
         const QString read = u"SELECT NAZWISKOIMIE FROM %1 WHERE %2 = :ID"_s.arg(table, key);
         QCOMPARE(value(read, {{u"ID"_s, id}}), u"Kowalska Ola"_s);
@@ -410,9 +482,9 @@ private Q_SLOTS:
                                "VALUES (:G, :N, :I, :D)"_s;
         exec(person, {{u"G"_s, g}, {u"N"_s, u"Nowak"_s}, {u"I"_s, u"Jan"_s}, {u"D"_s, 0}});
         exec(person, {{u"G"_s, g}, {u"N"_s, u"Nowak"_s}, {u"I"_s, u"Anna"_s}, {u"D"_s, 1}});
-        QCOMPARE(value(u"SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :G"_s,
-                       {{u"G"_s, g}}),
-                 u"Nowak Anna"_s);
+        QCOMPARE(
+            value(u"SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :G"_s, {{u"G"_s, g}}),
+            u"Nowak Anna"_s);
         QCOMPARE(value(u"SELECT NAZWISKA FROM V_NAZWISKAOPIEKUNOWDODATKOWYCH WHERE IDOPIEKUNA = :G"_s,
                        {{u"G"_s, g}}),
                  u"Nowak Jan"_s);
@@ -491,9 +563,9 @@ private Q_SLOTS:
         QCOMPARE(value(u"SELECT SALDO FROM P_SALDOOPIEKUNA(:G, :OD, :DO)"_s, march), amount(-50000));
         QCOMPARE(value(u"SELECT SALDO FROM P_SALDOOPIEKUNABEZPRZENIESIEN(:G, :OD, :DO)"_s, march),
                  amount(-30000));
-        QCOMPARE(value(u"SELECT SALDO FROM V_SALDOOPIEKUNABEZPRZENIESIEN WHERE IDOPIEKUNA = :G"_s,
-                       {{u"G"_s, g}}),
-                 amount(-50000));
+        QCOMPARE(
+            value(u"SELECT SALDO FROM V_SALDOOPIEKUNABEZPRZENIESIEN WHERE IDOPIEKUNA = :G"_s, {{u"G"_s, g}}),
+            amount(-50000));
         QCOMPARE(value(u"SELECT SALDO FROM V_SALDOOPIEKUNA WHERE IDOPIEKUNA = :G"_s, {{u"G"_s, g}}),
                  amount(-70000));
     }
@@ -536,20 +608,19 @@ private Q_SLOTS:
     void duplicateIsRefused_data()
     {
         QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("other");     // differs in one key column: accepted
+        QTest::addColumn<QString>("other"); // differs in one key column: accepted
         QTest::addColumn<QString>("duplicate"); // the same key: refused
 
         QTest::newRow("setting")
             << u"INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) VALUES ('Bieżący miesiąc', '3', 77)"_s
             << u"INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) VALUES ('Bieżący miesiąc', '3', 78)"_s
             << u"INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) VALUES ('Bieżący miesiąc', '4', 77)"_s;
-        QTest::newRow("journal day")
-            << u"INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-               "VALUES (5, DATE '2024-03-04', 0)"_s
-            << u"INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-               "VALUES (5, DATE '2024-03-05', 0)"_s
-            << u"INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
-               "VALUES (5, DATE '2024-03-04', 1)"_s;
+        QTest::newRow("journal day") << u"INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                                        "VALUES (5, DATE '2024-03-04', 0)"_s
+                                     << u"INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                                        "VALUES (5, DATE '2024-03-05', 0)"_s
+                                     << u"INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
+                                        "VALUES (5, DATE '2024-03-04', 1)"_s;
         QTest::newRow("refund mark")
             << u"INSERT INTO DZIENNIKODLICZENIA (IDOPLATY, IDDZIECKA, DATAZWROTU, ZWROT) "
                "VALUES (8, 5, DATE '2024-03-04', 0)"_s
@@ -617,8 +688,9 @@ private Q_SLOTS:
         {
             fdb::Transaction setup(a);
             setup.start();
-            fdb::Query q(setup, u"INSERT INTO ZALICZKI (IDOPIEKUNA, KWOTA, CEL_ZALICZKI) VALUES (1, 50, 'x') "
-                                "RETURNING IDZALICZKI"_s);
+            fdb::Query q(setup,
+                         u"INSERT INTO ZALICZKI (IDOPIEKUNA, KWOTA, CEL_ZALICZKI) VALUES (1, 50, 'x') "
+                         "RETURNING IDZALICZKI"_s);
             q.execute();
             advance = q.field(0).asInt();
             q.close();

@@ -62,18 +62,30 @@ void TestServices::failures_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("inMessage");
 
-    QTest::newRow("backup of a missing database")
-        << "backup" << "brak.fdb" << "brak.fbk" << "brak.fdb";
-    QTest::newRow("backup into a missing folder")
-        << "backup" << "SOURCE" << "nie ma folderu/kopia.fbk" << "nie ma folderu/kopia.fbk";
-    QTest::newRow("restore of a missing file")
-        << "restore" << "nie ma.fbk" << "cel.fdb" << "nie ma.fbk";
-    QTest::newRow("restore of a file that is no backup")
-        << "restore" << "SOURCE" << "cel.fdb" << "";
-    QTest::newRow("restore into a missing folder")
-        << "restore" << "BACKUP" << "nie ma folderu/cel.fdb" << "nie ma folderu/cel.fdb";
-    QTest::newRow("statistics of a missing database")
-        << "statistics" << "brak.fdb" << "" << "brak.fdb";
+    QTest::newRow("backup of a missing database") << "backup"
+                                                  << "brak.fdb"
+                                                  << "brak.fbk"
+                                                  << "brak.fdb";
+    QTest::newRow("backup into a missing folder") << "backup"
+                                                  << "SOURCE"
+                                                  << "nie ma folderu/kopia.fbk"
+                                                  << "nie ma folderu/kopia.fbk";
+    QTest::newRow("restore of a missing file") << "restore"
+                                               << "nie ma.fbk"
+                                               << "cel.fdb"
+                                               << "nie ma.fbk";
+    QTest::newRow("restore of a file that is no backup") << "restore"
+                                                         << "SOURCE"
+                                                         << "cel.fdb"
+                                                         << "";
+    QTest::newRow("restore into a missing folder") << "restore"
+                                                   << "BACKUP"
+                                                   << "nie ma folderu/cel.fdb"
+                                                   << "nie ma folderu/cel.fdb";
+    QTest::newRow("statistics of a missing database") << "statistics"
+                                                      << "brak.fdb"
+                                                      << ""
+                                                      << "brak.fdb";
 }
 
 void TestServices::failures()
@@ -165,8 +177,8 @@ void TestServices::cancel()
 void TestServices::unreachableServer()
 {
     // Nothing listens on port 1 of the loopback address.
-    fdb::FbServices services(fdb::ServiceTarget::server(QStringLiteral("127.0.0.1"), 1, QStringLiteral("SYSDBA"),
-                                                        QStringLiteral("x")));
+    fdb::FbServices services(fdb::ServiceTarget::server(QStringLiteral("127.0.0.1"), 1,
+                                                        QStringLiteral("SYSDBA"), QStringLiteral("x")));
     try {
         services.serverInfo();
         QFAIL("attached to nothing");

@@ -164,10 +164,10 @@ void TestSettings::dateTimeKeepsWallClock_data()
 
     QTest::newRow("epoch") << QDate(1970, 1, 1) << QTime(0, 0) << QStringLiteral("0");
     QTest::newRow("winter") << QDate(2024, 1, 15) << QTime(12, 0) << QStringLiteral("1705320000");
-    QTest::newRow("skipped spring hour") << QDate(2024, 3, 31) << QTime(2, 30)
-                                         << QStringLiteral("1711852200");
-    QTest::newRow("repeated autumn hour") << QDate(2024, 10, 27) << QTime(2, 30)
-                                          << QStringLiteral("1729996200");
+    QTest::newRow("skipped spring hour")
+        << QDate(2024, 3, 31) << QTime(2, 30) << QStringLiteral("1711852200");
+    QTest::newRow("repeated autumn hour")
+        << QDate(2024, 10, 27) << QTime(2, 30) << QStringLiteral("1729996200");
     QTest::newRow("past 2038") << QDate(2038, 1, 19) << QTime(3, 14, 8) << QStringLiteral("2147483648");
 }
 

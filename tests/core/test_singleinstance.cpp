@@ -39,7 +39,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("off");
         QTest::newRow("none") << QStringList{} << false;
         QTest::newRow("upper") << QStringList{QStringLiteral("/NOMUTEX")} << true;
-        QTest::newRow("lower, among others") << QStringList{QStringLiteral("x"), QStringLiteral("/nomutex"), QStringLiteral("y")} << true;
+        QTest::newRow("lower, among others")
+            << QStringList{QStringLiteral("x"), QStringLiteral("/nomutex"), QStringLiteral("y")} << true;
         QTest::newRow("part of a word") << QStringList{QStringLiteral("/NOMUTEXX")} << false;
     }
     void noMutexSwitch()

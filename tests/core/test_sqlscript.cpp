@@ -27,31 +27,28 @@ void TestSqlScript::split_data()
                                     << QStringList{"SELECT 1 FROM T", "SELECT 2 FROM T"} << QList<int>{1, 2};
     QTest::newRow("two on one line") << "SELECT 1 FROM T; SELECT 2 FROM T;"
                                      << QStringList{"SELECT 1 FROM T", "SELECT 2 FROM T"} << QList<int>{1, 1};
-    QTest::newRow("last one without terminator") << "SELECT 1 FROM T;\n\nSELECT 2 FROM T\n"
-                                                 << QStringList{"SELECT 1 FROM T", "SELECT 2 FROM T"}
-                                                 << QList<int>{1, 3};
+    QTest::newRow("last one without terminator")
+        << "SELECT 1 FROM T;\n\nSELECT 2 FROM T\n"
+        << QStringList{"SELECT 1 FROM T", "SELECT 2 FROM T"} << QList<int>{1, 3};
     QTest::newRow("terminator in a string")
         << "INSERT INTO T VALUES ('a;b');\nSELECT 'it''s; fine' FROM T;"
         << QStringList{"INSERT INTO T VALUES ('a;b')", "SELECT 'it''s; fine' FROM T"} << QList<int>{1, 2};
-    QTest::newRow("terminator in a quoted name") << "SELECT \"A;B\" FROM T;\nSELECT 2 FROM T;"
-                                                 << QStringList{"SELECT \"A;B\" FROM T", "SELECT 2 FROM T"}
-                                                 << QList<int>{1, 2};
-    QTest::newRow("terminator in a line comment") << "SELECT 1 -- not; the end\nFROM T;\nSELECT 2 FROM T;"
-                                                  << QStringList{"SELECT 1 -- not; the end\nFROM T",
-                                                                 "SELECT 2 FROM T"}
-                                                  << QList<int>{1, 3};
-    QTest::newRow("terminator in a block comment") << "SELECT /* a; b\n c; */ 1 FROM T;\nSELECT 2 FROM T;"
-                                                   << QStringList{"SELECT /* a; b\n c; */ 1 FROM T",
-                                                                  "SELECT 2 FROM T"}
-                                                   << QList<int>{1, 3};
-    QTest::newRow("apostrophe in a comment") << "-- don't stop here\nSELECT 1 FROM T;\n/* it's */ SELECT 2 FROM T;"
-                                             << QStringList{"-- don't stop here\nSELECT 1 FROM T",
-                                                            "/* it's */ SELECT 2 FROM T"}
-                                             << QList<int>{1, 3};
-    QTest::newRow("multi-line string keeps line count") << "INSERT INTO T VALUES ('a\nb\nc');\nSELECT 1 FROM T;"
-                                                        << QStringList{"INSERT INTO T VALUES ('a\nb\nc')",
-                                                                       "SELECT 1 FROM T"}
-                                                        << QList<int>{1, 4};
+    QTest::newRow("terminator in a quoted name")
+        << "SELECT \"A;B\" FROM T;\nSELECT 2 FROM T;"
+        << QStringList{"SELECT \"A;B\" FROM T", "SELECT 2 FROM T"} << QList<int>{1, 2};
+    QTest::newRow("terminator in a line comment")
+        << "SELECT 1 -- not; the end\nFROM T;\nSELECT 2 FROM T;"
+        << QStringList{"SELECT 1 -- not; the end\nFROM T", "SELECT 2 FROM T"} << QList<int>{1, 3};
+    QTest::newRow("terminator in a block comment")
+        << "SELECT /* a; b\n c; */ 1 FROM T;\nSELECT 2 FROM T;"
+        << QStringList{"SELECT /* a; b\n c; */ 1 FROM T", "SELECT 2 FROM T"} << QList<int>{1, 3};
+    QTest::newRow("apostrophe in a comment")
+        << "-- don't stop here\nSELECT 1 FROM T;\n/* it's */ SELECT 2 FROM T;"
+        << QStringList{"-- don't stop here\nSELECT 1 FROM T", "/* it's */ SELECT 2 FROM T"}
+        << QList<int>{1, 3};
+    QTest::newRow("multi-line string keeps line count")
+        << "INSERT INTO T VALUES ('a\nb\nc');\nSELECT 1 FROM T;"
+        << QStringList{"INSERT INTO T VALUES ('a\nb\nc')", "SELECT 1 FROM T"} << QList<int>{1, 4};
     QTest::newRow("procedure between SET TERM and back")
         << "SET TERM ^ ;\n"
            "CREATE PROCEDURE P AS\n"
@@ -82,14 +79,14 @@ void TestSqlScript::split_data()
                                                 << QStringList{"SELECT 1 FROM T"} << QList<int>{4};
     QTest::newRow("trailing comment skipped") << "SELECT 1 FROM T;\n-- the end\n/* really */\n"
                                               << QStringList{"SELECT 1 FROM T"} << QList<int>{1};
-    QTest::newRow("empty statements skipped") << ";;\n ;SELECT 1 FROM T;;"
-                                              << QStringList{"SELECT 1 FROM T"} << QList<int>{2};
-    QTest::newRow("comment before a statement starts it") << "SELECT 1 FROM T;\n-- next one\nSELECT 2 FROM T;"
-                                                          << QStringList{"SELECT 1 FROM T",
-                                                                         "-- next one\nSELECT 2 FROM T"}
-                                                          << QList<int>{1, 2};
+    QTest::newRow("empty statements skipped")
+        << ";;\n ;SELECT 1 FROM T;;" << QStringList{"SELECT 1 FROM T"} << QList<int>{2};
+    QTest::newRow("comment before a statement starts it")
+        << "SELECT 1 FROM T;\n-- next one\nSELECT 2 FROM T;"
+        << QStringList{"SELECT 1 FROM T", "-- next one\nSELECT 2 FROM T"} << QList<int>{1, 2};
     QTest::newRow("CRLF line ends") << "SELECT 1 FROM T;\r\nSELECT 2\r\nFROM T;\r\n"
-                                    << QStringList{"SELECT 1 FROM T", "SELECT 2\r\nFROM T"} << QList<int>{1, 2};
+                                    << QStringList{"SELECT 1 FROM T", "SELECT 2\r\nFROM T"}
+                                    << QList<int>{1, 2};
     QTest::newRow("empty script") << "" << QStringList{} << QList<int>{};
     QTest::newRow("only comments") << "-- a\n/* b */\n" << QStringList{} << QList<int>{};
 }
@@ -131,7 +128,8 @@ void TestSqlScript::isDdl_data()
     QTest::newRow("update or insert") << "UPDATE OR INSERT INTO X (A) VALUES (1) MATCHING (A)" << false;
     QTest::newRow("delete") << "DELETE FROM X" << false;
     QTest::newRow("select") << "SELECT 1 FROM RDB$DATABASE" << false;
-    QTest::newRow("commented-out create") << "/* CREATE TABLE Y (A INTEGER) */ INSERT INTO X VALUES (1)" << false;
+    QTest::newRow("commented-out create")
+        << "/* CREATE TABLE Y (A INTEGER) */ INSERT INTO X VALUES (1)" << false;
 }
 
 void TestSqlScript::isDdl()

@@ -123,16 +123,15 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-
-
 QStringList userTables(const QString &path)
 {
     fdb::Database db;
     TestDb::open(db, path);
     fdb::Transaction tr(db);
     tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
     q.execute();
     QStringList out;
     while (!q.eof()) {
@@ -179,28 +178,33 @@ void TestUpdater::initTestCase()
     writeFile(QStringLiteral("a.sql"), "CREATE TABLE A (X INTEGER);\n");
 
     writeFile(QStringLiteral("broken.upr"), "[create] broken.sql\n[1] broken-1.sql\n");
-    writeFile(QStringLiteral("broken.sql"), "CREATE TABLE A (X INTEGER);\nINSERT INTO A VALUES (1);\n"
-                                            "INSERT INTO NOSUCH VALUES (1);\n");
+    writeFile(QStringLiteral("broken.sql"),
+              "CREATE TABLE A (X INTEGER);\nINSERT INTO A VALUES (1);\n"
+              "INSERT INTO NOSUCH VALUES (1);\n");
     writeFile(QStringLiteral("broken-1.sql"), "INSERT INTO T0 VALUES (5);\nINSERT INTO NOSUCH VALUES (1);\n");
 
-    writeFile(QStringLiteral("steps.upr"), "# a small step list\n\n"
-                                           "[create] s-create.sql\n"
-                                           "[1] s-1.sql\n"
-                                           "[2] s-2.sql\n"
-                                           "[3] s-3.sql\n");
+    writeFile(QStringLiteral("steps.upr"),
+              "# a small step list\n\n"
+              "[create] s-create.sql\n"
+              "[1] s-1.sql\n"
+              "[2] s-2.sql\n"
+              "[3] s-3.sql\n");
     writeFile(QStringLiteral("s-create.sql"),
               "CREATE TABLE SYSTEM (NAZWA VARCHAR(40), WARTOSC VARCHAR(40), IDUZYTKOWNIKA INTEGER);\n"
               "CREATE TABLE T0 (X INTEGER);\n"
               "INSERT INTO SYSTEM VALUES ('Wersja bazy', '1', 0);\n");
-    writeFile(QStringLiteral("s-1.sql"), "CREATE TABLE T1 (X INTEGER);\nINSERT INTO T1 VALUES (1);\n"
-                                         "UPDATE SYSTEM SET WARTOSC = '2' WHERE NAZWA = 'Wersja bazy';\n");
-    writeFile(QStringLiteral("s-2.sql"), "SET TERM ^^ ;\n"
-                                         "CREATE PROCEDURE P2 RETURNS (R INTEGER) AS\nBEGIN\n  R = 2;\n  SUSPEND;\nEND^^\n"
-                                         "SET TERM ; ^^\n"
-                                         "CREATE TABLE T2 (X INTEGER);\n"
-                                         "UPDATE SYSTEM SET WARTOSC = '3' WHERE NAZWA = 'Wersja bazy';\n");
-    writeFile(QStringLiteral("s-3.sql"), "CREATE TABLE T3 (X INTEGER);\n"
-                                         "UPDATE SYSTEM SET WARTOSC = '4' WHERE NAZWA = 'Wersja bazy';\n");
+    writeFile(QStringLiteral("s-1.sql"),
+              "CREATE TABLE T1 (X INTEGER);\nINSERT INTO T1 VALUES (1);\n"
+              "UPDATE SYSTEM SET WARTOSC = '2' WHERE NAZWA = 'Wersja bazy';\n");
+    writeFile(QStringLiteral("s-2.sql"),
+              "SET TERM ^^ ;\n"
+              "CREATE PROCEDURE P2 RETURNS (R INTEGER) AS\nBEGIN\n  R = 2;\n  SUSPEND;\nEND^^\n"
+              "SET TERM ; ^^\n"
+              "CREATE TABLE T2 (X INTEGER);\n"
+              "UPDATE SYSTEM SET WARTOSC = '3' WHERE NAZWA = 'Wersja bazy';\n");
+    writeFile(QStringLiteral("s-3.sql"),
+              "CREATE TABLE T3 (X INTEGER);\n"
+              "UPDATE SYSTEM SET WARTOSC = '4' WHERE NAZWA = 'Wersja bazy';\n");
 }
 
 void TestUpdater::createsNewDatabase()
@@ -280,7 +284,8 @@ void TestUpdater::failingStatementWhileUpdatingKeepsDatabase()
     const QString db = workFile(QStringLiteral("broken-update.fdb"));
     QCOMPARE(runUpdater({"/ScriptName", workFile("steps.upr"), "/DatabaseName", db}).exitCode, 0);
 
-    const Run run = runUpdater({"/ScriptName", workFile("broken.upr"), "/DatabaseName", db, "/StepNameStart", "[1]"});
+    const Run run = runUpdater(
+        {"/ScriptName", workFile("broken.upr"), "/DatabaseName", db, "/StepNameStart", "[1]"});
     QCOMPARE(run.exitCode, 3);
     QCOMPARE(run.finish(), std::optional<int>(3));
     // The facility's own database is never dropped because an update failed, and the step's
@@ -315,9 +320,9 @@ void TestUpdater::stepSelection_data()
     QTest::addColumn<QStringList>("tables");
     QTest::addColumn<QString>("version");
 
-    QTest::newRow("from the first step to the end") << QStringList{"/StepNameStart", "[1]"}
-                                                    << QStringList{"[1]", "[2]", "[3]"}
-                                                    << QStringList{"SYSTEM", "T0", "T1", "T2", "T3"} << "4";
+    QTest::newRow("from the first step to the end")
+        << QStringList{"/StepNameStart", "[1]"} << QStringList{"[1]", "[2]", "[3]"}
+        << QStringList{"SYSTEM", "T0", "T1", "T2", "T3"} << "4";
     QTest::newRow("from a middle step") << QStringList{"/StepNameStart", "[2]"} << QStringList{"[2]", "[3]"}
                                         << QStringList{"SYSTEM", "T0", "T2", "T3"} << "4";
     QTest::newRow("one step only") << QStringList{"/StepNameStart", "[2]", "/StepNameEnd", "[2]"}
@@ -333,13 +338,15 @@ void TestUpdater::stepSelection()
     QFETCH(QStringList, tables);
     QFETCH(QString, version);
 
-    const QString db = workFile(QStringLiteral("steps-%1.fdb").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QString db = workFile(
+        QStringLiteral("steps-%1.fdb").arg(QTest::currentDataTag()).replace(' ', '-'));
     QFile::remove(db);
     const Run created = runUpdater({"/ScriptName", workFile("steps.upr"), "/DatabaseName", db});
     QVERIFY2(created.exitCode == 0, qPrintable(created.errorOutput));
     QCOMPARE(userTables(db), (QStringList{"SYSTEM", "T0"}));
 
-    const Run run = runUpdater(QStringList{"/ScriptName", workFile("steps.upr"), "/DatabaseName", db} + extraArgs);
+    const Run run = runUpdater(QStringList{"/ScriptName", workFile("steps.upr"), "/DatabaseName", db}
+                               + extraArgs);
     QVERIFY2(run.exitCode == 0, qPrintable(run.errorOutput));
     QCOMPARE(run.finish(), std::optional<int>(0));
     QCOMPARE(run.steps(), steps);
@@ -378,14 +385,16 @@ void TestUpdater::resultCodes_data()
 
     QTest::newRow("script missing") << workFile("nosuch.upr") << "never-1.fdb" << QStringList{} << 7;
     QTest::newRow("step list with a bad line") << workFile("bad.upr") << "never-2.fdb" << QStringList{} << 2;
-    QTest::newRow("step file outside the folder") << workFile("escape.upr") << "never-3.fdb" << QStringList{} << 2;
+    QTest::newRow("step file outside the folder")
+        << workFile("escape.upr") << "never-3.fdb" << QStringList{} << 2;
     QTest::newRow("no step that creates") << workFile("nocreate.upr") << "never-4.fdb" << QStringList{} << 2;
     QTest::newRow("step file missing") << workFile("missingfile.upr") << "never-5.fdb" << QStringList{} << 2;
-    QTest::newRow("unknown start step") << realScript() << "copy" << QStringList{"/StepNameStart", "[12]"} << 5;
-    QTest::newRow("unknown end step") << realScript() << "copy"
-                                      << QStringList{"/StepNameStart", "[56]", "/StepNameEnd", "[99]"} << 6;
-    QTest::newRow("update of a missing database") << realScript() << "never-6.fdb"
-                                                  << QStringList{"/StepNameStart", "[56]"} << 3;
+    QTest::newRow("unknown start step")
+        << realScript() << "copy" << QStringList{"/StepNameStart", "[12]"} << 5;
+    QTest::newRow("unknown end step")
+        << realScript() << "copy" << QStringList{"/StepNameStart", "[56]", "/StepNameEnd", "[99]"} << 6;
+    QTest::newRow("update of a missing database")
+        << realScript() << "never-6.fdb" << QStringList{"/StepNameStart", "[56]"} << 3;
 }
 
 void TestUpdater::resultCodes()
@@ -416,7 +425,8 @@ void TestUpdater::badSwitches_data()
     QTest::addColumn<QStringList>("args");
 
     const QString db = workFile(QStringLiteral("never-switches.fdb"));
-    QTest::newRow("unknown switch") << QStringList{"/ScriptName", realScript(), "/DatabaseName", db, "/Bogus"};
+    QTest::newRow("unknown switch") << QStringList{"/ScriptName", realScript(), "/DatabaseName", db,
+                                                   "/Bogus"};
     QTest::newRow("switch without its value") << QStringList{"/DatabaseName", db, "/ScriptName"};
     QTest::newRow("no database") << QStringList{"/ScriptName", realScript()};
     QTest::newRow("no script") << QStringList{"/DatabaseName", db};

@@ -67,14 +67,19 @@ void TestUpdaterProtocol::stepStatusLine_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("shown"); // the text between the brackets
 
-    QTest::newRow("step name") << "[56]" << "[56]";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("400 characters cut to 299") << QString(400, QLatin1Char('a')) << QString(299, QLatin1Char('a'));
+    QTest::newRow("step name") << "[56]"
+                               << "[56]";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("400 characters cut to 299")
+        << QString(400, QLatin1Char('a')) << QString(299, QLatin1Char('a'));
     QTest::newRow("exactly 299 kept") << QString(299, QLatin1Char('b')) << QString(299, QLatin1Char('b'));
-    QTest::newRow("line breaks removed") << "krok\r\n56\r\n" << "krok56";
-    QTest::newRow("lone line feed and return stay") << "a\nb\rc" << "a\nb\rc";
-    QTest::newRow("zero character ends the text") << QString(QStringLiteral("abc") + QChar(0) + QStringLiteral("def"))
-                                                  << "abc";
+    QTest::newRow("line breaks removed") << "krok\r\n56\r\n"
+                                         << "krok56";
+    QTest::newRow("lone line feed and return stay") << "a\nb\rc"
+                                                    << "a\nb\rc";
+    QTest::newRow("zero character ends the text")
+        << QString(QStringLiteral("abc") + QChar(0) + QStringLiteral("def")) << "abc";
     // The cut comes first, so a line break cut in half is no line break any more.
     QTest::newRow("cut before line breaks are removed")
         << QString(QString(298, QLatin1Char('x')) + QStringLiteral("\r\nyyy"))
@@ -88,8 +93,8 @@ void TestUpdaterProtocol::stepStatusLine()
 {
     QFETCH(QString, payload);
     QFETCH(QString, shown);
-    QCOMPARE(UpdaterProtocol::stepStatusLine(payload), QStringLiteral("Trwa wykonywanie skryptów [") + shown
-                                                           + QStringLiteral("]"));
+    QCOMPARE(UpdaterProtocol::stepStatusLine(payload),
+             QStringLiteral("Trwa wykonywanie skryptów [") + shown + QStringLiteral("]"));
 }
 
 void TestUpdaterProtocol::decode_data()
@@ -103,11 +108,12 @@ void TestUpdaterProtocol::decode_data()
     QTest::newRow("step") << QByteArray("STEP [56]\n") << int(Message::Step) << "[56]" << 0u << 0;
     QTest::newRow("step in UTF-8") << QByteArray("STEP Tworzenie bazy zażółć\n") << int(Message::Step)
                                    << QString::fromUtf8("Tworzenie bazy zażółć") << 0u << 0;
-    QTest::newRow("step without newline") << QByteArray("STEP [create]") << int(Message::Step) << "[create]" << 0u
-                                          << 0;
-    QTest::newRow("progress") << QByteArray("PROGRESS 131074 50\n") << int(Message::Progress) << "" << 131074u << 50;
-    QTest::newRow("progress to be ignored") << QByteArray("PROGRESS 4294967295 0\n") << int(Message::Progress) << ""
-                                            << 0xFFFFFFFFu << 0;
+    QTest::newRow("step without newline")
+        << QByteArray("STEP [create]") << int(Message::Step) << "[create]" << 0u << 0;
+    QTest::newRow("progress") << QByteArray("PROGRESS 131074 50\n") << int(Message::Progress) << "" << 131074u
+                              << 50;
+    QTest::newRow("progress to be ignored")
+        << QByteArray("PROGRESS 4294967295 0\n") << int(Message::Progress) << "" << 0xFFFFFFFFu << 0;
     QTest::newRow("finish") << QByteArray("FINISH 3\n") << int(Message::Finish) << "" << 0u << 3;
     QTest::newRow("finish zero") << QByteArray("FINISH 0\n") << int(Message::Finish) << "" << 0u << 0;
 
@@ -118,10 +124,13 @@ void TestUpdaterProtocol::decode_data()
     QTest::newRow("lower case") << QByteArray("finish 0\n") << invalid << "" << 0u << 0;
     QTest::newRow("step without space") << QByteArray("STEP\n") << invalid << "" << 0u << 0;
     QTest::newRow("progress with one number") << QByteArray("PROGRESS 131074\n") << invalid << "" << 0u << 0;
-    QTest::newRow("progress with three numbers") << QByteArray("PROGRESS 1 2 3\n") << invalid << "" << 0u << 0;
+    QTest::newRow("progress with three numbers")
+        << QByteArray("PROGRESS 1 2 3\n") << invalid << "" << 0u << 0;
     QTest::newRow("progress not a number") << QByteArray("PROGRESS x 50\n") << invalid << "" << 0u << 0;
-    QTest::newRow("progress percent not a number") << QByteArray("PROGRESS 131074 5x\n") << invalid << "" << 0u << 0;
-    QTest::newRow("progress beyond 32 bits") << QByteArray("PROGRESS 4294967296 0\n") << invalid << "" << 0u << 0;
+    QTest::newRow("progress percent not a number")
+        << QByteArray("PROGRESS 131074 5x\n") << invalid << "" << 0u << 0;
+    QTest::newRow("progress beyond 32 bits")
+        << QByteArray("PROGRESS 4294967296 0\n") << invalid << "" << 0u << 0;
     QTest::newRow("progress negative wParam") << QByteArray("PROGRESS -1 0\n") << invalid << "" << 0u << 0;
     QTest::newRow("finish without code") << QByteArray("FINISH\n") << invalid << "" << 0u << 0;
     QTest::newRow("finish empty code") << QByteArray("FINISH \n") << invalid << "" << 0u << 0;

@@ -326,8 +326,8 @@ private Q_SLOTS:
     void rightsOutsideTheTreeKeepTheirCharacters()
     {
         // Reserved places hold "0", a stored string as short as 30 leaves the rest held.
-        TUzytkownik edited =
-            user(4, QString(22, QLatin1Char('1')) + QStringLiteral("000") + QStringLiteral("11111"));
+        TUzytkownik edited = user(
+            4, QString(22, QLatin1Char('1')) + QStringLiteral("000") + QStringLiteral("11111"));
         const TUzytkownik logged = user(1);
         TRightsTree tree;
         tree.SetEditedUser(&edited);

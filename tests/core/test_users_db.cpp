@@ -3,10 +3,10 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
-#include "core/settings/ContextUser.h"
 #include "core/facility/FacilityList.h"
+#include "core/facility/TDM.h"
+#include "core/settings/ContextUser.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/ActivityLog.h"
 #include "core/users/LoginSession.h"
@@ -89,13 +89,14 @@ private:
 
     void addOperator(int id, const QString &name, const QString &stored, const QString &rights = {})
     {
-        TestDb::execOnFile(path,
-                           QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
-                                          "VALUES (:ID, :N, :H, :P, 0)"),
-                           {{QStringLiteral("ID"), id},
-                            {QStringLiteral("N"), name},
-                            {QStringLiteral("H"), stored},
-                            {QStringLiteral("P"), rights}});
+        TestDb::execOnFile(
+            path,
+            QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
+                           "VALUES (:ID, :N, :H, :P, 0)"),
+            {{QStringLiteral("ID"), id},
+             {QStringLiteral("N"), name},
+             {QStringLiteral("H"), stored},
+             {QStringLiteral("P"), rights}});
     }
 
     int indexOf(const TLoginSession &s, const QString &name)
@@ -198,8 +199,8 @@ private Q_SLOTS:
         QCOMPARE(archived.size(), 1);
         QCOMPARE(archived[0].NAZWAGRUPY, QStringLiteral("Motyle"));
 
-        active[0].Checked = true;   // inserted
-        active[1].Checked = false;  // deleted
+        active[0].Checked = true; // inserted
+        active[1].Checked = false; // deleted
         archived[0].Checked = true; // inserted
         repo.SaveGroups(active + archived);
         tr.commit();
@@ -222,7 +223,7 @@ private Q_SLOTS:
 
     void operatorEditChecks_data()
     {
-        QTest::addColumn<QString>("stored");        // the row's HASLO
+        QTest::addColumn<QString>("stored"); // the row's HASLO
         QTest::addColumn<QString>("currentRights"); // of the logged-in operator
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("change");
@@ -234,8 +235,8 @@ private Q_SLOTS:
         const QString hashed = PasswordStore::hash(QStringLiteral("Marzec"), 2000);
         const QString all = QString(144, QLatin1Char('1'));
         const QString noBypass = noRight(TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla);
-        const QString needs =
-            QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ola\"");
+        const QString needs = QStringLiteral(
+            "Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ola\"");
         QTest::newRow("empty name") << hashed << all << "" << true << "a"
                                     << "b"
                                     << ""
@@ -628,8 +629,8 @@ private Q_SLOTS:
                            dm->DB());
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(
-                ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii, QStringLiteral("archiwum.zip"), tr));
+            QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii,
+                                                  QStringLiteral("archiwum.zip"), tr));
             tr.commit();
         }
         QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
@@ -644,7 +645,8 @@ private Q_SLOTS:
         }
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.")));
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB()));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError,
+                                 ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB()));
         Login::ResetCurrent();
     }
 };

@@ -19,22 +19,38 @@ void TestVersions::compareDottedVersions_data()
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("equal") << "11.1" << "11.1" << 0;
-    QTest::newRow("older minor") << "11.1" << "11.2" << -1;
-    QTest::newRow("newer minor") << "11.2" << "11.1" << 1;
-    QTest::newRow("older major beats higher minor") << "10.9" << "11.1" << -1;
-    QTest::newRow("numeric, not text order") << "11.10" << "11.9" << 1;
-    QTest::newRow("ODS 12 is supported") << "12.0" << "11.1" << 1;
-    QTest::newRow("missing part is zero") << "11" << "11.0" << 0;
-    QTest::newRow("missing part below one") << "11" << "11.1" << -1;
-    QTest::newRow("four parts") << "3.0.11.33703" << "3.0.11.33637" << 1;
-    QTest::newRow("fifth part ignored") << "1.2.3.4.9" << "1.2.3.4.1" << 0;
-    QTest::newRow("non-numeric part is zero") << "11.x" << "11.0" << 0;
-    QTest::newRow("non-numeric against one") << "11.x" << "11.1" << -1;
-    QTest::newRow("empty equals zero") << "" << "0.0.0.0" << 0;
-    QTest::newRow("empty below any version") << "" << "11.1" << -1;
-    QTest::newRow("build decides last") << "2.5.9.27139" << "2.5.9.27140" << -1;
-    QTest::newRow("surrounding spaces") << " 11 . 2 " << "11.2" << 0;
+    QTest::newRow("equal") << "11.1"
+                           << "11.1" << 0;
+    QTest::newRow("older minor") << "11.1"
+                                 << "11.2" << -1;
+    QTest::newRow("newer minor") << "11.2"
+                                 << "11.1" << 1;
+    QTest::newRow("older major beats higher minor") << "10.9"
+                                                    << "11.1" << -1;
+    QTest::newRow("numeric, not text order") << "11.10"
+                                             << "11.9" << 1;
+    QTest::newRow("ODS 12 is supported") << "12.0"
+                                         << "11.1" << 1;
+    QTest::newRow("missing part is zero") << "11"
+                                          << "11.0" << 0;
+    QTest::newRow("missing part below one") << "11"
+                                            << "11.1" << -1;
+    QTest::newRow("four parts") << "3.0.11.33703"
+                                << "3.0.11.33637" << 1;
+    QTest::newRow("fifth part ignored") << "1.2.3.4.9"
+                                        << "1.2.3.4.1" << 0;
+    QTest::newRow("non-numeric part is zero") << "11.x"
+                                              << "11.0" << 0;
+    QTest::newRow("non-numeric against one") << "11.x"
+                                             << "11.1" << -1;
+    QTest::newRow("empty equals zero") << ""
+                                       << "0.0.0.0" << 0;
+    QTest::newRow("empty below any version") << ""
+                                             << "11.1" << -1;
+    QTest::newRow("build decides last") << "2.5.9.27139"
+                                        << "2.5.9.27140" << -1;
+    QTest::newRow("surrounding spaces") << " 11 . 2 "
+                                        << "11.2" << 0;
 }
 
 void TestVersions::compareDottedVersions()

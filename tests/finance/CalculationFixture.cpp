@@ -35,8 +35,8 @@ int CalculationFixture::insert(const QString &sql, const QVariantMap &params)
 
 int CalculationFixture::opiekun(const QString &nazwisko, const QString &imie)
 {
-    const int id =
-        insert(QStringLiteral("INSERT INTO OPIEKUNOWIE (USUNIETY) VALUES (0) RETURNING IDOPIEKUNA"), {});
+    const int id = insert(
+        QStringLiteral("INSERT INTO OPIEKUNOWIE (USUNIETY) VALUES (0) RETURNING IDOPIEKUNA"), {});
     exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY) "
                         "VALUES (:ID, :NAZWISKO, :IMIE, 1)"),
          {{"ID", id}, {"NAZWISKO", nazwisko}, {"IMIE", imie}});
@@ -109,21 +109,21 @@ int CalculationFixture::oplata(const QString &etykieta, int idDziecka, int idTyp
 int CalculationFixture::oplataOd(const QString &etykieta, int idDziecka, int idTypu, const QDateTime &od,
                                  const QDateTime &do_, const Stawka &s)
 {
-    const int id =
-        insert(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
-                              "OPLATA, ZWROT, PROCENTZWROTU, DARMOWEODGODZINY, DARMOWEDOGODZINY, "
-                              "PLACZALICZKAMI) VALUES (:D, :T, :OD, :DO, :O, :Z, :P, :F1, :F2, :ZAL) "
-                              "RETURNING IDDZIECIOPLATY"),
-               {{"D", idDziecka},
-                {"T", idTypu},
-                {"OD", od},
-                {"DO", do_},
-                {"O", s.oplata},
-                {"Z", s.zwrot},
-                {"P", s.procent},
-                {"F1", s.darmoweOd},
-                {"F2", s.darmoweDo},
-                {"ZAL", s.zaliczkami}});
+    const int id = insert(
+        QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
+                       "OPLATA, ZWROT, PROCENTZWROTU, DARMOWEODGODZINY, DARMOWEDOGODZINY, "
+                       "PLACZALICZKAMI) VALUES (:D, :T, :OD, :DO, :O, :Z, :P, :F1, :F2, :ZAL) "
+                       "RETURNING IDDZIECIOPLATY"),
+        {{"D", idDziecka},
+         {"T", idTypu},
+         {"OD", od},
+         {"DO", do_},
+         {"O", s.oplata},
+         {"Z", s.zwrot},
+         {"P", s.procent},
+         {"F1", s.darmoweOd},
+         {"F2", s.darmoweDo},
+         {"ZAL", s.zaliczkami}});
     m_etykiety.insert(id, etykieta);
     return id;
 }
@@ -164,17 +164,17 @@ void CalculationFixture::okienko(int idZajec, const QDate &data, int idTerminu)
 int CalculationFixture::zapis(const QString &etykieta, int idDziecka, int idZajec, const Okres &okres,
                               const QString &oplata, int rozszerzony, const QString &progi)
 {
-    const int id =
-        insert(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDZAJECDODATKOWYCH, UCZESZCZAOD, "
-                              "UCZESZCZADO, OPLATA, ZWROTROZSZERZONY, SPOSOBZWROTU) VALUES (:D, :Z, :OD, "
-                              ":DO, :O, :R, :S) RETURNING IDDZIECIOPLATY"),
-               {{"D", idDziecka},
-                {"Z", idZajec},
-                {"OD", okres.od.poczatek()},
-                {"DO", okres.do_.koniec()},
-                {"O", oplata},
-                {"R", rozszerzony},
-                {"S", progi}});
+    const int id = insert(
+        QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDZAJECDODATKOWYCH, UCZESZCZAOD, "
+                       "UCZESZCZADO, OPLATA, ZWROTROZSZERZONY, SPOSOBZWROTU) VALUES (:D, :Z, :OD, "
+                       ":DO, :O, :R, :S) RETURNING IDDZIECIOPLATY"),
+        {{"D", idDziecka},
+         {"Z", idZajec},
+         {"OD", okres.od.poczatek()},
+         {"DO", okres.do_.koniec()},
+         {"O", oplata},
+         {"R", rozszerzony},
+         {"S", progi}});
     m_etykiety.insert(id, etykieta);
     return id;
 }
@@ -249,8 +249,9 @@ QStringList CalculationFixture::ksiega(int idOpiekuna)
     fdb::Transaction tr(m_db);
     tr.start();
     fdb::Query q(
-        tr, QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS, DATANALEZNOSCI, DATAKSIEGOWANIA, KATEGORIA, "
-                           "IDDZIECIOPLATY FROM FINANSE WHERE IDOPIEKUNA = :O OR :O = 0"));
+        tr,
+        QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS, DATANALEZNOSCI, DATAKSIEGOWANIA, KATEGORIA, "
+                       "IDDZIECIOPLATY FROM FINANSE WHERE IDOPIEKUNA = :O OR :O = 0"));
     q.param(QStringLiteral("O")).setInt(idOpiekuna);
     QStringList wiersze;
     for (q.execute(); !q.eof(); q.next()) {
@@ -274,8 +275,9 @@ QStringList CalculationFixture::wydania()
         m_tr->commit();
     fdb::Transaction tr(m_db);
     tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT W.IDZALICZKI, W.KWOTA, W.DATA_ROZDYSPONOWANIA, F.OPIS FROM "
-                                    "ZALICZKIWYDANIA W LEFT JOIN FINANSE F ON F.IDFINANSE = W.IDFINANSE"));
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT W.IDZALICZKI, W.KWOTA, W.DATA_ROZDYSPONOWANIA, F.OPIS FROM "
+                                "ZALICZKIWYDANIA W LEFT JOIN FINANSE F ON F.IDFINANSE = W.IDFINANSE"));
     QStringList wiersze;
     for (q.execute(); !q.eof(); q.next()) {
         wiersze << QStringList{QString::number(q.field(0).asInt()), q.field(1).asMoney().toPlainString(),

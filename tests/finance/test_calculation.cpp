@@ -5,8 +5,8 @@
 #include "CalculationFixture.h"
 #include "finance/calculation/TypOperacji.h"
 
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -188,8 +188,8 @@ QMap<QString, Budowa> przypadki()
 
     p[QStringLiteral("zaleglosci i przydzial od pierwszego dnia")] = [](F &f) {
         f.kalendarz(sty24, {1}); // 22 working days
-        f.kalendarz(lut24);      // 21
-        f.kalendarz(mar24);      // 21
+        f.kalendarz(lut24); // 21
+        f.kalendarz(mar24); // 21
         const int d = ola(f);
         F::Typ t = obiady();
         t.zGory = 0;
@@ -245,13 +245,13 @@ QMap<QString, Budowa> przypadki()
         f.oplata(QStringLiteral("H1"), olaId, typ, rokSzkolny, stawka(QStringLiteral("5")));
         f.wpis(olaId, QDate(2024, 2, 5), false, QTime(6, 30), QTime(18, 0)); // 390 min: -12.50
         f.wpis(olaId, QDate(2024, 2, 6), false, QTime(7, 0), QTime(16, 30)); // 270 min: -2.50
-        f.wpis(olaId, QDate(2024, 2, 7), false);                             // no times: as planned
-        f.wpis(olaId, QDate(2024, 2, 8), false, QTime(0, 0), QTime(0, 0));   // filler's 00:00: as planned
+        f.wpis(olaId, QDate(2024, 2, 7), false); // no times: as planned
+        f.wpis(olaId, QDate(2024, 2, 8), false, QTime(0, 0), QTime(0, 0)); // filler's 00:00: as planned
 
         const int jan = f.dziecko(o, QStringLiteral("Jan"), QStringLiteral("Kowalski"));
         f.uczestnictwo(jan, g, od, do_, 9);
         f.oplata(QStringLiteral("H2"), jan, typ, rokSzkolny, stawka(QStringLiteral("5")));
-        f.wpis(jan, QDate(2024, 2, 9), true, QTime(7, 0), QTime(16, 0));    // absent: +20
+        f.wpis(jan, QDate(2024, 2, 9), true, QTime(7, 0), QTime(16, 0)); // absent: +20
         f.wpis(jan, QDate(2024, 2, 12), false, QTime(8, 30), QTime(12, 0)); // within free hours: +20
 
         // No declared hours: the group's own end; free 08:00-12:50 gives 50 + 180 = 230 minutes.

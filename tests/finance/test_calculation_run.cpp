@@ -132,8 +132,9 @@ private Q_SLOTS:
                  w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Kowalska"),
                  w(6, "-850.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
         // The activity entry was replaced, so it is no longer locked; the fee entry still is.
-        QCOMPARE(wiersze(f, QStringLiteral("SELECT TYPOPERACJI, COALESCE(BLOKADA, 0) FROM FINANSE "
-                                           "WHERE TYPOPERACJI IN (2, 4) ORDER BY TYPOPERACJI, 2")),
+        QCOMPARE(wiersze(f,
+                         QStringLiteral("SELECT TYPOPERACJI, COALESCE(BLOKADA, 0) FROM FINANSE "
+                                        "WHERE TYPOPERACJI IN (2, 4) ORDER BY TYPOPERACJI, 2")),
                  QStringList({"2|0", "4|0", "4|1"}));
     }
 
@@ -216,13 +217,14 @@ private Q_SLOTS:
             p, {11, 2023, 2, 2024}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
         QCOMPARE(wynik.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
         // Each month's carry-over includes the one before: the months ran oldest first.
-        QCOMPARE(wiersze(f, QStringLiteral(
-                                "SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
-                                "ORDER BY DATAKSIEGOWANIA")),
-                 QStringList({"2023-12-01|-100.0000|Niedopłata za listopad 2023",
-                              "2024-01-01|-200.0000|Niedopłata za grudzień 2023",
-                              "2024-02-01|-300.0000|Niedopłata za styczeń 2024",
-                              "2024-03-01|-400.0000|Niedopłata za luty 2024"}));
+        QCOMPARE(
+            wiersze(f,
+                    QStringLiteral("SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
+                                   "ORDER BY DATAKSIEGOWANIA")),
+            QStringList({"2023-12-01|-100.0000|Niedopłata za listopad 2023",
+                         "2024-01-01|-200.0000|Niedopłata za grudzień 2023",
+                         "2024-02-01|-300.0000|Niedopłata za styczeń 2024",
+                         "2024-03-01|-400.0000|Niedopłata za luty 2024"}));
         QCOMPARE(wiersze(f, QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
                  QStringList(4, QStringLiteral("15|Wszyscy opiekunowie (0)")));
     }
@@ -254,8 +256,8 @@ private Q_SLOTS:
             if (poziom == TPoziomPostepu::Miesiac)
                 statusy << t;
         });
-        const TWynikZakresu wynik =
-            PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o, QStringLiteral("Kowalska Anna"));
+        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o,
+                                                                        QStringLiteral("Kowalska Anna"));
         QCOMPARE(wynik.przeliczone, QList<TMiesiac>({sty24, mar24}));
         QCOMPARE(wynik.pominiete, QList<TMiesiac>({lut24}));
         QCOMPARE(statusy,
@@ -283,8 +285,10 @@ private Q_SLOTS:
         QTest::newRow("carry-over") << TypOperacji::Przeniesienie << QDate(2024, 2, 1) << true;
         QTest::newRow("fee") << TypOperacji::Oplata << QDate(2024, 2, 10) << false;
         QTest::newRow("refund") << TypOperacji::OplataZwrot << QDate(2024, 2, 1) << false;
-        QTest::newRow("advance settlement") << TypOperacji::RozliczenieZaliczki << QDate(2024, 2, 29) << false;
-        QTest::newRow("carry-over a month further") << TypOperacji::Przeniesienie << QDate(2024, 3, 1) << false;
+        QTest::newRow("advance settlement")
+            << TypOperacji::RozliczenieZaliczki << QDate(2024, 2, 29) << false;
+        QTest::newRow("carry-over a month further")
+            << TypOperacji::Przeniesienie << QDate(2024, 3, 1) << false;
     }
 
     void przeniesienieDoZamknietegoMiesiaca()
@@ -349,29 +353,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("komunikat");
-        QTest::newRow("charging method") << "UPDATE TYPYOPLAT SET SPOSOBNALICZANIA = 7"
-                                         << "Nieznany sposób naliczania: 7 (typ opłaty \"Czesne\", klucz %1).";
+        QTest::newRow("charging method")
+            << "UPDATE TYPYOPLAT SET SPOSOBNALICZANIA = 7"
+            << "Nieznany sposób naliczania: 7 (typ opłaty \"Czesne\", klucz %1).";
         QTest::newRow("refund method") << "UPDATE TYPYOPLAT SET SPOSOBZWROTU = 6"
                                        << "Nieznany sposób zwrotu: 6 (typ opłaty \"Czesne\", klucz %1).";
         QTest::newRow("fee kind") << "UPDATE TYPYOPLAT SET RODZAJOPLATY = -1"
                                   << "Nieznany rodzaj opłaty: -1 (typ opłaty \"Czesne\", klucz %1).";
-        QTest::newRow("paid in advance") << "UPDATE TYPYOPLAT SET PLATNEZGORY = 2"
-                                         << "Nieznana wartość 2 w kolumnie PLATNEZGORY (typ opłaty \"Czesne\", "
-                                            "klucz %1).";
+        QTest::newRow("paid in advance")
+            << "UPDATE TYPYOPLAT SET PLATNEZGORY = 2"
+            << "Nieznana wartość 2 w kolumnie PLATNEZGORY (typ opłaty \"Czesne\", "
+               "klucz %1).";
     }
 
     void nieznanyKod()
     {
         QFETCH(QString, sql);
         QFETCH(QString, komunikat);
-        F f(QStringLiteral("nieznany-kod-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        F f(QStringLiteral("nieznany-kod-%1")
+                .arg(QTest::currentDataTag())
+                .replace(QLatin1Char(' '), QLatin1Char('-')));
         const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.exec(sql);
         f.commit();
         const int idTypu = wiersze(f, QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT")).value(0).toInt();
         TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
-        const TWynikZakresu wynik =
-            PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 1, 2024}, o, QStringLiteral("Kowalska Anna"));
+        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 1, 2024}, o,
+                                                                        QStringLiteral("Kowalska Anna"));
         QCOMPARE(wynik.pominiete, QList<TMiesiac>{sty24});
         QCOMPARE(wynik.komunikaty, QStringList{komunikat.arg(idTypu)});
         QVERIFY(f.ksiega().isEmpty());
@@ -466,17 +474,17 @@ private Q_SLOTS:
         const int wSwieta = f.zajecia(z);
         for (const int zaj : {bezSwiat, wSwieta}) {
             f.okienko(zaj, QDate(2023, 12, 26)); // holiday of P
-            f.okienko(zaj, QDate(2024, 1, 1));   // holiday of C
-            f.okienko(zaj, QDate(2024, 1, 8));   // ordinary day
-            f.okienko(zaj, QDate(2024, 5, 3));   // holiday outside P and C
+            f.okienko(zaj, QDate(2024, 1, 1)); // holiday of C
+            f.okienko(zaj, QDate(2024, 1, 8)); // ordinary day
+            f.okienko(zaj, QDate(2024, 5, 3)); // holiday outside P and C
         }
         QVERIFY(f.przelicz(sty24).bledy.isEmpty());
-        QCOMPARE(
-            wiersze(f, QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
-                                      "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
-                                      "ORDER BY 1, 2")),
-            QStringList({"Basen|2023-12-26", "Basen|2024-01-01", "Basen|2024-01-08", "Basen|2024-05-03",
-                         "Rytmika|2024-01-08", "Rytmika|2024-05-03"}));
+        QCOMPARE(wiersze(f,
+                         QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
+                                        "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+                                        "ORDER BY 1, 2")),
+                 QStringList({"Basen|2023-12-26", "Basen|2024-01-01", "Basen|2024-01-08", "Basen|2024-05-03",
+                              "Rytmika|2024-01-08", "Rytmika|2024-05-03"}));
     }
 
     void postepIPrzerwanie()

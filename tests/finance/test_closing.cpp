@@ -4,8 +4,8 @@
 #include "core/db/DBLayer.h"
 #include "core/db/Query.h"
 #include "core/facility/TDM.h"
-#include "core/users/TUzytkownik.h"
 #include "core/settings/TKonfiguracja.h"
+#include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "support/TestFacility.h"
 
@@ -81,9 +81,8 @@ private Q_SLOTS:
         QVERIFY(
             Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, false, SettingKeys::Scope::Facility));
         QVERIFY(MiesiacZamkniety(fac.dm().DB(), 11, 2023));
-        QVERIFY_THROWS_EXCEPTION(
-            MiesiacZamknietyError,
-            SprawdzMiesiacOtwarty(tr, TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
+        QVERIFY_THROWS_EXCEPTION(MiesiacZamknietyError,
+                                 SprawdzMiesiacOtwarty(tr, TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
     }
 
     void zamkniecieMiesiaca()
@@ -168,10 +167,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nazwa");
         QTest::addColumn<QString>("komunikat"); // empty: allowed
         // February 2024 closed.
-        const QString zapis =
-            QStringLiteral("Wpłata - nie można dodawać ani edytować w zamkniętym miesiącu.");
-        const QString usuniecie =
-            QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
+        const QString zapis = QStringLiteral(
+            "Wpłata - nie można dodawać ani edytować w zamkniętym miesiącu.");
+        const QString usuniecie = QStringLiteral(
+            "Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
         const QDate luty(2024, 2, 29), marzec(2024, 3, 1), styczen(2024, 1, 15);
         QTest::newRow("new entry, last day of closed month")
             << TOperacjaKsiegowa::Zapis << luty << QDate() << "Wpłata " << zapis;

@@ -5,7 +5,6 @@
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
-#include "ui/commands/MainWindowCommands.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/demo/DemoData.h"
 #include "finance/ui/FinanceCommands.h"
@@ -13,6 +12,7 @@
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
 
@@ -35,7 +35,7 @@
 class NaUkrycie : public QObject
 {
 public:
-    explicit NaUkrycie(std::function<void()> co) : m_co(std::move(co)) {}
+    explicit NaUkrycie(std::function<void()> co) : m_co(std::move(co)) { }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::Hide && m_co)
@@ -60,8 +60,8 @@ class TestFinanceWindows : public QObject
     QStringList ksiegaMiesiaca(const QString &od, const QString &do_)
     {
         return fac.committed(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE DATAKSIEGOWANIA "
-                                           "BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY IDOPIEKUNA")
-                                .arg(od, do_));
+                                            "BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY IDOPIEKUNA")
+                                 .arg(od, do_));
     }
 
     // Starts the window's run with `start` and waits until it has closed with its summary.
@@ -119,10 +119,7 @@ private Q_SLOTS:
         QVERIFY(opiekunowie.size() > 500);
     }
 
-    void cleanupTestCase()
-    {
-        fac.close();
-    }
+    void cleanupTestCase() { fac.close(); }
 
     void oknoZamykania()
     {
@@ -278,7 +275,8 @@ private Q_SLOTS:
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         fac.exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (1, 2026)"));
-        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        fac.exec(
+            QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
 
         TScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
@@ -293,9 +291,9 @@ private Q_SLOTS:
                  QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
         QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 "
-                                             "AND TYLKODOODCZYTU = 1 "
-                                             "AND DATAKSIEGOWANIA BETWEEN '2026-01-01' AND '2026-01-31'")
-                                  .arg(opiekun)),
+                                              "AND TYLKODOODCZYTU = 1 "
+                                              "AND DATAKSIEGOWANIA BETWEEN '2026-01-01' AND '2026-01-31'")
+                                   .arg(opiekun)),
                  QStringList{"0"});
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
@@ -305,7 +303,8 @@ private Q_SLOTS:
     void transakcjaOtwierajacego()
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
-        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        fac.exec(
+            QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
         const QString luty = QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 AND "
                                             "DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-02-28'")
                                  .arg(opiekun);
@@ -404,7 +403,7 @@ private Q_SLOTS:
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE TYLKODOODCZYTU = 1 "
-                            "AND DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-03-31'"));
+                                "AND DATAKSIEGOWANIA BETWEEN '2026-02-01' AND '2026-03-31'"));
         QVERIFY(ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28")).isEmpty());
         // Every guardian gets a generated February entry that a run of February deletes.
         fac.exec(QStringLiteral(
@@ -436,8 +435,9 @@ private Q_SLOTS:
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         przelicz(w, [&w] { w.actOKExecute(); });
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
-                                                           "został przeliczony tylko dla części opiekunów.")});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
+                                            "został przeliczony tylko dla części opiekunów.")});
         QVERIFY(w.Wynik().razem.przerwane);
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
         // The run goes on with the guardian in hand while the click is on its way, and no further
@@ -456,7 +456,8 @@ private Q_SLOTS:
                  oznaczeni);
         const QSet<QString> inni(oznaczeni.cbegin(), oznaczeni.cend());
         const auto nietkniete = [&inni](QStringList wiersze) {
-            wiersze.removeIf([&inni](const QString &r) { return !inni.contains(r.section(QLatin1Char('|'), 0, 0)); });
+            wiersze.removeIf(
+                [&inni](const QString &r) { return !inni.contains(r.section(QLatin1Char('|'), 0, 0)); });
             return wiersze;
         };
         QCOMPARE(nietkniete(fac.committed(ksiega)), nietkniete(przed));

@@ -35,7 +35,7 @@ inline bool run(const QString &aProgram, const QStringList &aArgs, QString *aErr
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         if (aError)
             *aError = aProgram + u' ' + aArgs.join(u' ') + QStringLiteral(": ")
-                      + QString::fromLocal8Bit(p.readAllStandardError());
+                + QString::fromLocal8Bit(p.readAllStandardError());
         return false;
     }
     return true;
@@ -86,17 +86,17 @@ struct TestPki
                            + QStringList{QStringLiteral("-keyout"), aKey, QStringLiteral("-out"), csr,
                                          QStringLiteral("-subj"), QStringLiteral("/CN=") + aName},
                        aError)
-                   && run(openssl,
-                          {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
-                           QStringLiteral("-CA"), caCert, QStringLiteral("-CAkey"), caKey,
-                           QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), aCert,
-                           QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext},
-                          aError, aDir);
+                && run(openssl,
+                       {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr,
+                        QStringLiteral("-CA"), caCert, QStringLiteral("-CAkey"), caKey,
+                        QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), aCert,
+                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), ext},
+                       aError, aDir);
         };
         return leaf(QStringLiteral("localhost"), QStringLiteral("IP:127.0.0.1,DNS:localhost"), serverCert,
                     serverKey)
-               && leaf(QStringLiteral("inny-serwer.test"), QStringLiteral("DNS:inny-serwer.test"), wrongCert,
-                       wrongKey);
+            && leaf(QStringLiteral("inny-serwer.test"), QStringLiteral("DNS:inny-serwer.test"), wrongCert,
+                    wrongKey);
     }
 };
 
@@ -149,7 +149,7 @@ public:
         }
         if (!out.startsWith("READY ")) {
             *aError = QStringLiteral("serwer SMTP nie wystartował: ") + QString::fromLocal8Bit(out)
-                      + QString::fromLocal8Bit(m_process->readAllStandardError());
+                + QString::fromLocal8Bit(m_process->readAllStandardError());
             return false;
         }
         m_port = out.mid(6).trimmed().toInt();

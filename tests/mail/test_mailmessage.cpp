@@ -60,8 +60,8 @@ private:
 
     QString writeFile(const QString &aName, const QByteArray &aData)
     {
-        const QString folder
-            = m_dir.filePath(QStringLiteral("files-%1").arg(QRandomGenerator::global()->generate()));
+        const QString folder = m_dir.filePath(
+            QStringLiteral("files-%1").arg(QRandomGenerator::global()->generate()));
         QDir().mkpath(folder);
         const QString path = folder + u'/' + aName;
         QFile f(path);
@@ -480,8 +480,8 @@ private Q_SLOTS:
         TMIMEPartStore &store = TMIMEPartStore::Instance();
         QCOMPARE(store.Count(), 1);
         QVERIFY(messages[0].Bytes().size() < attachment.size() / 10);
-        const QString key
-            = QString::fromLatin1(messages[0].Bytes().mid(messages[0].Bytes().indexOf("[part:") + 6, 32));
+        const QString key = QString::fromLatin1(
+            messages[0].Bytes().mid(messages[0].Bytes().indexOf("[part:") + 6, 32));
         QCOMPARE(store.UsageCount(key), 2);
 
         for (const TvdDependedMessageString &d : messages) {
@@ -516,10 +516,10 @@ private Q_SLOTS:
         const QByteArray body = QByteArray(partSize - header.size() - 2, 'x') + "\r\n";
         const QByteArray part = header + body;
         QCOMPARE(part.size(), partSize);
-        const QByteArray raw
-            = "Subject: granica\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n"
-              "\r\n--B\r\n"
-              + part + "--B--\r\n";
+        const QByteArray raw =
+            "Subject: granica\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n"
+            "\r\n--B\r\n"
+            + part + "--B--\r\n";
         const TvdDependedMessageString depended = DependedMessage::Encode(raw);
         QCOMPARE(depended.Bytes().contains("[part:"), referenced);
         QCOMPARE(DependedMessage::Decode(depended), raw);

@@ -93,15 +93,18 @@ private Q_SLOTS:
         store = std::make_unique<report::TemplateStore>(TestDb::workDir() + QStringLiteral("/no-reports"));
         exec(QStringLiteral("UPDATE DANEPRZEDSZKOLA SET NAZWA_AD = 'Przedszkole „Pod Żaglami”'"));
         exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (2, 'Nowak Anna', 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (2, 'Nowak Anna', 0)"));
         exec(QStringLiteral(
             "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (3, 'Zieliński Piotr', 1)"));
-        entry(1, QDateTime(From.addDays(-1), QTime(23, 59, 59, 999)), 2, 1, QStringLiteral("dzień przed okresem"));
+        entry(1, QDateTime(From.addDays(-1), QTime(23, 59, 59, 999)), 2, 1,
+              QStringLiteral("dzień przed okresem"));
         entry(2, QDateTime(From, QTime(0, 0)), 2, 1, QStringLiteral("pierwsza chwila okresu"));
         entry(3, QDateTime(From.addDays(1), QTime(8, 0)), 0, 2, QStringLiteral("zanim ktoś się zalogował"));
         entry(4, QDateTime(From.addDays(1), QTime(12, 30)), 3, 5,
-              QStringLiteral("wpłata operatora usuniętego później; opis na tyle długi, że zawija się w kolumnie "
-                             "opisu na kilka wierszy i rozsuwa wiersz raportu"));
+              QStringLiteral(
+                  "wpłata operatora usuniętego później; opis na tyle długi, że zawija się w kolumnie "
+                  "opisu na kilka wierszy i rozsuwa wiersz raportu"));
         entry(5, QDateTime(To, QTime(23, 59, 59)), 2, 15, QStringLiteral("ostatnia sekunda okresu"));
         entry(6, QDateTime(To, QTime(23, 59, 59, 999)), 3, 15, QStringLiteral("ostatnia chwila okresu"));
         entry(7, QDateTime(To.addDays(1), QTime(0, 0)), 2, 1, QStringLiteral("pierwsza chwila po okresie"));
@@ -123,17 +126,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         const QString first = QStringLiteral("pierwsza chwila okresu");
         const QString beforeLogin = QStringLiteral("zanim ktoś się zalogował");
-        const QString removed
-            = QStringLiteral("wpłata operatora usuniętego później; opis na tyle długi, że zawija "
-                             "się w kolumnie opisu na kilka wierszy i rozsuwa wiersz raportu");
+        const QString removed = QStringLiteral(
+            "wpłata operatora usuniętego później; opis na tyle długi, że zawija "
+            "się w kolumnie opisu na kilka wierszy i rozsuwa wiersz raportu");
         const QString lastSecond = QStringLiteral("ostatnia sekunda okresu");
         const QString lastMoment = QStringLiteral("ostatnia chwila okresu");
-        QTest::newRow("whole period, bounds") << From << To << 0 << QList<int>()
-                                              << QStringList{first, beforeLogin, removed, lastSecond, lastMoment};
-        QTest::newRow("one day up to midnight") << To << To << 0 << QList<int>() << QStringList{lastSecond, lastMoment};
+        QTest::newRow("whole period, bounds")
+            << From << To << 0 << QList<int>()
+            << QStringList{first, beforeLogin, removed, lastSecond, lastMoment};
+        QTest::newRow("one day up to midnight")
+            << To << To << 0 << QList<int>() << QStringList{lastSecond, lastMoment};
         QTest::newRow("one operator") << From << To << 2 << QList<int>() << QStringList{first, lastSecond};
-        QTest::newRow("operator removed later") << From << To << 3 << QList<int>() << QStringList{removed, lastMoment};
-        QTest::newRow("kinds") << From << To << 0 << QList<int>{15, 1} << QStringList{first, lastSecond, lastMoment};
+        QTest::newRow("operator removed later")
+            << From << To << 3 << QList<int>() << QStringList{removed, lastMoment};
+        QTest::newRow("kinds") << From << To << 0 << QList<int>{15, 1}
+                               << QStringList{first, lastSecond, lastMoment};
         QTest::newRow("kind twice") << From << To << 0 << QList<int>{5, 5} << QStringList{removed};
         QTest::newRow("operator and kind") << From << To << 3 << QList<int>{15} << QStringList{lastMoment};
         QTest::newRow("nothing matches") << From << To << 2 << QList<int>{5} << QStringList();
@@ -166,9 +173,10 @@ private Q_SLOTS:
                               QStringLiteral("05.03.2025 12:30")}));
         QCOMPARE(itemTexts(r.report, QStringLiteral("Operator")),
                  (QStringList{QStringLiteral("Nowak Anna"), QString(), QStringLiteral("Zieliński Piotr")}));
-        QCOMPARE(itemTexts(r.report, QStringLiteral("Rodzaj")),
-                 (QStringList{QStringLiteral("Zalogowanie do programu"), QStringLiteral("Zamknięcie programu"),
-                              QStringLiteral("Dodanie wpłaty lub zwrotu środków opiekunowi")}));
+        QCOMPARE(
+            itemTexts(r.report, QStringLiteral("Rodzaj")),
+            (QStringList{QStringLiteral("Zalogowanie do programu"), QStringLiteral("Zamknięcie programu"),
+                         QStringLiteral("Dodanie wpłaty lub zwrotu środków opiekunowi")}));
     }
 
     void title_data()
@@ -184,12 +192,14 @@ private Q_SLOTS:
                                   << base + QStringLiteral(", tylko operator Nowak Anna");
         QTest::newRow("kinds") << 0 << QString() << QList<int>{1, 15}
                                << QStringLiteral("Zalogowanie do programu, Przeliczenie miesiąca")
-                               << base + QStringLiteral(", tylko czynności: Zalogowanie do programu, Przeliczenie "
-                                                        "miesiąca");
+                               << base
+                + QStringLiteral(", tylko czynności: Zalogowanie do programu, Przeliczenie "
+                                 "miesiąca");
         QTest::newRow("both") << 3 << QStringLiteral("Zieliński Piotr") << QList<int>{5}
                               << QStringLiteral("Dodanie wpłaty lub zwrotu środków opiekunowi")
-                              << base + QStringLiteral(", tylko operator Zieliński Piotr, tylko czynności: Dodanie "
-                                                       "wpłaty lub zwrotu środków opiekunowi");
+                              << base
+                + QStringLiteral(", tylko operator Zieliński Piotr, tylko czynności: Dodanie "
+                                 "wpłaty lub zwrotu środków opiekunowi");
         // A chooser's text without its option ticked says nothing.
         QTest::newRow("texts without options") << 0 << QStringLiteral("Nowak Anna") << QList<int>()
                                                << QStringLiteral("Zalogowanie do programu") << base;
@@ -202,7 +212,8 @@ private Q_SLOTS:
         QFETCH(QList<int>, kinds);
         QFETCH(QString, kindsDescription);
         QFETCH(QString, title);
-        ActivityReportOptions o = options(From, To, operatorId ? std::optional<int>(operatorId) : std::nullopt, kinds);
+        ActivityReportOptions o = options(From, To,
+                                          operatorId ? std::optional<int>(operatorId) : std::nullopt, kinds);
         o.operatorName = operatorName;
         o.kindsDescription = kindsDescription;
         QCOMPARE(ActivityReport::title(o), title);
@@ -218,17 +229,20 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QString>("message");
-        QTest::newRow("to before from") << To << From << ActivityReport::TemplateName
-                                        << QStringLiteral("Data \"do dnia\" (04.03.2025) jest wcześniejsza niż data "
-                                                          "\"Od dnia\" (06.03.2025).");
+        QTest::newRow("to before from")
+            << To << From << ActivityReport::TemplateName
+            << QStringLiteral("Data \"do dnia\" (04.03.2025) jest wcześniejsza niż data "
+                              "\"Od dnia\" (06.03.2025).");
         QTest::newRow("no from") << QDate() << To << ActivityReport::TemplateName
                                  << QStringLiteral("Podaj poprawną datę \"Od dnia\".");
         QTest::newRow("no to") << From << QDate() << ActivityReport::TemplateName
                                << QStringLiteral("Podaj poprawną datę \"do dnia\".");
-        QTest::newRow("missing template") << From << To << QStringLiteral("Nie ma takiego")
-                                          << QStringLiteral("Nie znaleziono szablonu wydruku \"Nie ma takiego\"");
-        QTest::newRow("template outside its folder") << From << To << QStringLiteral("../Raport zaliczki/Zaliczki")
-                                                     << QStringLiteral("Nieprawidłowa nazwa szablonu wydruku");
+        QTest::newRow("missing template")
+            << From << To << QStringLiteral("Nie ma takiego")
+            << QStringLiteral("Nie znaleziono szablonu wydruku \"Nie ma takiego\"");
+        QTest::newRow("template outside its folder")
+            << From << To << QStringLiteral("../Raport zaliczki/Zaliczki")
+            << QStringLiteral("Nieprawidłowa nazwa szablonu wydruku");
     }
 
     void refused()
@@ -260,7 +274,8 @@ private Q_SLOTS:
         QVERIFY2(report::exportReport(r.report, report::ExportFormat::Pdf, pdf, &error), qPrintable(error));
         QCOMPARE(PdfTextSupport::pageCount(pdf), pages);
         const QString text = PdfTextSupport::simplifiedText(pdf);
-        QVERIFY2(text.contains(QStringLiteral("Aktywność od dnia 10.04.2025 do dnia 10.04.2025")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Aktywność od dnia 10.04.2025 do dnia 10.04.2025")),
+                 qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Przedszkole „Pod Żaglami”")));
         QVERIFY(text.contains(
             QStringLiteral("10.04.2025 07:00 Nowak Anna Przeliczenie miesiąca Wpłata nr 1 od opiekuna")));
@@ -269,8 +284,8 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("Czas Operator Rodzaj czynności Opis")), pages);
         for (int p = 1; p <= pages; ++p)
             QVERIFY2(text.contains(QStringLiteral("Strona %1 z %2").arg(p).arg(pages)), qPrintable(text));
-        QVERIFY(text.contains(
-            QStringLiteral("Wydrukowano: ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        QVERIFY(text.contains(QStringLiteral("Wydrukowano: ")
+                              + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     }
 };
 

@@ -4,7 +4,6 @@
 // windows manager entry and the main window's command, and the right the template editor needs.
 #include "EngineFixture.h"
 #include "core/facility/TDM.h"
-#include "ui/commands/MainWindowCommands.h"
 #include "core/users/TUzytkownik.h"
 #include "reports/store/TemplateStore.h"
 #include "reports/ui/ReportCommands.h"
@@ -12,6 +11,7 @@
 #include "reports/ui/T_frmRaportWykonywanychCzynnosci.h"
 #include "reports/ui/Tfr4PreviewManager.h"
 #include "support/TestFacility.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/WindowsManager.h"
 
@@ -68,12 +68,17 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("activity-window")), QString());
-        fac.exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (77, 'Nowak Anna', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (78, 'Były operator', 1)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (77, 'Nowak Anna', 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (78, 'Były operator', 1)"));
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         const auto entry = [this](int kind, int op, const QString &at, const QString &text) {
-            fac.exec(QStringLiteral("INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES (%1, %2, '%3', '%4')")
-                     .arg(kind).arg(op).arg(at, text));
+            fac.exec(QStringLiteral(
+                         "INSERT INTO AKTYWNOSC (RODZAJ, UZYTKOWNIK, CZAS, OPIS) VALUES (%1, %2, '%3', '%4')")
+                         .arg(kind)
+                         .arg(op)
+                         .arg(at, text));
         };
         entry(1, 77, QStringLiteral("2026-03-02 08:00:00"), QStringLiteral("wpis-poczatek"));
         entry(15, 77, QStringLiteral("2026-03-10 23:59:59"), QStringLiteral("wpis-koniec-dnia"));
@@ -81,10 +86,7 @@ private Q_SLOTS:
         entry(1, 77, QStringLiteral("2026-03-11 00:00:00"), QStringLiteral("wpis-po-okresie"));
     }
 
-    void cleanupTestCase()
-    {
-        fac.close();
-    }
+    void cleanupTestCase() { fac.close(); }
 
     void opening()
     {
@@ -107,7 +109,7 @@ private Q_SLOTS:
 
     void kinds_data()
     {
-        QTest::addColumn<bool>("viaBox");       // ticking the box, else the button
+        QTest::addColumn<bool>("viaBox"); // ticking the box, else the button
         QTest::addColumn<QList<int>>("before"); // chosen before (through the button)
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QList<int>>("answer");
@@ -115,17 +117,21 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ticked");
         QTest::addColumn<QString>("memo");
         const QString both = QStringLiteral("Zalogowanie do programu, Przeliczenie miesiąca");
-        QTest::newRow("button, two kinds") << false << QList<int>{} << false << QList<int>{15, 1} << 1 << true << both;
-        QTest::newRow("button, unknown key dropped") << false << QList<int>{} << false << QList<int>{1, 999} << 1 << true
-                                                     << QStringLiteral("Zalogowanie do programu");
-        QTest::newRow("button, none") << false << QList<int>{} << false << QList<int>{} << 1 << false << QString();
-        QTest::newRow("button, cancelled keeps") << false << QList<int>{1, 15} << true << QList<int>{} << 2 << true << both;
-        QTest::newRow("box with none chosen asks") << true << QList<int>{} << false << QList<int>{16} << 1 << true
-                                                   << QStringLiteral("Zamknięcie miesiąca");
-        QTest::newRow("box, chooser cancelled: unticked") << true << QList<int>{} << true << QList<int>{} << 1 << false
-                                                          << QString();
-        QTest::newRow("box with kinds chosen: no question") << true << QList<int>{1, 15} << false << QList<int>{} << 1
-                                                            << true << both;
+        QTest::newRow("button, two kinds")
+            << false << QList<int>{} << false << QList<int>{15, 1} << 1 << true << both;
+        QTest::newRow("button, unknown key dropped")
+            << false << QList<int>{} << false << QList<int>{1, 999} << 1 << true
+            << QStringLiteral("Zalogowanie do programu");
+        QTest::newRow("button, none")
+            << false << QList<int>{} << false << QList<int>{} << 1 << false << QString();
+        QTest::newRow("button, cancelled keeps")
+            << false << QList<int>{1, 15} << true << QList<int>{} << 2 << true << both;
+        QTest::newRow("box with none chosen asks") << true << QList<int>{} << false << QList<int>{16} << 1
+                                                   << true << QStringLiteral("Zamknięcie miesiąca");
+        QTest::newRow("box, chooser cancelled: unticked")
+            << true << QList<int>{} << true << QList<int>{} << 1 << false << QString();
+        QTest::newRow("box with kinds chosen: no question")
+            << true << QList<int>{1, 15} << false << QList<int>{} << 1 << true << both;
     }
 
     void kinds()
@@ -181,9 +187,9 @@ private Q_SLOTS:
         QTest::newRow("everyone") << false << QList<int>{}
                                   << QStringList{"wpis-poczatek", "wpis-koniec-dnia", "wpis-innego"}
                                   << QStringList{"wpis-po-okresie"};
-        QTest::newRow("one operator") << true << QList<int>{}
-                                      << QStringList{"wpis-poczatek", "wpis-koniec-dnia"}
-                                      << QStringList{"wpis-innego", "wpis-po-okresie"};
+        QTest::newRow("one operator")
+            << true << QList<int>{} << QStringList{"wpis-poczatek", "wpis-koniec-dnia"}
+            << QStringList{"wpis-innego", "wpis-po-okresie"};
         QTest::newRow("one kind") << false << QList<int>{15} << QStringList{"wpis-koniec-dnia"}
                                   << QStringList{"wpis-poczatek", "wpis-innego"};
     }
@@ -226,7 +232,8 @@ private Q_SLOTS:
         registerReportWindows();
         QVERIFY(MainWindowHooks().openers.contains(QStringLiteral("actRaportAktywnosci")));
         QWidget owner;
-        IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci, &owner);
+        IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
+                                                                &owner);
         QVERIFY(dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created));
         auto *window = dynamic_cast<T_frmRaportWykonywanychCzynnosci *>(created);
         QVERIFY(window);

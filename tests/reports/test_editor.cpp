@@ -6,8 +6,8 @@
 #include "core/users/TUzytkownik.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
-#include "reports/ui/T_frmEdytorSzablonu.h"
 #include "reports/ui/TPreviewPageView.h"
+#include "reports/ui/T_frmEdytorSzablonu.h"
 #include "reports/ui/TemplateChooser.h"
 #include "support/TestDb.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
@@ -156,10 +156,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("element");
         QTest::addColumn<QString>("lineOf"); // the text starting the line the message names
-        QTest::newRow("unknown attribute") << "<text name=\"Nazwa\"" << "<text bogus=\"1\" name=\"Nazwa\""
-                                           << "text" << "<text bogus";
-        QTest::newRow("not a template") << "<report" << "<raport" << "raport" << "<raport";
-        QTest::newRow("unclosed") << "</report>" << "" << "report" << "<report";
+        QTest::newRow("unknown attribute") << "<text name=\"Nazwa\""
+                                           << "<text bogus=\"1\" name=\"Nazwa\""
+                                           << "text"
+                                           << "<text bogus";
+        QTest::newRow("not a template") << "<report"
+                                        << "<raport"
+                                        << "raport"
+                                        << "<raport";
+        QTest::newRow("unclosed") << "</report>"
+                                  << ""
+                                  << "report"
+                                  << "<report";
     }
 
     void brokenTemplate()
@@ -237,13 +245,16 @@ private Q_SLOTS:
         QCOMPARE(chooser.count(), 2);
 
         bool seen = false;
-        const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"), QStringLiteral("Nowe"));
-        onEditor([&](T_frmEdytorSzablonu &e) {
-            e.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Nowy szablon"); });
-            typeOver(e, changed);
-            if (e.actZapiszJakoExecute())
-                e.actZamknijExecute();
-        }, &seen);
+        const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"),
+                                                        QStringLiteral("Nowe"));
+        onEditor(
+            [&](T_frmEdytorSzablonu &e) {
+                e.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Nowy szablon"); });
+                typeOver(e, changed);
+                if (e.actZapiszJakoExecute())
+                    e.actZamknijExecute();
+            },
+            &seen);
         QVERIFY(EditChosenTemplate({nullptr, store.get(), Kind, &chooser, QString(), {}}));
         QVERIFY(seen);
         QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
@@ -260,7 +271,8 @@ private Q_SLOTS:
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
         editor.InitializeWindow();
         editor.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Drugi"); });
-        const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"), QStringLiteral("Zmienione"));
+        const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"),
+                                                        QStringLiteral("Zmienione"));
         typeOver(editor, changed);
         boxes.Answer(mrNo);
         QVERIFY(!editor.actZapiszJakoExecute());
@@ -292,7 +304,8 @@ private Q_SLOTS:
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
         editor.InitializeWindow();
         editor.show();
-        const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"), QStringLiteral("Inaczej"));
+        const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"),
+                                                        QStringLiteral("Inaczej"));
         typeOver(editor, changed);
         QVERIFY(editor.IsModified());
         QVERIFY(editor.windowTitle().endsWith(QStringLiteral(" *")));
@@ -321,14 +334,16 @@ private Q_SLOTS:
         FillTemplateList(*store, empty, &chooser);
         QCOMPARE(chooser.count(), 0);
         bool seen = false;
-        onEditor([&](T_frmEdytorSzablonu &e) {
-            QCOMPARE(e.TemplateName(), QString());
-            QCOMPARE(e.ErrorText(), QString()); // a new template prepares as it is
-            QVERIFY(e.PreviewReport().pages.size() > 0);
-            e.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Mój szablon"); });
-            if (e.actZapiszExecute()) // no name yet: asks for one
-                e.actZamknijExecute();
-        }, &seen);
+        onEditor(
+            [&](T_frmEdytorSzablonu &e) {
+                QCOMPARE(e.TemplateName(), QString());
+                QCOMPARE(e.ErrorText(), QString()); // a new template prepares as it is
+                QVERIFY(e.PreviewReport().pages.size() > 0);
+                e.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Mój szablon"); });
+                if (e.actZapiszExecute()) // no name yet: asks for one
+                    e.actZamknijExecute();
+            },
+            &seen);
         QVERIFY(EditChosenTemplate({nullptr, store.get(), empty, &chooser, QString(), {}}));
         QVERIFY(seen);
         QCOMPARE(chooser.count(), 1);

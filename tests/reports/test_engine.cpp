@@ -24,7 +24,8 @@ QList<QVariantList> numberedRows(int count)
 {
     QList<QVariantList> rows;
     for (int i = 1; i <= count; ++i)
-        rows.append({i, QStringLiteral("Wiersz %1").arg(i), QVariant::fromValue(Money::fromGrosze(i * 100 + 50))});
+        rows.append(
+            {i, QStringLiteral("Wiersz %1").arg(i), QVariant::fromValue(Money::fromGrosze(i * 100 + 50))});
     return rows;
 }
 
@@ -117,7 +118,8 @@ void TestEngine::detailHeaderRepeatsOnNextPage()
 {
     MemoryDataset master(QStringLiteral("Opiekunowie"), {QStringLiteral("ID"), QStringLiteral("NAZWISKO")},
                          {{1, QStringLiteral("Kowalska")}});
-    MemoryDataset detail(QStringLiteral("Wpisy"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset detail(QStringLiteral("Wpisy"),
+                         {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                          numberedRows(70));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="pageHeader" height="8"><text name="Naglowek" width="100" height="6">Rozliczenie</text></band>
@@ -155,13 +157,15 @@ void TestEngine::detailHeaderRepeatsOnNextPage()
     const QStringList pdf = pdfPages(r.report, QStringLiteral("repeat-header"));
     QCOMPARE(pdf.size(), 2);
     QVERIFY(pdf.at(1).contains(QStringLiteral("Nr Opis Kwota")));
-    QVERIFY(pdf.at(1).indexOf(QStringLiteral("Nr Opis Kwota")) < pdf.at(1).indexOf(QStringLiteral("Wiersz 70")));
+    QVERIFY(pdf.at(1).indexOf(QStringLiteral("Nr Opis Kwota"))
+            < pdf.at(1).indexOf(QStringLiteral("Wiersz 70")));
 }
 
 // [Pages] is the final page count on every page, [Page] each page's own number.
 void TestEngine::pagesCountOnEveryPage()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                        numberedRows(150));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="data" dataset="Lista" height="5"><text width="60" height="5">[Lista.OPIS]</text></band>
@@ -185,7 +189,8 @@ void TestEngine::pagesCountOnEveryPage()
 // the next page because it did not fit.
 void TestEngine::pageFooterSumsItsPage()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                        numberedRows(130));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="data" dataset="Lista" height="5"><text name="Nr" width="60" height="5">[Lista.NR]</text></band>
@@ -254,8 +259,8 @@ void TestEngine::keepTogether()
 
 void TestEngine::keptRowMovesWithoutReadingAgain_data()
 {
-    QTest::addColumn<bool>("innerKept");     // the detail band keeps its rows together too
-    QTest::addColumn<int>("secondDetails");  // rows of the second master's detail
+    QTest::addColumn<bool>("innerKept"); // the detail band keeps its rows together too
+    QTest::addColumn<int>("secondDetails"); // rows of the second master's detail
     QTest::addColumn<int>("pages");
     QTest::newRow("master with details and their details") << false << 10 << 2;
     QTest::newRow("page full inside a kept detail row") << true << 10 << 2;
@@ -272,7 +277,8 @@ void TestEngine::keptRowMovesWithoutReadingAgain()
     QFETCH(bool, innerKept);
     QFETCH(int, secondDetails);
     QFETCH(int, pages);
-    CountingDataset master(QStringLiteral("M"), {{0, 1, QStringLiteral("Pierwszy")}, {0, 2, QStringLiteral("Drugi")}});
+    CountingDataset master(QStringLiteral("M"),
+                           {{0, 1, QStringLiteral("Pierwszy")}, {0, 2, QStringLiteral("Drugi")}});
     QList<QVariantList> detailRows, subRows;
     for (int i = 0; i < 48; ++i)
         detailRows.append({1, 100 + i, QStringLiteral("a%1").arg(i)});
@@ -302,9 +308,14 @@ void TestEngine::keptRowMovesWithoutReadingAgain()
     QCOMPARE(detail.opens, 2);
     QCOMPARE(sub.opens, 48 + secondDetails);
     for (const CountingDataset *ds : {&master, &detail, &sub}) {
-        QCOMPARE(ds->rowsReached.size(), ds == &master ? 2 : ds == &detail ? 48 + secondDetails : secondDetails);
+        QCOMPARE(ds->rowsReached.size(),
+                 ds == &master       ? 2
+                     : ds == &detail ? 48 + secondDetails
+                                     : secondDetails);
         for (auto it = ds->rowsReached.cbegin(); it != ds->rowsReached.cend(); ++it)
-            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("onRow of %1 reached %2 times").arg(it.key()).arg(it.value())));
+            QVERIFY2(
+                it.value() == 1,
+                qPrintable(QStringLiteral("onRow of %1 reached %2 times").arg(it.key()).arg(it.value())));
     }
 
     QCOMPARE(pagesWith(r.report, QStringLiteral("Pierwszy")), QList<int>{1});
@@ -378,7 +389,8 @@ void TestEngine::stretchingBandPushesNextDown()
 // hidden by its band's condition; the summary last.
 void TestEngine::pageLevelBands()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                        numberedRows(100));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="reportTitle" height="10"><text width="100" height="8">Tytuł</text></band>
@@ -404,8 +416,9 @@ void TestEngine::pageLevelBands()
     QCOMPARE(pagesWith(r.report, QStringLiteral("Nagłówek strony")), allButFirst);
     QCOMPARE(pagesWith(r.report, QStringLiteral("Koniec")), QList<int>{n});
     const QStringList first = pageTexts(r.report, 0);
-    QCOMPARE(first.mid(0, 6), (QStringList{QStringLiteral("Tytuł"), QStringLiteral("Kolumny"), QStringLiteral("Wiersz 1"),
-                                           QStringLiteral("pod 1"), QStringLiteral("Wiersz 3"), QStringLiteral("pod 3")}));
+    QCOMPARE(first.mid(0, 6),
+             (QStringList{QStringLiteral("Tytuł"), QStringLiteral("Kolumny"), QStringLiteral("Wiersz 1"),
+                          QStringLiteral("pod 1"), QStringLiteral("Wiersz 3"), QStringLiteral("pod 3")}));
     QVERIFY(!first.contains(QStringLiteral("pod 4")));
     const QStringList second = pageTexts(r.report, 1);
     QCOMPARE(second.mid(0, 2), (QStringList{QStringLiteral("Nagłówek strony"), QStringLiteral("Kolumny")}));
@@ -414,7 +427,7 @@ void TestEngine::pageLevelBands()
 void TestEngine::imageSources_data()
 {
     QTest::addColumn<QVariant>("logo");
-    QTest::addColumn<QSize>("size");      // invalid: no image printed
+    QTest::addColumn<QSize>("size"); // invalid: no image printed
     QTest::addColumn<QString>("error");
     QImage red(4, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -488,8 +501,9 @@ void TestEngine::groupsWithSums()
     QCOMPARE(itemTexts(r.report, QStringLiteral("GF")),
              (QStringList{QStringLiteral("Razem Czesne (2)"), QStringLiteral("Razem Wyżywienie (1)"),
                           QStringLiteral("Razem Zajęcia (3)")}));
-    QCOMPARE(itemTexts(r.report, QStringLiteral("GFSuma")),
-             (QStringList{QStringLiteral("523,45 zł"), QStringLiteral("999,99 zł"), QStringLiteral("6,00 zł")}));
+    QCOMPARE(
+        itemTexts(r.report, QStringLiteral("GFSuma")),
+        (QStringList{QStringLiteral("523,45 zł"), QStringLiteral("999,99 zł"), QStringLiteral("6,00 zł")}));
     QCOMPARE(itemTexts(r.report, QStringLiteral("Suma")), QStringList{QStringLiteral("1 529,44 zł")});
     // The sum's typed value goes to spreadsheets as money.
     const PreparedBand *footer = bandWith(r.report, QStringLiteral("1 529,44 zł"));
@@ -497,7 +511,8 @@ void TestEngine::groupsWithSums()
     QCOMPARE(footer->items.first().value.value<Money>(), Money::fromGrosze(152944));
     // Order: header, rows, footer for each group.
     const QStringList texts = pageTexts(r.report);
-    QVERIFY(texts.indexOf(QStringLiteral("Razem Czesne (2)")) < texts.indexOf(QStringLiteral("Kategoria: Wyżywienie")));
+    QVERIFY(texts.indexOf(QStringLiteral("Razem Czesne (2)"))
+            < texts.indexOf(QStringLiteral("Kategoria: Wyżywienie")));
     QVERIFY(texts.indexOf(QStringLiteral("123,45 zł")) < texts.indexOf(QStringLiteral("Razem Czesne (2)")));
 }
 
@@ -505,11 +520,19 @@ void TestEngine::groupsWithSums()
 // sum restarts for each master row.
 void TestEngine::masterLinkShowsOwnRows()
 {
-    MemoryDataset master(QStringLiteral("Opiekunowie"), {QStringLiteral("IDOPIEKUNA"), QStringLiteral("NAZWISKO")},
-                         {{7, QStringLiteral("Nowak")}, {9, QStringLiteral("Wiśniewska")}, {11, QStringLiteral("Bez wpisów")}});
-    MemoryDataset detail(QStringLiteral("Finanse"), {QStringLiteral("IDOPIEKUNA"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
-                         {{7, QStringLiteral("n1"), 10}, {9, QStringLiteral("w1"), 1}, {7, QStringLiteral("n2"), 20}, {9, QStringLiteral("w2"), 2}});
-    detail.setMasterLink(QStringLiteral("Opiekunowie"), QStringLiteral("IDOPIEKUNA"), QStringLiteral("IDOPIEKUNA"));
+    MemoryDataset master(QStringLiteral("Opiekunowie"),
+                         {QStringLiteral("IDOPIEKUNA"), QStringLiteral("NAZWISKO")},
+                         {{7, QStringLiteral("Nowak")},
+                          {9, QStringLiteral("Wiśniewska")},
+                          {11, QStringLiteral("Bez wpisów")}});
+    MemoryDataset detail(QStringLiteral("Finanse"),
+                         {QStringLiteral("IDOPIEKUNA"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+                         {{7, QStringLiteral("n1"), 10},
+                          {9, QStringLiteral("w1"), 1},
+                          {7, QStringLiteral("n2"), 20},
+                          {9, QStringLiteral("w2"), 2}});
+    detail.setMasterLink(QStringLiteral("Opiekunowie"), QStringLiteral("IDOPIEKUNA"),
+                         QStringLiteral("IDOPIEKUNA"));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="data" dataset="Opiekunowie" height="6">
     <text width="60" height="5">[Opiekunowie.NAZWISKO]</text>
@@ -520,10 +543,11 @@ void TestEngine::masterLinkShowsOwnRows()
   </band>)"));
     const PrepareResult r = prepare(xml, {&master, &detail});
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(pageTexts(r.report),
-             (QStringList{QStringLiteral("Nowak"), QStringLiteral("n1 1"), QStringLiteral("n2 2"), QStringLiteral("Nowak: 30"),
-                          QStringLiteral("Wiśniewska"), QStringLiteral("w1 1"), QStringLiteral("w2 2"),
-                          QStringLiteral("Wiśniewska: 3"), QStringLiteral("Bez wpisów")}));
+    QCOMPARE(
+        pageTexts(r.report),
+        (QStringList{QStringLiteral("Nowak"), QStringLiteral("n1 1"), QStringLiteral("n2 2"),
+                     QStringLiteral("Nowak: 30"), QStringLiteral("Wiśniewska"), QStringLiteral("w1 1"),
+                     QStringLiteral("w2 2"), QStringLiteral("Wiśniewska: 3"), QStringLiteral("Bez wpisów")}));
 }
 
 void TestEngine::conditions_data()
@@ -532,16 +556,22 @@ void TestEngine::conditions_data()
     QTest::addColumn<QStringList>("shown");
     const QStringList all{QStringLiteral("Kowalski"), QStringLiteral("Nowak"), QStringLiteral("Żak")};
     QTest::newRow("greater than a number") << "[L.KWOTA] > 100" << QStringList{QStringLiteral("Nowak")};
-    QTest::newRow("money compared with decimal comma") << "[L.KWOTA] >= 99,5" << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Nowak")};
+    QTest::newRow("money compared with decimal comma")
+        << "[L.KWOTA] >= 99,5" << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Nowak")};
     QTest::newRow("text equal") << "[L.NAZWA] = 'Żak'" << QStringList{QStringLiteral("Żak")};
-    QTest::newRow("text not equal") << "[L.NAZWA] <> \"Żak\"" << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Nowak")};
-    QTest::newRow("empty") << "[L.UWAGI] empty" << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Żak")};
+    QTest::newRow("text not equal") << "[L.NAZWA] <> \"Żak\""
+                                    << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Nowak")};
+    QTest::newRow("empty") << "[L.UWAGI] empty"
+                           << QStringList{QStringLiteral("Kowalski"), QStringLiteral("Żak")};
     QTest::newRow("not empty") << "[L.UWAGI] not empty" << QStringList{QStringLiteral("Nowak")};
-    QTest::newRow("and") << "[L.KWOTA] < 200 and [L.NAZWA] <> 'Kowalski'" << QStringList{QStringLiteral("Żak")};
+    QTest::newRow("and") << "[L.KWOTA] < 200 and [L.NAZWA] <> 'Kowalski'"
+                         << QStringList{QStringLiteral("Żak")};
     QTest::newRow("or with parentheses and not")
-        << "not ([L.KWOTA] < 100) or [L.NAZWA] = 'Żak'" << QStringList{QStringLiteral("Nowak"), QStringLiteral("Żak")};
+        << "not ([L.KWOTA] < 100) or [L.NAZWA] = 'Żak'"
+        << QStringList{QStringLiteral("Nowak"), QStringLiteral("Żak")};
     QTest::newRow("or of all") << "[L.KWOTA] > 1000 or [L.NAZWA] <> ''" << all;
-    QTest::newRow("variable") << "[Pokaż] = 'tak' and [L.NAZWA] = 'Nowak'" << QStringList{QStringLiteral("Nowak")};
+    QTest::newRow("variable") << "[Pokaż] = 'tak' and [L.NAZWA] = 'Nowak'"
+                              << QStringList{QStringLiteral("Nowak")};
     QTest::newRow("date") << "[L.DATA] < '01.03.2025'" << QStringList{QStringLiteral("Kowalski")};
     QTest::newRow("lone operand") << "[L.UWAGI]" << QStringList{QStringLiteral("Nowak")};
 }
@@ -550,11 +580,15 @@ void TestEngine::conditions()
 {
     QFETCH(QString, condition);
     QFETCH(QStringList, shown);
-    MemoryDataset rows(QStringLiteral("L"),
-                       {QStringLiteral("NAZWA"), QStringLiteral("KWOTA"), QStringLiteral("UWAGI"), QStringLiteral("DATA")},
-                       {{QStringLiteral("Kowalski"), QVariant::fromValue(Money::fromGrosze(9950)), QVariant(), QDate(2025, 2, 1)},
-                        {QStringLiteral("Nowak"), QVariant::fromValue(Money::fromZlote(250)), QStringLiteral("uwaga"), QDate(2025, 3, 1)},
-                        {QStringLiteral("Żak"), QVariant::fromValue(Money::fromZlote(5)), QStringLiteral("  "), QDate(2025, 4, 1)}});
+    MemoryDataset rows(
+        QStringLiteral("L"),
+        {QStringLiteral("NAZWA"), QStringLiteral("KWOTA"), QStringLiteral("UWAGI"), QStringLiteral("DATA")},
+        {{QStringLiteral("Kowalski"), QVariant::fromValue(Money::fromGrosze(9950)), QVariant(),
+          QDate(2025, 2, 1)},
+         {QStringLiteral("Nowak"), QVariant::fromValue(Money::fromZlote(250)), QStringLiteral("uwaga"),
+          QDate(2025, 3, 1)},
+         {QStringLiteral("Żak"), QVariant::fromValue(Money::fromZlote(5)), QStringLiteral("  "),
+          QDate(2025, 4, 1)}});
     VariableChain vars;
     vars.set(QStringLiteral("Pokaż"), QStringLiteral("tak"));
     const QByteArray xml = reportXml(QStringLiteral(R"(
@@ -571,21 +605,39 @@ void TestEngine::formats_data()
     QTest::addColumn<QString>("attributes");
     QTest::addColumn<QString>("expected");
     const QVariant money = QVariant::fromValue(Money::fromGrosze(123450));
-    QTest::newRow("money as money") << money << "format=\"money\"" << "1 234,50 zł";
-    QTest::newRow("money in general format") << money << "" << "1 234,50";
-    QTest::newRow("negative money") << QVariant::fromValue(Money::fromGrosze(-5)) << "format=\"money\"" << "-0,05 zł";
-    QTest::newRow("number, two decimals") << QVariant(1234567.891) << "format=\"number\"" << "1 234 567,89";
-    QTest::newRow("number, no decimals") << QVariant(1234) << "format=\"number\" decimals=\"0\"" << "1 234";
-    QTest::newRow("integer as money") << QVariant(12) << "format=\"money\"" << "12,00 zł";
-    QTest::newRow("date") << QVariant(QDate(2025, 3, 5)) << "format=\"date\"" << "05.03.2025";
-    QTest::newRow("date in general format") << QVariant(QDate(2025, 3, 5)) << "" << "05.03.2025";
-    QTest::newRow("timestamp as date") << QVariant(QDateTime(QDate(2025, 3, 5), QTime(23, 59, 59))) << "format=\"date\"" << "05.03.2025";
-    QTest::newRow("time") << QVariant(QTime(7, 5, 30)) << "format=\"time\"" << "07:05";
-    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2025, 3, 5), QTime(7, 5))) << "format=\"datetime\"" << "05.03.2025 07:05";
-    QTest::newRow("custom date pattern") << QVariant(QDate(2025, 3, 5)) << "format=\"custom\" pattern=\"yyyy-MM\"" << "2025-03";
-    QTest::newRow("custom number pattern") << QVariant(2.5) << "format=\"custom\" pattern=\"0.000\"" << "2,500";
-    QTest::newRow("null value") << QVariant() << "format=\"money\"" << "";
-    QTest::newRow("text in money format stays") << QVariant(QStringLiteral("brak")) << "format=\"money\"" << "brak";
+    QTest::newRow("money as money") << money << "format=\"money\""
+                                    << "1 234,50 zł";
+    QTest::newRow("money in general format") << money << ""
+                                             << "1 234,50";
+    QTest::newRow("negative money") << QVariant::fromValue(Money::fromGrosze(-5)) << "format=\"money\""
+                                    << "-0,05 zł";
+    QTest::newRow("number, two decimals") << QVariant(1234567.891) << "format=\"number\""
+                                          << "1 234 567,89";
+    QTest::newRow("number, no decimals") << QVariant(1234) << "format=\"number\" decimals=\"0\""
+                                         << "1 234";
+    QTest::newRow("integer as money") << QVariant(12) << "format=\"money\""
+                                      << "12,00 zł";
+    QTest::newRow("date") << QVariant(QDate(2025, 3, 5)) << "format=\"date\""
+                          << "05.03.2025";
+    QTest::newRow("date in general format") << QVariant(QDate(2025, 3, 5)) << ""
+                                            << "05.03.2025";
+    QTest::newRow("timestamp as date")
+        << QVariant(QDateTime(QDate(2025, 3, 5), QTime(23, 59, 59))) << "format=\"date\""
+        << "05.03.2025";
+    QTest::newRow("time") << QVariant(QTime(7, 5, 30)) << "format=\"time\""
+                          << "07:05";
+    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2025, 3, 5), QTime(7, 5)))
+                                   << "format=\"datetime\""
+                                   << "05.03.2025 07:05";
+    QTest::newRow("custom date pattern")
+        << QVariant(QDate(2025, 3, 5)) << "format=\"custom\" pattern=\"yyyy-MM\""
+        << "2025-03";
+    QTest::newRow("custom number pattern") << QVariant(2.5) << "format=\"custom\" pattern=\"0.000\""
+                                           << "2,500";
+    QTest::newRow("null value") << QVariant() << "format=\"money\""
+                                << "";
+    QTest::newRow("text in money format stays") << QVariant(QStringLiteral("brak")) << "format=\"money\""
+                                                << "brak";
 }
 
 void TestEngine::formats()
@@ -610,22 +662,28 @@ void TestEngine::brokenTemplates_data()
     auto body = [](const char *b) { return reportXml(QString::fromUtf8(b)); };
     // reportXml puts the body on line 4.
     QTest::newRow("unclosed tag") << body("<band type=\"summary\" height=\"5\">\n<text>x</text>")
-                                  << QStringList{QStringLiteral("Szablon, wiersz"), QStringLiteral("<band> z wiersza 4 nie został zamknięty")};
+                                  << QStringList{QStringLiteral("Szablon, wiersz"),
+                                                 QStringLiteral("<band> z wiersza 4 nie został zamknięty")};
     QTest::newRow("file cut short") << QByteArray("<report>\n<band type=\"summary\">\n")
-                                    << QStringList{QStringLiteral("<band>"), QStringLiteral("nie został zamknięty")};
+                                    << QStringList{QStringLiteral("<band>"),
+                                                   QStringLiteral("nie został zamknięty")};
     QTest::newRow("unknown band type") << body("<band type=\"stopka\" height=\"5\"/>")
-                                       << QStringList{QStringLiteral("Szablon, wiersz 4:"), QStringLiteral("„stopka”"), QStringLiteral("<band>")};
+                                       << QStringList{QStringLiteral("Szablon, wiersz 4:"),
+                                                      QStringLiteral("„stopka”"), QStringLiteral("<band>")};
     QTest::newRow("missing attribute")
         << body("<band height=\"5\"/>")
         << QStringList{QStringLiteral("Szablon, wiersz 4: element <band> nie ma atrybutu „type”.")};
     QTest::newRow("data band without dataset")
-        << body("<band type=\"data\" height=\"5\"/>") << QStringList{QStringLiteral("<band> nie ma atrybutu „dataset”")};
+        << body("<band type=\"data\" height=\"5\"/>")
+        << QStringList{QStringLiteral("<band> nie ma atrybutu „dataset”")};
     QTest::newRow("bad number")
         << body("<band type=\"summary\" height=\"abc\"/>")
-        << QStringList{QStringLiteral("Szablon, wiersz 4: element <band> ma błędną wartość atrybutu „height”: „abc”.")};
-    QTest::newRow("negative size")
-        << body("<band type=\"summary\" height=\"5\">\n  <text width=\"-3\">x</text>\n</band>")
-        << QStringList{QStringLiteral("Szablon, wiersz 5:"), QStringLiteral("<text>"), QStringLiteral("„width”")};
+        << QStringList{QStringLiteral(
+               "Szablon, wiersz 4: element <band> ma błędną wartość atrybutu „height”: „abc”.")};
+    QTest::newRow("negative size") << body(
+        "<band type=\"summary\" height=\"5\">\n  <text width=\"-3\">x</text>\n</band>")
+                                   << QStringList{QStringLiteral("Szablon, wiersz 5:"),
+                                                  QStringLiteral("<text>"), QStringLiteral("„width”")};
     QTest::newRow("unknown attribute")
         << body("<band type=\"summary\" height=\"5\"><text colour=\"red\">x</text></band>")
         << QStringList{QStringLiteral("<text> ma nieznany atrybut „colour”")};
@@ -634,11 +692,11 @@ void TestEngine::brokenTemplates_data()
     QTest::newRow("unclosed bracket in text")
         << body("<band type=\"summary\" height=\"5\"><text name=\"Memo1\">Suma [SUM(A.B)</text></band>")
         << QStringList{QStringLiteral("„Memo1”"), QStringLiteral("niezamknięty nawias")};
-    QTest::newRow("bad condition")
-        << body("<band type=\"summary\" height=\"5\" visible-if=\"[A.B] === 1\"/>")
-        << QStringList{QStringLiteral("<band>"), QStringLiteral("błędny warunek")};
+    QTest::newRow("bad condition") << body("<band type=\"summary\" height=\"5\" visible-if=\"[A.B] === 1\"/>")
+                                   << QStringList{QStringLiteral("<band>"), QStringLiteral("błędny warunek")};
     QTest::newRow("group outside a data band")
-        << body("<band type=\"summary\" height=\"5\"><group by=\"[A.B]\"/></band>") << QStringList{QStringLiteral("<group>")};
+        << body("<band type=\"summary\" height=\"5\"><group by=\"[A.B]\"/></band>")
+        << QStringList{QStringLiteral("<group>")};
     QTest::newRow("detail in a page header")
         << body("<band type=\"pageHeader\" height=\"5\"><band type=\"data\" dataset=\"A\"/></band>")
         << QStringList{QStringLiteral("„data”"), QStringLiteral("nie może stać")};
@@ -647,14 +705,17 @@ void TestEngine::brokenTemplates_data()
         deep += QStringLiteral("<band type=\"child\" height=\"1\">");
     for (int i = 0; i < 40; ++i)
         deep += QStringLiteral("</band>");
-    QTest::newRow("nesting too deep") << reportXml(QStringLiteral("<band type=\"summary\" height=\"5\">%1</band>").arg(deep))
-                                      << QStringList{QStringLiteral("zagnieżdżone zbyt głęboko")};
-    QTest::newRow("font too large")
-        << body("<band type=\"summary\" height=\"5\"><text font-size=\"100000\">x</text></band>")
-        << QStringList{QStringLiteral("„font-size”: „100000”")};
-    QTest::newRow("not a template") << QByteArray("<html><body/></html>") << QStringList{QStringLiteral("<report>")};
+    QTest::newRow("nesting too deep")
+        << reportXml(QStringLiteral("<band type=\"summary\" height=\"5\">%1</band>").arg(deep))
+        << QStringList{QStringLiteral("zagnieżdżone zbyt głęboko")};
+    QTest::newRow("font too large") << body(
+        "<band type=\"summary\" height=\"5\"><text font-size=\"100000\">x</text></band>")
+                                    << QStringList{QStringLiteral("„font-size”: „100000”")};
+    QTest::newRow("not a template") << QByteArray("<html><body/></html>")
+                                    << QStringList{QStringLiteral("<report>")};
     QTest::newRow("empty file") << QByteArray() << QStringList{QStringLiteral("Szablon, wiersz")};
-    QTest::newRow("newer format") << QByteArray("<report version=\"9\"/>") << QStringList{QStringLiteral("nowszej wersji")};
+    QTest::newRow("newer format") << QByteArray("<report version=\"9\"/>")
+                                  << QStringList{QStringLiteral("nowszej wersji")};
     QTest::newRow("bad base64 image")
         << body("<band type=\"summary\" height=\"5\"><image width=\"5\" height=\"5\">@@@</image></band>")
         << QStringList{QStringLiteral("<image>"), QStringLiteral("base64")};
@@ -733,16 +794,19 @@ void TestEngine::variablesFromChainThenTemplate()
     const PrepareResult r = prepare(xml, {}, vars);
     const QDate after = QDate::currentDate();
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(itemTexts(r.report, QStringLiteral("T")), QStringList{QStringLiteral("Rozliczenie – Przedszkole „Słoneczko”")});
+    QCOMPARE(itemTexts(r.report, QStringLiteral("T")),
+             QStringList{QStringLiteral("Rozliczenie – Przedszkole „Słoneczko”")});
     const QStringList dates = itemTexts(r.report, QStringLiteral("D"));
     QCOMPARE(dates.size(), 1);
-    QVERIFY(dates.first() == before.toString(QStringLiteral("dd.MM.yyyy")) || dates.first() == after.toString(QStringLiteral("dd.MM.yyyy")));
+    QVERIFY(dates.first() == before.toString(QStringLiteral("dd.MM.yyyy"))
+            || dates.first() == after.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // Returning false from the progress callback stops the run: cancelled, no pages.
 void TestEngine::cancelThroughProgress()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                        numberedRows(200));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="data" dataset="Lista" height="5"><text width="60" height="5">[Lista.OPIS]</text></band>)"));
@@ -809,7 +873,8 @@ void TestEngine::templateRoundTrip()
     QVERIFY(second);
     QCOMPARE(QString::fromUtf8(second->toXml()), QString::fromUtf8(written));
     QCOMPARE(second->name, QStringLiteral("Próba"));
-    QCOMPARE(second->previewButtons, (ReportTemplate::defaultPreviewButtons() & ~quint32(pbExport)) | pbNoEmail);
+    QCOMPARE(second->previewButtons,
+             (ReportTemplate::defaultPreviewButtons() & ~quint32(pbExport)) | pbNoEmail);
     QCOMPARE(second->defaultStyle.fontFamily, QStringLiteral("DejaVu Serif"));
     QCOMPARE(second->variables.first().defaultValue, QStringLiteral("Zestawienie <roczne>"));
     const TemplateBand &m = second->masters.first();
@@ -818,7 +883,8 @@ void TestEngine::templateRoundTrip()
     QCOMPARE(m.details.first().footers.size(), 1);
     QCOMPARE(m.items.first().frame.color, QColor(Qt::red));
     QCOMPARE(m.items.first().style.fontFamily, QStringLiteral("DejaVu Serif"));
-    QCOMPARE(second->reportTitle.first().items.at(1).imageData, first->reportTitle.first().items.at(1).imageData);
+    QCOMPARE(second->reportTitle.first().items.at(1).imageData,
+             first->reportTitle.first().items.at(1).imageData);
     QVERIFY(!second->reportTitle.first().items.at(1).imageData.isEmpty());
 }
 
@@ -843,18 +909,23 @@ void TestEngine::documentedExampleWorks()
     QCOMPARE(tpl->baseDir, QFileInfo(path).absolutePath());
     QCOMPARE(tpl->previewButtons & pbLoad, 0u);
 
-    MemoryDataset guardians(QStringLiteral("Opiekunowie"),
-                            {QStringLiteral("IDOPIEKUNA"), QStringLiteral("NAZWISKOIMIE"), QStringLiteral("MAIL")},
-                            {{1, QStringLiteral("Kowalska Anna"), QStringLiteral("anna@example.com")},
-                             {2, QStringLiteral("Zieliński Łukasz"), QVariant()}});
+    MemoryDataset guardians(
+        QStringLiteral("Opiekunowie"),
+        {QStringLiteral("IDOPIEKUNA"), QStringLiteral("NAZWISKOIMIE"), QStringLiteral("MAIL")},
+        {{1, QStringLiteral("Kowalska Anna"), QStringLiteral("anna@example.com")},
+         {2, QStringLiteral("Zieliński Łukasz"), QVariant()}});
     QList<QVariantList> entries;
     for (int i = 0; i < 60; ++i)
-        entries.append({1, QDate(2025, 3, 1).addDays(i % 28), QStringLiteral("Pozycja %1").arg(i), QVariant::fromValue(Money::fromZlote(-10))});
-    entries.append({2, QDate(2025, 3, 10), QStringLiteral("Czesne"), QVariant::fromValue(Money::fromZlote(-400))});
+        entries.append({1, QDate(2025, 3, 1).addDays(i % 28), QStringLiteral("Pozycja %1").arg(i),
+                        QVariant::fromValue(Money::fromZlote(-10))});
+    entries.append(
+        {2, QDate(2025, 3, 10), QStringLiteral("Czesne"), QVariant::fromValue(Money::fromZlote(-400))});
     MemoryDataset ledger(QStringLiteral("Finanse"),
-                         {QStringLiteral("IDOPIEKUNA"), QStringLiteral("DATANALEZNOSCI"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+                         {QStringLiteral("IDOPIEKUNA"), QStringLiteral("DATANALEZNOSCI"),
+                          QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                          entries);
-    ledger.setMasterLink(QStringLiteral("Opiekunowie"), QStringLiteral("IDOPIEKUNA"), QStringLiteral("IDOPIEKUNA"));
+    ledger.setMasterLink(QStringLiteral("Opiekunowie"), QStringLiteral("IDOPIEKUNA"),
+                         QStringLiteral("IDOPIEKUNA"));
     VariableChain vars;
     vars.set(QStringLiteral("NAZWA PLACÓWKI"), QStringLiteral("Przedszkole „Słoneczko”"));
     vars.set(QStringLiteral("Miesiąc"), QStringLiteral("marzec 2025"));
@@ -866,16 +937,19 @@ void TestEngine::documentedExampleWorks()
     QCOMPARE(r.report.pages.size(), 3);
     QCOMPARE(pagesWith(r.report, QStringLiteral("Termin")), (QList<int>{1, 2, 3}));
     QCOMPARE(pagesWith(r.report, QStringLiteral("Zieliński Łukasz")), QList<int>{3});
-    QCOMPARE(itemTexts(r.report, QStringLiteral("Saldo")), (QStringList{QStringLiteral("-600,00 zł"), QStringLiteral("-400,00 zł")}));
+    QCOMPARE(itemTexts(r.report, QStringLiteral("Saldo")),
+             (QStringList{QStringLiteral("-600,00 zł"), QStringLiteral("-400,00 zł")}));
     QCOMPARE(itemTexts(r.report, QStringLiteral("Mail")), QStringList{QStringLiteral("anna@example.com")});
     QCOMPARE(itemTexts(r.report, QStringLiteral("Strona")).last(), QStringLiteral("Strona 3 z 3"));
-    QCOMPARE(itemTexts(r.report, QStringLiteral("Tytul")).first(), QStringLiteral("Rozliczenie finansowe – marzec 2025"));
+    QCOMPARE(itemTexts(r.report, QStringLiteral("Tytul")).first(),
+             QStringLiteral("Rozliczenie finansowe – marzec 2025"));
 }
 
 // A prepared report written by "Zapisz" and read by "Otwórz" is the same report.
 void TestEngine::savedReportLoadsAgain()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                        numberedRows(80));
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="data" dataset="Lista" height="5">
@@ -909,11 +983,13 @@ void TestEngine::savedReportLoadsAgain()
 
 void TestEngine::damagedSavedReportRefused()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
                        numberedRows(3));
-    PrepareResult r = prepare(reportXml(QStringLiteral(
-                                  R"(<band type="data" dataset="Lista" height="5"><text width="60">[Lista.OPIS]</text></band>)")),
-                              {&rows});
+    PrepareResult r = prepare(
+        reportXml(QStringLiteral(
+            R"(<band type="data" dataset="Lista" height="5"><text width="60">[Lista.OPIS]</text></band>)")),
+        {&rows});
     QVERIFY(r.ok);
     QByteArray bytes;
     {
@@ -921,7 +997,8 @@ void TestEngine::damagedSavedReportRefused()
         out.open(QIODevice::WriteOnly);
         QVERIFY(r.report.save(out));
     }
-    const QList<QByteArray> damaged = {bytes.left(bytes.size() / 2), QByteArray(bytes).replace(bytes.size() - 10, 1, "X"),
+    const QList<QByteArray> damaged = {bytes.left(bytes.size() / 2),
+                                       QByteArray(bytes).replace(bytes.size() - 10, 1, "X"),
                                        QByteArray("PK\x03\x04 not a report"), QByteArray()};
     for (const QByteArray &bad : damaged) {
         PreparedReport target = r.report;

@@ -63,20 +63,26 @@ public:
 
     int guardian(const QString &surname, const QString &name)
     {
-        fdb::Query q(*m_tr, QStringLiteral("INSERT INTO OPIEKUNOWIE (USUNIETY) VALUES (0) RETURNING IDOPIEKUNA"));
+        fdb::Query q(*m_tr,
+                     QStringLiteral("INSERT INTO OPIEKUNOWIE (USUNIETY) VALUES (0) RETURNING IDOPIEKUNA"));
         q.execute();
         const int id = q.field(0).asInt();
-        exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY) VALUES (:ID, :N, :I, 1)"),
+        exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY) "
+                            "VALUES (:ID, :N, :I, 1)"),
              {{QStringLiteral("ID"), id}, {QStringLiteral("N"), surname}, {QStringLiteral("I"), name}});
         return id;
     }
 
     void entry(int guardian, const QDate &due, const QString &text, Money amount)
     {
-        exec(QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATANALEZNOSCI, DATAKSIEGOWANIA, OPIS) "
-                            "VALUES (:O, 2, :K, :D, :D, :OPIS)"),
-             {{QStringLiteral("O"), guardian}, {QStringLiteral("K"), QVariant::fromValue(amount)},
-              {QStringLiteral("D"), due}, {QStringLiteral("OPIS"), text}});
+        exec(
+            QStringLiteral(
+                "INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATANALEZNOSCI, DATAKSIEGOWANIA, OPIS) "
+                "VALUES (:O, 2, :K, :D, :D, :OPIS)"),
+            {{QStringLiteral("O"), guardian},
+             {QStringLiteral("K"), QVariant::fromValue(amount)},
+             {QStringLiteral("D"), due},
+             {QStringLiteral("OPIS"), text}});
     }
 
     // The facility's name the way report windows hand it over.
@@ -106,7 +112,8 @@ private:
 class CountingSqlDataset : public SqlDataset
 {
 public:
-    CountingSqlDataset(const QString &name, fdb::Transaction &tr, const QString &sql) : SqlDataset(name, tr, sql)
+    CountingSqlDataset(const QString &name, fdb::Transaction &tr, const QString &sql)
+        : SqlDataset(name, tr, sql)
     {
         onRow = [this](ReportDataset &ds) { ++rowsReached[ds.value(QStringLiteral("OPIS")).toString()]; };
     }
@@ -144,43 +151,51 @@ void TestEngineDb::settlementOfTwoGuardians()
     f.entry(kowalska, QDate(2025, 3, 10), QStringLiteral("Czesne marzec"), Money::fromGrosze(-45000));
     f.entry(kowalska, QDate(2025, 3, 15), QStringLiteral("Wpłata <przelew>"), Money::fromGrosze(150000));
     f.entry(kowalska, QDate(2025, 3, 31), QStringLiteral("Wyżywienie marzec"), Money::fromGrosze(-15550));
-    f.entry(zielinski, QDate(2025, 3, 10), QStringLiteral("Czesne marzec (rodzeństwo)"), Money::fromGrosze(-40000));
-    f.entry(zielinski, QDate(2025, 3, 12), QStringLiteral("Zajęcia dodatkowe: rytmika"), Money::fromGrosze(-6025));
+    f.entry(zielinski, QDate(2025, 3, 10), QStringLiteral("Czesne marzec (rodzeństwo)"),
+            Money::fromGrosze(-40000));
+    f.entry(zielinski, QDate(2025, 3, 12), QStringLiteral("Zajęcia dodatkowe: rytmika"),
+            Money::fromGrosze(-6025));
 
-    SqlDataset guardians(QStringLiteral("Opiekunowie"), f.tr(),
-                         QStringLiteral("SELECT O.IDOPIEKUNA, D.NAZWISKOIMIE FROM OPIEKUNOWIE O "
-                                        "JOIN OPIEKUNOWIEDETAIL D ON D.IDOPIEKUNA = O.IDOPIEKUNA AND D.OPIEKUNDOMYSLNY = 1 "
-                                        "WHERE O.IDOPIEKUNA IN (:A, :B) ORDER BY D.NAZWISKO"));
+    SqlDataset guardians(
+        QStringLiteral("Opiekunowie"), f.tr(),
+        QStringLiteral("SELECT O.IDOPIEKUNA, D.NAZWISKOIMIE FROM OPIEKUNOWIE O "
+                       "JOIN OPIEKUNOWIEDETAIL D ON D.IDOPIEKUNA = O.IDOPIEKUNA AND D.OPIEKUNDOMYSLNY = 1 "
+                       "WHERE O.IDOPIEKUNA IN (:A, :B) ORDER BY D.NAZWISKO"));
     guardians.setParam(QStringLiteral("A"), kowalska);
     guardians.setParam(QStringLiteral("B"), zielinski);
-    SqlDataset ledger(QStringLiteral("Finanse"), f.tr(),
-                      QStringLiteral("SELECT DATANALEZNOSCI, OPIS, KWOTA FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA "
-                                     "ORDER BY DATANALEZNOSCI, IDFINANSE"));
+    SqlDataset ledger(
+        QStringLiteral("Finanse"), f.tr(),
+        QStringLiteral("SELECT DATANALEZNOSCI, OPIS, KWOTA FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA "
+                       "ORDER BY DATANALEZNOSCI, IDFINANSE"));
 
     QString error;
-    const auto tpl = parseTemplate(reportXml(QString::fromUtf8(kSettlement), QStringLiteral("name=\"Rozliczenie\"")), &error);
+    const auto tpl = parseTemplate(
+        reportXml(QString::fromUtf8(kSettlement), QStringLiteral("name=\"Rozliczenie\"")), &error);
     QVERIFY2(tpl, qPrintable(error));
     const PrepareResult r = prepareReport(*tpl, {&guardians, &ledger}, f.variables());
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.report.title, QStringLiteral("Rozliczenie"));
     QCOMPARE(r.report.pages.size(), 2);
-    QCOMPARE(itemTexts(r.report, QStringLiteral("Suma")), (QStringList{QStringLiteral("894,50 zł"), QStringLiteral("-460,25 zł")}));
+    QCOMPARE(itemTexts(r.report, QStringLiteral("Suma")),
+             (QStringList{QStringLiteral("894,50 zł"), QStringLiteral("-460,25 zł")}));
     // Amounts keep their type for spreadsheets.
     QCOMPARE(r.report.pages.at(0).bands.at(3).items.at(2).value.value<Money>(), Money::fromGrosze(-45000));
 
     const QStringList pdf = pdfPages(r.report, QStringLiteral("settlement"));
     QCOMPARE(pdf.size(), 2);
     const QString one = pdf.at(0).simplified(), two = pdf.at(1).simplified();
-    for (const QString &text : {QStringLiteral("Przedszkole nr 7 „Słoneczko”"), QStringLiteral("Kowalska Anna"),
-                                QStringLiteral("Termin Opis Kwota"), QStringLiteral("10.03.2025 Czesne marzec -450,00 zł"),
-                                QStringLiteral("15.03.2025 Wpłata <przelew> 1 500,00 zł"),
-                                QStringLiteral("31.03.2025 Wyżywienie marzec -155,50 zł"),
-                                QStringLiteral("Razem pozycji: 3 894,50 zł"), QStringLiteral("Strona 1 z 2")})
+    for (const QString &text :
+         {QStringLiteral("Przedszkole nr 7 „Słoneczko”"), QStringLiteral("Kowalska Anna"),
+          QStringLiteral("Termin Opis Kwota"), QStringLiteral("10.03.2025 Czesne marzec -450,00 zł"),
+          QStringLiteral("15.03.2025 Wpłata <przelew> 1 500,00 zł"),
+          QStringLiteral("31.03.2025 Wyżywienie marzec -155,50 zł"),
+          QStringLiteral("Razem pozycji: 3 894,50 zł"), QStringLiteral("Strona 1 z 2")})
         QVERIFY2(one.contains(text), qPrintable(QStringLiteral("„%1” not on page 1: %2").arg(text, one)));
-    for (const QString &text : {QStringLiteral("Przedszkole nr 7 „Słoneczko”"), QStringLiteral("Zieliński Łukasz"),
-                                QStringLiteral("10.03.2025 Czesne marzec (rodzeństwo) -400,00 zł"),
-                                QStringLiteral("12.03.2025 Zajęcia dodatkowe: rytmika -60,25 zł"),
-                                QStringLiteral("Razem pozycji: 2 -460,25 zł"), QStringLiteral("Strona 2 z 2")})
+    for (const QString &text :
+         {QStringLiteral("Przedszkole nr 7 „Słoneczko”"), QStringLiteral("Zieliński Łukasz"),
+          QStringLiteral("10.03.2025 Czesne marzec (rodzeństwo) -400,00 zł"),
+          QStringLiteral("12.03.2025 Zajęcia dodatkowe: rytmika -60,25 zł"),
+          QStringLiteral("Razem pozycji: 2 -460,25 zł"), QStringLiteral("Strona 2 z 2")})
         QVERIFY2(two.contains(text), qPrintable(QStringLiteral("„%1” not on page 2: %2").arg(text, two)));
     QVERIFY(!one.contains(QStringLiteral("Zieliński")));
     QVERIFY(!one.contains(QStringLiteral("rytmika")));
@@ -195,10 +210,13 @@ void TestEngineDb::detailReopenedWhenEitherMasterMoves()
     Facility f;
     MemoryDataset groups(QStringLiteral("Grupy dzieci"), {QStringLiteral("GRUPA")},
                          {{QStringLiteral("Misie")}, {QStringLiteral("Żabki")}});
-    MemoryDataset days(QStringLiteral("Dni robocze"), {QStringLiteral("DZIEN")}, {{QDate(2025, 3, 3)}, {QDate(2025, 3, 4)}});
-    SqlDataset children(QStringLiteral("Dzieci"), f.tr(),
-                        QStringLiteral("SELECT CAST(:GRUPA AS VARCHAR(20)) || ' ' || "
-                                       "CAST(EXTRACT(DAY FROM CAST(:DZIEN AS DATE)) AS VARCHAR(2)) AS OPIS FROM RDB$DATABASE"));
+    MemoryDataset days(QStringLiteral("Dni robocze"), {QStringLiteral("DZIEN")},
+                       {{QDate(2025, 3, 3)}, {QDate(2025, 3, 4)}});
+    SqlDataset children(
+        QStringLiteral("Dzieci"), f.tr(),
+        QStringLiteral(
+            "SELECT CAST(:GRUPA AS VARCHAR(20)) || ' ' || "
+            "CAST(EXTRACT(DAY FROM CAST(:DZIEN AS DATE)) AS VARCHAR(2)) AS OPIS FROM RDB$DATABASE"));
     int rows = 0;
     children.onRow = [&](ReportDataset &) { ++rows; };
     const QByteArray xml = reportXml(QStringLiteral(R"(
@@ -212,7 +230,8 @@ void TestEngineDb::detailReopenedWhenEitherMasterMoves()
     const PrepareResult r = prepareReport(*tpl, {&groups, &days, &children}, {});
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(itemTexts(r.report, QStringLiteral("O")),
-             (QStringList{QStringLiteral("Misie 3"), QStringLiteral("Misie 4"), QStringLiteral("Żabki 3"), QStringLiteral("Żabki 4")}));
+             (QStringList{QStringLiteral("Misie 3"), QStringLiteral("Misie 4"), QStringLiteral("Żabki 3"),
+                          QStringLiteral("Żabki 4")}));
     QCOMPARE(rows, 4);
 }
 
@@ -224,14 +243,17 @@ void TestEngineDb::keptGuardianMovesWithoutQueryingAgain()
     const int kowalska = f.guardian(QStringLiteral("Kowalska"), QStringLiteral("Anna"));
     const int zielinski = f.guardian(QStringLiteral("Zieliński"), QStringLiteral("Łukasz"));
     for (int i = 0; i < 48; ++i)
-        f.entry(kowalska, QDate(2025, 3, 1).addDays(i % 28), QStringLiteral("K%1").arg(i), Money::fromGrosze(-100 - i));
+        f.entry(kowalska, QDate(2025, 3, 1).addDays(i % 28), QStringLiteral("K%1").arg(i),
+                Money::fromGrosze(-100 - i));
     for (int i = 0; i < 10; ++i)
-        f.entry(zielinski, QDate(2025, 3, 1).addDays(i), QStringLiteral("Z%1").arg(i), Money::fromGrosze(-200 - i));
+        f.entry(zielinski, QDate(2025, 3, 1).addDays(i), QStringLiteral("Z%1").arg(i),
+                Money::fromGrosze(-200 - i));
 
-    SqlDataset guardians(QStringLiteral("Opiekunowie"), f.tr(),
-                         QStringLiteral("SELECT O.IDOPIEKUNA, D.NAZWISKOIMIE FROM OPIEKUNOWIE O "
-                                        "JOIN OPIEKUNOWIEDETAIL D ON D.IDOPIEKUNA = O.IDOPIEKUNA AND D.OPIEKUNDOMYSLNY = 1 "
-                                        "WHERE O.IDOPIEKUNA IN (:A, :B) ORDER BY D.NAZWISKO"));
+    SqlDataset guardians(
+        QStringLiteral("Opiekunowie"), f.tr(),
+        QStringLiteral("SELECT O.IDOPIEKUNA, D.NAZWISKOIMIE FROM OPIEKUNOWIE O "
+                       "JOIN OPIEKUNOWIEDETAIL D ON D.IDOPIEKUNA = O.IDOPIEKUNA AND D.OPIEKUNDOMYSLNY = 1 "
+                       "WHERE O.IDOPIEKUNA IN (:A, :B) ORDER BY D.NAZWISKO"));
     guardians.setParam(QStringLiteral("A"), kowalska);
     guardians.setParam(QStringLiteral("B"), zielinski);
     CountingSqlDataset ledger(QStringLiteral("Finanse"), f.tr(),
@@ -252,7 +274,8 @@ void TestEngineDb::keptGuardianMovesWithoutQueryingAgain()
     QCOMPARE(ledger.queries, 2);
     QCOMPARE(ledger.rowsReached.size(), 58);
     for (auto it = ledger.rowsReached.cbegin(); it != ledger.rowsReached.cend(); ++it)
-        QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("onRow of %1 reached %2 times").arg(it.key()).arg(it.value())));
+        QVERIFY2(it.value() == 1,
+                 qPrintable(QStringLiteral("onRow of %1 reached %2 times").arg(it.key()).arg(it.value())));
 
     QCOMPARE(r.report.pages.size(), 2);
     QCOMPARE(pagesWith(r.report, QStringLiteral("Kowalska Anna")), QList<int>{1});
@@ -267,10 +290,10 @@ void TestEngineDb::datasetFaults_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("parameter nobody gives")
-        << "SELECT OPIS FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA"
-        << "Zbiór danych „Finanse”: brak wartości parametru :IDOPIEKUNA.";
-    QTest::newRow("statement the server refuses") << "SELECT NIEMA FROM FINANSE" << "Zbiór danych „Finanse”: ";
+    QTest::newRow("parameter nobody gives") << "SELECT OPIS FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA"
+                                            << "Zbiór danych „Finanse”: brak wartości parametru :IDOPIEKUNA.";
+    QTest::newRow("statement the server refuses") << "SELECT NIEMA FROM FINANSE"
+                                                  << "Zbiór danych „Finanse”: ";
 }
 
 // A dataset that cannot open stops the report with its name and the reason.

@@ -57,7 +57,9 @@ QString work(const QString &name)
 struct Datasets
 {
     explicit Datasets(int listRows)
-        : lista(QStringLiteral("Lista"), {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA"), QStringLiteral("DATA")}),
+        : lista(
+            QStringLiteral("Lista"),
+            {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA"), QStringLiteral("DATA")}),
           wpisy(QStringLiteral("Wpisy"), {QStringLiteral("NR"), QStringLiteral("OPIS")},
                 {{1, QStringLiteral("pierwszy")}, {2, QStringLiteral("drugi")}}),
           duze(QStringLiteral("Duze"), {QStringLiteral("N")},
@@ -65,11 +67,13 @@ struct Datasets
     {
         QList<QVariantList> rows;
         for (int i = 1; i <= listRows; ++i)
-            rows.append({i, QStringLiteral("Wiersz %1").arg(i), QVariant::fromValue(Money::fromGrosze(i * 100 + 50)),
+            rows.append({i, QStringLiteral("Wiersz %1").arg(i),
+                         QVariant::fromValue(Money::fromGrosze(i * 100 + 50)),
                          QDate(2025, 3, 1).addDays(i % 28)});
         lista.setRows(rows);
         for (int i = 1; i <= 5; ++i)
-            nested.append(std::make_shared<MemoryDataset>(QStringLiteral("D%1").arg(i), QStringList{QStringLiteral("N")},
+            nested.append(std::make_shared<MemoryDataset>(QStringLiteral("D%1").arg(i),
+                                                          QStringList{QStringLiteral("N")},
                                                           QList<QVariantList>{{1}, {2}}));
     }
     ReportDatasets all()
@@ -129,9 +133,10 @@ bool isContent(const PreparedBand &b)
 // vertical tab (Word puts one in for a manual line break) and other control characters.
 PreparedReport awkwardReport()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
-                       {{QStringLiteral("<&\"'> Zażółć gęślą jaźń"), QVariant::fromValue(Money::fromGrosze(12345))},
-                        {QStringLiteral("linia\x0Bdruga\x01\x1F koniec"), QVariant::fromValue(Money::fromGrosze(-5))}});
+    MemoryDataset rows(
+        QStringLiteral("Lista"), {QStringLiteral("OPIS"), QStringLiteral("KWOTA")},
+        {{QStringLiteral("<&\"'> Zażółć gęślą jaźń"), QVariant::fromValue(Money::fromGrosze(12345))},
+         {QStringLiteral("linia\x0Bdruga\x01\x1F koniec"), QVariant::fromValue(Money::fromGrosze(-5))}});
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="reportTitle" height="8"><text width="190" height="6">Tytuł &lt;&amp;&quot;&apos;&gt; ŻÓŁW</text></band>
   <band type="data" dataset="Lista" height="6">
@@ -243,24 +248,29 @@ void TestEngineRobustness::refusedTemplates_data()
     };
     // QString::toDouble reads "nan", and NaN passes every range check.
     QTest::newRow("band height nan") << body(QStringLiteral("<band type=\"summary\" height=\"nan\"/>"))
-                                     << QStringList{QStringLiteral("<band>"), QStringLiteral("„height”: „nan”")};
+                                     << QStringList{QStringLiteral("<band>"),
+                                                    QStringLiteral("„height”: „nan”")};
     QTest::newRow("item x NaN") << summary(QStringLiteral("<text name=\"T\" x=\"NaN\">x</text>"))
                                 << QStringList{QStringLiteral("<text>"), QStringLiteral("„x”: „NaN”")};
-    QTest::newRow("decimals nan") << summary(QStringLiteral("<text format=\"number\" decimals=\"nan\">[Page]</text>"))
+    QTest::newRow("decimals nan") << summary(
+        QStringLiteral("<text format=\"number\" decimals=\"nan\">[Page]</text>"))
                                   << QStringList{QStringLiteral("<text>"), QStringLiteral("„decimals”")};
     // Painting draws a hairline for a pen wider than about 650 mm.
-    QTest::newRow("line width 1000 mm") << summary(QStringLiteral("<line x2=\"5\" line-width=\"1000\"/>"))
-                                        << QStringList{QStringLiteral("<line>"), QStringLiteral("„line-width”: „1000”")};
-    QTest::newRow("frame width 1000 mm") << summary(QStringLiteral("<text frame=\"all\" frame-width=\"1000\">x</text>"))
-                                         << QStringList{QStringLiteral("<text>"), QStringLiteral("„frame-width”: „1000”")};
+    QTest::newRow("line width 1000 mm")
+        << summary(QStringLiteral("<line x2=\"5\" line-width=\"1000\"/>"))
+        << QStringList{QStringLiteral("<line>"), QStringLiteral("„line-width”: „1000”")};
+    QTest::newRow("frame width 1000 mm")
+        << summary(QStringLiteral("<text frame=\"all\" frame-width=\"1000\">x</text>"))
+        << QStringList{QStringLiteral("<text>"), QStringLiteral("„frame-width”: „1000”")};
     QTest::newRow("margins nan") << withPage(QStringLiteral("margins=\"nan\""), {})
                                  << QStringList{QStringLiteral("<page>"), QStringLiteral("„margins”")};
     QTest::newRow("margin-top nan") << withPage(QStringLiteral("margin-top=\"nan\""), {})
                                     << QStringList{QStringLiteral("<page>"), QStringLiteral("„margin-top”")};
     QTest::newRow("page width nan") << withPage(QStringLiteral("width=\"nan\""), {})
                                     << QStringList{QStringLiteral("<page>"), QStringLiteral("„width”")};
-    QTest::newRow("margins leave no room") << withPage(QStringLiteral("margins=\"103\""), {})
-                                           << QStringList{QStringLiteral("<page>"), QStringLiteral("marginesy")};
+    QTest::newRow("margins leave no room")
+        << withPage(QStringLiteral("margins=\"103\""), {})
+        << QStringList{QStringLiteral("<page>"), QStringLiteral("marginesy")};
     QTest::newRow("font size 0") << summary(QStringLiteral("<text font-size=\"0\">x</text>"))
                                  << QStringList{QStringLiteral("„font-size”: „0”")};
     QTest::newRow("font size negative") << summary(QStringLiteral("<text font-size=\"-5\">x</text>"))
@@ -293,23 +303,25 @@ void TestEngineRobustness::refusedTemplates_data()
                     .arg(QStringLiteral("not ").repeated(100000)))
         << QStringList{QStringLiteral("<band>"), QStringLiteral("zbyt głęboko")};
     // A template has no use for a document type: refusing it closes entity expansion for good.
-    QTest::newRow("DOCTYPE")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE report>\n<report version=\"1\"/>\n")
-        << QStringList{QStringLiteral("Szablon, wiersz 2:"), QStringLiteral("DOCTYPE")};
-    QTest::newRow("entity bomb")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE report [\n"
-                      "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
-                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
-                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
-                      "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
-                      "]>\n<report version=\"1\" name=\"&d;\"><band type=\"summary\"><text>&d;</text></band></report>\n")
-        << QStringList{QStringLiteral("DOCTYPE")};
-    QTest::newRow("external entity")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE report [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
-                      "<report version=\"1\"><band type=\"summary\"><text>&e;</text></band></report>\n")
-        << QStringList{QStringLiteral("DOCTYPE")};
-    QTest::newRow("undeclared entity") << summary(QStringLiteral("<text>&foo;</text>"))
-                                       << QStringList{QStringLiteral("<text>"), QStringLiteral("encj"), QStringLiteral("foo")};
+    QTest::newRow("DOCTYPE") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE report>\n<report version=\"1\"/>\n")
+                             << QStringList{QStringLiteral("Szablon, wiersz 2:"), QStringLiteral("DOCTYPE")};
+    QTest::newRow("entity bomb") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE report [\n"
+        "<!ENTITY a "
+        "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
+        "]>\n<report version=\"1\" name=\"&d;\"><band type=\"summary\"><text>&d;</text></band></report>\n")
+                                 << QStringList{QStringLiteral("DOCTYPE")};
+    QTest::newRow("external entity") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE report [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
+        "<report version=\"1\"><band type=\"summary\"><text>&e;</text></band></report>\n")
+                                     << QStringList{QStringLiteral("DOCTYPE")};
+    QTest::newRow("undeclared entity")
+        << summary(QStringLiteral("<text>&foo;</text>"))
+        << QStringList{QStringLiteral("<text>"), QStringLiteral("encj"), QStringLiteral("foo")};
     QTest::newRow("bytes that are not UTF-8")
         << body(QStringLiteral("<band type=\"summary\" height=\"5\"><text>%1</text></band>"))
                .replace("%1", QByteArray("Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9"))
@@ -357,10 +369,14 @@ void TestEngineRobustness::refusedAtPrepare_data()
         << "Element „A”: w [AVG(Lista.OPIS)] wartość „Wiersz 1” nie jest liczbą.";
     const QString missing = QDir(TestDb::workDir()).filePath(QStringLiteral("nie-ma-takiego.png"));
     QTest::newRow("image file missing")
-        << QStringLiteral(R"(<band type="summary" height="5"><image name="I" width="5" height="5" file="%1"/></band>)").arg(missing)
+        << QStringLiteral(
+               R"(<band type="summary" height="5"><image name="I" width="5" height="5" file="%1"/></band>)")
+               .arg(missing)
         << QStringLiteral("Element „I”: nie można wczytać obrazu „%1”.").arg(missing);
     QTest::newRow("image file is a folder")
-        << QStringLiteral(R"(<band type="summary" height="5"><image name="I" width="5" height="5" file="%1"/></band>)").arg(TestDb::workDir())
+        << QStringLiteral(
+               R"(<band type="summary" height="5"><image name="I" width="5" height="5" file="%1"/></band>)")
+               .arg(TestDb::workDir())
         << QStringLiteral("Element „I”: nie można wczytać obrazu „%1”.").arg(TestDb::workDir());
     QTest::newRow("inline bytes not an image")
         << R"(<band type="summary" height="5"><image name="I" width="5" height="5">aGVsbG8gd29ybGQ=</image></band>)"
@@ -378,17 +394,21 @@ void TestEngineRobustness::refusedAtPrepare_data()
     // page of its own, running off its bottom.
     QTest::newRow("page header taller than the page")
         << R"(<band type="pageHeader" name="Naglowek" height="300"/><band type="data" dataset="Lista" height="5"/>)"
-        << "Pasmo „Naglowek”: nagłówki i stopki drukowane na każdej stronie zajmują 300,0 mm, a strona ma na treść 277,0 mm.";
+        << "Pasmo „Naglowek”: nagłówki i stopki drukowane na każdej stronie zajmują 300,0 mm, a strona ma na "
+           "treść 277,0 mm.";
     QTest::newRow("page footer taller than the page")
         << R"(<band type="data" dataset="Lista" height="5"/><band type="pageFooter" name="Stopka" height="280"/>)"
-        << "Pasmo „Stopka”: nagłówki i stopki drukowane na każdej stronie zajmują 280,0 mm, a strona ma na treść 277,0 mm.";
+        << "Pasmo „Stopka”: nagłówki i stopki drukowane na każdej stronie zajmują 280,0 mm, a strona ma na "
+           "treść 277,0 mm.";
     QTest::newRow("header and footer together")
         << R"(<band type="pageHeader" name="Naglowek" height="150"/><band type="data" dataset="Lista" height="5"/>
              <band type="pageFooter" name="Stopka" height="150"/>)"
-        << "Pasmo „Naglowek”: nagłówki i stopki drukowane na każdej stronie zajmują 300,0 mm, a strona ma na treść 277,0 mm.";
+        << "Pasmo „Naglowek”: nagłówki i stopki drukowane na każdej stronie zajmują 300,0 mm, a strona ma na "
+           "treść 277,0 mm.";
     QTest::newRow("repeated header taller than the page")
         << R"(<band type="data" dataset="Lista" height="5"><band type="header" name="Kolumny" height="280" repeat="true"/></band>)"
-        << "Pasmo „Kolumny”: nagłówki i stopki drukowane na każdej stronie zajmują 280,0 mm, a strona ma na treść 277,0 mm.";
+        << "Pasmo „Kolumny”: nagłówki i stopki drukowane na każdej stronie zajmują 280,0 mm, a strona ma na "
+           "treść 277,0 mm.";
 }
 
 // These templates read well but cannot make an honest report over the data: the run stops with
@@ -407,12 +427,12 @@ void TestEngineRobustness::saneLayouts_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("pages");     // -1: any count
-    QTest::addColumn<QString>("text");  // a text the report shows somewhere; empty: none checked
+    QTest::addColumn<int>("pages"); // -1: any count
+    QTest::addColumn<QString>("text"); // a text the report shows somewhere; empty: none checked
 
     QTest::newRow("band taller than the page")
-        << body(R"(<band type="data" dataset="Lista" height="400"><text>[Lista.OPIS]</text></band>)") << 3 << 3
-        << "Wiersz 3";
+        << body(R"(<band type="data" dataset="Lista" height="400"><text>[Lista.OPIS]</text></band>)") << 3
+        << 3 << "Wiersz 3";
     QTest::newRow("stretching band taller than the page")
         << body(R"(<band type="data" dataset="Lista" height="5" stretch="true">
                      <text width="190" height="5" wrap="true" stretch="text">[Lista.OPIS] [Długi tekst]</text></band>)")
@@ -421,20 +441,20 @@ void TestEngineRobustness::saneLayouts_data()
         << body(R"(<band type="data" dataset="Lista" height="5"><text>[Lista.OPIS]</text></band>
                    <band type="summary" height="5" stretch="true"><text width="190" wrap="true" stretch="text">[Długi tekst]</text></band>)")
         << 3 << 2 << "Wiersz 2";
-    QTest::newRow("zero heights")
-        << body(R"(<band type="pageHeader" height="0"/><band type="data" dataset="Lista" height="0">
+    QTest::newRow("zero heights") << body(
+        R"(<band type="pageHeader" height="0"/><band type="data" dataset="Lista" height="0">
                      <text width="0" height="0">[Lista.OPIS]</text></band>)")
-        << 3 << 1 << "Wiersz 3";
-    QTest::newRow("keep-together row taller than a page")
-        << body(R"(<band type="data" dataset="Lista" height="300" keep-together="true"><text>[Lista.OPIS]</text></band>)")
-        << 3 << 3 << "Wiersz 2";
+                                  << 3 << 1 << "Wiersz 3";
+    QTest::newRow("keep-together row taller than a page") << body(
+        R"(<band type="data" dataset="Lista" height="300" keep-together="true"><text>[Lista.OPIS]</text></band>)")
+                                                          << 3 << 3 << "Wiersz 2";
     QTest::newRow("keep-together master with a tall detail")
         << body(R"(<band type="data" dataset="Lista" height="5" keep-together="true"><text>[Lista.OPIS]</text>
                      <band type="data" dataset="Wpisy" height="200"><text>[Wpisy.OPIS]</text></band></band>)")
         << 3 << -1 << "drugi";
-    QTest::newRow("page break after the last row")
-        << body(R"(<band type="data" dataset="Lista" height="5" page-break-after="true"><text>[Lista.OPIS]</text></band>)")
-        << 3 << 3 << "Wiersz 3";
+    QTest::newRow("page break after the last row") << body(
+        R"(<band type="data" dataset="Lista" height="5" page-break-after="true"><text>[Lista.OPIS]</text></band>)")
+                                                   << 3 << 3 << "Wiersz 3";
     QTest::newRow("page break after the summary")
         << body(R"(<band type="data" dataset="Lista" height="5"><text>[Lista.OPIS]</text>
                      <band type="footer" height="5" page-break-after="true"><text>Razem [COUNT()]</text></band></band>
@@ -442,9 +462,9 @@ void TestEngineRobustness::saneLayouts_data()
                      <band type="child" height="5" page-break-after="true"><text>Po końcu</text></band></band>)")
         << 3 << 2 << "Po końcu";
     // 277 mm of room takes 55 rows of 5 mm.
-    QTest::newRow("10000 rows")
-        << body(R"(<band type="pageHeader" height="0"/><band type="data" dataset="Lista" height="5"><text>[Lista.NR]</text></band>)")
-        << 10000 << (10000 + 54) / 55 << "10000";
+    QTest::newRow("10000 rows") << body(
+        R"(<band type="pageHeader" height="0"/><band type="data" dataset="Lista" height="5"><text>[Lista.NR]</text></band>)")
+                                << 10000 << (10000 + 54) / 55 << "10000";
     QTest::newRow("two masters on one dataset")
         << body(R"(<band type="data" dataset="Lista" height="5"><text>A [Lista.NR]</text></band>
                    <band type="data" dataset="Lista" height="5"><text>B [Lista.NR]</text></band>)")
@@ -461,34 +481,36 @@ void TestEngineRobustness::saneLayouts_data()
                    </band></band></band></band></band>)")
         << 0 << 1 << "22222";
     QTest::newRow("1 MB in one line")
-        << body(R"(<band type="summary" height="5"><text width="190">[Megabajt]</text></band>)") << 0 << 1 << QString();
-    QTest::newRow("1 MB wrapped and stretched")
-        << body(R"(<band type="summary" height="5" stretch="true"><text width="190" wrap="true" stretch="text">[Megabajt słów]</text></band>)")
-        << 0 << 1 << QString();
-    QTest::newRow("huge font in a tiny box")
-        << body(R"(<band type="summary" height="5" stretch="true"><text width="2" height="2" font-size="400" wrap="true" stretch="text">Zażółć gęślą jaźń</text></band>)")
-        << 0 << 1 << "Zażółć gęślą jaźń";
+        << body(R"(<band type="summary" height="5"><text width="190">[Megabajt]</text></band>)") << 0 << 1
+        << QString();
+    QTest::newRow("1 MB wrapped and stretched") << body(
+        R"(<band type="summary" height="5" stretch="true"><text width="190" wrap="true" stretch="text">[Megabajt słów]</text></band>)")
+                                                << 0 << 1 << QString();
+    QTest::newRow("huge font in a tiny box") << body(
+        R"(<band type="summary" height="5" stretch="true"><text width="2" height="2" font-size="400" wrap="true" stretch="text">Zażółć gęślą jaźń</text></band>)")
+                                             << 0 << 1 << "Zażółć gęślą jaźń";
     QTest::newRow("template with a BOM")
-        << QByteArray("\xEF\xBB\xBF") + body(R"(<band type="summary" height="5"><text>Łódź</text></band>)") << 0 << 1
-        << "Łódź";
+        << QByteArray("\xEF\xBB\xBF") + body(R"(<band type="summary" height="5"><text>Łódź</text></band>)")
+        << 0 << 1 << "Łódź";
     // 17 mm between the margins: three rows of 5 mm a page.
-    QTest::newRow("margins leaving little room")
-        << withPage(QStringLiteral("margins=\"100 140 100 140\""),
-                    QStringLiteral(R"(<band type="data" dataset="Lista" height="5"><text width="10">[Lista.NR]</text></band>)"))
-        << 7 << 3 << "7";
-    QTest::newRow("garbage number pattern")
-        << body(R"(<band type="data" dataset="Lista" height="5"><text format="custom" pattern="%%%/0.#x">[Lista.KWOTA]</text>
+    QTest::newRow("margins leaving little room") << withPage(
+        QStringLiteral("margins=\"100 140 100 140\""),
+        QStringLiteral(
+            R"(<band type="data" dataset="Lista" height="5"><text width="10">[Lista.NR]</text></band>)"))
+                                                 << 7 << 3 << "7";
+    QTest::newRow("garbage number pattern") << body(
+        R"(<band type="data" dataset="Lista" height="5"><text format="custom" pattern="%%%/0.#x">[Lista.KWOTA]</text>
                      <text x="50" format="custom" pattern="qqq/\\'">[Lista.DATA]</text></band>)")
-        << 2 << 1 << "2,5";
-    QTest::newRow("division-like pattern")
-        << body(R"(<band type="data" dataset="Lista" height="5"><text format="custom" pattern="0/0">[Lista.NR]</text></band>)")
-        << 2 << 1 << "2";
-    QTest::newRow("sum past the largest integer")
-        << body(R"(<band type="data" dataset="Duze" height="5"/><band type="summary" height="5"><text format="number" decimals="0">[SUM(Duze.N)]</text></band>)")
-        << 0 << 1 << "18 446 744 073 709 551 616";
-    QTest::newRow("image from a pixmap")
-        << body(R"(<band type="summary" height="5"><image name="I" width="5" height="5" variable="Obraz pixmapa"/><text x="6">obok</text></band>)")
-        << 0 << 1 << "obok";
+                                            << 2 << 1 << "2,5";
+    QTest::newRow("division-like pattern") << body(
+        R"(<band type="data" dataset="Lista" height="5"><text format="custom" pattern="0/0">[Lista.NR]</text></band>)")
+                                           << 2 << 1 << "2";
+    QTest::newRow("sum past the largest integer") << body(
+        R"(<band type="data" dataset="Duze" height="5"/><band type="summary" height="5"><text format="number" decimals="0">[SUM(Duze.N)]</text></band>)")
+                                                  << 0 << 1 << "18 446 744 073 709 551 616";
+    QTest::newRow("image from a pixmap") << body(
+        R"(<band type="summary" height="5"><image name="I" width="5" height="5" variable="Obraz pixmapa"/><text x="6">obok</text></band>)")
+                                         << 0 << 1 << "obok";
 }
 
 // Hostile layouts still finish: every page carries some of the report's own bands (never only
@@ -506,8 +528,9 @@ void TestEngineRobustness::saneLayouts()
     QVERIFY(!r.report.pages.isEmpty());
     for (int p = 0; p < r.report.pages.size(); ++p) {
         const PreparedPage &page = r.report.pages.at(p);
-        QVERIFY2(std::any_of(page.bands.begin(), page.bands.end(), isContent),
-                 qPrintable(QStringLiteral("page %1 of %2 has no content").arg(p + 1).arg(r.report.pages.size())));
+        QVERIFY2(
+            std::any_of(page.bands.begin(), page.bands.end(), isContent),
+            qPrintable(QStringLiteral("page %1 of %2 has no content").arg(p + 1).arg(r.report.pages.size())));
     }
     if (!text.isEmpty()) {
         const QStringList all = pageTexts(r.report);
@@ -579,7 +602,8 @@ void TestEngineRobustness::exportOfAwkwardTexts()
     }
     case ExportFormat::Text:
     case ExportFormat::Csv:
-        QVERIFY(QString::fromUtf8(data).contains(QStringLiteral("<&\"") + (format == ExportFormat::Csv ? "\"" : "")
+        QVERIFY(QString::fromUtf8(data).contains(QStringLiteral("<&\"")
+                                                 + (format == ExportFormat::Csv ? "\"" : "")
                                                  + QStringLiteral("'> ") + polish));
         break;
     case ExportFormat::Xlsx: {
@@ -642,8 +666,8 @@ void TestEngineRobustness::loadRefusesDamagedFiles_data()
         out.open(QIODevice::WriteOnly);
         QVERIFY(good.save(out));
     }
-    for (qsizetype cut : {qsizetype(1), qsizetype(4), qsizetype(19), qsizetype(20), qsizetype(21), saved.size() / 3,
-                          saved.size() - 1})
+    for (qsizetype cut : {qsizetype(1), qsizetype(4), qsizetype(19), qsizetype(20), qsizetype(21),
+                          saved.size() / 3, saved.size() - 1})
         QTest::addRow("cut to %lld bytes", qlonglong(cut)) << saved.left(cut);
     QRandomGenerator random(20250305);
     for (int i = 0; i < 8; ++i) {
@@ -655,15 +679,17 @@ void TestEngineRobustness::loadRefusesDamagedFiles_data()
     }
     QTest::newRow("valid header, random payload") << savedFile(QByteArray(300, '\xA5'));
     QTest::newRow("no pages") << savedWith([](OneItem &o) { o.pages = 0; });
-    QTest::newRow("page size NaN")
-        << savedWith([](OneItem &o) { o.pageSize.setWidth(std::numeric_limits<qreal>::quiet_NaN()); });
+    QTest::newRow("page size NaN") << savedWith(
+        [](OneItem &o) { o.pageSize.setWidth(std::numeric_limits<qreal>::quiet_NaN()); });
     QTest::newRow("page size a kilometre") << savedWith([](OneItem &o) { o.pageSize.setHeight(1e6); });
     QTest::newRow("page size negative") << savedWith([](OneItem &o) { o.pageSize.setWidth(-210); });
     QTest::newRow("item at infinity")
         << savedWith([](OneItem &o) { o.itemRect.moveLeft(std::numeric_limits<qreal>::infinity()); });
-    QTest::newRow("item far away") << savedWith([](OneItem &o) { o.itemRect = QRectF(1e300, 1e300, 1e300, 5); });
+    QTest::newRow("item far away") << savedWith(
+        [](OneItem &o) { o.itemRect = QRectF(1e300, 1e300, 1e300, 5); });
     QTest::newRow("font size 1e300") << savedWith([](OneItem &o) { o.fontSize = 1e300; });
-    QTest::newRow("font size NaN") << savedWith([](OneItem &o) { o.fontSize = std::numeric_limits<qreal>::quiet_NaN(); });
+    QTest::newRow("font size NaN") << savedWith(
+        [](OneItem &o) { o.fontSize = std::numeric_limits<qreal>::quiet_NaN(); });
     QTest::newRow("line width negative") << savedWith([](OneItem &o) { o.lineWidth = -1; });
     QTest::newRow("unknown item kind") << savedWith([](OneItem &o) { o.itemKind = 7; });
 }
@@ -691,7 +717,8 @@ void TestEngineRobustness::loadRefusesDamagedFiles()
 void TestEngineRobustness::loadSurvivesDamageBehindChecksum()
 {
     Datasets data(4);
-    const auto tpl = parse(body(R"(<band type="pageHeader" height="6"><text width="100" font-size="12" frame="all">Nagłówek [Page]</text></band>
+    const auto tpl = parse(body(
+        R"(<band type="pageHeader" height="6"><text width="100" font-size="12" frame="all">Nagłówek [Page]</text></band>
       <band type="data" dataset="Lista" height="6"><text width="60" format="money" fill="#eeeeee">[Lista.KWOTA]</text>
         <line x1="60" y1="0" x2="60" y2="6"/><rect x="70" width="4" height="4" fill="red"/>
         <image x="80" width="5" height="5">iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==</image></band>)"));

@@ -24,9 +24,12 @@ namespace {
 // amounts and dates.
 PreparedReport sampleReport()
 {
-    MemoryDataset rows(QStringLiteral("Lista"), {QStringLiteral("NAZWISKO"), QStringLiteral("DATA"), QStringLiteral("KWOTA")},
-                       {{QStringLiteral("Kowalski; Jan \"Junior\""), QDate(2025, 3, 5), QVariant::fromValue(Money::fromGrosze(123450))},
-                        {QStringLiteral("<Nowak> & syn"), QDate(2025, 3, 6), QVariant::fromValue(Money::fromGrosze(-1000))}});
+    MemoryDataset rows(QStringLiteral("Lista"),
+                       {QStringLiteral("NAZWISKO"), QStringLiteral("DATA"), QStringLiteral("KWOTA")},
+                       {{QStringLiteral("Kowalski; Jan \"Junior\""), QDate(2025, 3, 5),
+                         QVariant::fromValue(Money::fromGrosze(123450))},
+                        {QStringLiteral("<Nowak> & syn"), QDate(2025, 3, 6),
+                         QVariant::fromValue(Money::fromGrosze(-1000))}});
     const QByteArray xml = reportXml(QStringLiteral(R"(
   <band type="pageHeader" height="8"><text width="190" height="6" font-size="12" bold="true">Zestawienie wpłat – żółć</text></band>
   <band type="data" dataset="Lista" height="6" page-break-after="true">
@@ -85,8 +88,10 @@ void TestExport::formatList()
     QStringList ids;
     for (const ExportFormatInfo &f : exportFormats())
         ids << f.id;
-    QCOMPARE(ids, (QStringList{QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("html"),
-                               QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("xlsx"), QStringLiteral("odt")}));
+    QCOMPARE(ids,
+             (QStringList{QStringLiteral("pdf"), QStringLiteral("png"), QStringLiteral("jpg"),
+                          QStringLiteral("html"), QStringLiteral("txt"), QStringLiteral("csv"),
+                          QStringLiteral("xlsx"), QStringLiteral("odt")}));
     QCOMPARE(exportFormatById(QStringLiteral("TXT"))->caption, QStringLiteral("Prosty tekst"));
     QCOMPARE(exportFormatById(QStringLiteral("jpeg"))->format, ExportFormat::Jpeg);
     QVERIFY(!exportFormatById(QStringLiteral("rtf")));
@@ -125,7 +130,8 @@ void TestExport::pdfTextIsSelectable()
 {
     const QStringList pages = pdfPages(sampleReport(), QStringLiteral("export"));
     QCOMPARE(pages.size(), 2);
-    QVERIFY(pages.at(0).simplified().contains(QStringLiteral("Kowalski; Jan \"Junior\" 05.03.2025 1 234,50 zł")));
+    QVERIFY(
+        pages.at(0).simplified().contains(QStringLiteral("Kowalski; Jan \"Junior\" 05.03.2025 1 234,50 zł")));
     QVERIFY(pages.at(1).simplified().contains(QStringLiteral("<Nowak> & syn 06.03.2025 -10,00 zł")));
     QVERIFY(pages.at(1).contains(QStringLiteral("Zestawienie wpłat – żółć")));
 }
@@ -136,16 +142,21 @@ void TestExport::imagesOnePerPage()
     const QString dir = work(QStringLiteral("images"));
     QDir().mkpath(dir);
     QString error;
-    QVERIFY2(exportReport(sampleReport(), ExportFormat::Png, QDir(dir).filePath(QStringLiteral("strony.png")), &error),
+    QVERIFY2(exportReport(sampleReport(), ExportFormat::Png, QDir(dir).filePath(QStringLiteral("strony.png")),
+                          &error),
              qPrintable(error));
-    QVERIFY2(exportReport(sampleReport(), ExportFormat::Jpeg, QDir(dir).filePath(QStringLiteral("strony.jpg")), &error),
+    QVERIFY2(exportReport(sampleReport(), ExportFormat::Jpeg,
+                          QDir(dir).filePath(QStringLiteral("strony.jpg")), &error),
              qPrintable(error));
     PreparedReport single = sampleReport();
     single.pages.removeLast();
-    QVERIFY2(exportReport(single, ExportFormat::Png, QDir(dir).filePath(QStringLiteral("jedna.png")), &error), qPrintable(error));
+    QVERIFY2(exportReport(single, ExportFormat::Png, QDir(dir).filePath(QStringLiteral("jedna.png")), &error),
+             qPrintable(error));
     QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(files, (QStringList{QStringLiteral("jedna.png"), QStringLiteral("strony-1.jpg"), QStringLiteral("strony-1.png"),
-                                 QStringLiteral("strony-2.jpg"), QStringLiteral("strony-2.png")}));
+    QCOMPARE(files,
+             (QStringList{QStringLiteral("jedna.png"), QStringLiteral("strony-1.jpg"),
+                          QStringLiteral("strony-1.png"), QStringLiteral("strony-2.jpg"),
+                          QStringLiteral("strony-2.png")}));
     const QImage page(QDir(dir).filePath(QStringLiteral("strony-1.png")));
     QVERIFY(!page.isNull());
     QVERIFY(qAbs(double(page.height()) / page.width() - 297.0 / 210.0) < 0.01);
@@ -181,12 +192,13 @@ void TestExport::xlsxRowsAndTypes()
     const QString strings = QString::fromUtf8(zipMember(path, QStringLiteral("xl/sharedStrings.xml")));
     const QString styles = QString::fromUtf8(zipMember(path, QStringLiteral("xl/styles.xml")));
     QVERIFY2(!sheet.isEmpty(), "no sheet in the workbook");
-    for (const QString &s : {QStringLiteral("Nazwisko"), QStringLiteral("Kwota"), QStringLiteral("Kowalski; Jan \"Junior\""),
-                             QStringLiteral("&lt;Nowak&gt; &amp; syn")})
+    for (const QString &s :
+         {QStringLiteral("Nazwisko"), QStringLiteral("Kwota"), QStringLiteral("Kowalski; Jan \"Junior\""),
+          QStringLiteral("&lt;Nowak&gt; &amp; syn")})
         QVERIFY2(strings.contains(s), qPrintable(s + QStringLiteral(" not in ") + strings));
     QVERIFY(sheet.contains(QStringLiteral("<v>1234.5</v>")));
     QVERIFY(sheet.contains(QStringLiteral("<v>-10</v>")));
-    QVERIFY(sheet.contains(QStringLiteral("<v>45721</v>")));   // 05.03.2025 as a spreadsheet date
+    QVERIFY(sheet.contains(QStringLiteral("<v>45721</v>"))); // 05.03.2025 as a spreadsheet date
     QVERIFY(styles.contains(QStringLiteral("#,##0.00")));
     QVERIFY(styles.contains(QStringLiteral("dd.mm.yyyy")));
     QVERIFY(sheet.contains(QStringLiteral("<row r=\"3\"")));
@@ -276,8 +288,10 @@ void TestExport::failedExportKeepsOldFile()
     old.write("stary");
     old.close();
     QString error;
-    QVERIFY(!exportReport(sampleReport(), ExportFormat::Png, QDir(dir).filePath(QStringLiteral("obraz.png")), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Nie można zapisać pliku „%1”").arg(QDir(dir).filePath(QStringLiteral("obraz-2.png")))),
+    QVERIFY(!exportReport(sampleReport(), ExportFormat::Png, QDir(dir).filePath(QStringLiteral("obraz.png")),
+                          &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Nie można zapisać pliku „%1”")
+                                  .arg(QDir(dir).filePath(QStringLiteral("obraz-2.png")))),
              qPrintable(error));
     QVERIFY2(error.endsWith(QStringLiteral("pod tą nazwą jest folder.")), qPrintable(error));
     QCOMPARE(readAll(old.fileName()), QByteArray("stary"));

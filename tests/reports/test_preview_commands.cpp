@@ -79,21 +79,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<quint32>("buttons");
         QTest::addColumn<int>("ext");
-        QTest::addColumn<bool>("formats");   // every format listed, else none
+        QTest::addColumn<bool>("formats"); // every format listed, else none
         QTest::addColumn<bool>("pdfListed"); // with no formats: only PDF listed
         QTest::addColumn<bool>("send");
         QTest::addColumn<int>("command");
         QTest::addColumn<bool>("visible");
 
-        const auto row = [](const char *name, quint32 b, int ext, bool formats, bool pdf, bool send, Command c, bool v) {
+        const auto row = [](const char *name, quint32 b, int ext, bool formats, bool pdf, bool send,
+                            Command c, bool v) {
             QTest::newRow(name) << b << ext << formats << pdf << send << int(c) << v;
         };
         row("export flag off, formats listed: export hidden", All & ~report::pbExport, 3, true, false, false,
             Command::Export, false);
         row("export flag off: PDF follows quick export", All & ~report::pbExport, 3, true, false, false,
             Command::ExportPdf, true);
-        row("quick export off: PDF hidden", All & ~report::pbQuickExport, 3, true, false, false, Command::ExportPdf,
-            false);
+        row("quick export off: PDF hidden", All & ~report::pbQuickExport, 3, true, false, false,
+            Command::ExportPdf, false);
         row("no format listed: export hidden", All, 3, false, false, false, Command::Export, false);
         row("PDF not listed: PDF hidden", All, 3, false, false, false, Command::ExportPdf, false);
         row("only PDF listed: export and PDF shown", All, 3, false, true, false, Command::ExportPdf, true);
@@ -147,19 +148,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("preparing");
         QTest::addColumn<int>("command");
         QTest::addColumn<bool>("enabled");
-        const QList<Command> onPages{Command::Print, Command::Export, Command::ExportPdf, Command::Send, Command::Save,
-                                     Command::Find, Command::ZoomIn, Command::ZoomOut, Command::Thumbnails};
+        const QList<Command> onPages{Command::Print,  Command::Export,  Command::ExportPdf,
+                                     Command::Send,   Command::Save,    Command::Find,
+                                     Command::ZoomIn, Command::ZoomOut, Command::Thumbnails};
         const QList<Command> idle{Command::Open, Command::Templates, Command::Return, Command::FullScreen};
         for (Command c : onPages) {
             const QByteArray n = QByteArray::number(int(c));
-            QTest::newRow(QByteArray("no pages: disabled " + n).constData()) << false << false << int(c) << false;
-            QTest::newRow(QByteArray("preparing: disabled " + n).constData()) << true << true << int(c) << false;
+            QTest::newRow(QByteArray("no pages: disabled " + n).constData())
+                << false << false << int(c) << false;
+            QTest::newRow(QByteArray("preparing: disabled " + n).constData())
+                << true << true << int(c) << false;
             QTest::newRow(QByteArray("pages: enabled " + n).constData()) << true << false << int(c) << true;
         }
         for (Command c : idle) {
             const QByteArray n = QByteArray::number(int(c));
-            QTest::newRow(QByteArray("no pages: still enabled " + n).constData()) << false << false << int(c) << true;
-            QTest::newRow(QByteArray("preparing: disabled " + n).constData()) << false << true << int(c) << false;
+            QTest::newRow(QByteArray("no pages: still enabled " + n).constData())
+                << false << false << int(c) << true;
+            QTest::newRow(QByteArray("preparing: disabled " + n).constData())
+                << false << true << int(c) << false;
         }
         // "Zamknij" cancels a preparation, so it is there all the time.
         QTest::newRow("close while preparing") << false << true << int(Command::Close) << true;
@@ -207,7 +213,8 @@ private Q_SLOTS:
         const std::optional<preview::Match> m = preview::findNext(r, QStringLiteral("Pozycja 4"), {}, 2);
         QVERIFY(m);
         QCOMPARE(m->page, 0); // nothing on pages 3 and 4: round to the first
-        const std::optional<preview::Match> strona = preview::findNext(r, QStringLiteral("strona 3 z 4"), {}, 3);
+        const std::optional<preview::Match> strona = preview::findNext(r, QStringLiteral("strona 3 z 4"), {},
+                                                                       3);
         QVERIFY(strona);
         QCOMPARE(strona->page, 2);
         QCOMPARE(preview::matchRect(r, *strona), r.pages[2].bands.last().items.first().rect);
@@ -219,7 +226,8 @@ private Q_SLOTS:
         const std::optional<preview::Match> first = preview::findNext(r, QStringLiteral("Pozycja 95"), {});
         QVERIFY(first);
         QCOMPARE(first->page, 3);
-        const std::optional<preview::Match> again = preview::findNext(r, QStringLiteral("Pozycja 95"), *first);
+        const std::optional<preview::Match> again = preview::findNext(r, QStringLiteral("Pozycja 95"),
+                                                                      *first);
         QVERIFY(again);
         QCOMPARE(*again, *first);
     }

@@ -8,8 +8,8 @@
 #include "reports/store/TemplateStore.h"
 #include "reports/ui/SampleReport.h"
 #include "reports/ui/TPreviewPageView.h"
-#include "reports/ui/TfrmFR4Preview.h"
 #include "reports/ui/Tfr4PreviewManager.h"
+#include "reports/ui/TfrmFR4Preview.h"
 #include "support/TestDb.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -27,9 +27,9 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -94,7 +94,8 @@ private Q_SLOTS:
 
     void pageNavigation_data()
     {
-        QTest::addColumn<QString>("steps"); // g<n> go to page n (1-based), n next, p prior, e end, h home, t thumbnail 2
+        QTest::addColumn<QString>(
+            "steps"); // g<n> go to page n (1-based), n next, p prior, e end, h home, t thumbnail 2
         QTest::addColumn<int>("page");
         QTest::newRow("go to 3") << "g3" << 3;
         QTest::newRow("next twice") << "nn" << 3;
@@ -153,7 +154,7 @@ private Q_SLOTS:
         p.form->edZnajdz->setText(QStringLiteral("Pozycja 3"));
         QTest::keyClick(p.form->edZnajdz, Qt::Key_Return); // "Pozycja 3" on page 1
         QCOMPARE(p.form->CurrentPage(), 0);
-        for (int i = 0; i < 9; ++i)                       // "Pozycja 30" page 1, "Pozycja 31" ... page 2
+        for (int i = 0; i < 9; ++i) // "Pozycja 30" page 1, "Pozycja 31" ... page 2
             QTest::keyClick(p.form->edZnajdz, Qt::Key_Return);
         QCOMPARE(p.form->CurrentPage(), 1);
         QCOMPARE(p.form->LastMatch().page, 1);
@@ -219,8 +220,10 @@ private Q_SLOTS:
         QApplication::processEvents();
         QCOMPARE(p.form->pvPreview->zoomMode(), TPreviewPageView::ZoomMode::PageWidth);
         const int width = p.form->pvPreview->pageRect(0).width();
-        QVERIFY2(width > p.form->pvPreview->viewport()->width() - 60 && width <= p.form->pvPreview->viewport()->width(),
-                 qPrintable(QStringLiteral("%1 in %2").arg(width).arg(p.form->pvPreview->viewport()->width())));
+        QVERIFY2(
+            width > p.form->pvPreview->viewport()->width() - 60
+                && width <= p.form->pvPreview->viewport()->width(),
+            qPrintable(QStringLiteral("%1 in %2").arg(width).arg(p.form->pvPreview->viewport()->width())));
         QCOMPARE(p.form->cbxZoom->currentText(), preview::zoomText(p.form->pvPreview->zoom()));
         // "Cała strona": a whole page in view.
         Q_EMIT p.form->cbxZoom->activated(7);
@@ -351,7 +354,8 @@ private Q_SLOTS:
         QCOMPARE(docName, QStringLiteral("Przykładowy raport"));
         const QString text = EngineFixture::pdfToText(path);
         QCOMPARE(text.count(QLatin1Char('\f')), 2);
-        QVERIFY2(text.contains(QStringLiteral("Strona 2 z 4")) && text.contains(QStringLiteral("Strona 3 z 4")),
+        QVERIFY2(text.contains(QStringLiteral("Strona 2 z 4"))
+                     && text.contains(QStringLiteral("Strona 3 z 4")),
                  qPrintable(text.left(300)));
         QVERIFY(!text.contains(QStringLiteral("Strona 1 z 4")));
         QVERIFY(text.contains(QStringLiteral("Pozycja 90")));
@@ -366,7 +370,8 @@ private Q_SLOTS:
             return true;
         };
         p.form->actPrint->trigger();
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("W wybranym zakresie nie ma żadnej strony raportu.")});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("W wybranym zakresie nie ma żadnej strony raportu.")});
     }
 
     void exportCancelledAndFailed()
@@ -425,11 +430,13 @@ private Q_SLOTS:
         q.savePath = folder;
         q.form->actSave->trigger();
         QCOMPARE(boxes.Shown().size(), 2);
-        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")), qPrintable(boxes.Last().Text));
+        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")),
+                 qPrintable(boxes.Last().Text));
         q.openPath = folder;
         q.form->actOpen->trigger();
         QCOMPARE(boxes.Shown().size(), 3);
-        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")), qPrintable(boxes.Last().Text));
+        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")),
+                 qPrintable(boxes.Last().Text));
         QCOMPARE(q.manager.Report().pages.size(), 4);
     }
 
@@ -496,14 +503,15 @@ private Q_SLOTS:
                     closedWhilePreparing = !p.form->isVisible();
                 }
                 if (i == 20)
-                    QCoreApplication::postEvent(p.form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                    QCoreApplication::postEvent(
+                        p.form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
                 if (!o.progress({i, 1})) {
                     r.cancelled = true;
                     return r;
                 }
                 statuses << p.form->StatusText();
                 commandsWhilePreparing = commandsWhilePreparing && p.form->Preparing()
-                                         && !p.form->actPrint->isEnabled() && p.form->actClose->isEnabled();
+                    && !p.form->actPrint->isEnabled() && p.form->actClose->isEnabled();
             }
             r.ok = true;
             r.report = SampleReport(5);
@@ -593,7 +601,8 @@ private Q_SLOTS:
         QCOMPARE(p.form->cbxSzablonWydruku->count(), 2);
         QCOMPARE(p.form->cbxSzablonWydruku->currentText(), QStringLiteral("Pierwszy"));
 
-        p.form->cbxSzablonWydruku->setCurrentIndex(p.form->cbxSzablonWydruku->findText(QStringLiteral("Drugi")));
+        p.form->cbxSzablonWydruku->setCurrentIndex(
+            p.form->cbxSzablonWydruku->findText(QStringLiteral("Drugi")));
         Q_EMIT p.form->cbxSzablonWydruku->textActivated(QStringLiteral("Drugi"));
         QCOMPARE(prepared, QStringList{QStringLiteral("Drugi")});
         QCOMPARE(p.manager.ReportName(), QStringLiteral("Drugi"));
@@ -622,7 +631,8 @@ private Q_SLOTS:
             return r;
         });
         QVERIFY(!p.form->PrepareReport());
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Szablon, wiersz 3: element <band> ma nieznany atrybut „x”.")});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Szablon, wiersz 3: element <band> ma nieznany atrybut „x”.")});
         // The pages shown before stay.
         QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 4"));
     }

@@ -124,8 +124,8 @@ void TestStore::builtinsOnlyWithoutFolder()
     QCOMPARE(store.templates(kinds::Aktywnosc), QStringList{Builtin});
     QVERIFY(store.isBuiltIn(kinds::Aktywnosc, Builtin));
     QVERIFY(!store.hasFile(kinds::Aktywnosc, Builtin));
-    QCOMPARE(
-        store.location(kinds::Aktywnosc, Builtin), QStringLiteral(":/reports/Aktywność/Wykonywane czynności.fmr"));
+    QCOMPARE(store.location(kinds::Aktywnosc, Builtin),
+             QStringLiteral(":/reports/Aktywność/Wykonywane czynności.fmr"));
     QString error;
     QVERIFY2(store.load(kinds::Aktywnosc, Builtin, &error), qPrintable(error));
     // A default belongs to its own kind only.
@@ -142,7 +142,7 @@ void TestStore::listingOrderAndOverride()
     QCOMPARE(kindFolder, folder + QStringLiteral("Aktywność/"));
     for (const char *name : {"zeta", "alfa", "Środa", "b.kopia"})
         writeFile(kindFolder + QString::fromUtf8(name) + QStringLiteral(".fmr"),
-            markerTemplate(QString::fromUtf8(name)));
+                  markerTemplate(QString::fromUtf8(name)));
     // Not templates: another suffix, the suffix in capitals, a folder with the suffix.
     writeFile(kindFolder + QStringLiteral("notatka.txt"), "x");
     writeFile(kindFolder + QStringLiteral("DUZE.FMR"), markerTemplate(QStringLiteral("DUZE")));
@@ -186,12 +186,13 @@ void TestStore::savedCopyWithNewTitleIsListedAndPrinted()
         if (!tpl)
             return QStringLiteral("load failed: ") + err;
         report::MemoryDataset rows(QStringLiteral("Czynności"),
-                                   {QStringLiteral("CZAS"), QStringLiteral("NAZWISKO"), QStringLiteral("NAZWA"),
-                                    QStringLiteral("OPIS")},
+                                   {QStringLiteral("CZAS"), QStringLiteral("NAZWISKO"),
+                                    QStringLiteral("NAZWA"), QStringLiteral("OPIS")},
                                    {{QDateTime(QDate(2025, 3, 4), QTime(8, 15)), QStringLiteral("Kowalska"),
                                      QStringLiteral("Zalogowanie do programu"), QStringLiteral("pierwsze")}});
         report::VariableChain vars;
-        vars.set(QStringLiteral("Tytuł raportu"), QStringLiteral("Aktywność od dnia 04.03.2025 do dnia 04.03.2025"));
+        vars.set(QStringLiteral("Tytuł raportu"),
+                 QStringLiteral("Aktywność od dnia 04.03.2025 do dnia 04.03.2025"));
         const report::PrepareResult r = report::prepareReport(*tpl, {&rows}, vars);
         if (!r.ok)
             return QStringLiteral("prepare failed: ") + r.error;
@@ -201,7 +202,8 @@ void TestStore::savedCopyWithNewTitleIsListedAndPrinted()
         return PdfTextSupport::simplifiedText(pdf);
     };
     const QString copy = print(QStringLiteral("Kopia"));
-    QVERIFY2(copy.contains(QStringLiteral("Zestawienie kontrolne: Aktywność od dnia 04.03.2025 do dnia 04.03.2025")),
+    QVERIFY2(copy.contains(
+                 QStringLiteral("Zestawienie kontrolne: Aktywność od dnia 04.03.2025 do dnia 04.03.2025")),
              qPrintable(copy));
     QVERIFY2(copy.contains(QStringLiteral("Kowalska")), qPrintable(copy));
     const QString original = print(Builtin);
@@ -243,7 +245,8 @@ void TestStore::namesOutsideTheListAreRefused()
     QString error;
     QVERIFY(!store.source(kind, name, &xml, &error));
     QCOMPARE(xml, QByteArray("unchanged"));
-    QVERIFY2(error.startsWith(QStringLiteral("Nieprawidłow")) || error.startsWith(QStringLiteral("Nie znaleziono")),
+    QVERIFY2(error.startsWith(QStringLiteral("Nieprawidłow"))
+                 || error.startsWith(QStringLiteral("Nie znaleziono")),
              qPrintable(error));
     error.clear();
     QVERIFY(!store.load(kind, name, &error));
@@ -264,7 +267,8 @@ void TestStore::missingTemplateIsAnError()
     const TemplateStore store(folder);
     QString error;
     QVERIFY(!store.load(kinds::Aktywnosc, QStringLiteral("Nie ma takiego"), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Nie znaleziono szablonu wydruku \"Nie ma takiego\"")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Nie znaleziono szablonu wydruku \"Nie ma takiego\"")),
+             qPrintable(error));
     error.clear();
     QVERIFY(!store.load(kinds::RaportZaliczki, Builtin, &error));
     QVERIFY2(error.contains(QStringLiteral("Raport zaliczki")), qPrintable(error));
@@ -301,7 +305,8 @@ void TestStore::saveRefusesBrokenXml()
     QString error;
     // A new name: nothing is written, not even the folders.
     QVERIFY(!store.save(kinds::Aktywnosc, QStringLiteral("Nowy"), xml, &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Szablon wydruku \"Nowy\" nie został zapisany")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("Szablon wydruku \"Nowy\" nie został zapisany")),
+             qPrintable(error));
     QVERIFY(!QFileInfo::exists(folder));
     // An existing file keeps its content.
     const QString path = folder + QStringLiteral("Aktywność/Stary.fmr");
@@ -309,7 +314,7 @@ void TestStore::saveRefusesBrokenXml()
     QVERIFY(!store.save(kinds::Aktywnosc, QStringLiteral("Stary"), xml, &error));
     QCOMPARE(readFile(path), markerTemplate(QStringLiteral("Stary")));
     QCOMPARE(QDir(folder + QStringLiteral("Aktywność")).entryList(QDir::Files),
-        QStringList{QStringLiteral("Stary.fmr")});
+             QStringList{QStringLiteral("Stary.fmr")});
 }
 
 void TestStore::newNames_data()
@@ -368,14 +373,16 @@ void TestStore::rememberedChoicePerComputer()
     QCOMPARE(report::rememberedTemplate(office, kind, SettingKeys::SzablonRozliczeniaRodzicowDomyslnie),
              QStringLiteral("rozliczenie finansowe"));
     QVERIFY(report::rememberTemplate(office, kind, QStringLiteral("Rozliczenie z logo")));
-    QCOMPARE(report::rememberedTemplate(office, kind, QStringLiteral("x")), QStringLiteral("Rozliczenie z logo"));
+    QCOMPARE(report::rememberedTemplate(office, kind, QStringLiteral("x")),
+             QStringLiteral("Rozliczenie z logo"));
     // Another computer keeps its own choice; another kind has its own key.
-    QCOMPARE(report::rememberedTemplate(reception, kind, QStringLiteral("domyślny")), QStringLiteral("domyślny"));
-    QCOMPARE(report::rememberedTemplate(office, kinds::KartaRodzica, QStringLiteral("karta")), QStringLiteral("karta"));
-    QCOMPARE(fac.committed(
-                 QStringLiteral("SELECT IDUZYTKOWNIKA, WARTOSC FROM SYSTEM WHERE NAZWA = "
-                                "'Szablon domyślny - Raport rozliczenie finansowe rodziców'")),
-        QStringList{QStringLiteral("1001|Rozliczenie z logo")});
+    QCOMPARE(report::rememberedTemplate(reception, kind, QStringLiteral("domyślny")),
+             QStringLiteral("domyślny"));
+    QCOMPARE(report::rememberedTemplate(office, kinds::KartaRodzica, QStringLiteral("karta")),
+             QStringLiteral("karta"));
+    QCOMPARE(fac.committed(QStringLiteral("SELECT IDUZYTKOWNIKA, WARTOSC FROM SYSTEM WHERE NAZWA = "
+                                          "'Szablon domyślny - Raport rozliczenie finansowe rodziców'")),
+             QStringList{QStringLiteral("1001|Rozliczenie z logo")});
 }
 
 void TestStore::startingTemplate_data()
@@ -383,7 +390,8 @@ void TestStore::startingTemplate_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("wanted");
     QTest::addColumn<QString>("starting");
-    const QStringList three{QStringLiteral("a"), QStringLiteral("rozliczenie finansowe"), QStringLiteral("c")};
+    const QStringList three{QStringLiteral("a"), QStringLiteral("rozliczenie finansowe"),
+                            QStringLiteral("c")};
     QTest::newRow("listed") << three << QStringLiteral("rozliczenie finansowe")
                             << QStringLiteral("rozliczenie finansowe");
     QTest::newRow("not listed") << three << QStringLiteral("usunięty") << QStringLiteral("a");

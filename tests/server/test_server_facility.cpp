@@ -3,10 +3,10 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
 #include "core/db/services/FbServices.h"
 #include "core/db/services/HeaderStatistics.h"
+#include "core/facility/TDM.h"
 #include "core/settings/InstallationSettings.h"
 
 #include <QDir>
@@ -70,8 +70,8 @@ QString readOnServer(const QString &path, const QString &sql)
     return q.eof() ? QString() : q.field(0).asString().trimmed();
 }
 
-const QString VersionSql =
-    QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA='Wersja bazy' AND IDUZYTKOWNIKA=0");
+const QString VersionSql = QStringLiteral(
+    "SELECT WARTOSC FROM SYSTEM WHERE NAZWA='Wersja bazy' AND IDUZYTKOWNIKA=0");
 
 } // namespace
 
@@ -212,8 +212,8 @@ void TestServerFacility::openFailureKeepsPreviousFacility()
     QFETCH(QString, file);
     const QString previousPath = serverCopy(QStringLiteral("previous"));
     const QString path = file == QLatin1String("missing")
-                             ? QDir(g_server.folder).filePath(QStringLiteral("missing.fdb"))
-                             : serverCopy(file);
+        ? QDir(g_server.folder).filePath(QStringLiteral("missing.fdb"))
+        : serverCopy(file);
     QFile::remove(QDir(g_server.folder).filePath(QStringLiteral("missing.fdb")));
 
     TDM dm(g_server.address(), password);
@@ -228,7 +228,7 @@ void TestServerFacility::openFailureKeepsPreviousFacility()
     const QString result = dm.PolaczZBazaDanych(facility(path, true));
 
     const QString head = QStringLiteral("Podczas próby otwarcia bazy danych \"")
-                         + g_server.connectionString(path) + QStringLiteral("\" wystąpił błąd: \r\n\"");
+        + g_server.connectionString(path) + QStringLiteral("\" wystąpił błąd: \r\n\"");
     QVERIFY2(result.startsWith(head), qPrintable(result));
     QVERIFY2(result.endsWith(QStringLiteral("\"\r\n\r\nSerwer Firebird: ") + dm.WersjaSerweraFirebird()),
              qPrintable(result));
@@ -328,8 +328,8 @@ void TestServerFacility::dataVersionCheck()
     QFETCH(QStringList, messageParts);
     QFETCH(QString, versionAfter);
 
-    const QString name =
-        QStringLiteral("v%1-%2").arg(version, remote ? QStringLiteral("remote") : QStringLiteral("local"));
+    const QString name = QStringLiteral("v%1-%2").arg(
+        version, remote ? QStringLiteral("remote") : QStringLiteral("local"));
     const QString path = serverCopy(name, version);
     const QString updaterLog = QDir(m_logFolder).filePath(QStringLiteral("fedmir-updater.log"));
     QFile::remove(updaterLog);
@@ -362,8 +362,9 @@ void TestServerFacility::dataVersionCheck()
                                + QStringLiteral("/update/fedmir.upr ") + g_server.connectionString(path)
                                + QStringLiteral(" [56]")),
                  qPrintable(text));
-        QCOMPARE(readOnServer(path, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS "
-                                                   "WHERE RDB$CONSTRAINT_NAME = 'UQ_SYSTEM_NAZWA'")),
+        QCOMPARE(readOnServer(path,
+                              QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS "
+                                             "WHERE RDB$CONSTRAINT_NAME = 'UQ_SYSTEM_NAZWA'")),
                  QStringLiteral("1"));
         QCOMPARE(dm.PolaczZBazaDanych(facility(path, remote)), QString());
         QCOMPARE(dm.WersjaBazy(), 57);

@@ -14,7 +14,10 @@ class TestServerServices : public ServicesCases
     Q_OBJECT
 
 protected:
-    QList<QPair<QString, ServicesTarget>> targets() const override { return {{QStringLiteral("server"), m_server}}; }
+    QList<QPair<QString, ServicesTarget>> targets() const override
+    {
+        return {{QStringLiteral("server"), m_server}};
+    }
 
 private Q_SLOTS:
     void initTestCase();
@@ -30,9 +33,10 @@ void TestServerServices::initTestCase()
     QString missing;
     m_server = ServicesTarget::serverFromEnvironment(&missing);
     // Without the server these tests fail: they are never skipped.
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 not set; run through tests/server/firebird-server.sh "
-                                                          "exec (the firebird_server_start fixture).")
-                                               .arg(missing)));
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("%1 not set; run through tests/server/firebird-server.sh "
+                                       "exec (the firebird_server_start fixture).")
+                            .arg(missing)));
     QCOMPARE(m_server.services.host, QStringLiteral("127.0.0.1"));
 }
 
@@ -45,7 +49,8 @@ void TestServerServices::wrongPassword()
         services.serverInfo();
         QFAIL("attached with a wrong password");
     } catch (const fdb::DbError &e) {
-        QVERIFY2(e.message().contains(QLatin1String("password"), Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("password"), Qt::CaseInsensitive),
+                 qPrintable(e.message()));
     }
 }
 

@@ -212,10 +212,12 @@ void ServicesCases::backupAndRestore()
         QVERIFY(backupLines.size() > 10);
         QVERIFY2(backupLines.filter(QLatin1String("DZIECI")).size() > 0, qPrintable(backupLines.join('\n')));
         QVERIFY(restoreLines.size() > 10);
-        QVERIFY2(restoreLines.filter(QLatin1String("DZIECI")).size() > 0, qPrintable(restoreLines.join('\n')));
+        QVERIFY2(restoreLines.filter(QLatin1String("DZIECI")).size() > 0,
+                 qPrintable(restoreLines.join('\n')));
         // The line feed the service turns into a trailing space is taken off again.
         for (const QString &line : backupLines + restoreLines)
-            QVERIFY2(!line.endsWith(QLatin1String("  ")) && !line.contains(QLatin1Char('\n')), qPrintable(line));
+            QVERIFY2(!line.endsWith(QLatin1String("  ")) && !line.contains(QLatin1Char('\n')),
+                     qPrintable(line));
     } else {
         QVERIFY(backupLines.isEmpty());
         QVERIFY(restoreLines.isEmpty());

@@ -13,8 +13,8 @@
 struct ServicesTarget
 {
     fdb::ServiceTarget services;
-    QString dbPrefix;   // prepended to a path to open it through the same server
-    QString folder;     // where the server's databases go; empty: the test's temporary folder
+    QString dbPrefix; // prepended to a path to open it through the same server
+    QString folder; // where the server's databases go; empty: the test's temporary folder
 
     static ServicesTarget embedded();
     // The server firebird-server.sh names in FEDMIR_TEST_FB_HOST, _PORT, _PASSWORD and _DIR;

@@ -22,7 +22,10 @@ public:
 
     // Who is logged in once the facility is open: the main operator, or nobody (for tests of
     // what works before a login, or that set the current operator themselves).
-    enum class LoggedIn { MainOperator, Nobody };
+    enum class LoggedIn {
+        MainOperator,
+        Nobody
+    };
 
     // Opens a fresh copy named `name` (closing one open before) and logs in; the error text,
     // empty when it worked.

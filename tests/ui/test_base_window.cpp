@@ -108,7 +108,7 @@ protected:
 class RecordingObserver : public IWindowsObserver
 {
 public:
-    RecordingObserver(QStringList &log, QString name) : m_log(log), m_name(std::move(name)) {}
+    RecordingObserver(QStringList &log, QString name) : m_log(log), m_name(std::move(name)) { }
     void WindowDestroyed(IWindowTypical *) override { m_log << m_name; }
 
 private:
@@ -398,8 +398,8 @@ void TestBaseWindow::maximizedWindow()
         w.showMaximized();
         w.accept();
     }
-    const std::optional<TWindowPlacement> p =
-        PlacementStore().Read(QStringLiteral("Polozenie_okien_T_frmProba"));
+    const std::optional<TWindowPlacement> p = PlacementStore().Read(
+        QStringLiteral("Polozenie_okien_T_frmProba"));
     QVERIFY(p);
     QVERIFY(p->Maximized);
     QCOMPARE(p->Normal, QRect(70, 80, 300, 200));

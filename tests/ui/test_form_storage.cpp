@@ -112,8 +112,8 @@ struct Form
         cgRodzaje->item(0)->setCheckState(Qt::Checked);
         cgRodzaje->item(2)->setCheckState(Qt::Checked);
         QHeaderView *h = grdLista->horizontalHeader();
-        h->moveSection(2, 0);         // Grupa, Nazwisko, Imię
-        h->resizeSection(0, 150);     // Nazwisko
+        h->moveSection(2, 0); // Grupa, Nazwisko, Imię
+        h->resizeSection(0, 150); // Nazwisko
         h->setSectionHidden(1, true); // Imię
         actPokaz->setChecked(true);
         rbDwa->setChecked(true);
@@ -346,7 +346,7 @@ void TestFormStorage::readsAHandWrittenDocument()
     form.load(xml);
     QVERIFY(form.cbArchiwum->isChecked());
     QCOMPARE(form.cbxGrupa->currentIndex(), 0); // 17 is not an item
-    QCOMPARE(form.seRok->value(), 2030);        // no text, no change
+    QCOMPARE(form.seRok->value(), 2030); // no text, no change
     QCOMPARE(form.edFiltr->text(), QStringLiteral("przedszkole"));
     QCOMPARE(form.cgRodzaje->item(0)->checkState(), Qt::Unchecked);
     QCOMPARE(form.cgRodzaje->item(1)->checkState(), Qt::Checked);
@@ -402,8 +402,8 @@ void TestFormStorage::readPropertyGroups()
 void TestFormStorage::gridColumns_data()
 {
     QTest::addColumn<QStringList>("savedColumns"); // captions of the grid that saved the layout
-    QTest::addColumn<QStringList>("gridColumns");  // captions of the grid that loads it
-    QTest::addColumn<QStringList>("order");        // the loading grid's order afterwards
+    QTest::addColumn<QStringList>("gridColumns"); // captions of the grid that loads it
+    QTest::addColumn<QStringList>("order"); // the loading grid's order afterwards
     QTest::addColumn<int>("widthOfNazwisko");
 
     const QStringList three{QStringLiteral("Nazwisko"), QStringLiteral("Imię"), QStringLiteral("Grupa")};

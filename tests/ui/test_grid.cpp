@@ -132,7 +132,7 @@ void TestGrid::sortsByHeaderClicks()
     QCOMPARE(shownNames(*s.grid).last(), QStringLiteral("Dach Anna"));
 
     clickHeader(*s.grid, Amount);
-    QCOMPARE(shownNames(*s.grid).first(), QStringLiteral("Cyran Jan"));      // -5,00
+    QCOMPARE(shownNames(*s.grid).first(), QStringLiteral("Cyran Jan")); // -5,00
     QCOMPARE(shownNames(*s.grid).last(), QStringLiteral("Łukasiewicz Ewa")); // 1 234,56
 }
 
@@ -618,7 +618,8 @@ void TestGrid::cutTextShownAsToolTip()
     s.grid->setColumnWidth(Name, 40);
     auto tipAt = [&](int column) {
         const QRect cell = s.grid->view()->visualRect(s.grid->viewIndexOf(1, column));
-        QHelpEvent help(QEvent::ToolTip, cell.center(), s.grid->view()->viewport()->mapToGlobal(cell.center()));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        s.grid->view()->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(s.grid->view()->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };

@@ -11,7 +11,16 @@
 
 namespace GridFixture {
 
-enum Column { Id, Name, Group, Date, Amount, Paid, Remarks, ColumnCount };
+enum Column {
+    Id,
+    Name,
+    Group,
+    Date,
+    Amount,
+    Paid,
+    Remarks,
+    ColumnCount
+};
 
 inline QList<TGridColumn> columns()
 {

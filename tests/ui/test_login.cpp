@@ -1,13 +1,13 @@
 // The login window on a real embedded facility database: passwords, the choice OK acts on,
 // facilities that cannot be opened, and the activity entries of a login and a close.
+#include "core/facility/FacilityList.h"
 #include "core/facility/TDM.h"
 #include "core/settings/ContextUser.h"
-#include "core/facility/FacilityList.h"
-#include "shell/users/T_frmLogowanie.h"
-#include "shell/users/UsersUi.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
 #include "core/users/TkxCrypt.h"
+#include "shell/users/T_frmLogowanie.h"
+#include "shell/users/UsersUi.h"
 #include "support/TestDb.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -42,11 +42,13 @@ private:
         path = TestDb::freshCopy(name);
         const QString insert = QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, "
                                               "PRAWA, USUNIETY) VALUES (:ID, :N, :H, '', 0)");
-        TestDb::execOnFile(path, insert,
-                           {{"ID", 2}, {"N", "Basia"}, {"H", PasswordStore::hash(QStringLiteral("Jesień"), 2000)}});
+        TestDb::execOnFile(
+            path, insert,
+            {{"ID", 2}, {"N", "Basia"}, {"H", PasswordStore::hash(QStringLiteral("Jesień"), 2000)}});
         TestDb::execOnFile(path, insert, {{"ID", 3}, {"N", "Czesio"}, {"H", ""}});
-        TestDb::execOnFile(path, insert,
-                           {{"ID", 4}, {"N", "Dorota"}, {"H", TkxCrypt().EncodeString(QStringLiteral("Zima"))}});
+        TestDb::execOnFile(
+            path, insert,
+            {{"ID", 4}, {"N", "Dorota"}, {"H", TkxCrypt().EncodeString(QStringLiteral("Zima"))}});
         // The program's own list, which runLogin() and the gallery read.
         listFile = FacilityList::defaultFilePath();
         QFile::remove(listFile);
@@ -221,7 +223,8 @@ private Q_SLOTS:
     void damagedPasswordRefusesEveryone()
     {
         freshFacility(QStringLiteral("damaged"));
-        TestDb::execOnFile(path, QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = 'zepsute!' WHERE IDUZYTKOWNIKA = 2"));
+        TestDb::execOnFile(
+            path, QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = 'zepsute!' WHERE IDUZYTKOWNIKA = 2"));
         TScriptedMessageBoxes boxes;
         auto w = openWindow();
         choose(*w, QStringLiteral("Basia"));

@@ -3,13 +3,13 @@
 // and deleting operators.
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/settings/ContextUser.h"
-#include "shell/users/T_frameUzytkownicy.h"
-#include "shell/users/T_frmUzytkownikDodaj.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
+#include "shell/users/T_frameUzytkownicy.h"
+#include "shell/users/T_frmUzytkownikDodaj.h"
 #include "support/TestFacility.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -153,8 +153,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("repeat");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("message");
-        const QString needs =
-            QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ewa Nowa\"");
+        const QString needs = QStringLiteral(
+            "Aby zapamiętać zmiany musisz podać obecne hasło operatora \"Ewa Nowa\"");
         QTest::newRow("empty name") << "" << false << ""
                                     << ""
                                     << "Lipiec"

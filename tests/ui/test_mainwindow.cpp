@@ -2,10 +2,10 @@
 // keeps the operator's settlement month, "Zamknij miesiąc" follows the facility setting.
 
 #include "core/settings/TKonfiguracja.h"
-#include "ui/commands/MainWindowCommands.h"
-#include "shell/T_frmMain.h"
 #include "core/users/TUzytkownik.h"
+#include "shell/T_frmMain.h"
 #include "support/TestFacility.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/messages/TfrmMessageBox.h"
 
@@ -33,7 +33,8 @@ private Q_SLOTS:
         // Every command gets an opener that only records that it ran.
         for (const TMainCommand &c : MainCommands()) {
             const QString name = c.action;
-            MainWindowHooks().openers.insert(name, [this, name](QWidget *, FacilitySession &) { opened << name; });
+            MainWindowHooks().openers.insert(name,
+                                             [this, name](QWidget *, FacilitySession &) { opened << name; });
         }
     }
 
@@ -99,8 +100,8 @@ private Q_SLOTS:
             T_frmMain w;
             w.setAskOnClose(false);
             w.AfterLogin();
-            w.MonthBox()->setCurrentIndex(2);  // marzec
-            w.YearBox()->setValue(2035);       // beyond the old 2000-2030 window
+            w.MonthBox()->setCurrentIndex(2); // marzec
+            w.YearBox()->setValue(2035); // beyond the old 2000-2030 window
             QCOMPARE(w.YearBox()->value(), 2035);
         }
         QCOMPARE(Configuration().BiezacyMiesiac(), 3);

@@ -20,8 +20,9 @@ void ustawZwyklyDzien(fdb::Transaction &tr, const TTydzienPracy &tydzien, const 
 void ustawDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDate &data,
                      const QString &opis)
 {
-    fdb::Query q(tr, QStringLiteral("UPDATE OR INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
-                                    "VALUES(:DATASWIETA, 1, :DZIENROBOCZY, :OPIS) MATCHING(DATASWIETA)"));
+    fdb::Query q(tr,
+                 QStringLiteral("UPDATE OR INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
+                                "VALUES(:DATASWIETA, 1, :DZIENROBOCZY, :OPIS) MATCHING(DATASWIETA)"));
     q.param(QStringLiteral("DATASWIETA")).setDate(data);
     q.param(QStringLiteral("DZIENROBOCZY")).setInt(tydzien.pracujeWSwieta ? 1 : 0);
     q.param(QStringLiteral("OPIS")).setString(opis);

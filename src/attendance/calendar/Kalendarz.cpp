@@ -18,7 +18,8 @@ bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &
 namespace {
 
 // The database search for next/previous: one read of the range the search may cover.
-QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data, int krok)
+QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data,
+                   int krok)
 {
     if (!data.isValid())
         return {};
@@ -41,12 +42,14 @@ QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenS
 
 } // namespace
 
-QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data)
+QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+                           const QDate &data)
 {
     return szukajWBazie(tr, tydzien, tenSamMiesiac, data, 1);
 }
 
-QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data)
+QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+                            const QDate &data)
 {
     return szukajWBazie(tr, tydzien, tenSamMiesiac, data, -1);
 }
@@ -59,8 +62,9 @@ TKalendarz::TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_, 
     if (!od.isValid() || !do_.isValid() || do_ < od)
         throw std::invalid_argument("TKalendarz: invalid date range");
     tr.startIfNeeded();
-    fdb::Query q(tr, QStringLiteral("SELECT DATASWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
-                                    "WHERE DATASWIETA BETWEEN :DATAOD AND :DATADO"));
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT DATASWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
+                                "WHERE DATASWIETA BETWEEN :DATAOD AND :DATADO"));
     q.param(QStringLiteral("DATAOD")).setDate(od);
     q.param(QStringLiteral("DATADO")).setDate(do_);
     q.execute();
@@ -183,8 +187,9 @@ QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien
     tr.startIfNeeded();
     QList<int> lata;
     {
-        fdb::Query q(tr, QStringLiteral("SELECT EXTRACT (YEAR FROM DATASWIETA), COUNT(*) FROM SWIETA "
-                                        "GROUP BY EXTRACT (YEAR FROM DATASWIETA) HAVING COUNT(*) < 300 "));
+        fdb::Query q(tr,
+                     QStringLiteral("SELECT EXTRACT (YEAR FROM DATASWIETA), COUNT(*) FROM SWIETA "
+                                    "GROUP BY EXTRACT (YEAR FROM DATASWIETA) HAVING COUNT(*) < 300 "));
         q.execute();
         for (; !q.eof(); q.next())
             lata << q.field(0).asInt();
@@ -195,9 +200,10 @@ QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien
     if (postep)
         postep(QStringLiteral("Proszę czekać. Trwa jednorazowe uaktualnianie kalendarza dni roboczych."));
     fdb::Query zapis(
-        tr, QStringLiteral(
-                "UPDATE OR INSERT INTO SWIETA (DATASWIETA, DZIENROBOCZY) VALUES (:DATASWIETA, :DZIENROBOCZY) "
-                "MATCHING (DATASWIETA)"));
+        tr,
+        QStringLiteral(
+            "UPDATE OR INSERT INTO SWIETA (DATASWIETA, DZIENROBOCZY) VALUES (:DATASWIETA, :DZIENROBOCZY) "
+            "MATCHING (DATASWIETA)"));
     zapis.prepare();
     for (int rok : lata) {
         if (postep)

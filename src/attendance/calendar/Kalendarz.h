@@ -23,8 +23,10 @@ bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &
 // `tenSamMiesiac` a day in another month than `data` gives nothing (a null date). Without it the
 // search stops after KalendarzLimitDni days and gives a null date: no working day exists then.
 inline constexpr int KalendarzLimitDni = 366;
-QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data);
-QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data);
+QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+                           const QDate &data);
+QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+                            const QDate &data);
 
 // The calendar of a date range, read with one query: for routines that ask about many days
 // (the monthly calculation, journal fills) so that no day costs a query of its own.

@@ -4,17 +4,18 @@
 #include "T_frmKalendarzDniWolnychDodaj.h"
 #include "core/db/Database.h"
 #include "core/facility/FacilitySession.h"
-#include "ui/commands/MainWindowCommands.h"
 #include "core/users/TUzytkownik.h"
+#include "ui/commands/MainWindowCommands.h"
 
 void registerAttendanceWindows()
 {
-    MainWindowHooks().openers.insert(QStringLiteral("actKalendarzDniWolnych"), [](QWidget *main, FacilitySession &session) {
-        if (!RequireRight(TRights::ur_KalendarzDniWolnych_Przegladanie))
-            return;
-        T_frmKalendarzDniWolnych window(session, main);
-        window.ShowModal();
-    });
+    MainWindowHooks().openers.insert(QStringLiteral("actKalendarzDniWolnych"),
+                                     [](QWidget *main, FacilitySession &session) {
+                                         if (!RequireRight(TRights::ur_KalendarzDniWolnych_Przegladanie))
+                                             return;
+                                         T_frmKalendarzDniWolnych window(session, main);
+                                         window.ShowModal();
+                                     });
 }
 
 QList<QWidget *> attendanceGalleryWindows(FacilitySession &session, QWidget *parent)

@@ -31,14 +31,13 @@ TDniWolneModel::TDniWolneModel(QObject *parent)
                        TGridColumn(QStringLiteral("DATASWIETA"), QStringLiteral("Data święta"),
                                    TGridColumnKind::Date, TGridColumnShow::Internal)},
                       parent)
-{
-}
+{ }
 
 QString TDniWolneModel::TekstDaty(const QDate &data)
 {
     const QLocale pl(QLocale::Polish, QLocale::Poland);
     return data.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (")
-           + pl.dayName(data.dayOfWeek(), QLocale::LongFormat) + QLatin1Char(')');
+        + pl.dayName(data.dayOfWeek(), QLocale::LongFormat) + QLatin1Char(')');
 }
 
 void TDniWolneModel::SetDni(const QList<TDzienWolny> &dni)
@@ -72,7 +71,8 @@ QVariant TDniWolneModel::data(const QModelIndex &index, int role) const
 // --- the window --------------------------------------------------------------------------------
 
 T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWidget *owner)
-    : TfrmBaseForm(owner), m_session(session), m_tr(std::make_unique<fdb::Transaction>(session.database())), m_model(new TDniWolneModel(this))
+    : TfrmBaseForm(owner), m_session(session), m_tr(std::make_unique<fdb::Transaction>(session.database())),
+      m_model(new TDniWolneModel(this))
 {
     setObjectName(QStringLiteral("frmKalendarzDniWolnych"));
     setWindowTitle(QStringLiteral("Kalendarz dni wolnych"));
@@ -322,8 +322,8 @@ void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
         return;
     }
     if (brakujace.isEmpty()) {
-        ShowInformation(QStringLiteral("Wszystkie święta państwowe roku %1 są już w kalendarzu dni wolnych.")
-                            .arg(rok));
+        ShowInformation(
+            QStringLiteral("Wszystkie święta państwowe roku %1 są już w kalendarzu dni wolnych.").arg(rok));
         return;
     }
 

@@ -25,7 +25,11 @@ class TDniWolneModel : public TGridTableModel
     Q_OBJECT
 
 public:
-    enum Column { DataColumn = 0, OpisColumn, DataSwietaColumn };
+    enum Column {
+        DataColumn = 0,
+        OpisColumn,
+        DataSwietaColumn
+    };
 
     explicit TDniWolneModel(QObject *parent = nullptr);
     void SetDni(const QList<TDzienWolny> &dni);

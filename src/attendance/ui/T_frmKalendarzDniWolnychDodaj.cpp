@@ -11,7 +11,7 @@
 namespace {
 // SWIETA.OPIS
 constexpr int DlugoscOpisu = 200;
-}
+} // namespace
 
 T_frmKalendarzDniWolnychDodaj::T_frmKalendarzDniWolnychDodaj(QWidget *owner) : TfrmBaseForm(owner)
 {

@@ -56,7 +56,8 @@ void TDBLayer::Configure(const QMap<QString, QString> &aParams)
     m_params.password = value("Password");
     // The program's texts travel as UTF-8; the columns keep WIN1250.
     const QString charset = value("CharacterSet");
-    m_params.charset = charset.isEmpty() || charset.compare(QLatin1String("WIN_1250"), Qt::CaseInsensitive) == 0
+    m_params.charset = charset.isEmpty()
+            || charset.compare(QLatin1String("WIN_1250"), Qt::CaseInsensitive) == 0
         ? QStringLiteral("UTF8")
         : charset;
 }

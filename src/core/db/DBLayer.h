@@ -22,8 +22,16 @@ public:
     void execute() { m_query->execute(); }
     bool eof() const { return m_query->eof(); }
     void next() { m_query->next(); }
-    void commit() { m_query->close(); m_tr.commit(); }
-    void rollback() { m_query->close(); m_tr.rollback(); }
+    void commit()
+    {
+        m_query->close();
+        m_tr.commit();
+    }
+    void rollback()
+    {
+        m_query->close();
+        m_tr.rollback();
+    }
     fdb::Transaction &transaction() { return m_tr; }
 
 private:
@@ -47,7 +55,8 @@ public:
     // Keys (case-insensitive): ConnectionDefNamePrefix, Server, Database, Username, Password, CharacterSet.
     virtual void Configure(const QMap<QString, QString> &aParams) = 0;
     virtual void Configure(const QString &aServer, const QString &aDatabase, const QString &aPassword,
-                           const QString &aUserName, const QString &aCharacterSet, const QString &aPrefix) = 0;
+                           const QString &aUserName, const QString &aCharacterSet,
+                           const QString &aPrefix) = 0;
     virtual void Close() = 0;
 };
 

@@ -41,17 +41,21 @@ public:
     void setParams(const ConnectParams &params) { m_params = params; }
     const ConnectParams &params() const { return m_params; }
 
-    void open();                              // throws DbError
-    void open(const ConnectParams &params) { setParams(params); open(); }
-    void create(const CreateParams &create);  // creates the file named by params() and stays attached
+    void open(); // throws DbError
+    void open(const ConnectParams &params)
+    {
+        setParams(params);
+        open();
+    }
+    void create(const CreateParams &create); // creates the file named by params() and stays attached
     void close() noexcept;
-    void drop();                              // drops the attached database
+    void drop(); // drops the attached database
     bool isOpen() const { return m_attachment != nullptr; }
 
     // The ODS, page size and similar facts of the attached database, read with info items.
     int odsMajor();
     int odsMinor();
-    QString serverVersion();                  // e.g. "LI-V3.0.11.33703 Firebird 3.0"
+    QString serverVersion(); // e.g. "LI-V3.0.11.33703 Firebird 3.0"
 
     Firebird::IAttachment *attachment() const { return m_attachment; }
 

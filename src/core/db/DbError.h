@@ -13,8 +13,7 @@ public:
     explicit DbError(const QString &message, QVector<qintptr> codes = {}, int sqlCode = 0)
         : std::runtime_error(message.toStdString()), m_message(message), m_codes(std::move(codes)),
           m_sqlCode(sqlCode)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
     // The gds codes of the status vector (isc_... values).
     const QVector<qintptr> &codes() const { return m_codes; }
@@ -45,8 +44,7 @@ class QueryError : public DbError
 public:
     QueryError(const QString &message, const QString &sql)
         : DbError(message), m_sql(sql), m_what((message + QStringLiteral("\nSQL: ") + sql).toUtf8())
-    {
-    }
+    { }
     const QString &sql() const { return m_sql; }
     const char *what() const noexcept override { return m_what.constData(); }
 
@@ -62,8 +60,7 @@ public:
     UnsetParameterError(const QString &parameter, const QString &sql)
         : QueryError(QStringLiteral("Parametr „%1” nie ma nadanej wartości.").arg(parameter), sql),
           m_parameter(parameter)
-    {
-    }
+    { }
     const QString &parameter() const { return m_parameter; }
 
 private:
@@ -75,10 +72,11 @@ class ParameterCountError : public QueryError
 {
 public:
     ParameterCountError(qsizetype named, unsigned described, const QString &sql)
-        : QueryError(
-              QStringLiteral("Zapytanie ma %1 parametrów, a serwer rozpoznał w nim %2.").arg(named).arg(described), sql)
-    {
-    }
+        : QueryError(QStringLiteral("Zapytanie ma %1 parametrów, a serwer rozpoznał w nim %2.")
+                         .arg(named)
+                         .arg(described),
+                     sql)
+    { }
 };
 
 // A field read with no current row: before execute(), past the last row, or after a statement
@@ -89,8 +87,7 @@ public:
     NoCurrentRowError(const QString &field, const QString &sql)
         : QueryError(QStringLiteral("Odczyt pola „%1” bez bieżącego wiersza wyniku.").arg(field), sql),
           m_field(field)
-    {
-    }
+    { }
     const QString &field() const { return m_field; }
 
 private:
@@ -103,8 +100,7 @@ class MoneyFromDoubleError : public QueryError
 public:
     MoneyFromDoubleError(const QString &field, const QString &sql)
         : QueryError(QStringLiteral("Pole „%1” jest liczbą zmiennoprzecinkową, nie kwotą.").arg(field), sql)
-    {
-    }
+    { }
 };
 
 } // namespace fdb

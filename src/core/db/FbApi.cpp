@@ -53,7 +53,8 @@ void check(IStatus *status)
     throw DbError(statusText(status), codes);
 }
 
-Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status)
+{ }
 
 Status::~Status()
 {

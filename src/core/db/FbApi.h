@@ -73,14 +73,14 @@ void finish(Firebird::IBlob *p) noexcept;
 
 // Owns one interface handed out by the client library and ends it when it goes, whichever way
 // the scope is left.
-template <class T>
+template<class T>
 class Ref
 {
 public:
     Ref() = default;
-    explicit Ref(T *p) noexcept : m_p(p) {}
+    explicit Ref(T *p) noexcept : m_p(p) { }
     ~Ref() { reset(); }
-    Ref(Ref &&o) noexcept : m_p(o.take()) {}
+    Ref(Ref &&o) noexcept : m_p(o.take()) { }
     Ref &operator=(Ref &&o) noexcept
     {
         if (this != &o) {

@@ -98,7 +98,18 @@ qint64 pow10(int n)
 
 struct Query::Impl
 {
-    enum Kind { Unset, Null, Int, Double, MoneyValue, String, Date, Time, DateTime, Bytes };
+    enum Kind {
+        Unset,
+        Null,
+        Int,
+        Double,
+        MoneyValue,
+        String,
+        Date,
+        Time,
+        DateTime,
+        Bytes
+    };
     struct Value
     {
         Kind kind = Unset;
@@ -115,11 +126,11 @@ struct Query::Impl
     Ref<IMessageMetadata> outMeta;
     QByteArray outBuf;
     unsigned type = 0;
-    QStringList slotNames;               // one per "?" in order
+    QStringList slotNames; // one per "?" in order
     bool namesParsed = false;
-    QStringList parsedNames;             // the ":NAME"s of the text, in order
-    QHash<QString, Value> values;        // by upper-case name
-    QHash<QString, int> fieldIndex;      // upper-case alias -> column
+    QStringList parsedNames; // the ":NAME"s of the text, in order
+    QHash<QString, Value> values; // by upper-case name
+    QHash<QString, int> fieldIndex; // upper-case alias -> column
     QStringList fieldNames;
 
     ~Impl() { release(); }
@@ -137,7 +148,8 @@ struct Query::Impl
     }
 };
 
-Query::Query(Transaction &tr, const QString &sql) : m_tr(&tr), m_sql(sql), d(std::make_unique<Impl>()) {}
+Query::Query(Transaction &tr, const QString &sql) : m_tr(&tr), m_sql(sql), d(std::make_unique<Impl>())
+{ }
 
 Query::~Query() = default;
 
@@ -352,7 +364,8 @@ void Query::execute()
             Impl::Value v = d->values.value(d->slotNames[int(k)]);
             const unsigned declared = d->inMeta->getType(st.get(), k);
             st.throwIfError();
-            if (m_truncateTexts && v.kind == Impl::String && (declared == SQL_TEXT || declared == SQL_VARYING)) {
+            if (m_truncateTexts && v.kind == Impl::String
+                && (declared == SQL_TEXT || declared == SQL_VARYING)) {
                 const unsigned bytes = d->inMeta->getLength(st.get(), k);
                 const unsigned cs = d->inMeta->getCharSet(st.get(), k);
                 st.throwIfError();
@@ -449,7 +462,8 @@ void Query::execute()
             case Impl::Bytes:
                 if (t == SQL_BLOB) {
                     ISC_QUAD id{};
-                    Ref<IBlob> blob(m_tr->database().attachment()->createBlob(st.get(), m_tr->handle(), &id, 0, nullptr));
+                    Ref<IBlob> blob(
+                        m_tr->database().attachment()->createBlob(st.get(), m_tr->handle(), &id, 0, nullptr));
                     st.throwIfError();
                     const char *data = v.bytes.constData();
                     qsizetype left = v.bytes.size();
@@ -882,11 +896,11 @@ QString Param::name() const
 }
 
 // One value per name: a name used twice in the SQL fills every place it stands.
-#define FOR_EACH_SLOT(body)                                                                        \
-    do {                                                                                           \
-        Query::Impl::Value v;                                                                      \
-        body;                                                                                      \
-        m_query->d->values.insert(m_name, v);                                                      \
+#define FOR_EACH_SLOT(body)                                                                                  \
+    do {                                                                                                     \
+        Query::Impl::Value v;                                                                                \
+        body;                                                                                                \
+        m_query->d->values.insert(m_name, v);                                                                \
     } while (0)
 
 void Param::setNull()

@@ -25,25 +25,25 @@ class Field
 public:
     QString name() const;
     bool isNull() const;
-    int asInt() const;              // NULL gives 0
+    int asInt() const; // NULL gives 0
     qint64 asInt64() const;
     double asDouble() const;
-    bool asBool() const;            // non-zero number
-    Money asMoney() const;          // exact for every scaled integer type; a floating-point
-                                    // column is refused (MoneyFromDoubleError)
-    QString asString() const;       // text, text blob, numbers and dates in plain form
+    bool asBool() const; // non-zero number
+    Money asMoney() const; // exact for every scaled integer type; a floating-point
+        // column is refused (MoneyFromDoubleError)
+    QString asString() const; // text, text blob, numbers and dates in plain form
     QDate asDate() const;
     QTime asTime() const;
     QDateTime asDateTime() const;
-    QByteArray asBytes() const;     // binary blob or raw text bytes
-    QVariant asVariant() const;     // null -> QVariant(); scaled numbers -> Money
+    QByteArray asBytes() const; // binary blob or raw text bytes
+    QVariant asVariant() const; // null -> QVariant(); scaled numbers -> Money
     // The type as Firebird declares it (SQL_LONG, SQL_VARYING ...) and its scale.
     unsigned sqlType() const;
     int scale() const;
 
 private:
     friend class Query;
-    Field(const Query *q, int index) : m_query(q), m_index(index) {}
+    Field(const Query *q, int index) : m_query(q), m_index(index) { }
     const Query *m_query;
     int m_index;
 };
@@ -58,8 +58,8 @@ public:
     void setDouble(double v);
     void setBool(bool v) { setInt(v ? 1 : 0); }
     void setMoney(Money v);
-    void setString(const QString &v);   // refused (TextEncodingError) when the column charset cannot hold it
-    void setDate(const QDate &v);       // invalid date -> NULL
+    void setString(const QString &v); // refused (TextEncodingError) when the column charset cannot hold it
+    void setDate(const QDate &v); // invalid date -> NULL
     void setTime(const QTime &v);
     void setDateTime(const QDateTime &v);
     void setBytes(const QByteArray &v);
@@ -67,7 +67,7 @@ public:
 
 private:
     friend class Query;
-    Param(Query *q, const QString &upperName) : m_query(q), m_name(upperName) {}
+    Param(Query *q, const QString &upperName) : m_query(q), m_name(upperName) { }
     Query *m_query;
     QString m_name;
 };
@@ -82,15 +82,15 @@ public:
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
 
-    void setSql(const QString &sql);    // closes and forgets the prepared statement
+    void setSql(const QString &sql); // closes and forgets the prepared statement
     const QString &sql() const { return m_sql; }
     Transaction &transaction() const { return *m_tr; }
 
-    void prepare();                     // also done by execute() when needed; throws
-                                        // ParameterCountError when the server counts the
-                                        // parameters otherwise than the ":NAME"s of the text
-    Param param(const QString &name);   // throws DbError when the SQL has no such parameter;
-                                        // values may be set before the statement is prepared
+    void prepare(); // also done by execute() when needed; throws
+        // ParameterCountError when the server counts the
+        // parameters otherwise than the ":NAME"s of the text
+    Param param(const QString &name); // throws DbError when the SQL has no such parameter;
+        // values may be set before the statement is prepared
     bool hasParam(const QString &name) const;
     QStringList paramNames() const;
 
@@ -109,7 +109,7 @@ public:
     qint64 rowsAffected();
 
     Field field(const QString &name) const; // throws DbError for an unknown column,
-                                            // NoCurrentRowError before the statement is prepared
+        // NoCurrentRowError before the statement is prepared
     Field field(int index) const { return Field(this, index); }
     int fieldIndex(const QString &name) const; // -1 when absent
     int fieldCount() const;

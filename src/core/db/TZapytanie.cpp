@@ -4,7 +4,8 @@
 #include "Transaction.h"
 #include "core/Messages.h"
 
-TZapytanie::TZapytanie(const QString &aSQL) : TZapytanie(aSQL, nullptr) {}
+TZapytanie::TZapytanie(const QString &aSQL) : TZapytanie(aSQL, nullptr)
+{ }
 
 TZapytanie::TZapytanie(const QString &aSQL, fdb::Transaction *aTr)
     : m_tr(aTr ? aTr : &fdb::mainSharedTransaction()), m_wasTransaction(aTr != nullptr),
@@ -30,8 +31,9 @@ TZapytanie::~TZapytanie()
             else
                 m_tr->commitRetaining();
         } catch (const fdb::DbError &e) {
-            Messages::info(errorMessage(e.message(), undo ? QStringLiteral("ROLLBACK RETAINING")
-                                                          : QStringLiteral("COMMIT RETAINING")));
+            Messages::info(errorMessage(e.message(),
+                                        undo ? QStringLiteral("ROLLBACK RETAINING")
+                                             : QStringLiteral("COMMIT RETAINING")));
         }
     }
 }

@@ -10,7 +10,8 @@ using namespace fdb::detail;
 
 namespace fdb {
 
-Transaction::Transaction(Database &db) : m_db(&db) {}
+Transaction::Transaction(Database &db) : m_db(&db)
+{ }
 
 Transaction::~Transaction()
 {
@@ -91,8 +92,8 @@ void executeImmediate(Transaction &tr, const QString &sql)
     const QByteArray text = sql.toUtf8();
     Status st;
     ITransaction *same = tr.database().attachment()->execute(st.get(), tr.handle(), unsigned(text.size()),
-                                                             text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
-                                                             nullptr, nullptr);
+                                                             text.constData(), SQL_DIALECT_V6, nullptr,
+                                                             nullptr, nullptr, nullptr);
     st.throwIfError();
     Q_UNUSED(same); // the transaction's own handle, still owned by it
 }

@@ -21,7 +21,11 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void start();
-    void startIfNeeded() { if (!isActive()) start(); }
+    void startIfNeeded()
+    {
+        if (!isActive())
+            start();
+    }
     void commit();
     void commitRetaining();
     void rollback();

@@ -13,6 +13,6 @@ QString WarunekListy(const QString &aList, const QString &aColumn)
     }
     if (values.isEmpty())
         return QLatin1Char('(') + aColumn + QStringLiteral("=0)");
-    return QLatin1Char('(') + aColumn + QLatin1Char('=') + values.join(QStringLiteral(" OR ") + aColumn + QLatin1Char('='))
-        + QStringLiteral(") ");
+    return QLatin1Char('(') + aColumn + QLatin1Char('=')
+        + values.join(QStringLiteral(" OR ") + aColumn + QLatin1Char('=')) + QStringLiteral(") ");
 }

@@ -18,8 +18,8 @@ bool ensureDefaultFacility(const QString &listFile, const QString &databasesFold
     if (QFileInfo::exists(listFile))
         return false;
     const QString path = QDir(databasesFolder).filePath(QStringLiteral("FEDMIR.FDB"));
-    FacilityList::addOrUpdate(listFile, defaultFacilityName(), path, QString(), FacilityList::DefaultPort, false,
-                              QString());
+    FacilityList::addOrUpdate(listFile, defaultFacilityName(), path, QString(), FacilityList::DefaultPort,
+                              false, QString());
     return true;
 }
 

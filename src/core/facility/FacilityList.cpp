@@ -209,15 +209,14 @@ QVector<TBazaDanych> load(const QString &file)
     return list;
 }
 
-QString addOrUpdate(const QString &file, const QString &aName, const QString &aPath,
-                    const QString &aUUID, int aPort, bool aRemote, const QString &aHost)
+QString addOrUpdate(const QString &file, const QString &aName, const QString &aPath, const QString &aUUID,
+                    int aPort, bool aRemote, const QString &aHost)
 {
     ListDocument d = openDocument(file);
     if (!d.exists)
         d.doc = newDocument();
 
-    const QString id =
-        aUUID.isEmpty() ? QUuid::createUuid().toString(QUuid::WithBraces).toUpper() : aUUID;
+    const QString id = aUUID.isEmpty() ? QUuid::createUuid().toString(QUuid::WithBraces).toUpper() : aUUID;
     QDomElement bazy = childElement(d.doc, d.doc.documentElement(), kBazy);
     QDomElement baza = findBaza(bazy, id);
     if (baza.isNull())

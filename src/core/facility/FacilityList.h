@@ -18,8 +18,7 @@ class FacilityListError : public std::runtime_error
 public:
     explicit FacilityListError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
 
 private:
@@ -40,8 +39,8 @@ QVector<TBazaDanych> load(const QString &file);
 // Finds the entry with aUUID (or appends a new one) and writes its six attributes. An empty
 // aUUID gets a new identifier (a GUID with braces). The file is created when missing.
 // Returns the identifier.
-QString addOrUpdate(const QString &file, const QString &aName, const QString &aPath,
-                    const QString &aUUID, int aPort, bool aRemote, const QString &aHost);
+QString addOrUpdate(const QString &file, const QString &aName, const QString &aPath, const QString &aUUID,
+                    int aPort, bool aRemote, const QString &aHost);
 
 // Removes the entry with aUUID; nothing happens when the file or the entry is missing.
 void remove(const QString &file, const QString &aUUID);

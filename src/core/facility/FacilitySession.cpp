@@ -3,16 +3,15 @@
 #include "core/db/Database.h"
 #include "core/settings/TKonfiguracja.h"
 
-FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings, TUzytkownik &currentOperator,
-                                 const TTydzienPracy &workingWeek)
+FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings,
+                                 TUzytkownik &currentOperator, const TTydzienPracy &workingWeek)
     : m_database(database), m_settings(settings), m_operator(currentOperator), m_workingWeek(workingWeek)
-{
-}
+{ }
 
-FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings, TUzytkownik &currentOperator)
+FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings,
+                                 TUzytkownik &currentOperator)
     : FacilitySession(database, settings, currentOperator, TTydzienPracy::wczytaj(settings))
-{
-}
+{ }
 
 void FacilitySession::reloadWorkingWeek()
 {

@@ -1,10 +1,10 @@
 #include "TDM.h"
 
+#include "core/Messages.h"
+#include "core/VersionUtil.h"
 #include "core/db/DBLayer.h"
 #include "core/db/MainConnection.h"
 #include "core/db/Query.h"
-#include "core/Messages.h"
-#include "core/VersionUtil.h"
 #include "core/db/services/FbServices.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,8 @@ TDM::TDM(const QString &serverAddress, const QString &adminPassword)
 {
     g_instance = this;
     fdb::registerMainConnection(&m_db, &m_tr);
-    m_programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    m_programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                   : QDir::currentPath();
     m_tempFolder = QDir::tempPath();
     m_logFolder = QDir::tempPath();
     m_databasesFolder = QDir::tempPath();
@@ -107,8 +108,8 @@ fdb::ConnectParams TDM::paramsFor(const QString &database) const
 
 QString TDM::errorTail(const QString &serverMessage) const
 {
-    return QStringLiteral(" wystąpił błąd: \r\n\"") + serverMessage + QStringLiteral("\"\r\n\r\nSerwer Firebird: ")
-        + fWersjaSerweraFirebird;
+    return QStringLiteral(" wystąpił błąd: \r\n\"") + serverMessage
+        + QStringLiteral("\"\r\n\r\nSerwer Firebird: ") + fWersjaSerweraFirebird;
 }
 
 QString TDM::updateScriptPath() const
@@ -195,10 +196,12 @@ QString TDM::connectionStringFor(const TBazaDanych &f) const
 {
     const int port = f.PortSerwera > 0 ? f.PortSerwera : DomyslnyPort;
     if (f.BazaZdalna)
-        return f.IPBazyDanych + QLatin1Char('/') + QString::number(port) + QLatin1Char(':') + f.PelnaNazwaPlikuBazyDanych;
+        return f.IPBazyDanych + QLatin1Char('/') + QString::number(port) + QLatin1Char(':')
+            + f.PelnaNazwaPlikuBazyDanych;
     if (SerwerEmbeded())
         return f.PelnaNazwaPlikuBazyDanych;
-    return QStringLiteral("127.0.0.1/") + QString::number(port) + QLatin1Char(':') + f.PelnaNazwaPlikuBazyDanych;
+    return QStringLiteral("127.0.0.1/") + QString::number(port) + QLatin1Char(':')
+        + f.PelnaNazwaPlikuBazyDanych;
 }
 
 QString TDM::PolaczZBazaDanych(const TBazaDanych &BazaDanych)
@@ -207,10 +210,13 @@ QString TDM::PolaczZBazaDanych(const TBazaDanych &BazaDanych)
         return QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + BazaDanych.PelnaNazwaPlikuBazyDanych
             + QStringLiteral("\".");
     if (BazaDanych.BazaZdalna && SerwerEmbeded()) {
-        QString text = QStringLiteral("Program ") + AppName
-            + QStringLiteral(" pracuje w wersji jednostanowiskowej (wersja z osadzonym serwerem Firebird) i nie może "
-                             "się połączyć z placówką zdalną. ")
-            + QStringLiteral("Aby łączyć się z placówkami zdalnymi, zainstaluj wersję wielostanowiskową programu");
+        QString text =
+            QStringLiteral("Program ") + AppName
+            + QStringLiteral(
+                " pracuje w wersji jednostanowiskowej (wersja z osadzonym serwerem Firebird) i nie może "
+                "się połączyć z placówką zdalną. ")
+            + QStringLiteral(
+                "Aby łączyć się z placówkami zdalnymi, zainstaluj wersję wielostanowiskową programu");
         if (!m_webSite.isEmpty())
             text += QStringLiteral(" pobraną ze strony ") + m_webSite;
         return text + QLatin1Char('.');
@@ -220,7 +226,8 @@ QString TDM::PolaczZBazaDanych(const TBazaDanych &BazaDanych)
     try {
         m_db.open(paramsFor(name));
     } catch (const fdb::DbError &e) {
-        return QStringLiteral("Podczas próby otwarcia bazy danych \"") + name + QLatin1Char('"') + errorTail(e.message());
+        return QStringLiteral("Podczas próby otwarcia bazy danych \"") + name + QLatin1Char('"')
+            + errorTail(e.message());
     }
     fDatabase = std::make_unique<TBazaDanych>(BazaDanych);
     fDatabase->ConnectionString = name;
@@ -289,8 +296,8 @@ QString TDM::PrzywrocPolaczenieDoPoprzedniejBazyDanych()
     try {
         m_db.open(paramsFor(fDatabase->ConnectionString));
     } catch (const fdb::DbError &e) {
-        return QStringLiteral("Podczas próby otwarcia bazy danych \"") + fDatabase->ConnectionString + QLatin1Char('"')
-            + errorTail(e.message());
+        return QStringLiteral("Podczas próby otwarcia bazy danych \"") + fDatabase->ConnectionString
+            + QLatin1Char('"') + errorTail(e.message());
     }
     configureSecondLayer();
     return {};
@@ -302,7 +309,8 @@ int TDM::WersjaBazy()
         return -1;
     try {
         fdb::Transaction tr(m_db);
-        fdb::Query q(tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA='Wersja bazy' AND IDUZYTKOWNIKA=0"));
+        fdb::Query q(
+            tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA='Wersja bazy' AND IDUZYTKOWNIKA=0"));
         q.execute();
         if (q.eof())
             return -1;
@@ -326,7 +334,8 @@ UpgradeTarget TDM::upgradeTarget(const TBazaDanych &facility) const
     t.remote = facility.BazaZdalna;
     t.serverHost = facility.IPBazyDanych;
     t.serverPort = facility.PortSerwera;
-    t.connectionString = facility.ConnectionString.isEmpty() ? connectionStringFor(facility) : facility.ConnectionString;
+    t.connectionString = facility.ConnectionString.isEmpty() ? connectionStringFor(facility)
+                                                             : facility.ConnectionString;
     return t;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/db/Database.h"
 #include "TBazaDanych.h"
+#include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/db/services/ServerInfo.h"
 #include "core/update/FacilityUpgrade.h"

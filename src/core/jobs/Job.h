@@ -22,7 +22,11 @@ struct ConnectParams;
 // (a guardian's key, a file name, an address), `text` says what happened to it.
 struct JobRecord
 {
-    enum class Kind { Result, Warning, Error };
+    enum class Kind {
+        Result,
+        Warning,
+        Error
+    };
 
     QString key;
     QString text;
@@ -32,9 +36,9 @@ struct JobRecord
 };
 
 enum class JobOutcome {
-    Done,      // the work returned without being asked to stop
+    Done, // the work returned without being asked to stop
     Cancelled, // the work saw the stop request and ended early
-    Failed,    // the work threw; the message says why
+    Failed, // the work threw; the message says why
 };
 
 class Job;
@@ -74,7 +78,7 @@ private:
         QList<JobRecord> records;
         bool empty() const { return !header && !status && !detail && !progress && records.isEmpty(); }
     };
-    JobContext(Job *owner, bool onOwnerThread) : m_owner(owner), m_onOwnerThread(onOwnerThread) {}
+    JobContext(Job *owner, bool onOwnerThread) : m_owner(owner), m_onOwnerThread(onOwnerThread) { }
     // On the owner's thread the reports are handed on at once, with pending input let in.
     void reported(bool urgent);
     Batch take();

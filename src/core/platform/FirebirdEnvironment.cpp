@@ -20,7 +20,8 @@ QString privateLockFolder()
 {
     const QByteArray dir = "/tmp/fedmir-firebird-" + QByteArray::number(::geteuid());
     ::mkdir(dir.constData(), 0700);
-    struct stat st{};
+    struct stat st
+    { };
     // Somebody else's folder under that name (or a link) is never used.
     if (::lstat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
         && (st.st_mode & 077) == 0)
@@ -54,7 +55,8 @@ QString systemEngineFolder()
     if (!entry || !::dladdr(entry, &info) || !info.dli_fname)
         return {};
     const QFileInfo library(QFile::decodeName(info.dli_fname));
-    const QString folder = QFileInfo(library.canonicalFilePath()).absolutePath() + QStringLiteral("/firebird/3.0");
+    const QString folder = QFileInfo(library.canonicalFilePath()).absolutePath()
+        + QStringLiteral("/firebird/3.0");
     if (!QFileInfo(folder + QStringLiteral("/plugins/libEngine12.so")).isFile())
         return {};
     return folder;
@@ -102,7 +104,8 @@ bool prepareEngineFolder(const QString &dir, const QString &system)
     if (!QDir().mkpath(dir + QStringLiteral("/intl")))
         return false;
     const auto entries = [](const QString &folder) {
-        return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        return QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
+                                          | QDir::System);
     };
     // Everything else comes from the system's folder through links, except the character-set
     // modules, which are copied: the engine refuses a module whose path goes through a link.
@@ -115,8 +118,9 @@ bool prepareEngineFolder(const QString &dir, const QString &system)
     }
     for (const QFileInfo &entry : entries(system + QStringLiteral("/intl"))) {
         const QString target = dir + QStringLiteral("/intl/") + entry.fileName();
-        const bool ok = entry.suffix() == QLatin1String("so") ? copyIfChanged(target, entry.absoluteFilePath())
-                                                              : linkTo(target, entry.absoluteFilePath());
+        const bool ok = entry.suffix() == QLatin1String("so")
+            ? copyIfChanged(target, entry.absoluteFilePath())
+            : linkTo(target, entry.absoluteFilePath());
         if (!ok)
             return false;
     }

@@ -4,7 +4,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
-SingleInstance::SingleInstance(const QString &lockFilePath) : m_lock(std::make_unique<QLockFile>(lockFilePath))
+SingleInstance::SingleInstance(const QString &lockFilePath)
+    : m_lock(std::make_unique<QLockFile>(lockFilePath))
 {
     // A lock is stale only when its process is gone; a long run never loses it.
     m_lock->setStaleLockTime(0);

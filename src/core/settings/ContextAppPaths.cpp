@@ -75,10 +75,8 @@ TSystemFolders TSystemFolders::fromSystem()
     return f;
 }
 
-TContextAppPaths::TContextAppPaths()
-    : TContextAppPaths(TSystemFolders::fromSystem())
-{
-}
+TContextAppPaths::TContextAppPaths() : TContextAppPaths(TSystemFolders::fromSystem())
+{ }
 
 TContextAppPaths::TContextAppPaths(const TSystemFolders &folders)
 {

@@ -9,23 +9,23 @@ class IContextAppPaths
 public:
     virtual ~IContextAppPaths() = default;
 
-    virtual QString AppPath() const = 0;                 // folder of the program file
+    virtual QString AppPath() const = 0; // folder of the program file
     virtual void SetAppPath(const QString &path) = 0;
-    virtual QString CommonAppDataPath() const = 0;       // shared by every user of the machine
+    virtual QString CommonAppDataPath() const = 0; // shared by every user of the machine
     virtual void SetCommonAppDataPath(const QString &path) = 0;
-    virtual QString UserAppDataPath() const = 0;         // this user's program data
+    virtual QString UserAppDataPath() const = 0; // this user's program data
     virtual void SetUserAppDataPath(const QString &path) = 0;
     virtual QString TempPath() const = 0;
     virtual void SetTempPath(const QString &path) = 0;
-    virtual QString ArchivePath() const = 0;             // backups
+    virtual QString ArchivePath() const = 0; // backups
     virtual void SetArchivePath(const QString &path) = 0;
-    virtual QString DatabaseDefaultPath() const = 0;     // local facility databases
+    virtual QString DatabaseDefaultPath() const = 0; // local facility databases
     virtual void SetDatabaseDefaultPath(const QString &path) = 0;
     virtual QString LogPath() const = 0;
     virtual void SetLogPath(const QString &path) = 0;
-    virtual QString UserSettingsPath() const = 0;        // window layouts of the operators
+    virtual QString UserSettingsPath() const = 0; // window layouts of the operators
     virtual void SetUserSettingsPath(const QString &path) = 0;
-    virtual QString ReportsPath() const = 0;             // report templates (not created)
+    virtual QString ReportsPath() const = 0; // report templates (not created)
     virtual void SetReportsPath(const QString &path) = 0;
 
     virtual QString GetAppName() const = 0;
@@ -73,9 +73,9 @@ protected:
 // The three folders the others are formed from.
 struct TSystemFolders
 {
-    QString program;        // folder of the program file
-    QString commonAppData;  // the common program-data folder itself (already ends in the program's name)
-    QString userAppData;    // the user program-data folder itself
+    QString program; // folder of the program file
+    QString commonAppData; // the common program-data folder itself (already ends in the program's name)
+    QString userAppData; // the user program-data folder itself
 
     // From the system, with the overrides FEDMIR_DATA_HOME (user program-data folder) and
     // FEDMIR_COMMON_DATA (common program-data folder) that let tests and scripts isolate
@@ -91,7 +91,7 @@ struct TSystemFolders
 class TContextAppPaths : public TContextAppPathsBase
 {
 public:
-    TContextAppPaths();                                     // from TSystemFolders::fromSystem()
+    TContextAppPaths(); // from TSystemFolders::fromSystem()
     explicit TContextAppPaths(const TSystemFolders &folders);
 
     // True when every folder was set up.

@@ -31,8 +31,8 @@ QString UniqueFileName(const QString &folder, const QString &fileName)
     const QString base = NameWithoutExtension(fileName);
     const QString extension = fileName.mid(base.size()); // with its dot, or empty
     for (int counter = 1;; ++counter) {
-        const QString candidate = base + QStringLiteral(" (") + QString::number(counter)
-            + QLatin1Char(')') + extension;
+        const QString candidate = base + QStringLiteral(" (") + QString::number(counter) + QLatin1Char(')')
+            + extension;
         if (!QFileInfo::exists(dir.filePath(candidate)))
             return candidate;
     }

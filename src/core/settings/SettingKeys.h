@@ -8,9 +8,9 @@ namespace SettingKeys {
 
 // Scopes passed to IConfiguration.
 namespace Scope {
-inline constexpr int User = 0;      // the logged-in operator
-inline constexpr int Computer = 1;  // this workstation
-inline constexpr int Facility = 2;  // the whole facility
+inline constexpr int User = 0; // the logged-in operator
+inline constexpr int Computer = 1; // this workstation
+inline constexpr int Facility = 2; // the whole facility
 } // namespace Scope
 
 // user, integer 1-12, default today's month
@@ -77,31 +77,30 @@ inline const QString Rcp78wrCzasNaPrzebranie = QStringLiteral("RCP78WR uwzględn
 inline const QString Rcp78wrMinutyNaPrzebranie = QStringLiteral("RCP78WR ilość minut na przebranie się");
 inline constexpr int Rcp78wrMinutyNaPrzebranieDomyslnie = 5;
 // facility, boolean, default true
-inline const QString Rcp78wrZaokraglaj =
-    QStringLiteral("RCP78WR zaokrąglaj w dzienniku czas do pełnych godzin");
+inline const QString Rcp78wrZaokraglaj = QStringLiteral(
+    "RCP78WR zaokrąglaj w dzienniku czas do pełnych godzin");
 // facility, boolean, default true
-inline const QString Rcp78wrTolerancja =
-    QStringLiteral("RCP78WR tolerancja przy zaokrąglaniu w dzienniku czasu do pełnych godzin");
+inline const QString Rcp78wrTolerancja = QStringLiteral(
+    "RCP78WR tolerancja przy zaokrąglaniu w dzienniku czasu do pełnych godzin");
 // facility, integer, default 15
-inline const QString Rcp78wrMinutyTolerancji =
-    QStringLiteral("RCP78WR ilość minut tolerancji zaokrąglania w dzienniku czasu do pełnych godzin");
+inline const QString Rcp78wrMinutyTolerancji = QStringLiteral(
+    "RCP78WR ilość minut tolerancji zaokrąglania w dzienniku czasu do pełnych godzin");
 inline constexpr int Rcp78wrMinutyTolerancjiDomyslnie = 15;
 // user, boolean, default true
-inline const QString PokazujInformacjeOKreatorze =
-    QStringLiteral("Pokazuj informację o kreatorze dziennika obecności");
+inline const QString PokazujInformacjeOKreatorze = QStringLiteral(
+    "Pokazuj informację o kreatorze dziennika obecności");
 // user, text
 inline const QString OstatniTypWplaty = QStringLiteral("ostatni typ wpłaty");
 inline const QString OstatniTypWplatyDomyslnie = QStringLiteral("Należność za przedszkole");
 // user, text
 inline const QString OstatniCelZaliczki = QStringLiteral("ostatni cel zaliczki");
-inline const QString OstatniCelZaliczkiDomyslnie =
-    QStringLiteral("Zaliczka na poczet przyszłych zobowiązań");
+inline const QString OstatniCelZaliczkiDomyslnie = QStringLiteral("Zaliczka na poczet przyszłych zobowiązań");
 // user, text
 inline const QString OstatniTypZwrotu = QStringLiteral("ostatni typ zwrotu należności opiekunowi");
 inline const QString OstatniTypZwrotuDomyslnie = QStringLiteral("Zwrot środków opiekunowi - nadpłata");
 // computer, text
-inline const QString SzablonRozliczeniaRodzicow =
-    QStringLiteral("Szablon domyślny - Raport rozliczenie finansowe rodziców");
+inline const QString SzablonRozliczeniaRodzicow = QStringLiteral(
+    "Szablon domyślny - Raport rozliczenie finansowe rodziców");
 inline const QString SzablonRozliczeniaRodzicowDomyslnie = QStringLiteral("rozliczenie finansowe");
 // computer, text, default the user program-data folder + EksportFolder (created when missing)
 inline const QString FolderEksportuFinansow = QStringLiteral("Folder eksportu danych finansowych");

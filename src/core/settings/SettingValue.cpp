@@ -8,8 +8,8 @@ namespace {
 
 [[noreturn]] void fail(const QString &text, const char *what)
 {
-    throw SettingConversionError(QStringLiteral("Wartość \"%1\" nie jest poprawną wartością %2.")
-                                     .arg(text, QString::fromUtf8(what)));
+    throw SettingConversionError(
+        QStringLiteral("Wartość \"%1\" nie jest poprawną wartością %2.").arg(text, QString::fromUtf8(what)));
 }
 
 } // namespace

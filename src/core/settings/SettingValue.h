@@ -10,8 +10,7 @@ class SettingConversionError : public std::runtime_error
 public:
     explicit SettingConversionError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
 
 private:
@@ -50,8 +49,7 @@ class SettingReadError : public std::runtime_error
 public:
     explicit SettingReadError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
 
 private:

@@ -20,18 +20,20 @@ using SettingKeys::Scope::Computer;
 using SettingKeys::Scope::Facility;
 using SettingKeys::Scope::User;
 
-const QString ReadSql = QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA=:NAZWA AND IDUZYTKOWNIKA=:IDUZYTKOWNIKA");
+const QString ReadSql = QStringLiteral(
+    "SELECT WARTOSC FROM SYSTEM WHERE NAZWA=:NAZWA AND IDUZYTKOWNIKA=:IDUZYTKOWNIKA");
 // One statement, so two workstations writing the same setting at once update one row instead of
 // each inserting its own.
-const QString WriteSql = QStringLiteral("UPDATE OR INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
-                                        "VALUES (:NAZWA, :WARTOSC, :IDUZYTKOWNIKA) MATCHING (NAZWA, IDUZYTKOWNIKA)");
+const QString WriteSql = QStringLiteral(
+    "UPDATE OR INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
+    "VALUES (:NAZWA, :WARTOSC, :IDUZYTKOWNIKA) MATCHING (NAZWA, IDUZYTKOWNIKA)");
 
 } // namespace
 
 TKonfiguracja::TKonfiguracja(qint32 workstationKey, IContextUser *user, fdb::Database *connection)
-    : fWorkstationKey(workstationKey), fUser(user), fConnection(connection), fFormatSettings(TFormatSettings::polish())
-{
-}
+    : fWorkstationKey(workstationKey), fUser(user), fConnection(connection),
+      fFormatSettings(TFormatSettings::polish())
+{ }
 
 fdb::Database *TKonfiguracja::connected() const
 {
@@ -46,10 +48,8 @@ fdb::Database *TKonfiguracja::connected() const
     return db->isOpen() ? db : nullptr;
 }
 
-TKonfiguracja::TKonfiguracja()
-    : TKonfiguracja(WorkstationKey::current())
-{
-}
+TKonfiguracja::TKonfiguracja() : TKonfiguracja(WorkstationKey::current())
+{ }
 
 int TKonfiguracja::ScopeKey(int aScope) const
 {
@@ -90,7 +90,8 @@ QString TKonfiguracja::GetString(const QString &aOptionName, const QString &aDef
         q.close();
         tr.commit();
     } catch (const fdb::DbError &e) {
-        throw SettingReadError(QStringLiteral("Nie można odczytać ustawienia \"%1\": %2").arg(aOptionName, e.message()));
+        throw SettingReadError(
+            QStringLiteral("Nie można odczytać ustawienia \"%1\": %2").arg(aOptionName, e.message()));
     }
     return fIsNull ? aDefaultValue : value;
 }

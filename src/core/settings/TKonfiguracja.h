@@ -95,7 +95,8 @@ public:
     // user scope (null: the process-wide ContextUser()). `connection` is the facility database
     // the settings live in (null: the program's main connection, whichever facility it has open).
     // Each read and each write runs in a short transaction of its own on that connection.
-    explicit TKonfiguracja(qint32 workstationKey, IContextUser *user = nullptr, fdb::Database *connection = nullptr);
+    explicit TKonfiguracja(qint32 workstationKey, IContextUser *user = nullptr,
+                           fdb::Database *connection = nullptr);
     TKonfiguracja(); // this computer, the process-wide operator, the main connection
 
     using IConfiguration::GetOpcja;

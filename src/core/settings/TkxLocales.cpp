@@ -1,9 +1,7 @@
 #include "TkxLocales.h"
 
-TkxLocales::TkxLocales()
-    : fFormatSettings(TFormatSettings::polish())
-{
-}
+TkxLocales::TkxLocales() : fFormatSettings(TFormatSettings::polish())
+{ }
 
 QString TkxLocales::PolishDeclination(const QString &OnePiece, const QString &TwoPieces,
                                       const QString &FivePieces, qint64 Amount)

@@ -71,7 +71,8 @@ bool DatabaseUpdater::readSteps(const QString &scriptPath, QList<Step> *steps, Q
         }
         const QString file = m.captured(2).trimmed();
         // Step files lie beside the list; a name cannot point elsewhere.
-        if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')) || file.startsWith(QLatin1Char('.'))) {
+        if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\'))
+            || file.startsWith(QLatin1Char('.'))) {
             *error = QStringLiteral("Niedozwolona nazwa pliku kroku \"%1\".").arg(file);
             return false;
         }
@@ -195,7 +196,8 @@ int DatabaseUpdater::runSteps(const Options &o, const QList<Step> &steps, bool c
                         tr.commit();
                 }
             } catch (const fdb::DbError &e) {
-                m_error = QStringLiteral("Krok %1, wiersz %2: %3").arg(step.name).arg(st.line).arg(e.message());
+                m_error =
+                    QStringLiteral("Krok %1, wiersz %2: %3").arg(step.name).arg(st.line).arg(e.message());
                 log(m_error);
                 try {
                     tr.rollback();
@@ -213,7 +215,9 @@ int DatabaseUpdater::runSteps(const Options &o, const QList<Step> &steps, bool c
                 return ExecutionError;
             }
             ++done;
-            if (onProgress && !onProgress(si + 1, int(steps.size()), int(done * 100 / qMax(1, int(statements.size()))))) {
+            if (onProgress
+                && !onProgress(si + 1, int(steps.size()),
+                               int(done * 100 / qMax(1, int(statements.size()))))) {
                 try {
                     tr.rollback();
                 } catch (...) {

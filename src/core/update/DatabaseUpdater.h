@@ -25,10 +25,10 @@ public:
 
     struct Options
     {
-        QString scriptPath;    // the step list ("fedmir.upr")
-        QString databaseName;  // file path or "host/port:path"
-        QString stepStart;     // "[56]": run the steps from this one on; empty: create the database
-        QString stepEnd;       // optional last step to run
+        QString scriptPath; // the step list ("fedmir.upr")
+        QString databaseName; // file path or "host/port:path"
+        QString stepStart; // "[56]": run the steps from this one on; empty: create the database
+        QString stepEnd; // optional last step to run
         QString user = QStringLiteral("SYSDBA");
         QString password;
     };

@@ -25,8 +25,7 @@ const QString AppName = QStringLiteral("Fedmir");
 
 FacilityUpgrade::FacilityUpgrade(UpgradeEnvironment environment, UpgradeTarget target)
     : m_env(std::move(environment)), m_target(std::move(target))
-{
-}
+{ }
 
 void FacilityUpgrade::status(const QString &text)
 {
@@ -77,8 +76,8 @@ fdb::ConnectParams FacilityUpgrade::paramsFor(const QString &database) const
 
 QString FacilityUpgrade::errorTail(const QString &serverMessage) const
 {
-    return QStringLiteral(" wystąpił błąd: \r\n\"") + serverMessage + QStringLiteral("\"\r\n\r\nSerwer Firebird: ")
-        + m_env.serverVersion;
+    return QStringLiteral(" wystąpił błąd: \r\n\"") + serverMessage
+        + QStringLiteral("\"\r\n\r\nSerwer Firebird: ") + m_env.serverVersion;
 }
 
 bool FacilityUpgrade::GetDatabaseInformation(const UpgradeTarget &facility, QString *error)
@@ -89,7 +88,8 @@ bool FacilityUpgrade::GetDatabaseInformation(const UpgradeTarget &facility, QStr
     if (m_env.embedded && !facility.remote) {
         target = fdb::ServiceTarget::local(QStringLiteral("SYSDBA"), m_env.adminPassword);
     } else {
-        const QString host = facility.serverHost.isEmpty() ? QStringLiteral("127.0.0.1") : facility.serverHost;
+        const QString host = facility.serverHost.isEmpty() ? QStringLiteral("127.0.0.1")
+                                                           : facility.serverHost;
         target = fdb::ServiceTarget::server(host, facility.serverPort > 0 ? facility.serverPort : DefaultPort,
                                             QStringLiteral("SYSDBA"), m_env.adminPassword);
     }
@@ -112,22 +112,24 @@ bool FacilityUpgrade::GetDatabaseInformation(const UpgradeTarget &facility, QStr
 
 bool FacilityUpgrade::ZareagujNaODSBazyDanych()
 {
-        QString error;
+    QString error;
     if (!GetDatabaseInformation(m_target, &error)) {
-        info(QStringLiteral("(ODS) Podczas pobierania informacji o bazie danych \"") + m_target.connectionString
-             + QLatin1Char('"') + errorTail(error));
+        info(QStringLiteral("(ODS) Podczas pobierania informacji o bazie danych \"")
+             + m_target.connectionString + QLatin1Char('"') + errorTail(error));
         return false;
     }
     const QString ods = fDatabaseInfo.ODSVersion;
     if (ods.isEmpty() || compareDottedVersions(ods, LowestStructureODS()) >= 0)
         return true;
     if (m_target.remote) {
-        info(QStringLiteral("(ODS) Struktura pliku danych placówki jest nieaktualna. Proszę uruchomić najnowszą wersję "
-                            "programu ")
+        info(QStringLiteral(
+                 "(ODS) Struktura pliku danych placówki jest nieaktualna. Proszę uruchomić najnowszą wersję "
+                 "programu ")
              + AppName
-             + QStringLiteral(" na komputerze głównym (serwerze) aby dokonać aktualizacji struktury pliku placówki.")
-             + QStringLiteral("\r\n\r\n") + QStringLiteral("Struktura pliku placówki: ") + ods + QStringLiteral("\r\n")
-             + QStringLiteral("Struktura obsługiwana: ") + LowestStructureODS());
+             + QStringLiteral(
+                 " na komputerze głównym (serwerze) aby dokonać aktualizacji struktury pliku placówki.")
+             + QStringLiteral("\r\n\r\n") + QStringLiteral("Struktura pliku placówki: ") + ods
+             + QStringLiteral("\r\n") + QStringLiteral("Struktura obsługiwana: ") + LowestStructureODS());
         return false;
     }
     const QString path = m_target.filePath;
@@ -138,15 +140,15 @@ bool FacilityUpgrade::ZareagujNaODSBazyDanych()
     disconnect();
     const QString backupFile = QDir(m_env.tempFolder).filePath(QStringLiteral("FEDMIR.FBK"));
     QFile::remove(backupFile);
-    fdb::FbServices services(m_env.embedded
-                                 ? fdb::ServiceTarget::local(QStringLiteral("SYSDBA"), m_env.adminPassword)
-                                 : fdb::ServiceTarget::server(QStringLiteral("127.0.0.1"), m_target.serverPort,
-                                                              QStringLiteral("SYSDBA"), m_env.adminPassword));
+    fdb::FbServices services(
+        m_env.embedded ? fdb::ServiceTarget::local(QStringLiteral("SYSDBA"), m_env.adminPassword)
+                       : fdb::ServiceTarget::server(QStringLiteral("127.0.0.1"), m_target.serverPort,
+                                                    QStringLiteral("SYSDBA"), m_env.adminPassword));
     try {
         services.backup(path, backupFile);
     } catch (const fdb::DbError &e) {
-        info(QStringLiteral("(ODS) Podczas tworzenia kopii zapasowej bazy danych \"") + path + QLatin1Char('"')
-             + errorTail(e.message()));
+        info(QStringLiteral("(ODS) Podczas tworzenia kopii zapasowej bazy danych \"") + path
+             + QLatin1Char('"') + errorTail(e.message()));
         return false;
     }
     if (!QFileInfo::exists(backupFile))
@@ -159,16 +161,16 @@ bool FacilityUpgrade::ZareagujNaODSBazyDanych()
         services.restore(backupFile, restored);
     } catch (const fdb::DbError &e) {
         QFile::remove(restored);
-        info(QStringLiteral("(ODS) Podczas odtwarzania z kopii zapasowej bazy danych \"") + path + QLatin1Char('"')
-             + errorTail(e.message()));
+        info(QStringLiteral("(ODS) Podczas odtwarzania z kopii zapasowej bazy danych \"") + path
+             + QLatin1Char('"') + errorTail(e.message()));
         return false;
     }
     const QString old = path + QStringLiteral(".old");
     QFile::remove(old);
     if (!QFile::rename(path, old) || !QFile::rename(restored, path)) {
         QFile::rename(old, path);
-        info(QStringLiteral("(ODS) Podczas odtwarzania z kopii zapasowej bazy danych \"") + path + QLatin1Char('"')
-             + errorTail(QStringLiteral("Nie można zastąpić pliku bazy danych.")));
+        info(QStringLiteral("(ODS) Podczas odtwarzania z kopii zapasowej bazy danych \"") + path
+             + QLatin1Char('"') + errorTail(QStringLiteral("Nie można zastąpić pliku bazy danych.")));
         return false;
     }
     QFile::remove(old);
@@ -187,7 +189,8 @@ bool FacilityUpgrade::CzyTrzebaAktualizowac(int &Wersja, const QString &Baza, co
     try {
         db.open(paramsFor(Baza));
         fdb::Transaction tr(db);
-        fdb::Query q(tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA='Wersja bazy' AND IDUZYTKOWNIKA=0"));
+        fdb::Query q(
+            tr, QStringLiteral("SELECT WARTOSC FROM SYSTEM WHERE NAZWA='Wersja bazy' AND IDUZYTKOWNIKA=0"));
         q.execute();
         if (!q.eof())
             text = q.field(0).asString().trimmed();
@@ -211,7 +214,7 @@ bool FacilityUpgrade::CzyTrzebaAktualizowac(int &Wersja, const QString &Baza, co
 
 bool FacilityUpgrade::SprawdzCzyBazaAktualna()
 {
-        disconnect();
+    disconnect();
     const QString skrypt = m_env.updateScriptPath;
     const bool local = !m_target.remote;
     const bool fileExists = local && QFileInfo::exists(m_target.filePath);
@@ -232,7 +235,8 @@ bool FacilityUpgrade::SprawdzCzyBazaAktualna()
             : true;
     } else {
         wersja = 0;
-        potrzebna = CzyTrzebaAktualizowac(wersja, m_target.connectionString, QString::number(SupportedDataVersion));
+        potrzebna = CzyTrzebaAktualizowac(wersja, m_target.connectionString,
+                                          QString::number(SupportedDataVersion));
     }
 
     if (wersja == -2) {
@@ -243,11 +247,13 @@ bool FacilityUpgrade::SprawdzCzyBazaAktualna()
     }
     if (wersja > SupportedDataVersion) {
         QString text = QStringLiteral("Dane placówki pochodzą z nowszej wersji programu ") + AppName
-            + QStringLiteral(". Aby zapobiec utracie lub uszkodzeniu ") + QStringLiteral("danych program ") + AppName
-            + QStringLiteral(" nie połączy się z tą placówką.") + QStringLiteral("\r\n\r\n")
-            + QStringLiteral("Wersja bazy danych placówki do której próbujesz się połączyć: ") + QString::number(wersja)
-            + QStringLiteral("\r\nWersja bazy danych obsługiwana przez program: ") + QString::number(SupportedDataVersion)
-            + QStringLiteral("\r\n\r\nAby rozwiązać ten problem, zainstaluj najnowszą wersję programu ") + AppName;
+            + QStringLiteral(". Aby zapobiec utracie lub uszkodzeniu ") + QStringLiteral("danych program ")
+            + AppName + QStringLiteral(" nie połączy się z tą placówką.") + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("Wersja bazy danych placówki do której próbujesz się połączyć: ")
+            + QString::number(wersja) + QStringLiteral("\r\nWersja bazy danych obsługiwana przez program: ")
+            + QString::number(SupportedDataVersion)
+            + QStringLiteral("\r\n\r\nAby rozwiązać ten problem, zainstaluj najnowszą wersję programu ")
+            + AppName;
         if (!m_env.webSite.isEmpty())
             text += QStringLiteral(" pobraną ze strony ") + m_env.webSite;
         info(text);
@@ -261,7 +267,8 @@ bool FacilityUpgrade::SprawdzCzyBazaAktualna()
              + (wersja < 0 ? QStringLiteral("nieznana") : QString::number(wersja))
              + QStringLiteral(", obsługiwana ") + QString::number(SupportedDataVersion)
              + QStringLiteral("). Aktualizację wykonuje program ") + AppName
-             + QStringLiteral(" na komputerze głównym (serwerze) placówki; z tego stanowiska nie można się połączyć."));
+             + QStringLiteral(
+                 " na komputerze głównym (serwerze) placówki; z tego stanowiska nie można się połączyć."));
         return false;
     }
     // In server mode the updater reaches the file through the server too.
@@ -383,7 +390,8 @@ int FacilityUpgrade::Aktualizacja(int Wersja, const QString &Baza, const QString
         return 0;
     QString text = DatabaseUpdater::resultMessage(result);
     if (text.isEmpty())
-        text = QStringLiteral("Aktualizacja danych nie powiodła się (kod wyniku %1). Kończę pracę.").arg(result);
+        text =
+            QStringLiteral("Aktualizacja danych nie powiodła się (kod wyniku %1). Kończę pracę.").arg(result);
     info(text);
     return result;
 }

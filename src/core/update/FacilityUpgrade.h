@@ -10,9 +10,9 @@
 // at the splash window; without them the work goes on silently.
 struct UpgradeFeedback
 {
-    std::function<void(const QString &)> status;              // the splash status line
-    std::function<void(const QString &)> caption;             // the splash caption
-    std::function<void(int step, int overall)> progress;      // shows the splash, moves both bars
+    std::function<void(const QString &)> status; // the splash status line
+    std::function<void(const QString &)> caption; // the splash caption
+    std::function<void(int step, int overall)> progress; // shows the splash, moves both bars
     std::function<void()> showSplash;
     std::function<void()> hideSplash;
     std::function<void()> processEvents;
@@ -21,10 +21,10 @@ struct UpgradeFeedback
 // The facility database being checked.
 struct UpgradeTarget
 {
-    QString name;             // the facility's name, in messages
-    QString filePath;         // the database file (on the server's disk for a remote facility)
-    bool remote = false;      // served by a Firebird server on another computer
-    QString serverHost;       // of a remote facility
+    QString name; // the facility's name, in messages
+    QString filePath; // the database file (on the server's disk for a remote facility)
+    bool remote = false; // served by a Firebird server on another computer
+    QString serverHost; // of a remote facility
     int serverPort = 3050;
     QString connectionString; // what the program's main connection opens for it
 };
@@ -33,18 +33,18 @@ struct UpgradeTarget
 // report, and how to let go of and take back the main connection around a file swap or an update.
 struct UpgradeEnvironment
 {
-    bool embedded = true;      // the embedded engine, not a Firebird server
+    bool embedded = true; // the embedded engine, not a Firebird server
     QString adminPassword;
-    QString webSite;           // named in some messages; may be empty
-    QString programFolder;     // where the updater program lies
+    QString webSite; // named in some messages; may be empty
+    QString programFolder; // where the updater program lies
     QString tempFolder;
     QString logFolder;
     QString updateScriptPath;
-    QString serverVersion;     // named in error messages
+    QString serverVersion; // named in error messages
     UpgradeFeedback feedback;
     std::function<void(const QString &)> info; // a message for the user
     std::function<void()> disconnect;
-    std::function<QString()> reconnect;        // empty when connected again, else the reason
+    std::function<QString()> reconnect; // empty when connected again, else the reason
 };
 
 // The on-disk structure check of a facility database (backed up and restored through the current

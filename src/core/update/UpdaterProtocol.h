@@ -13,10 +13,15 @@ namespace UpdaterProtocol {
 
 struct Message
 {
-    enum Kind { Step, Progress, Finish, Invalid } kind = Invalid;
-    QString text;     // Step
+    enum Kind {
+        Step,
+        Progress,
+        Finish,
+        Invalid
+    } kind = Invalid;
+    QString text; // Step
     quint32 wParam = 0;
-    int lParam = 0;   // Progress: percent; Finish: result code
+    int lParam = 0; // Progress: percent; Finish: result code
 };
 
 QByteArray encodeStep(const QString &name);

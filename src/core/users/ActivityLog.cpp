@@ -22,9 +22,15 @@ void bind(SetParam param, int kind, const QString &description, int operatorId)
 
 } // namespace
 
-int storedKind(int kind) { return kind & 0xFF; }
+int storedKind(int kind)
+{
+    return kind & 0xFF;
+}
 
-QDateTime now() { return QDateTime::currentDateTime(); }
+QDateTime now()
+{
+    return QDateTime::currentDateTime();
+}
 
 void Write(int kind, const QString &description, fdb::Transaction &work)
 {

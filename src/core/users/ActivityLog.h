@@ -6,7 +6,7 @@
 namespace fdb {
 class Database;
 class Transaction;
-}
+} // namespace fdb
 
 // The operators' audit trail (table AKTYWNOSC). Each entry carries its kind, the current
 // operator's key (0 before a login), the local time of writing and a description. The names of
@@ -14,11 +14,11 @@ class Transaction;
 namespace ActivityLog {
 
 enum Kind : int {
-    Zalogowanie = 1,        // a login succeeded; no description
+    Zalogowanie = 1, // a login succeeded; no description
     ZamkniecieProgramu = 2, // the program closes while an operator is logged in; no description
-    KopiaZapasowa = 3,      // the backup file's name
-    OdtworzenieZKopii = 4,  // the archive file's name
-    DodanieWplaty = 5,      // a payment, also a refund to a guardian
+    KopiaZapasowa = 3, // the backup file's name
+    OdtworzenieZKopii = 4, // the archive file's name
+    DodanieWplaty = 5, // a payment, also a refund to a guardian
     UsuniecieWplaty = 6,
     EdycjaWplaty = 7,
     UsuniecieZaliczki = 9,

@@ -3,12 +3,12 @@
 #include "PasswordStore.h"
 #include "TkxCrypt.h"
 #include "core/Messages.h"
-#include "core/facility/FacilityChoice.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
-#include "core/settings/ContextUser.h"
+#include "core/facility/FacilityChoice.h"
 #include "core/facility/FacilityList.h"
+#include "core/facility/TDM.h"
+#include "core/settings/ContextUser.h"
 #include "core/settings/TKonfiguracja.h"
 
 #include <QDir>
@@ -46,7 +46,10 @@ QList<TUzytkownik> LoadOperators(fdb::Transaction &tr)
     return operators;
 }
 
-bool PasswordFieldEnabled(const TUzytkownik &op) { return !op.UserPassword().isEmpty(); }
+bool PasswordFieldEnabled(const TUzytkownik &op)
+{
+    return !op.UserPassword().isEmpty();
+}
 
 PasswordCheck CheckPassword(const TUzytkownik &op, const QString &typed)
 {
@@ -175,7 +178,10 @@ TLoginSession::TLoginSession(TDM &dm, const QString &listFile, const QString &da
     : m_dm(dm), m_listFile(listFile), m_databasesFolder(databasesFolder)
 { }
 
-QString TLoginSession::WrongPasswordMessage() { return QStringLiteral("Podane hasło jest nieprawidłowe"); }
+QString TLoginSession::WrongPasswordMessage()
+{
+    return QStringLiteral("Podane hasło jest nieprawidłowe");
+}
 
 QString TLoginSession::NoOperatorMessage()
 {

@@ -25,10 +25,10 @@ class TLoginSession
 public:
     enum class Outcome {
         LoggedIn,
-        NoOperator,         // nobody chosen
-        WrongPassword,      // "Podane hasło jest nieprawidłowe"
+        NoOperator, // nobody chosen
+        WrongPassword, // "Podane hasło jest nieprawidłowe"
         UnreadablePassword, // the stored value cannot be read: nobody gets in with it
-        FacilityFailed,     // the facility could not be opened (message shown or in *message)
+        FacilityFailed, // the facility could not be opened (message shown or in *message)
     };
 
     // What later parts of the program plug in.
@@ -94,7 +94,11 @@ QList<TUzytkownik> LoadOperators(fdb::Transaction &tr);
 // The password field is offered exactly when the operator has a stored password.
 bool PasswordFieldEnabled(const TUzytkownik &op);
 
-enum class PasswordCheck { Accepted, Wrong, Unreadable };
+enum class PasswordCheck {
+    Accepted,
+    Wrong,
+    Unreadable
+};
 // The login's comparison (letter case ignored). An operator without a password passes whatever
 // was typed (the window offers no field for it).
 PasswordCheck CheckPassword(const TUzytkownik &op, const QString &typed);

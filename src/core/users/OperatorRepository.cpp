@@ -150,7 +150,10 @@ void TOperatorRepository::SaveGroups(const QList<TGroupChoice> &choices)
 
 namespace OperatorEdit {
 
-QString EmptyNameMessage() { return QStringLiteral("Nazwa operatora nie może być pusta"); }
+QString EmptyNameMessage()
+{
+    return QStringLiteral("Nazwa operatora nie może być pusta");
+}
 
 QString PasswordsDifferMessage()
 {
@@ -193,7 +196,10 @@ void Apply(TOperatorRecord &row, const TOperatorEditInput &input, const QString 
 
 namespace OperatorsPage {
 
-bool CanAdd(const TUzytkownik &current) { return current.HaveRight(TRights::ur_DodawanieUzytkownikow); }
+bool CanAdd(const TUzytkownik &current)
+{
+    return current.HaveRight(TRights::ur_DodawanieUzytkownikow);
+}
 
 bool CanEdit(const TOperatorRecord *row, const TUzytkownik &current)
 {
@@ -207,13 +213,19 @@ bool CanDelete(const TOperatorRecord *row, int rowCount, const TUzytkownik &curr
         && rowCount > 1;
 }
 
-QString OnlyOperatorMessage() { return QStringLiteral("Jedynego operatora nie można usunąć"); }
+QString OnlyOperatorMessage()
+{
+    return QStringLiteral("Jedynego operatora nie można usunąć");
+}
 
 QString DeleteQuestion(const QString &operatorName)
 {
     return QStringLiteral("Na pewno usunąć operatora \"") + operatorName + QStringLiteral("\"?");
 }
 
-QString DeleteCaption() { return QStringLiteral("Usuwanie operatora"); }
+QString DeleteCaption()
+{
+    return QStringLiteral("Usuwanie operatora");
+}
 
 } // namespace OperatorsPage

@@ -40,9 +40,9 @@ class TOperatorRepository
 public:
     explicit TOperatorRepository(fdb::Transaction &tr) : m_tr(tr) { }
 
-    static inline const QString ListSql =
-        QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO, U.HASLO, U.PRAWA, U.USUNIETY FROM UZYTKOWNICY U "
-                       "WHERE U.USUNIETY = 0");
+    static inline const QString ListSql = QStringLiteral(
+        "SELECT U.IDUZYTKOWNIKA, U.NAZWISKO, U.HASLO, U.PRAWA, U.USUNIETY FROM UZYTKOWNICY U "
+        "WHERE U.USUNIETY = 0");
 
     // The operators not marked deleted, in the order the database gives them.
     QList<TOperatorRecord> List();

@@ -69,7 +69,10 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return a.size() == b.size() && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
 }
 
-QString b64(const QByteArray &bytes) { return QString::fromLatin1(bytes.toBase64()); }
+QString b64(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
 
 Result verify(const QString &stored, const QString &typed, const TkxCrypt &crypt, bool ignoreCase)
 {
@@ -109,7 +112,10 @@ Form formOf(const QString &stored)
     return Form::Unreadable;
 }
 
-QString foldCase(const QString &text) { return text.toCaseFolded(); }
+QString foldCase(const QString &text)
+{
+    return text.toCaseFolded();
+}
 
 QString hash(const QString &password, int iterations)
 {

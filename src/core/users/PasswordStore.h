@@ -23,9 +23,9 @@ inline constexpr int DefaultIterations = 600000;
 inline const QString Scheme = QStringLiteral("pbkdf2-sha256");
 
 enum class Form {
-    None,       // empty: no password
-    Hash,       // our hash
-    Legacy,     // enciphered by an older version
+    None, // empty: no password
+    Hash, // our hash
+    Legacy, // enciphered by an older version
     Unreadable, // neither: damaged or written by something else
 };
 

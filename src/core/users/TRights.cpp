@@ -191,6 +191,9 @@ QString displayName(int ordinal)
     return names()[std::size_t(ordinal)];
 }
 
-QString displayName(TRights right) { return displayName(ordinal(right)); }
+QString displayName(TRights right)
+{
+    return displayName(ordinal(right));
+}
 
 } // namespace Rights

@@ -161,13 +161,22 @@ namespace Rights {
 // The number of rights a full rights string holds (ordinals 1 to 144).
 inline constexpr int Count = 144;
 
-constexpr int ordinal(TRights right) { return static_cast<int>(right); }
+constexpr int ordinal(TRights right)
+{
+    return static_cast<int>(right);
+}
 
 // True for 23, 24 and 25.
-constexpr bool isReserved(int ordinal) { return ordinal >= 23 && ordinal <= 25; }
+constexpr bool isReserved(int ordinal)
+{
+    return ordinal >= 23 && ordinal <= 25;
+}
 
 // True for 1 to 144 but the reserved ones: the rights something can check.
-constexpr bool isCheckable(int ordinal) { return ordinal >= 1 && ordinal <= Count && !isReserved(ordinal); }
+constexpr bool isCheckable(int ordinal)
+{
+    return ordinal >= 1 && ordinal <= Count && !isReserved(ordinal);
+}
 
 // The name shown in the rights tree and in the missing-right message; empty for 0, the reserved
 // ordinals and anything out of range.

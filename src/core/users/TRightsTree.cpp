@@ -84,7 +84,10 @@ void TRightsTree::build()
     addRights(addGroup(-1, QStringLiteral("Narzędzia")), {144});
 }
 
-void TRightsTree::RightsToTree() { build(); }
+void TRightsTree::RightsToTree()
+{
+    build();
+}
 
 QString TRightsTree::TreeToRights()
 {

@@ -20,7 +20,7 @@ public:
     struct Node
     {
         QString Text;
-        int Right = 0;   // the right's ordinal; 0 for a group
+        int Right = 0; // the right's ordinal; 0 for a group
         int Parent = -1; // index of the parent node, -1 for a top-level node
         int Depth = 0;
         bool Checked = false;

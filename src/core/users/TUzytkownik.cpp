@@ -1,11 +1,12 @@
 #include "TUzytkownik.h"
 
 #include "core/Messages.h"
-#include "core/settings/ContextUser.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "core/settings/ContextUser.h"
 
-TUzytkownik::TUzytkownik() : fRights(Rights::Count, QLatin1Char('1')) { }
+TUzytkownik::TUzytkownik() : fRights(Rights::Count, QLatin1Char('1'))
+{ }
 
 void TUzytkownik::Assign(const TUzytkownik &aUser)
 {
@@ -40,9 +41,15 @@ void TUzytkownik::setCharacter(TRights aRight, QChar c)
         fRights[n - 1] = c;
 }
 
-void TUzytkownik::SetRight(TRights aRight) { setCharacter(aRight, QLatin1Char('1')); }
+void TUzytkownik::SetRight(TRights aRight)
+{
+    setCharacter(aRight, QLatin1Char('1'));
+}
 
-void TUzytkownik::RemoveRight(TRights aRight) { setCharacter(aRight, QLatin1Char('0')); }
+void TUzytkownik::RemoveRight(TRights aRight)
+{
+    setCharacter(aRight, QLatin1Char('0'));
+}
 
 void TUzytkownik::ReadOwnGroups(fdb::Transaction &tr)
 {
@@ -67,7 +74,10 @@ QString TUzytkownik::NoRightMessage(TRights aRight)
                          "programu.");
 }
 
-void TUzytkownik::ShowNoRightMessage(TRights aRight) const { Messages::info(NoRightMessage(aRight)); }
+void TUzytkownik::ShowNoRightMessage(TRights aRight) const
+{
+    Messages::info(NoRightMessage(aRight));
+}
 
 TUzytkownik &CurrentUser()
 {

@@ -153,9 +153,11 @@ QByteArray toCodePage(const QString &text)
 
 } // namespace
 
-TkxCrypt::TkxCrypt() : TkxCrypt(InstallationSettings::current().CipherKey()) { }
+TkxCrypt::TkxCrypt() : TkxCrypt(InstallationSettings::current().CipherKey())
+{ }
 
-TkxCrypt::TkxCrypt(const QString &cipherKey) : m_key(KeyBytes(cipherKey)) { }
+TkxCrypt::TkxCrypt(const QString &cipherKey) : m_key(KeyBytes(cipherKey))
+{ }
 
 QByteArray TkxCrypt::KeyBytes(const QString &cipherKey)
 {
@@ -165,7 +167,10 @@ QByteArray TkxCrypt::KeyBytes(const QString &cipherKey)
     return key.toUtf8();
 }
 
-bool TkxCrypt::LooksEncoded(const QString &text) { return isHexText(text); }
+bool TkxCrypt::LooksEncoded(const QString &text)
+{
+    return isHexText(text);
+}
 
 QString TkxCrypt::EncodeString(const QString &text, int format) const
 {

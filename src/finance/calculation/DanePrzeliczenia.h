@@ -37,7 +37,7 @@ struct TTypOplatyDane
     RodzajOplaty rodzajOplaty = RodzajOplaty::Oplata;
     SposobNaliczania sposobNaliczania = SposobNaliczania::Miesieczny;
     int dzienPlatnosci = 0;
-    std::optional<bool> platneZGory;      // none: charged neither in advance nor in arrears
+    std::optional<bool> platneZGory; // none: charged neither in advance nor in arrears
     std::optional<bool> zwrotPlatnyZGory; // none: never refunded
     SposobZwrotu sposobZwrotu = SposobZwrotu::Brak;
     int idKategorii = 0;
@@ -69,7 +69,7 @@ struct TPrzydzialDane
     bool pokrywa(const TMiesiac &m) const
     {
         return uczeszczaOd.isValid() && uczeszczaDo.isValid() && uczeszczaOd <= m.poczatek()
-               && uczeszczaDo >= m.koniec();
+            && uczeszczaDo >= m.koniec();
     }
 };
 
@@ -79,12 +79,12 @@ struct TZajeciaDane
     QString nazwa;
     SposobNaliczaniaZajec sposobNaliczania = SposobNaliczaniaZajec::Miesiecznie;
     std::optional<bool> platneZGory; // none: charged neither in advance nor in arrears
-    int dzienPlatnosci = 1;          // null reads as 1
+    int dzienPlatnosci = 1; // null reads as 1
     bool odbywajaSieWSwieta = false; // held on public holidays (null: not held)
     bool zwrotZaNieobecnosc = false; // the child's absence is refunded (null: not refunded)
     int idKategorii = 0;
     int idKategoriiZwrotu = 0;
-    bool aktywne = false;            // USUNIETY = 0; archived (or null) is never charged
+    bool aktywne = false; // USUNIETY = 0; archived (or null) is never charged
     QList<int> dniTerminow; // DZIENTYGODNIA of every term (1 = Sunday ... 7 = Saturday)
 };
 

@@ -5,7 +5,7 @@ namespace KodyOplat {
 namespace {
 
 // The code as its enumeration when it is one of 0 .. ostatni; a null is 0.
-template <typename E>
+template<typename E>
 E dekoduj(std::optional<int> kod, E ostatni, const QString &pole, const QString &czego)
 {
     const int k = kod.value_or(0);

@@ -8,23 +8,34 @@
 // database only through the decoders in KodyOplat, which refuse a code they do not know.
 
 // TYPYOPLAT.RODZAJOPLATY: a meal is charged as a meal entry, every other kind as a fee entry.
-enum class RodzajOplaty { Oplata = 0, Posilek = 1, Zwrot = 2 };
+enum class RodzajOplaty {
+    Oplata = 0,
+    Posilek = 1,
+    Zwrot = 2
+};
 
 // TYPYOPLAT.SPOSOBNALICZANIA.
-enum class SposobNaliczania { Miesieczny = 0, Dzienny = 1, Godzinowy = 2 };
+enum class SposobNaliczania {
+    Miesieczny = 0,
+    Dzienny = 1,
+    Godzinowy = 2
+};
 
 // TYPYOPLAT.SPOSOBZWROTU.
 enum class SposobZwrotu {
     Brak = 0,
     ProporcjonalnieZaNieobecnosc = 1, // each absent day: the percentage of the day's share
-    StawkaZaNieobecnosc = 2,          // each absent day: the fixed daily refund
-    ProporcjonalnieZaOznaczone = 3,   // each day marked for refund: the percentage of the share
-    StawkaZaOznaczone = 4,            // each day marked for refund: the fixed daily refund
-    Godzinowy = 5,                    // planned against recorded paid hours, refund or surcharge
+    StawkaZaNieobecnosc = 2, // each absent day: the fixed daily refund
+    ProporcjonalnieZaOznaczone = 3, // each day marked for refund: the percentage of the share
+    StawkaZaOznaczone = 4, // each day marked for refund: the fixed daily refund
+    Godzinowy = 5, // planned against recorded paid hours, refund or surcharge
 };
 
 // ZAJECIADODATKOWE.SPOSOBNALICZANIA.
-enum class SposobNaliczaniaZajec { Miesiecznie = 0, ZaZajecia = 1 };
+enum class SposobNaliczaniaZajec {
+    Miesiecznie = 0,
+    ZaZajecia = 1
+};
 
 // A code in the database that the calculation does not know; the month is not calculated.
 class NieznanyKodError : public std::runtime_error
@@ -32,7 +43,7 @@ class NieznanyKodError : public std::runtime_error
 public:
     explicit NieznanyKodError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {}
+    { }
     const QString &message() const { return m_message; }
 
 private:

@@ -8,7 +8,7 @@ namespace {
 
 // The child's fee assignments (not activity enrolments) of a type that exists, covering `m`,
 // whose type passes `warunek`.
-template <typename Warunek>
+template<typename Warunek>
 QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>> oplaty(const TDaneMiesiaca &dane, int idDziecka,
                                                                     const TMiesiac &m, Warunek warunek)
 {

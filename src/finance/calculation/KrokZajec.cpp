@@ -7,7 +7,7 @@
 namespace {
 
 // The child's enrolments in active (not archived) activities covering `m` that pass `warunek`.
-template <typename Warunek>
+template<typename Warunek>
 QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> zapisy(const TDaneMiesiaca &dane, int idDziecka,
                                                                   const TMiesiac &m, Warunek warunek)
 {

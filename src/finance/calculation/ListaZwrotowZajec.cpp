@@ -28,7 +28,7 @@ QString ListaZwrotowZajec::naTekst(const QList<TZajeciaDodatkoweZwrot> &zwroty)
         const qint64 setne = z.WartoscZwrotu.toScaled(2);
         const qint64 bezZnaku = setne < 0 ? -setne : setne;
         QString kwota = QString::number(bezZnaku / 100) + QLatin1Char('.')
-                        + QStringLiteral("%1").arg(bezZnaku % 100, 2, 10, QLatin1Char('0'));
+            + QStringLiteral("%1").arg(bezZnaku % 100, 2, 10, QLatin1Char('0'));
         if (setne < 0)
             kwota.prepend(QLatin1Char('-'));
         wpisy << kwota + QLatin1Char('^') + z.SposobZwrotu;

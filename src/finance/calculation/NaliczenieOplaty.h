@@ -3,7 +3,6 @@
 #include "TKontekstPrzeliczenia.h"
 #include "TPozycjaFinansowa.h"
 
-
 // The charge of one fee assignment in the calculated month C, described as month `opisywany`
 // (C for fees paid in advance, P for fees paid in arrears). The due date and the day count
 // always belong to C.

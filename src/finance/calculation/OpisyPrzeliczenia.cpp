@@ -26,7 +26,7 @@ QString OpisyPrzeliczenia::godziny(qint64 godzinyRaw)
     const qint64 setne = Money::divRound(godzinyRaw, 100, Money::Rounding::HalfAwayFromZero);
     const qint64 bezZnaku = setne < 0 ? -setne : setne;
     const QString tekst = QString::number(bezZnaku / 100) + QLatin1Char(',')
-                          + QStringLiteral("%1").arg(bezZnaku % 100, 2, 10, QLatin1Char('0'));
+        + QStringLiteral("%1").arg(bezZnaku % 100, 2, 10, QLatin1Char('0'));
     return setne < 0 ? QLatin1Char('-') + tekst : tekst;
 }
 
@@ -43,27 +43,27 @@ QString OpisyPrzeliczenia::oplata(const QString &dziecko, const QString &nazwaTy
 QString OpisyPrzeliczenia::dopiszDzienna(int dniRobocze, Money kwota)
 {
     return QStringLiteral(" (") + QString::number(dniRobocze) + QStringLiteral(" dni * ") + stawka(kwota)
-           + QStringLiteral(" zł/dzień)");
+        + QStringLiteral(" zł/dzień)");
 }
 
 QString OpisyPrzeliczenia::dopiszGodzinowa(qint64 godzinyRaw, Money kwota)
 {
     return QStringLiteral(" (") + godziny(godzinyRaw) + QStringLiteral(" godz. * ") + stawka(kwota)
-           + QStringLiteral(" zł/godz.)");
+        + QStringLiteral(" zł/godz.)");
 }
 
 QString OpisyPrzeliczenia::postepOplaty(const QString &dziecko, const QString &nazwaTypu,
                                         const TMiesiac &opisywany)
 {
     return dziecko + QStringLiteral(" - opłata ") + cudzyslow + nazwaTypu + cudzyslow + QStringLiteral(" za ")
-           + opisywany.nazwa();
+        + opisywany.nazwa();
 }
 
 QString OpisyPrzeliczenia::zwrotOplaty(const QString &dziecko, const QString &nazwaZwrotu,
                                        const TMiesiac &miesiac)
 {
     return dziecko + QStringLiteral(" - ") + cudzyslow + nazwaZwrotu + cudzyslow + QStringLiteral(" za ")
-           + miesiac.nazwa();
+        + miesiac.nazwa();
 }
 
 QString OpisyPrzeliczenia::dopiszDniZwrotu(qint64 liczba)
@@ -80,20 +80,20 @@ QString OpisyPrzeliczenia::zajecia(const QString &dziecko, const QString &nazwaZ
                                    const TMiesiac &opisywany)
 {
     return dziecko + QStringLiteral(" - zajęcia dodatkowe ") + cudzyslow + nazwaZajec + cudzyslow
-           + QStringLiteral(" za ") + opisywany.nazwa();
+        + QStringLiteral(" za ") + opisywany.nazwa();
 }
 
 QString OpisyPrzeliczenia::dopiszZajecia(int liczbaZajec, Money kwota)
 {
     return QStringLiteral(" (") + QString::number(liczbaZajec) + QStringLiteral(" * ") + stawka(kwota)
-           + QStringLiteral(" zł)");
+        + QStringLiteral(" zł)");
 }
 
 QString OpisyPrzeliczenia::zwrotZajec(const QString &dziecko, const QString &nazwaZajec,
                                       const TMiesiac &miesiac)
 {
     return dziecko + QStringLiteral(" - zwrot za zajęcia dodatkowe ") + cudzyslow + nazwaZajec + cudzyslow
-           + QStringLiteral(" za ") + miesiac.nazwa();
+        + QStringLiteral(" za ") + miesiac.nazwa();
 }
 
 QString OpisyPrzeliczenia::rozliczenieZaliczka(const QString &opisNaleznosci)

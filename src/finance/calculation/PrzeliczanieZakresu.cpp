@@ -22,7 +22,8 @@ QString PrzeliczanieZakresu::wszyscyOpiekunowie()
     return OpisyPrzeliczenia::wszyscyOpiekunowie();
 }
 
-PrzeliczanieZakresu::PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr) : m_db(db), m_tr(tr) {}
+PrzeliczanieZakresu::PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr) : m_db(db), m_tr(tr)
+{ }
 
 void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
 {

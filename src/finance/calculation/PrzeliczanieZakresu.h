@@ -22,8 +22,8 @@ struct TWynikZakresu
 {
     QList<TMiesiac> przeliczone;
     QList<TMiesiac> pominiete; // closed (or refused by the closed-month guard, unreadable, or
-                               // holding a code the calculation does not know)
-    QStringList komunikaty;    // what the run reported for the skipped months and the log
+        // holding a code the calculation does not know)
+    QStringList komunikaty; // what the run reported for the skipped months and the log
     TWynikPrzeliczenia razem;
 };
 

@@ -6,9 +6,10 @@
 
 PrzeniesienieSalda::PrzeniesienieSalda(fdb::Transaction &tr, TZapisFinansow &zapis)
     : m_zapis(zapis),
-      m_suma(tr, QStringLiteral("SELECT SUM(KWOTA) AS RAZEM FROM FINANSE WHERE IDOPIEKUNA=:IDOPIEKUNA AND "
-                                "DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO"))
-{}
+      m_suma(tr,
+             QStringLiteral("SELECT SUM(KWOTA) AS RAZEM FROM FINANSE WHERE IDOPIEKUNA=:IDOPIEKUNA AND "
+                            "DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO"))
+{ }
 
 Money PrzeniesienieSalda::przenies(int idOpiekuna, const TMiesiac &c)
 {

@@ -6,22 +6,25 @@
 
 RozliczenieZaliczek::RozliczenieZaliczek(fdb::Transaction &tr, TZapisFinansow &zapis)
     : m_zapis(zapis),
-      m_suma(tr, QStringLiteral(
-                     "SELECT SUM(POZOSTALO) AS POZOSTALO FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")),
+      m_suma(
+          tr,
+          QStringLiteral("SELECT SUM(POZOSTALO) AS POZOSTALO FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")),
       // The balance of an assignment has no date condition: charges, refunds and settlements of
       // every month count. Rows come in date order so that the first description is the oldest.
-      m_salda(tr, QStringLiteral("SELECT F.IDDZIECIOPLATY, F.IDDZIECKA, F.KWOTA, F.OPIS FROM FINANSE F "
-                                 "JOIN DZIECIOPLATY O ON F.IDDZIECIOPLATY = O.IDDZIECIOPLATY "
-                                 "WHERE F.IDOPIEKUNA = :IDOPIEKUNA AND O.PLACZALICZKAMI = 1 AND "
-                                 "O.UCZESZCZAOD <= :ODDATY AND O.UCZESZCZADO >= :DODATY "
-                                 "ORDER BY F.IDDZIECIOPLATY, F.IDDZIECKA, F.DATAKSIEGOWANIA, F.IDFINANSE")),
+      m_salda(tr,
+              QStringLiteral("SELECT F.IDDZIECIOPLATY, F.IDDZIECKA, F.KWOTA, F.OPIS FROM FINANSE F "
+                             "JOIN DZIECIOPLATY O ON F.IDDZIECIOPLATY = O.IDDZIECIOPLATY "
+                             "WHERE F.IDOPIEKUNA = :IDOPIEKUNA AND O.PLACZALICZKAMI = 1 AND "
+                             "O.UCZESZCZAOD <= :ODDATY AND O.UCZESZCZADO >= :DODATY "
+                             "ORDER BY F.IDDZIECIOPLATY, F.IDDZIECKA, F.DATAKSIEGOWANIA, F.IDFINANSE")),
       m_zaliczki(tr,
                  QStringLiteral("SELECT IDZALICZKI, POZOSTALO FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA "
                                 "AND POZOSTALO > 0 ORDER BY DATA_PRZYJECIA, IDZALICZKI")),
-      m_wydanie(tr, QStringLiteral(
-                        "INSERT INTO ZALICZKIWYDANIA (IDZALICZKI, IDFINANSE, KWOTA, DATA_ROZDYSPONOWANIA) "
-                        "VALUES (:IDZALICZKI, :IDFINANSE, :KWOTA, :DATA_ROZDYSPONOWANIA)"))
-{}
+      m_wydanie(
+          tr,
+          QStringLiteral("INSERT INTO ZALICZKIWYDANIA (IDZALICZKI, IDFINANSE, KWOTA, DATA_ROZDYSPONOWANIA) "
+                         "VALUES (:IDZALICZKI, :IDFINANSE, :KWOTA, :DATA_ROZDYSPONOWANIA)"))
+{ }
 
 Money RozliczenieZaliczek::rozlicz(int idOpiekuna, const TMiesiac &od, const TMiesiac &do_)
 {

@@ -1,6 +1,7 @@
 #include "TDaneMiesiaca.h"
 
-TDaneMiesiaca::TDaneMiesiaca(const TMiesiac &biezacy) : m_c(biezacy), m_p(biezacy.poprzedni()) {}
+TDaneMiesiaca::TDaneMiesiaca(const TMiesiac &biezacy) : m_c(biezacy), m_p(biezacy.poprzedni())
+{ }
 
 void TDaneMiesiaca::ustawKalendarz(std::unique_ptr<TKalendarz> kalendarz)
 {

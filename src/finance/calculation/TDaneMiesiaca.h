@@ -35,12 +35,12 @@ public:
     QSet<int> opiekunowieZZaliczkami;
 
     // Per child (active children of the guardians being calculated).
-    QHash<int, QList<TDzieckoDane>> dzieciOpiekuna;    // by guardian, in key order
-    QHash<int, QList<TPrzydzialDane>> przydzialy;      // by child, in key order
+    QHash<int, QList<TDzieckoDane>> dzieciOpiekuna; // by guardian, in key order
+    QHash<int, QList<TPrzydzialDane>> przydzialy; // by child, in key order
     QHash<int, QList<TUczestnictwoDane>> uczestnictwa; // by child, in key order
-    QHash<int, QList<TWpisDziennika>> dziennik;        // by child, P and C, by date
-    QHash<int, QList<QPair<int, QDate>>> odliczenia;   // by child: (assignment, date) with ZWROT = 1
-    QHash<QPair<int, QDate>, int> okienka;             // (activity, date) -> cancellations
+    QHash<int, QList<TWpisDziennika>> dziennik; // by child, P and C, by date
+    QHash<int, QList<QPair<int, QDate>>> odliczenia; // by child: (assignment, date) with ZWROT = 1
+    QHash<QPair<int, QDate>, int> okienka; // (activity, date) -> cancellations
 
     const TTypOplatyDane *typOplaty(int id) const;
     const TZajeciaDane *zajeciaDodatkowe(int id) const;

@@ -7,11 +7,10 @@ TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna
                                  TPrzeliczenieMiesiaca::TBladOpiekuna blad)
     : m_wlasna(zewnetrzna ? std::nullopt : std::make_optional<fdb::Transaction>(db)),
       m_tr(zewnetrzna ? *zewnetrzna : *m_wlasna), m_odstepMs(odstepMs), m_miesiac(miesiac), m_wynik(wynik),
-      m_blad(std::move(blad)),
-      m_punkt(m_tr, QStringLiteral("SAVEPOINT PRZELICZENIE_OPIEKUNA")),
+      m_blad(std::move(blad)), m_punkt(m_tr, QStringLiteral("SAVEPOINT PRZELICZENIE_OPIEKUNA")),
       m_powrot(m_tr, QStringLiteral("ROLLBACK TO SAVEPOINT PRZELICZENIE_OPIEKUNA")),
       m_zwolnienie(m_tr, QStringLiteral("RELEASE SAVEPOINT PRZELICZENIE_OPIEKUNA ONLY"))
-{}
+{ }
 
 void TJednostkaPracy::rozpocznij()
 {

@@ -4,7 +4,8 @@
 
 #include <QTime>
 
-TMiesiac::TMiesiac(int rok, int miesiac) : m_rok(rok), m_miesiac(miesiac) {}
+TMiesiac::TMiesiac(int rok, int miesiac) : m_rok(rok), m_miesiac(miesiac)
+{ }
 
 QDate TMiesiac::ostatniDzien() const
 {

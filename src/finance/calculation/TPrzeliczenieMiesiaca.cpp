@@ -27,7 +27,7 @@ TWynikPrzeliczenia &TWynikPrzeliczenia::operator+=(const TWynikPrzeliczenia &o)
 
 TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db, const TTydzienPracy &tydzien)
     : m_db(db), m_tydzien(tydzien)
-{}
+{ }
 
 TPrzeliczenieMiesiaca::~TPrzeliczenieMiesiaca() = default;
 
@@ -52,11 +52,12 @@ void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const TMies
     // Cancellations of activities not held on holidays, on the holidays of P and C: such an
     // activity was never due on those dates, so they must not be refunded.
     fdb::Query q(
-        tr, QStringLiteral(
-                "DELETE FROM ZAJECIADODATKOWEOKIENKA O WHERE O.DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
-                "AND EXISTS (SELECT 1 FROM SWIETA S WHERE S.DATASWIETA = O.DATAOKIENKA AND S.SWIETO = 1) "
-                "AND EXISTS (SELECT 1 FROM ZAJECIADODATKOWE Z WHERE Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
-                "AND Z.ZAJECIAODBYWAJASIEWSWIETA = 0)"));
+        tr,
+        QStringLiteral(
+            "DELETE FROM ZAJECIADODATKOWEOKIENKA O WHERE O.DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
+            "AND EXISTS (SELECT 1 FROM SWIETA S WHERE S.DATASWIETA = O.DATAOKIENKA AND S.SWIETO = 1) "
+            "AND EXISTS (SELECT 1 FROM ZAJECIADODATKOWE Z WHERE Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+            "AND Z.ZAJECIAODBYWAJASIEWSWIETA = 0)"));
     q.param(QStringLiteral("ODDATY")).setDate(c.poprzedni().pierwszyDzien());
     q.param(QStringLiteral("DODATY")).setDate(c.ostatniDzien());
     q.execute();

@@ -15,7 +15,11 @@ class Transaction;
 } // namespace fdb
 
 // How far a progress text reaches: a month of a range, a guardian, or one entry being computed.
-enum class TPoziomPostepu { Miesiac, Opiekun, Pozycja };
+enum class TPoziomPostepu {
+    Miesiac,
+    Opiekun,
+    Pozycja
+};
 
 // A guardian whose month could not be calculated; that guardian's month stays as it was.
 struct TBladPrzeliczenia
@@ -29,7 +33,7 @@ struct TBladPrzeliczenia
 struct TWynikPrzeliczenia
 {
     int opiekunowie = 0; // guardians calculated and saved
-    int pozycje = 0;     // ledger entries written by them
+    int pozycje = 0; // ledger entries written by them
     QList<TBladPrzeliczenia> bledy;
     bool przerwane = false; // stopped by przerwij() before every guardian was done
 

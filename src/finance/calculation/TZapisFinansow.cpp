@@ -5,11 +5,12 @@
 
 TZapisFinansow::TZapisFinansow(fdb::Transaction &tr)
     : m_tr(tr),
-      m_insert(tr, QStringLiteral(
-                       "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, "
-                       "KWOTA, OPIS, TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES "
-                       "(:IDOPIEKUNA, :IDDZIECKA, :DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, "
-                       ":TYPOPERACJI, :TYLKODOODCZYTU, :KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE")),
+      m_insert(
+          tr,
+          QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, "
+                         "KWOTA, OPIS, TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES "
+                         "(:IDOPIEKUNA, :IDDZIECKA, :DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, "
+                         ":TYPOPERACJI, :TYLKODOODCZYTU, :KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE")),
       m_usun(
           tr,
           QStringLiteral(

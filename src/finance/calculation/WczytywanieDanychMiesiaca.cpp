@@ -33,11 +33,12 @@ private:
 
 void wczytajOpiekunow(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    fdb::Query q(tr, idOpiekuna > 0
-                         ? QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
-                                          "WHERE IDOPIEKUNA = :IDOPIEKUNA")
-                         : QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
-                                          "ORDER BY IDOPIEKUNA"));
+    fdb::Query q(tr,
+                 idOpiekuna > 0
+                     ? QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
+                                      "WHERE IDOPIEKUNA = :IDOPIEKUNA")
+                     : QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
+                                      "ORDER BY IDOPIEKUNA"));
     if (idOpiekuna > 0)
         q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     for (q.execute(); !q.eof(); q.next())
@@ -154,9 +155,10 @@ void wczytajOdliczenia(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 
 void wczytajZaliczki(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 {
-    fdb::Query q(tr, idOpiekuna > 0 ? QStringLiteral(
-                         "SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")
-                                    : QStringLiteral("SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI"));
+    fdb::Query q(tr,
+                 idOpiekuna > 0 ? QStringLiteral(
+                     "SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")
+                                : QStringLiteral("SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI"));
     if (idOpiekuna > 0)
         q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     for (q.execute(); !q.eof(); q.next())
@@ -166,9 +168,10 @@ void wczytajZaliczki(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
 void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
 {
     fdb::Query q(
-        tr, QStringLiteral("SELECT IDTYPUOPLATY, NAZWATYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
-                           "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
-                           "IDKATEGORII, IDKATEGORIIZWROTU FROM TYPYOPLAT"));
+        tr,
+        QStringLiteral("SELECT IDTYPUOPLATY, NAZWATYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
+                       "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
+                       "IDKATEGORII, IDKATEGORIIZWROTU FROM TYPYOPLAT"));
     for (q.execute(); !q.eof(); q.next()) {
         TTypOplatyDane t;
         t.id = q.field(0).asInt();
@@ -201,8 +204,9 @@ void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
         z.sposobNaliczania = KodyOplat::sposobNaliczaniaZajec(kod(q.field(2)), czego);
         z.platneZGory = KodyOplat::flaga(kod(q.field(3)), QStringLiteral("PLATNEZGORY"), czego);
         z.dzienPlatnosci = q.field(4).asInt();
-        z.odbywajaSieWSwieta =
-            KodyOplat::flaga(kod(q.field(5)), QStringLiteral("ZAJECIAODBYWAJASIEWSWIETA"), czego).value_or(false);
+        z.odbywajaSieWSwieta = KodyOplat::flaga(kod(q.field(5)), QStringLiteral("ZAJECIAODBYWAJASIEWSWIETA"),
+                                                czego)
+                                   .value_or(false);
         z.zwrotZaNieobecnosc =
             KodyOplat::flaga(kod(q.field(6)), QStringLiteral("ZWROTZANIEOBECNOSC"), czego).value_or(false);
         z.idKategorii = q.field(7).asInt();
@@ -210,17 +214,19 @@ void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
         z.aktywne = KodyOplat::flaga(kod(q.field(9)), QStringLiteral("USUNIETY"), czego) == false;
         d.zajecia.insert(z.id, z);
     }
-    fdb::Query t(tr, QStringLiteral("SELECT IDZAJECDODATKOWYCH, DZIENTYGODNIA FROM ZAJECIADODATKOWETERMINY "
-                                    "ORDER BY ID"));
+    fdb::Query t(tr,
+                 QStringLiteral("SELECT IDZAJECDODATKOWYCH, DZIENTYGODNIA FROM ZAJECIADODATKOWETERMINY "
+                                "ORDER BY ID"));
     for (t.execute(); !t.eof(); t.next()) {
         const auto it = d.zajecia.find(t.field(0).asInt());
         if (it != d.zajecia.end())
             it->dniTerminow.append(t.field(1).asInt());
     }
     fdb::Query o(
-        tr, QStringLiteral("SELECT IDZAJECDODATKOWYCH, DATAOKIENKA, COUNT(*) FROM ZAJECIADODATKOWEOKIENKA "
-                           "WHERE DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
-                           "GROUP BY IDZAJECDODATKOWYCH, DATAOKIENKA"));
+        tr,
+        QStringLiteral("SELECT IDZAJECDODATKOWYCH, DATAOKIENKA, COUNT(*) FROM ZAJECIADODATKOWEOKIENKA "
+                       "WHERE DATAOKIENKA BETWEEN :ODDATY AND :DODATY "
+                       "GROUP BY IDZAJECDODATKOWYCH, DATAOKIENKA"));
     o.param(QStringLiteral("ODDATY")).setDate(d.poprzedni().pierwszyDzien());
     o.param(QStringLiteral("DODATY")).setDate(d.biezacy().ostatniDzien());
     for (o.execute(); !o.eof(); o.next())

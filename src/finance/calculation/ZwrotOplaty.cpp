@@ -23,16 +23,16 @@ Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dzie
     Money zwrot;
     for (const TWpisDziennika &w : dane.wpisy(dziecko.id, x)) {
         const TGodzinyGrupy g = dane.godzinyGrupy(dane.grupaWDniu(dziecko.id, w.data));
-        const Money planowane =
-            zaMinuty(przydzial.oplata, MinutyPlatne::planowane(MinutyPlatne::ms(g.start),
-                                                               MinutyPlatne::ms(g.koniec), h, f1, f2));
+        const Money planowane = zaMinuty(
+            przydzial.oplata,
+            MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec), h, f1, f2));
         if (w.nieobecny == 1) {
             zwrot += planowane;
         } else if (!w.brakCzasow()) {
             // A day whose times nobody recorded counts as the planned day and changes nothing.
-            const Money faktyczne =
-                zaMinuty(przydzial.oplata, MinutyPlatne::rzeczywiste(MinutyPlatne::ms(w.przyjscie),
-                                                                     MinutyPlatne::ms(w.wyjscie), f1, f2));
+            const Money faktyczne = zaMinuty(przydzial.oplata,
+                                             MinutyPlatne::rzeczywiste(MinutyPlatne::ms(w.przyjscie),
+                                                                       MinutyPlatne::ms(w.wyjscie), f1, f2));
             zwrot += planowane - faktyczne;
         }
     }
@@ -65,7 +65,7 @@ std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia
     case SposobZwrotu::ProporcjonalnieZaOznaczone:
     case SposobZwrotu::StawkaZaOznaczone: {
         const bool zaNieobecnosc = sposob == SposobZwrotu::ProporcjonalnieZaNieobecnosc
-                                   || sposob == SposobZwrotu::StawkaZaNieobecnosc;
+            || sposob == SposobZwrotu::StawkaZaNieobecnosc;
         const int dni = zaNieobecnosc ? k.dane.nieobecnosci(dziecko.id, x)
                                       : k.dane.dniDoZwrotu(dziecko.id, przydzial.id, x);
         if (n >= 1 && dni >= 1) {

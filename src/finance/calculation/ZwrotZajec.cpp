@@ -86,8 +86,8 @@ Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeci
             return {};
         const TZajeciaDodatkoweZwrot &prog = progi.at(int(std::min<qint64>(opuszczone, progi.size())) - 1);
         const Money zwrot = prog.procentowy()
-                                ? stawka.mulDiv(opuszczone * prog.WartoscZwrotu.raw(), 100 * Money::Scale)
-                                : prog.WartoscZwrotu;
+            ? stawka.mulDiv(opuszczone * prog.WartoscZwrotu.raw(), 100 * Money::Scale)
+            : prog.WartoscZwrotu;
         return zwrot.rounded(Money::Rounding::HalfEven);
     }
     return (stawka * opuszczone).rounded(Money::Rounding::HalfEven);

@@ -3,20 +3,20 @@
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
-#include "core/users/ActivityLog.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
+#include "core/users/ActivityLog.h"
 
 #include <QDateTime>
 
 namespace {
 
-const QString sqlTest =
-    QStringLiteral("SELECT COUNT(*) FROM ZAMKNIETE_MIESIACE WHERE MIESIAC = :MIESIAC AND ROK = :ROK");
+const QString sqlTest = QStringLiteral(
+    "SELECT COUNT(*) FROM ZAMKNIETE_MIESIACE WHERE MIESIAC = :MIESIAC AND ROK = :ROK");
 const QString sqlZamknij = QStringLiteral("UPDATE OR INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) "
                                           "VALUES (:MIESIAC, :ROK) MATCHING (MIESIAC, ROK)");
 
-template <typename Q>
+template<typename Q>
 void ustawMiesiac(Q &q, int miesiac, int rok)
 {
     q.param(QStringLiteral("MIESIAC")).setInt(miesiac);
@@ -25,9 +25,9 @@ void ustawMiesiac(Q &q, int miesiac, int rok)
 
 QString opisZapisu(int miesiac, int rok, const QString &nazwaOperacji)
 {
-    const QString nazwa = nazwaOperacji.isEmpty() ? QStringLiteral("Operacja finansowa (")
-                                                        + TekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
-                                                  : nazwaOperacji;
+    const QString nazwa = nazwaOperacji.isEmpty()
+        ? QStringLiteral("Operacja finansowa (") + TekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
+        : nazwaOperacji;
     return nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.");
 }
 
@@ -40,7 +40,7 @@ QString opisBledu(TOperacjaKsiegowa operacja, int miesiac, int rok, const QStrin
         return QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
     case TOperacjaKsiegowa::Przeliczenie:
         return QStringLiteral("Miesiąc ") + TekstMiesiaca(miesiac, rok)
-               + QStringLiteral(" jest zamknięty i nie zostanie przeliczony.");
+            + QStringLiteral(" jest zamknięty i nie zostanie przeliczony.");
     }
     return {};
 }
@@ -90,7 +90,7 @@ MiesiacZamknietyError::MiesiacZamknietyError(TOperacjaKsiegowa operacja, int mie
     : std::runtime_error(opisBledu(operacja, miesiac, rok, nazwaOperacji).toStdString()),
       m_operacja(operacja), m_miesiac(miesiac), m_rok(rok),
       m_message(opisBledu(operacja, miesiac, rok, nazwaOperacji))
-{}
+{ }
 
 void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, const QDate &data,
                            const QDate &zapisanaData, const QString &nazwaOperacji)

@@ -9,7 +9,7 @@ class IConfiguration;
 namespace fdb {
 class Database;
 class Transaction;
-}
+} // namespace fdb
 
 // Closed settlement months (table ZAMKNIETE_MIESIACE). A month is closed exactly when its row
 // exists; rows are only ever added. Closing is for good: nothing reopens a month.
@@ -27,8 +27,8 @@ QString TekstMiesiaca(int miesiac, int rok);
 
 // What a guarded operation was about to do; chooses the words of the refusal.
 enum class TOperacjaKsiegowa {
-    Zapis,       // adding or changing a ledger entry
-    Usuniecie,   // deleting a ledger entry
+    Zapis, // adding or changing a ledger entry
+    Usuniecie, // deleting a ledger entry
     Przeliczenie // recalculating a month
 };
 

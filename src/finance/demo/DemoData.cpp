@@ -77,12 +77,12 @@ struct Dziecko
     int id = 0;
     int opiekun = 0;
     bool dziewczynka = false;
-    int godziny = 8;          // declared hours per day
+    int godziny = 8; // declared hours per day
     int kolejneWRodzinie = 0; // 0 = first child of the guardian
-    bool zaliczki = false;    // the guardian pays advances
+    bool zaliczki = false; // the guardian pays advances
     QList<Okres> okresy;
     QList<OplataZOdliczeniami> odliczenia; // fee assignments refunded by journal marks
-    int nieobecnoscDni = 0;                // days of the current absence still to come
+    int nieobecnoscDni = 0; // days of the current absence still to come
 };
 
 struct Zajecia
@@ -213,10 +213,10 @@ private:
     // "anna.kowalska@example.pl"; a number keeps addresses apart.
     QString mail(const QString &imie, const QString &nazwisko)
     {
-        const QString domena =
-            m_los.szansa(70) ? QStringLiteral("example.pl") : QStringLiteral("example.com");
+        const QString domena = m_los.szansa(70) ? QStringLiteral("example.pl")
+                                                : QStringLiteral("example.com");
         QString lokalna = bezOgonkow(imie) + QLatin1Char('.')
-                          + bezOgonkow(nazwisko).replace(QLatin1Char(' '), QLatin1Char('-'));
+            + bezOgonkow(nazwisko).replace(QLatin1Char(' '), QLatin1Char('-'));
         QString adres = lokalna + QLatin1Char('@') + domena;
         for (int n = 2; m_maile.contains(adres) || adres.size() > 40; ++n) {
             lokalna = lokalna.left(30);
@@ -256,11 +256,11 @@ private:
         auto qGrupa = zapytanie(QStringLiteral(
             "INSERT INTO GRUPY (NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, USUNIETA) VALUES "
             "(:NAZWA, :SALA, :OD, :DO, 0) RETURNING IDGRUPY"));
-        auto qWychowawca =
-            zapytanie(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCY, IDGRUPY) VALUES (:W, :G)"));
-        auto qPlan =
-            zapytanie(QStringLiteral("INSERT INTO DZIENNIKPLANDNIA (IDGRUPY, ODGODZINY, DOGODZINY, OPIS) "
-                                     "VALUES (:G, :OD, :DO, :OPIS)"));
+        auto qWychowawca = zapytanie(
+            QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCY, IDGRUPY) VALUES (:W, :G)"));
+        auto qPlan = zapytanie(
+            QStringLiteral("INSERT INTO DZIENNIKPLANDNIA (IDGRUPY, ODGODZINY, DOGODZINY, OPIS) "
+                           "VALUES (:G, :OD, :DO, :OPIS)"));
         static const QList<std::tuple<QTime, QTime, QString>> plan = {
             {QTime(7, 0), QTime(8, 30), QStringLiteral("Schodzenie się dzieci, zabawy dowolne")},
             {QTime(8, 30), QTime(9, 0), QStringLiteral("Śniadanie")},
@@ -271,9 +271,9 @@ private:
             {QTime(14, 30), QTime(17, 0),
              QStringLiteral("Zabawy w sali i w ogrodzie, rozchodzenie się dzieci")}};
         for (int i = 0; i < liczba; ++i) {
-            const QString nazwa = i < nazwy.size() ? nazwy[i]
-                                                   : nazwy[i % nazwy.size()] + QLatin1Char(' ')
-                                                         + QString::number(i / nazwy.size() + 1);
+            const QString nazwa = i < nazwy.size()
+                ? nazwy[i]
+                : nazwy[i % nazwy.size()] + QLatin1Char(' ') + QString::number(i / nazwy.size() + 1);
             const auto &[od, do_] = godziny[i % godziny.size()];
             const int idSali = sala(QStringLiteral("Sala ") + nazwa);
             qGrupa->param(QStringLiteral("NAZWA")).setString(nazwa);
@@ -284,9 +284,9 @@ private:
             m_grupy.append({id, nazwa, od, do_, idSali});
             ++m_wynik.grupy;
             for (int w = 0; w < 2; ++w) {
-                const int idW =
-                    wychowawca(nazwiskoKobiety(), m_los.wybierz(imionaKobiet()),
-                               w == 0 ? QStringLiteral("Wychowawczyni grupy ") + nazwa : QString());
+                const int idW = wychowawca(nazwiskoKobiety(), m_los.wybierz(imionaKobiet()),
+                                           w == 0 ? QStringLiteral("Wychowawczyni grupy ") + nazwa
+                                                  : QString());
                 qWychowawca->param(QStringLiteral("W")).setInt(idW);
                 qWychowawca->param(QStringLiteral("G")).setInt(id);
                 qWychowawca->execute();
@@ -316,9 +316,9 @@ private:
 
     int kategoria(const QString &nazwa, int znak)
     {
-        auto q =
-            zapytanie(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (NAZWAKATEGORII, ZNAK) VALUES (:N, :Z) "
-                                     "RETURNING IDKATEGORII"));
+        auto q = zapytanie(
+            QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (NAZWAKATEGORII, ZNAK) VALUES (:N, :Z) "
+                           "RETURNING IDKATEGORII"));
         q->param(QStringLiteral("N")).setString(nazwa);
         q->param(QStringLiteral("Z")).setInt(znak);
         const int id = klucz(*q);
@@ -575,7 +575,7 @@ private:
     QString ulica()
     {
         QString u = QStringLiteral("ul. ") + m_los.wybierz(ulice()) + QLatin1Char(' ')
-                    + QString::number(m_los.zakres(1, 120));
+            + QString::number(m_los.zakres(1, 120));
         if (m_los.szansa(50))
             u += QLatin1Char('/') + QString::number(m_los.zakres(1, 40));
         return u;
@@ -615,9 +615,9 @@ private:
 
     void rodziny()
     {
-        m_qOpiekun =
-            zapytanie(QStringLiteral("INSERT INTO OPIEKUNOWIE (NOTATKA, USUNIETY) VALUES (:NOTATKA, 0) "
-                                     "RETURNING IDOPIEKUNA"));
+        m_qOpiekun = zapytanie(
+            QStringLiteral("INSERT INTO OPIEKUNOWIE (NOTATKA, USUNIETY) VALUES (:NOTATKA, 0) "
+                           "RETURNING IDOPIEKUNA"));
         m_qOsoba = zapytanie(QStringLiteral(
             "INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY, OPIEKUNPRAWNY, "
             "ULICA, KODPOCZTOWY, POCZTA, TELEFON, MAIL, ZWROTGRZECZNOSCIOWY, UWAGI) VALUES (:O, :NAZWISKO, "
@@ -682,9 +682,9 @@ private:
         const bool zaliczki = m_los.szansa(15);
 
         ustawTekst(*m_qOpiekun, "NOTATKA",
-                   zaliczki           ? QStringLiteral("Wpłaca zaliczki")
-                   : m_los.szansa(10) ? QStringLiteral("Faktura na firmę")
-                                      : QString());
+                   zaliczki               ? QStringLiteral("Wpłaca zaliczki")
+                       : m_los.szansa(10) ? QStringLiteral("Faktura na firmę")
+                                          : QString());
         const int opiekun = klucz(*m_qOpiekun);
         ++m_wynik.opiekunowie;
 
@@ -780,8 +780,8 @@ private:
             d.okresy.append(
                 {grupaWieku(wiek - 1), QDate(m_rokSzkolny - 1, 9, 1), QDate(m_rokSzkolny, 8, 31), wiek});
         QDate od = m_poczatekRoku;
-        const int miesiaceRoku =
-            std::clamp(int((m_o.dzien.year() - m_rokSzkolny) * 12 + m_o.dzien.month() - 9), 0, 11);
+        const int miesiaceRoku = std::clamp(
+            int((m_o.dzien.year() - m_rokSzkolny) * 12 + m_o.dzien.month() - 9), 0, 11);
         if (wiek == 0 && miesiaceRoku > 0 && m_los.szansa(15)) {
             const QDate miesiac = m_poczatekRoku.addMonths(m_los.zakres(1, miesiaceRoku));
             od = m_los.szansa(60) ? miesiac : miesiac.addDays(14);

@@ -15,10 +15,10 @@ class Transaction;
 struct TDemoOpcje
 {
     int liczbaDzieci = 60;
-    quint64 ziarno = 1;                 // the same seed and day give the same facility
+    quint64 ziarno = 1; // the same seed and day give the same facility
     QDate dzien = QDate::currentDate(); // "today" of the demo: the journal ends the day before
-    int miesiaceDziennika = 3;          // journal months (1-12), the month of `dzien` included
-    TTydzienPracy tydzien;              // the facility's working week (read before the run)
+    int miesiaceDziennika = 3; // journal months (1-12), the month of `dzien` included
+    TTydzienPracy tydzien; // the facility's working week (read before the run)
 };
 
 // What was written, table by table.
@@ -41,7 +41,7 @@ class DemoDataError : public std::runtime_error
 public:
     explicit DemoDataError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {}
+    { }
     const QString &message() const { return m_message; }
 
 private:

@@ -9,7 +9,7 @@
 class TDemoLosowanie
 {
 public:
-    explicit TDemoLosowanie(quint64 ziarno) : m_stan(ziarno) {}
+    explicit TDemoLosowanie(quint64 ziarno) : m_stan(ziarno) { }
 
     quint64 nastepna()
     {
@@ -22,7 +22,7 @@ public:
     int zakres(int od, int do_) { return od + int(nastepna() % quint64(do_ - od + 1)); }
     // True with the probability procent / 100.
     bool szansa(int procent) { return zakres(0, 99) < procent; }
-    template <typename T>
+    template<typename T>
     const T &wybierz(const QList<T> &lista)
     {
         return lista.at(zakres(0, int(lista.size()) - 1));

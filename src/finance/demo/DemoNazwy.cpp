@@ -42,53 +42,53 @@ QList<QString> lista(std::initializer_list<const char *> nazwy)
 
 const QList<QString> &imionaDziewczynek()
 {
-    static const QList<QString> l =
-        lista({"Zuzanna",    "Julia",   "Maja",   "Zofia",    "Hanna",   "Lena",     "Alicja",
-               "Maria",      "Amelia",  "Oliwia", "Laura",    "Pola",    "Antonina", "Emilia",
-               "Nadia",      "Liliana", "Helena", "Wiktoria", "Natalia", "Gabriela", "Marcelina",
-               "Aleksandra", "Jagoda",  "Nikola", "Iga",      "Róża",    "Łucja"});
+    static const QList<QString> l = lista(
+        {"Zuzanna",    "Julia",   "Maja",   "Zofia",    "Hanna",   "Lena",     "Alicja",
+         "Maria",      "Amelia",  "Oliwia", "Laura",    "Pola",    "Antonina", "Emilia",
+         "Nadia",      "Liliana", "Helena", "Wiktoria", "Natalia", "Gabriela", "Marcelina",
+         "Aleksandra", "Jagoda",  "Nikola", "Iga",      "Róża",    "Łucja"});
     return l;
 }
 
 const QList<QString> &imionaChlopcow()
 {
-    static const QList<QString> l =
-        lista({"Antoni", "Jan",       "Aleksander", "Franciszek", "Jakub",    "Leon",   "Nikodem",
-               "Szymon", "Filip",     "Stanisław",  "Mikołaj",    "Wojciech", "Ignacy", "Kacper",
-               "Tymon",  "Adam",      "Michał",     "Piotr",      "Marcel",   "Wiktor", "Oskar",
-               "Igor",   "Kazimierz", "Bartosz",    "Józef",      "Tadeusz"});
+    static const QList<QString> l = lista(
+        {"Antoni", "Jan",       "Aleksander", "Franciszek", "Jakub",    "Leon",   "Nikodem",
+         "Szymon", "Filip",     "Stanisław",  "Mikołaj",    "Wojciech", "Ignacy", "Kacper",
+         "Tymon",  "Adam",      "Michał",     "Piotr",      "Marcel",   "Wiktor", "Oskar",
+         "Igor",   "Kazimierz", "Bartosz",    "Józef",      "Tadeusz"});
     return l;
 }
 
 const QList<QString> &imionaKobiet()
 {
-    static const QList<QString> l =
-        lista({"Anna",       "Katarzyna", "Magdalena", "Agnieszka", "Monika",  "Joanna",  "Aleksandra",
-               "Ewa",        "Karolina",  "Marta",     "Paulina",   "Natalia", "Justyna", "Dorota",
-               "Małgorzata", "Barbara",   "Sylwia",    "Izabela",   "Beata",   "Kinga"});
+    static const QList<QString> l = lista({"Anna",    "Katarzyna",  "Magdalena", "Agnieszka", "Monika",
+                                           "Joanna",  "Aleksandra", "Ewa",       "Karolina",  "Marta",
+                                           "Paulina", "Natalia",    "Justyna",   "Dorota",    "Małgorzata",
+                                           "Barbara", "Sylwia",     "Izabela",   "Beata",     "Kinga"});
     return l;
 }
 
 const QList<QString> &imionaMezczyzn()
 {
-    static const QList<QString> l =
-        lista({"Piotr", "Tomasz",    "Paweł",    "Michał",   "Marcin",     "Krzysztof", "Łukasz",
-               "Jakub", "Adam",      "Mateusz",  "Grzegorz", "Bartosz",    "Rafał",     "Dawid",
-               "Kamil", "Sebastian", "Wojciech", "Maciej",   "Przemysław", "Damian"});
+    static const QList<QString> l = lista({"Piotr",     "Tomasz",   "Paweł",  "Michał",     "Marcin",
+                                           "Krzysztof", "Łukasz",   "Jakub",  "Adam",       "Mateusz",
+                                           "Grzegorz",  "Bartosz",  "Rafał",  "Dawid",      "Kamil",
+                                           "Sebastian", "Wojciech", "Maciej", "Przemysław", "Damian"});
     return l;
 }
 
 const QList<QString> &imionaBabc()
 {
-    static const QList<QString> l =
-        lista({"Krystyna", "Danuta", "Halina", "Elżbieta", "Jadwiga", "Teresa", "Grażyna", "Bożena"});
+    static const QList<QString> l = lista(
+        {"Krystyna", "Danuta", "Halina", "Elżbieta", "Jadwiga", "Teresa", "Grażyna", "Bożena"});
     return l;
 }
 
 const QList<QString> &imionaDziadkow()
 {
-    static const QList<QString> l =
-        lista({"Zbigniew", "Andrzej", "Jerzy", "Stanisław", "Ryszard", "Henryk", "Zdzisław", "Czesław"});
+    static const QList<QString> l = lista(
+        {"Zbigniew", "Andrzej", "Jerzy", "Stanisław", "Ryszard", "Henryk", "Zdzisław", "Czesław"});
     return l;
 }
 

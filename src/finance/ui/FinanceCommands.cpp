@@ -2,13 +2,13 @@
 
 #include "T_frmCloseMonth.h"
 #include "T_frmPrzeliczanieMiesiaca.h"
-#include "core/db/DbError.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
-#include "ui/commands/MainWindowCommands.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
 
 void registerFinanceWindows()

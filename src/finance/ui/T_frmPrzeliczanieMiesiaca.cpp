@@ -5,10 +5,10 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
-#include "core/users/TUzytkownik.h"
 #include "core/jobs/Job.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
+#include "core/users/TUzytkownik.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/windows/JobProgressWindow.h"
@@ -85,7 +85,8 @@ TWynikZakresu przeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transactio
     PrzeliczanieZakresu zakres(db, tr);
     zakres.setOperator(z.idOperatora);
     zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
-        ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa() + QLatin1Char('.'));
+        ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
+                      + QLatin1Char('.'));
     });
     return zakres.wykonaj(przeliczenie, z.zakres, z.idOpiekuna, z.opisOpiekuna);
 }
@@ -122,8 +123,8 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
     cbTylkoOpiekun = new QCheckBox(QStringLiteral("Tylko opiekun"), this);
     cbTylkoOpiekun->setObjectName(QStringLiteral("cbTylkoOpiekun"));
 
-    auto *rgrImieNazwiskoDziecka =
-        new QGroupBox(QStringLiteral("W opisach należności i zwrotów używaj"), this);
+    auto *rgrImieNazwiskoDziecka = new QGroupBox(QStringLiteral("W opisach należności i zwrotów używaj"),
+                                                 this);
     rgrImieNazwiskoDziecka->setObjectName(QStringLiteral("rgrImieNazwiskoDziecka"));
     rbImieINazwisko = new QRadioButton(QStringLiteral("Imienia i nazwiska dziecka"), rgrImieNazwiskoDziecka);
     rbImieINazwisko->setObjectName(QStringLiteral("rbImieINazwisko"));
@@ -201,8 +202,9 @@ void T_frmPrzeliczanieMiesiaca::WypelnijOpiekunow()
         fdb::Transaction wlasna(m_db);
         fdb::Transaction &tr = m_tr ? *m_tr : wlasna;
         tr.startIfNeeded();
-        fdb::Query q(tr, QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
-                                        "ORDER BY NAZWISKOOPIEKUNA"));
+        fdb::Query q(tr,
+                     QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
+                                    "ORDER BY NAZWISKOOPIEKUNA"));
         for (q.execute(); !q.eof(); q.next())
             cbxOpiekun->addItem(q.field(1).asString(), q.field(0).asInt());
         q.close();
@@ -287,9 +289,8 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     m_wynikBiegu = wynik;
     if (m_tr) {
         // The opener's transaction belongs to this thread, so the run stays on it.
-        m_job->runHere([this, wynik, zlecenie](JobContext &ctx) {
-            *wynik = przeliczZakres(ctx, m_db, m_tr, zlecenie);
-        });
+        m_job->runHere(
+            [this, wynik, zlecenie](JobContext &ctx) { *wynik = przeliczZakres(ctx, m_db, m_tr, zlecenie); });
         return;
     }
     m_job->start(withOwnAttachment(m_db.params(), [wynik, zlecenie](JobContext &ctx, fdb::Database &db) {

@@ -70,11 +70,12 @@ double PomiarPrzeliczenia::podloga(fdb::Database &db, const TMiesiac &c, int poz
         przeczytaj(tr, QString::fromUtf8(sql), c);
 
     fdb::Query insert(
-        tr, QStringLiteral(
-                "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, KWOTA, OPIS, "
-                "TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES (:IDOPIEKUNA, :IDDZIECKA, "
-                ":DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, :TYPOPERACJI, :TYLKODOODCZYTU, "
-                ":KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE"));
+        tr,
+        QStringLiteral(
+            "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, KWOTA, OPIS, "
+            "TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES (:IDOPIEKUNA, :IDDZIECKA, "
+            ":DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, :TYPOPERACJI, :TYLKODOODCZYTU, "
+            ":KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE"));
     for (int i = 0; i < pozycje; ++i) {
         insert.param(QStringLiteral("IDOPIEKUNA")).setInt(-1 - i % 200);
         insert.param(QStringLiteral("IDDZIECKA")).setInt(i % 300);

@@ -125,7 +125,8 @@ int main(int argc, char *argv[])
         }
         const TMiesiac miesiac = TMiesiac::zDaty(opcje.dzien).poprzedni();
 
-        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac, tydzien, opcje.odstepMs);
+        const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac, tydzien,
+                                                                             opcje.odstepMs);
         if (w.bledy > 0)
             err << "Przeliczenie zgłosiło błędy u " << w.bledy << " opiekunów.\n";
         const double podloga = PomiarPrzeliczenia::podloga(db, miesiac, w.pozycje);

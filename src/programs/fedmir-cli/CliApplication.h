@@ -10,13 +10,17 @@
 class CliApplication
 {
 public:
-    enum ExitCode { Success = 0, Failure = 1, Usage = 2 };
+    enum ExitCode {
+        Success = 0,
+        Failure = 1,
+        Usage = 2
+    };
 
     struct Context
     {
-        QString database;      // --database; empty: the facility used last
-        QString operatorName;  // --operator; empty: the main operator
-        QStringList args;      // the command's own arguments
+        QString database; // --database; empty: the facility used last
+        QString operatorName; // --operator; empty: the main operator
+        QStringList args; // the command's own arguments
         QTextStream *out;
         QTextStream *err;
     };
@@ -24,7 +28,7 @@ public:
     struct Command
     {
         QString name;
-        QString usage;         // one line for the help text
+        QString usage; // one line for the help text
         std::function<int(Context &)> run;
         bool needsGui = false; // lays out or paints pages: main() makes a QGuiApplication
     };

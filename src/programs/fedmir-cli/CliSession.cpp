@@ -2,9 +2,9 @@
 
 #include "core/Messages.h"
 #include "core/facility/FacilityChoice.h"
+#include "core/facility/FacilityList.h"
 #include "core/facility/TDM.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/facility/FacilityList.h"
 #include "core/settings/InstallationSettings.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/LoginSession.h"
@@ -33,7 +33,8 @@ bool CliSession::resolveFacility()
         m_facility = FacilityChoice::fromArgument(m_ctx.database);
     } else {
         try {
-            FacilityChoice::ensureDefaultFacility(FacilityList::defaultFilePath(), AppPaths().DatabaseDefaultPath());
+            FacilityChoice::ensureDefaultFacility(FacilityList::defaultFilePath(),
+                                                  AppPaths().DatabaseDefaultPath());
             const auto chosen = FacilityChoice::facilityToOpen(FacilityList::defaultFilePath());
             if (!chosen) {
                 *m_ctx.err << "Nie wskazano placówki (--database), a lista placówek jest pusta.\n";

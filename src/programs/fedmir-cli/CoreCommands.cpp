@@ -63,9 +63,11 @@ int info(CliApplication::Context &ctx)
     out << "Baza danych: " << dm.Database()->ConnectionString << "\n";
     out << "Wersja danych: " << (version < 0 ? QStringLiteral("nieznana") : QString::number(version))
         << " (obsługiwana: " << TDM::WersjaBazyObslugiwana << ")\n";
-    out << "Serwer Firebird: " << (dm.WersjaSerweraFirebird().isEmpty() ? QStringLiteral("nieznany") : dm.WersjaSerweraFirebird())
+    out << "Serwer Firebird: "
+        << (dm.WersjaSerweraFirebird().isEmpty() ? QStringLiteral("nieznany") : dm.WersjaSerweraFirebird())
         << "\n";
-    out << "Struktura pliku (ODS): " << (structure.isEmpty() ? QStringLiteral("nieznana") : structure) << "\n";
+    out << "Struktura pliku (ODS): " << (structure.isEmpty() ? QStringLiteral("nieznana") : structure)
+        << "\n";
     return CliApplication::Success;
 }
 
@@ -74,9 +76,10 @@ int info(CliApplication::Context &ctx)
 QList<CliApplication::Command> coreCommands()
 {
     return {
-        {QStringLiteral("create-database"), QStringLiteral("create-database ŚCIEŻKA   nowa baza danych placówki"),
-         createDatabase},
-        {QStringLiteral("info"), QStringLiteral("info                       wersje programu, danych, serwera i struktury pliku"),
+        {QStringLiteral("create-database"),
+         QStringLiteral("create-database ŚCIEŻKA   nowa baza danych placówki"), createDatabase},
+        {QStringLiteral("info"),
+         QStringLiteral("info                       wersje programu, danych, serwera i struktury pliku"),
          info},
     };
 }

@@ -2,8 +2,8 @@
 
 #include "CliSession.h"
 #include "attendance/calendar/Kalendarz.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "finance/demo/DemoData.h"
 
@@ -79,8 +79,8 @@ int demoData(CliApplication::Context &ctx)
         }
         QString ostatni;
         int ostatniProcent = -1;
-        const TDemoWynik w =
-            WypelnijDanymiDemo(tr, opcje, [&](const QString &krok, int zrobione, int wszystkie) {
+        const TDemoWynik w = WypelnijDanymiDemo(
+            tr, opcje, [&](const QString &krok, int zrobione, int wszystkie) {
                 const int procent = wszystkie > 0 ? zrobione * 100 / wszystkie : -1;
                 if (krok != ostatni) {
                     ostatni = krok;

@@ -3,8 +3,8 @@
 #include "CliSession.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TRights.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
@@ -38,8 +38,9 @@ std::optional<QString> nazwiskoOpiekuna(fdb::Database &db, int idOpiekuna)
 {
     fdb::Transaction tr(db);
     tr.start();
-    fdb::Query q(tr, QStringLiteral(
-                         "SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :IDOPIEKUNA"));
+    fdb::Query q(
+        tr,
+        QStringLiteral("SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :IDOPIEKUNA"));
     q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     q.execute();
     std::optional<QString> wynik;

@@ -7,10 +7,10 @@
 
 namespace {
 
-const char *const kSmtpTestUsage
-    = "Użycie: fedmir-cli smtp-test --server HOST --port N --tls none|starttls|implicit [--user UŻYTKOWNIK]\n"
-      "                             [--ca-file PLIK] --from ADRES --to ADRES\n"
-      "Hasło użytkownika podaje zmienna środowiska FEDMIR_SMTP_PASSWORD.\n";
+const char *const kSmtpTestUsage =
+    "Użycie: fedmir-cli smtp-test --server HOST --port N --tls none|starttls|implicit [--user UŻYTKOWNIK]\n"
+    "                             [--ca-file PLIK] --from ADRES --to ADRES\n"
+    "Hasło użytkownika podaje zmienna środowiska FEDMIR_SMTP_PASSWORD.\n";
 
 // Sends one test message, for an administrator checking a server; needs no facility.
 int smtpTest(CliApplication::Context &ctx)

@@ -3,8 +3,8 @@
 #include "CliSession.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/users/TRights.h"
 #include "reports/activity/ActivityReport.h"
 #include "reports/export/ReportExport.h"
@@ -37,22 +37,22 @@ private:
 struct ReportSubcommand
 {
     QString name;
-    QString options;       // its own options, for the help text
+    QString options; // its own options, for the help text
     QString description;
     TRights right;
     // Checks the report's own options (already parsed) before anything is opened; returns the
     // Polish reason when they are wrong.
     std::function<QString(const ReportOptions &)> check;
     // Prepares the report over tr with the named template (empty: the report's own).
-    std::function<report::PrepareResult(CliApplication::Context &, fdb::Transaction &,
-                                         const ReportOptions &, const QString &templateName,
-                                         const report::PrepareOptions &)>
+    std::function<report::PrepareResult(CliApplication::Context &, fdb::Transaction &, const ReportOptions &,
+                                        const QString &templateName, const report::PrepareOptions &)>
         prepare;
-    QStringList valueOptions;    // its own options that take a value
+    QStringList valueOptions; // its own options that take a value
     QStringList repeatedOptions; // of those, the ones that may be given more than once
 };
 
-const QStringList CommonOptions{QStringLiteral("--template"), QStringLiteral("--format"), QStringLiteral("--out")};
+const QStringList CommonOptions{QStringLiteral("--template"), QStringLiteral("--format"),
+                                QStringLiteral("--out")};
 
 QString formatIds()
 {
@@ -135,8 +135,8 @@ QString kindsDescription(fdb::Transaction &tr, const QList<int> &kinds, int *unk
     return names.join(QStringLiteral(", "));
 }
 
-report::PrepareResult prepareActivity(CliApplication::Context &, fdb::Transaction &tr,
-                                      const ReportOptions &o, const QString &templateName,
+report::PrepareResult prepareActivity(CliApplication::Context &, fdb::Transaction &tr, const ReportOptions &o,
+                                      const QString &templateName,
                                       const report::PrepareOptions &prepareOptions)
 {
     report::ActivityReportOptions options;
@@ -180,7 +180,8 @@ const QList<ReportSubcommand> &reports()
          TRights::ur_Raporty_AktywnoscOperatorow,
          checkActivity,
          prepareActivity,
-         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--operator-id"), QStringLiteral("--kind")},
+         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--operator-id"),
+          QStringLiteral("--kind")},
          {QStringLiteral("--kind")}},
     };
     return list;
@@ -205,7 +206,8 @@ const ExportFormatInfo *outputFormat(const ReportOptions &o, QString *error)
 {
     if (o.has(QStringLiteral("--format"))) {
         const QString id = o.value(QStringLiteral("--format")).toLower();
-        const ExportFormatInfo *f = report::exportFormatById(id == QLatin1String("jpeg") ? QStringLiteral("jpg") : id);
+        const ExportFormatInfo *f = report::exportFormatById(
+            id == QLatin1String("jpeg") ? QStringLiteral("jpg") : id);
         if (!f)
             *error = QStringLiteral("Nieznany format raportu: %1 (dostępne: %2).")
                          .arg(o.value(QStringLiteral("--format")), formatIds());
@@ -301,11 +303,12 @@ int runReport(CliApplication::Context &ctx)
             }
             return true;
         };
-        const report::PrepareResult result =
-            sub->prepare(ctx, tr, o, o.value(QStringLiteral("--template")), prepareOptions);
+        const report::PrepareResult result = sub->prepare(ctx, tr, o, o.value(QStringLiteral("--template")),
+                                                          prepareOptions);
         tr.rollback(); // read only
         if (!result.ok) {
-            err << (result.error.isEmpty() ? QStringLiteral("Nie przygotowano raportu.") : result.error) << "\n";
+            err << (result.error.isEmpty() ? QStringLiteral("Nie przygotowano raportu.") : result.error)
+                << "\n";
             return CliApplication::Failure;
         }
         const QString path = o.value(QStringLiteral("--out"));
@@ -327,8 +330,9 @@ int runReport(CliApplication::Context &ctx)
 
 QList<CliApplication::Command> reportCommands()
 {
-    QString usage = QStringLiteral("report RAPORT [OPCJE] [--template NAZWA] [--format FORMAT] --out PLIK\n"
-                                   "                             raport do pliku (report --help: opcje); raporty:");
+    QString usage = QStringLiteral(
+        "report RAPORT [OPCJE] [--template NAZWA] [--format FORMAT] --out PLIK\n"
+        "                             raport do pliku (report --help: opcje); raporty:");
     for (const ReportSubcommand &r : reports())
         usage += QLatin1Char(' ') + r.name;
     return {

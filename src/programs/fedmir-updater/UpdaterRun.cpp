@@ -90,7 +90,8 @@ int runUpdater(const QStringList &args)
     }
     auto log = [&](const QString &line) {
         if (logFile.isOpen()) {
-            QTextStream(&logFile) << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << line << '\n';
+            QTextStream(&logFile) << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << line
+                                  << '\n';
             logFile.flush();
         }
     };

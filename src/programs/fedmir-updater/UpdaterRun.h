@@ -8,7 +8,7 @@ struct UpdaterSwitches
     QString databaseName;
     QString stepNameStart;
     QString stepNameEnd;
-    QString hwnd;        // name of the caller's local socket
+    QString hwnd; // name of the caller's local socket
     QString logPath;
     QString libraryName; // accepted for the caller's sake; the client library is linked in
     bool autorun = false;

@@ -2,11 +2,11 @@
 
 #include "attendance/calendar/Kalendarz.h"
 #include "attendance/ui/AttendanceCommands.h"
-#include "finance/ui/FinanceCommands.h"
-#include "reports/ui/ReportCommands.h"
 #include "core/Messages.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
+#include "finance/ui/FinanceCommands.h"
+#include "reports/ui/ReportCommands.h"
 #include "shell/MainSequence.h"
 #include "ui/commands/MainWindowCommands.h"
 

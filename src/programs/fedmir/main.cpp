@@ -1,5 +1,5 @@
-#include "core/platform/FirebirdEnvironment.h"
 #include "Composition.h"
+#include "core/platform/FirebirdEnvironment.h"
 #include "shell/MainSequence.h"
 
 #include <QApplication>

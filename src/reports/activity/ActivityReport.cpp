@@ -18,7 +18,7 @@ const QString DateFormat = QStringLiteral("dd.MM.yyyy");
 QString ActivityReport::title(const ActivityReportOptions &options)
 {
     QString text = QStringLiteral("Aktywność od dnia ") + options.from.toString(DateFormat)
-                   + QStringLiteral(" do dnia ") + options.to.toString(DateFormat);
+        + QStringLiteral(" do dnia ") + options.to.toString(DateFormat);
     if (options.operatorId)
         text += QStringLiteral(", tylko operator ") + options.operatorName;
     if (!options.kinds.isEmpty())
@@ -83,7 +83,8 @@ PrepareResult ActivityReport::prepare(fdb::Transaction &tr, const TemplateStore 
     result.error = validate(options);
     if (!result.error.isEmpty())
         return result;
-    const std::shared_ptr<const ReportTemplate> tpl = store.load(kinds::Aktywnosc, templateName, &result.error);
+    const std::shared_ptr<const ReportTemplate> tpl = store.load(kinds::Aktywnosc, templateName,
+                                                                 &result.error);
     if (!tpl)
         return result;
 
@@ -93,7 +94,8 @@ PrepareResult ActivityReport::prepare(fdb::Transaction &tr, const TemplateStore 
     return prepareReport(*tpl, {activities.get()}, variables, prepareOptions);
 }
 
-std::unique_ptr<SqlDataset> ActivityReport::dataset(fdb::Transaction &tr, const ActivityReportOptions &options)
+std::unique_ptr<SqlDataset> ActivityReport::dataset(fdb::Transaction &tr,
+                                                    const ActivityReportOptions &options)
 {
     auto activities = std::make_unique<SqlDataset>(DatasetName, tr, sql(options));
     activities->setParam(QStringLiteral("FROMDATE"), periodStart(options));

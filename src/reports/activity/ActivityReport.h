@@ -10,7 +10,9 @@
 #include <memory>
 #include <optional>
 
-namespace fdb { class Transaction; }
+namespace fdb {
+class Transaction;
+}
 
 namespace report {
 
@@ -24,10 +26,10 @@ struct ActivityReportOptions
 {
     QDate from;
     QDate to;
-    std::optional<int> operatorId;   // "W raporcie uwzględnij tylko czynności operatora:"
-    QString operatorName;            // the chooser's text, for the title
-    QList<int> kinds;                // "W raporcie uwzględnij tylko wybrane czynności" (empty: all)
-    QString kindsDescription;        // the chosen kinds' names, for the title
+    std::optional<int> operatorId; // "W raporcie uwzględnij tylko czynności operatora:"
+    QString operatorName; // the chooser's text, for the title
+    QList<int> kinds; // "W raporcie uwzględnij tylko wybrane czynności" (empty: all)
+    QString kindsDescription; // the chosen kinds' names, for the title
 };
 
 class ActivityReport
@@ -52,7 +54,8 @@ public:
     // for one operator, UZYTKOWNIK): what prepare() hands the engine, for a window's own use too.
     static std::unique_ptr<SqlDataset> dataset(fdb::Transaction &tr, const ActivityReportOptions &options);
     // The report's variables: the facility's first, then "Tytuł raportu".
-    static void addVariables(VariableChain &variables, fdb::Transaction &tr, const ActivityReportOptions &options);
+    static void addVariables(VariableChain &variables, fdb::Transaction &tr,
+                             const ActivityReportOptions &options);
 
     // Prepares the report over tr with the fixed template (or another listed name of the kind
     // folder). Facility variables and "Tytuł raportu" are answered.

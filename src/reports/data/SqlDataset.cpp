@@ -7,8 +7,7 @@ namespace report {
 
 SqlDataset::SqlDataset(const QString &name, fdb::Transaction &tr, const QString &sql)
     : ReportDataset(name), m_tr(&tr), m_sql(sql)
-{
-}
+{ }
 
 void SqlDataset::setSql(const QString &sql)
 {

@@ -7,7 +7,9 @@
 
 #include <QVariantMap>
 
-namespace fdb { class Transaction; }
+namespace fdb {
+class Transaction;
+}
 
 namespace report {
 
@@ -33,7 +35,7 @@ public:
 private:
     fdb::Transaction *m_tr;
     QString m_sql;
-    QVariantMap m_params;      // upper-case names
+    QVariantMap m_params; // upper-case names
     QStringList m_fields;
     QList<QVariantList> m_rows;
     int m_pos = 0;

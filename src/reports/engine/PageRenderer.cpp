@@ -20,7 +20,8 @@ QPen penMm(const QColor &color, qreal widthMm)
 
 QRectF units(const QRectF &mm)
 {
-    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm, mm.height() * kUnitsPerMm);
+    return QRectF(mm.x() * kUnitsPerMm, mm.y() * kUnitsPerMm, mm.width() * kUnitsPerMm,
+                  mm.height() * kUnitsPerMm);
 }
 
 void paintFrame(QPainter &p, const QRectF &r, const PreparedFrame &f)
@@ -63,7 +64,8 @@ void paintText(QPainter &p, const PreparedItem &it)
 
 } // namespace
 
-void renderPage(QPainter &painter, const PreparedPage &page, const QRectF &target, const QList<QRectF> &highlights)
+void renderPage(QPainter &painter, const PreparedPage &page, const QRectF &target,
+                const QList<QRectF> &highlights)
 {
     if (page.sizeMm.width() <= 0 || page.sizeMm.height() <= 0 || target.width() <= 0)
         return;
@@ -110,7 +112,8 @@ void renderPage(QPainter &painter, const PreparedPage &page, const QRectF &targe
 QImage renderPageImage(const PreparedPage &page, int dpi)
 {
     dpi = qBound(10, dpi, 1200);
-    const QSize size(qMax(1, qRound(page.sizeMm.width() / 25.4 * dpi)), qMax(1, qRound(page.sizeMm.height() / 25.4 * dpi)));
+    const QSize size(qMax(1, qRound(page.sizeMm.width() / 25.4 * dpi)),
+                     qMax(1, qRound(page.sizeMm.height() / 25.4 * dpi)));
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     const int dotsPerMeter = qRound(dpi / 0.0254);

@@ -112,13 +112,13 @@ bool saneRect(const QRectF &r)
 {
     constexpr qreal kFar = 1e6;
     return sane(r.x(), -kFar, kFar) && sane(r.y(), -kFar, kFar) && sane(r.width(), -kFar, kFar)
-           && sane(r.height(), -kFar, kFar);
+        && sane(r.height(), -kFar, kFar);
 }
 
 bool saneItem(const PreparedItem &it)
 {
     return saneRect(it.rect) && sane(it.style.fontSizePt, 0.1, 1000) && sane(it.frame.widthMm, 0, 1000)
-           && sane(it.lineWidthMm, 0, 1000);
+        && sane(it.lineWidthMm, 0, 1000);
 }
 
 bool fail(QString *error, const QString &text)
@@ -203,14 +203,16 @@ bool PreparedReport::load(QIODevice &in, QString *error)
         PreparedPage p;
         quint32 bandCount = 0;
         s >> p.sizeMm;
-        if (!readCount(s, &bandCount) || !sane(p.sizeMm.width(), 1, 2000) || !sane(p.sizeMm.height(), 1, 2000))
+        if (!readCount(s, &bandCount) || !sane(p.sizeMm.width(), 1, 2000)
+            || !sane(p.sizeMm.height(), 1, 2000))
             return fail(error, damaged);
         for (quint32 bi = 0; bi < bandCount; ++bi) {
             PreparedBand b;
             qint32 kind = 0, level = 0;
             quint32 itemCount = 0;
             s >> b.name >> kind >> b.dataset >> level >> b.repeated >> b.rect;
-            if (!readCount(s, &itemCount) || kind < 0 || kind > int(BandKind::Child) || level < 0 || !saneRect(b.rect))
+            if (!readCount(s, &itemCount) || kind < 0 || kind > int(BandKind::Child) || level < 0
+                || !saneRect(b.rect))
                 return fail(error, damaged);
             b.kind = BandKind(kind);
             b.level = level;
@@ -223,7 +225,8 @@ bool PreparedReport::load(QIODevice &in, QString *error)
                 readFrame(s, it.frame);
                 readColor(s, it.fill);
                 s >> it.lineWidthMm >> it.image;
-                if (s.status() != QDataStream::Ok || itemKind < 0 || itemKind > PreparedItem::Image || !saneItem(it))
+                if (s.status() != QDataStream::Ok || itemKind < 0 || itemKind > PreparedItem::Image
+                    || !saneItem(it))
                     return fail(error, damaged);
                 it.kind = PreparedItem::Kind(itemKind);
                 b.items.append(std::move(it));

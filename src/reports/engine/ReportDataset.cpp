@@ -16,15 +16,15 @@ int ReportDataset::fieldIndex(const QStringList &fields, const QString &name)
 
 MemoryDataset::MemoryDataset(const QString &name, const QStringList &fields, QList<QVariantList> rows)
     : ReportDataset(name), m_fields(fields), m_rows(std::move(rows))
-{
-}
+{ }
 
 void MemoryDataset::setRows(QList<QVariantList> rows)
 {
     m_rows = std::move(rows);
 }
 
-void MemoryDataset::setMasterLink(const QString &masterDataset, const QString &masterField, const QString &detailField)
+void MemoryDataset::setMasterLink(const QString &masterDataset, const QString &masterField,
+                                  const QString &detailField)
 {
     m_masterDataset = masterDataset;
     m_masterField = masterField;
@@ -49,7 +49,8 @@ bool MemoryDataset::open(const MasterRows &masters, QString *error)
     const QVariant key = masters.value(m_masterDataset, m_masterField);
     if (!key.isValid()) {
         if (error)
-            *error = QStringLiteral("Zbiór danych „%1”: zbiór nadrzędny „%2” nie stoi na wierszu z polem „%3”.")
+            *error = QStringLiteral(
+                         "Zbiór danych „%1”: zbiór nadrzędny „%2” nie stoi na wierszu z polem „%3”.")
                          .arg(name(), m_masterDataset, m_masterField);
         return false;
     }

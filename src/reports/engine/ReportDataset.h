@@ -28,7 +28,7 @@ public:
 class ReportDataset
 {
 public:
-    explicit ReportDataset(const QString &name) : m_name(name) {}
+    explicit ReportDataset(const QString &name) : m_name(name) { }
     virtual ~ReportDataset() = default;
 
     const QString &name() const { return m_name; }

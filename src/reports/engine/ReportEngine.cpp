@@ -13,7 +13,8 @@ PrepareResult prepareReport(const ReportTemplate &tpl, const ReportDatasets &dat
     // application does not start.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         PrepareResult r;
-        r.error = QStringLiteral("Raport można przygotować tylko w programie z obsługą grafiki (QGuiApplication).");
+        r.error = QStringLiteral(
+            "Raport można przygotować tylko w programie z obsługą grafiki (QGuiApplication).");
         return r;
     }
     ReportLayout layout(tpl, datasets, variables, options);

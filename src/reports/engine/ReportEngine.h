@@ -20,15 +20,15 @@ std::shared_ptr<const ReportTemplate> loadTemplateFile(const QString &path, QStr
 
 struct PrepareProgress
 {
-    int percent = 0;           // of the master dataset's rows, when known
-    int pages = 0;             // pages laid out so far
+    int percent = 0; // of the master dataset's rows, when known
+    int pages = 0; // pages laid out so far
 };
 
 struct PrepareResult
 {
     bool ok = false;
     bool cancelled = false;
-    QString error;             // Polish, names the element or dataset at fault
+    QString error; // Polish, names the element or dataset at fault
     PreparedReport report;
 };
 

@@ -23,7 +23,11 @@ QString quoted(const QString &text)
 bool classify(const QString &inner, TextToken *t)
 {
     const QString name = inner.trimmed();
-    static const struct { const char *name; TextToken::Kind kind; } builtins[] = {
+    static const struct
+    {
+        const char *name;
+        TextToken::Kind kind;
+    } builtins[] = {
         {"Page", TextToken::Page}, {"Pages", TextToken::Pages}, {"Line", TextToken::Line},
         {"Date", TextToken::Date}, {"Time", TextToken::Time},
     };
@@ -34,7 +38,11 @@ bool classify(const QString &inner, TextToken *t)
             return true;
         }
     }
-    static const struct { const char *name; TextToken::Function f; } functions[] = {
+    static const struct
+    {
+        const char *name;
+        TextToken::Function f;
+    } functions[] = {
         {"SUM", TextToken::Sum}, {"COUNT", TextToken::Count}, {"AVG", TextToken::Avg},
         {"MIN", TextToken::Min}, {"MAX", TextToken::Max},
     };
@@ -117,8 +125,23 @@ bool parseText(const QString &text, ParsedText *out, QString *error)
 
 struct Condition::Node
 {
-    enum Kind { Or, And, Not, Compare, Empty, NotEmpty, Truth };
-    enum CompareOp { Eq, Ne, Lt, Gt, Le, Ge };
+    enum Kind {
+        Or,
+        And,
+        Not,
+        Compare,
+        Empty,
+        NotEmpty,
+        Truth
+    };
+    enum CompareOp {
+        Eq,
+        Ne,
+        Lt,
+        Gt,
+        Le,
+        Ge
+    };
     struct Operand
     {
         bool isToken = false;
@@ -136,7 +159,16 @@ namespace {
 
 struct Lexeme
 {
-    enum Kind { End, Ref, Text, Number, Word, Op, LParen, RParen };
+    enum Kind {
+        End,
+        Ref,
+        Text,
+        Number,
+        Word,
+        Op,
+        LParen,
+        RParen
+    };
     Kind kind = End;
     QString text;
     TextToken token;
@@ -146,7 +178,7 @@ struct Lexeme
 class ConditionParser
 {
 public:
-    explicit ConditionParser(const QString &s) : m_s(s) {}
+    explicit ConditionParser(const QString &s) : m_s(s) { }
 
     std::unique_ptr<Condition::Node> parse(QString *error)
     {
@@ -190,8 +222,10 @@ private:
                 ParsedText pt;
                 QString err;
                 // "[[" is a literal bracket in a text, never an operand.
-                if (!parseText(l.text, &pt, &err) || pt.tokens.size() != 1 || pt.tokens.first().kind == TextToken::Literal)
-                    return fail(err.isEmpty() ? QStringLiteral("błędne wyrażenie %1").arg(quoted(l.text)) : err);
+                if (!parseText(l.text, &pt, &err) || pt.tokens.size() != 1
+                    || pt.tokens.first().kind == TextToken::Literal)
+                    return fail(err.isEmpty() ? QStringLiteral("błędne wyrażenie %1").arg(quoted(l.text))
+                                              : err);
                 l.token = pt.tokens.first();
                 i = close + 1;
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -201,9 +235,12 @@ private:
                 l.kind = Lexeme::Text;
                 l.text = m_s.mid(i + 1, close - i - 1);
                 i = close + 1;
-            } else if (c.isDigit() || ((c == QLatin1Char('-')) && i + 1 < m_s.size() && m_s.at(i + 1).isDigit())) {
+            } else if (c.isDigit()
+                       || ((c == QLatin1Char('-')) && i + 1 < m_s.size() && m_s.at(i + 1).isDigit())) {
                 qsizetype j = i + 1;
-                while (j < m_s.size() && (m_s.at(j).isDigit() || m_s.at(j) == QLatin1Char(',') || m_s.at(j) == QLatin1Char('.')))
+                while (j < m_s.size()
+                       && (m_s.at(j).isDigit() || m_s.at(j) == QLatin1Char(',')
+                           || m_s.at(j) == QLatin1Char('.')))
                     ++j;
                 l.kind = Lexeme::Number;
                 l.text = m_s.mid(i, j - i);
@@ -218,11 +255,13 @@ private:
                     ++j;
                 l.kind = Lexeme::Word;
                 l.text = m_s.mid(i, j - i).toLower();
-                static const QStringList words = {QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),
-                                                  QStringLiteral("empty"), QStringLiteral("is")};
+                static const QStringList words = {QStringLiteral("and"), QStringLiteral("or"),
+                                                  QStringLiteral("not"), QStringLiteral("empty"),
+                                                  QStringLiteral("is")};
                 if (!words.contains(l.text))
-                    return fail(QStringLiteral("nieznane słowo „%1” (nazwy pól i zmiennych piszemy w nawiasach [ ])")
-                                    .arg(m_s.mid(i, j - i)));
+                    return fail(
+                        QStringLiteral("nieznane słowo „%1” (nazwy pól i zmiennych piszemy w nawiasach [ ])")
+                            .arg(m_s.mid(i, j - i)));
                 i = j;
             } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
                 l.kind = c == QLatin1Char('(') ? Lexeme::LParen : Lexeme::RParen;
@@ -234,9 +273,9 @@ private:
                     ++j;
                 l.kind = Lexeme::Op;
                 l.text = m_s.mid(i, j - i);
-                static const QStringList ops = {QStringLiteral("="), QStringLiteral("=="), QStringLiteral("<>"),
-                                                QStringLiteral("!="), QStringLiteral("<"), QStringLiteral(">"),
-                                                QStringLiteral("<="), QStringLiteral(">=")};
+                static const QStringList ops = {
+                    QStringLiteral("="), QStringLiteral("=="), QStringLiteral("<>"), QStringLiteral("!="),
+                    QStringLiteral("<"), QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
                 if (!ops.contains(l.text))
                     return fail(QStringLiteral("nieznany operator „%1”").arg(l.text));
                 i = j;
@@ -250,7 +289,10 @@ private:
     }
 
     const Lexeme &peek() const { return m_lex.at(m_pos); }
-    bool isWord(const char *w) const { return peek().kind == Lexeme::Word && peek().text == QLatin1String(w); }
+    bool isWord(const char *w) const
+    {
+        return peek().kind == Lexeme::Word && peek().text == QLatin1String(w);
+    }
 
     std::unique_ptr<Node> combine(Node::Kind kind, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
     {
@@ -340,8 +382,9 @@ private:
             o->literal = l.number;
             break;
         default:
-            return fail(l.kind == Lexeme::End ? QStringLiteral("niepełny warunek")
-                                              : QStringLiteral("oczekiwano wartości zamiast „%1”").arg(l.text));
+            return fail(l.kind == Lexeme::End
+                            ? QStringLiteral("niepełny warunek")
+                            : QStringLiteral("oczekiwano wartości zamiast „%1”").arg(l.text));
         }
         ++m_pos;
         return true;
@@ -354,8 +397,9 @@ private:
             return nullptr;
         if (peek().kind == Lexeme::Op) {
             static const QHash<QString, Node::CompareOp> ops = {
-                {QStringLiteral("="), Node::Eq}, {QStringLiteral("=="), Node::Eq}, {QStringLiteral("<>"), Node::Ne},
-                {QStringLiteral("!="), Node::Ne}, {QStringLiteral("<"), Node::Lt}, {QStringLiteral(">"), Node::Gt},
+                {QStringLiteral("="), Node::Eq},  {QStringLiteral("=="), Node::Eq},
+                {QStringLiteral("<>"), Node::Ne}, {QStringLiteral("!="), Node::Ne},
+                {QStringLiteral("<"), Node::Lt},  {QStringLiteral(">"), Node::Gt},
                 {QStringLiteral("<="), Node::Le}, {QStringLiteral(">="), Node::Ge}};
             n->kind = Node::Compare;
             n->op = ops.value(peek().text);
@@ -411,7 +455,9 @@ bool truthy(const QVariant &v)
 
 bool evalNode(const Condition::Node &n, const std::function<QVariant(const TextToken &)> &valueOf)
 {
-    auto operand = [&](const Condition::Node::Operand &o) { return o.isToken ? valueOf(o.token) : o.literal; };
+    auto operand = [&](const Condition::Node::Operand &o) {
+        return o.isToken ? valueOf(o.token) : o.literal;
+    };
     switch (n.kind) {
     case Condition::Node::Or:
         return evalNode(*n.kids.at(0), valueOf) || evalNode(*n.kids.at(1), valueOf);
@@ -428,12 +474,18 @@ bool evalNode(const Condition::Node &n, const std::function<QVariant(const TextT
     case Condition::Node::Compare: {
         const int c = compareValues(operand(n.a), operand(n.b));
         switch (n.op) {
-        case Condition::Node::Eq: return c == 0;
-        case Condition::Node::Ne: return c != 0;
-        case Condition::Node::Lt: return c < 0;
-        case Condition::Node::Gt: return c > 0;
-        case Condition::Node::Le: return c <= 0;
-        case Condition::Node::Ge: return c >= 0;
+        case Condition::Node::Eq:
+            return c == 0;
+        case Condition::Node::Ne:
+            return c != 0;
+        case Condition::Node::Lt:
+            return c < 0;
+        case Condition::Node::Gt:
+            return c > 0;
+        case Condition::Node::Le:
+            return c <= 0;
+        case Condition::Node::Ge:
+            return c >= 0;
         }
     }
     }
@@ -594,8 +646,10 @@ QString formatNumber(double value, int decimals)
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QLatin1Char(' '));
     // No "-0,00" for a value that rounds to zero.
-    const bool negative = value < 0 && QString(s).remove(QLatin1Char('0')).remove(QLatin1Char('.')).size() > 0;
-    return (negative ? QStringLiteral("-") : QString()) + whole + (frac.isEmpty() ? QString() : QLatin1Char(',') + frac);
+    const bool negative = value < 0
+        && QString(s).remove(QLatin1Char('0')).remove(QLatin1Char('.')).size() > 0;
+    return (negative ? QStringLiteral("-") : QString()) + whole
+        + (frac.isEmpty() ? QString() : QLatin1Char(',') + frac);
 }
 
 namespace {
@@ -605,7 +659,9 @@ QString formatNumberPattern(double value, const QString &pattern)
     const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
     int decimals = 0;
     if (dot >= 0)
-        for (qsizetype i = dot + 1; i < pattern.size() && (pattern.at(i) == QLatin1Char('0') || pattern.at(i) == QLatin1Char('#')); ++i)
+        for (qsizetype i = dot + 1;
+             i < pattern.size() && (pattern.at(i) == QLatin1Char('0') || pattern.at(i) == QLatin1Char('#'));
+             ++i)
             ++decimals;
     QString s = formatNumber(value, decimals);
     if (!pattern.contains(QLatin1Char(',')) && !pattern.contains(QLatin1Char(' ')))

@@ -15,16 +15,26 @@ struct TextToken
 {
     enum Kind {
         Literal,
-        Reference,             // [Dataset.FIELD] or [variable name]; told apart at prepare time
-        Page, Pages, Line, Date, Time,
-        Aggregate              // [SUM(Dataset.FIELD)], [COUNT()], [COUNT(Dataset)], AVG, MIN, MAX
+        Reference, // [Dataset.FIELD] or [variable name]; told apart at prepare time
+        Page,
+        Pages,
+        Line,
+        Date,
+        Time,
+        Aggregate // [SUM(Dataset.FIELD)], [COUNT()], [COUNT(Dataset)], AVG, MIN, MAX
     };
-    enum Function { Sum, Count, Avg, Min, Max };
+    enum Function {
+        Sum,
+        Count,
+        Avg,
+        Min,
+        Max
+    };
 
     Kind kind = Literal;
-    QString text;              // Literal: the text; Reference: the name as written
-    Function function = Sum;   // Aggregate
-    QString argument;          // Aggregate: "Dataset.FIELD", "Dataset" or empty
+    QString text; // Literal: the text; Reference: the name as written
+    Function function = Sum; // Aggregate
+    QString argument; // Aggregate: "Dataset.FIELD", "Dataset" or empty
 };
 
 // A text item's text split into tokens. "[[" stands for a literal "[".
@@ -32,7 +42,10 @@ struct ParsedText
 {
     QList<TextToken> tokens;
     // The text is one expression and nothing else (its value may go to a spreadsheet typed).
-    bool isSingleExpression() const { return tokens.size() == 1 && tokens.first().kind != TextToken::Literal; }
+    bool isSingleExpression() const
+    {
+        return tokens.size() == 1 && tokens.first().kind != TextToken::Literal;
+    }
     bool hasPages() const;
 };
 

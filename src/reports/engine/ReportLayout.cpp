@@ -11,8 +11,8 @@
 
 namespace report {
 
-ReportLayout::ReportLayout(const ReportTemplate &tpl, const ReportDatasets &datasets, const VariableChain &variables,
-                           const PrepareOptions &options)
+ReportLayout::ReportLayout(const ReportTemplate &tpl, const ReportDatasets &datasets,
+                           const VariableChain &variables, const PrepareOptions &options)
     : m_tpl(tpl), m_datasets(datasets), m_vars(variables), m_options(options)
 {
     m_datasets.removeAll(nullptr);
@@ -48,7 +48,8 @@ PrepareResult ReportLayout::run()
         result.cancelled = a.cancelled;
         return result;
     } catch (const std::exception &e) {
-        result.error = QStringLiteral("Błąd podczas przygotowania raportu: %1").arg(QString::fromUtf8(e.what()));
+        result.error =
+            QStringLiteral("Błąd podczas przygotowania raportu: %1").arg(QString::fromUtf8(e.what()));
         return result;
     }
 
@@ -75,8 +76,8 @@ PreparedItem ReportLayout::buildImage(const TemplateItem &it)
     const QString label = itemLabel(it);
     auto loadPath = [&](const QString &path) {
         const QString full = QFileInfo(path).isAbsolute() || m_tpl.baseDir.isEmpty()
-                                 ? path
-                                 : QDir(m_tpl.baseDir).filePath(path);
+            ? path
+            : QDir(m_tpl.baseDir).filePath(path);
         QImage img(full);
         if (img.isNull())
             fail(QStringLiteral("%1: nie można wczytać obrazu „%2”.").arg(label, full));
@@ -92,7 +93,8 @@ PreparedItem ReportLayout::buildImage(const TemplateItem &it)
             if (!bytes.isEmpty()) {
                 img = QImage::fromData(bytes);
                 if (img.isNull())
-                    fail(QStringLiteral("%1: zmienna [%2] nie zawiera obrazu w znanym formacie.").arg(label, it.imageVariable));
+                    fail(QStringLiteral("%1: zmienna [%2] nie zawiera obrazu w znanym formacie.")
+                             .arg(label, it.imageVariable));
             }
         } else if (v.typeId() == QMetaType::QPixmap) {
             img = v.value<QPixmap>().toImage();
@@ -101,7 +103,8 @@ PreparedItem ReportLayout::buildImage(const TemplateItem &it)
                 img = loadPath(v.toString());
         } else if (!isEmptyValue(v)) {
             // A number or a list is no file name; reading it as one would only confuse.
-            fail(QStringLiteral("%1: zmienna [%2] nie zawiera obrazu w znanym formacie.").arg(label, it.imageVariable));
+            fail(QStringLiteral("%1: zmienna [%2] nie zawiera obrazu w znanym formacie.")
+                     .arg(label, it.imageVariable));
         }
     } else {
         auto cached = m_images.constFind(&it);
@@ -120,9 +123,10 @@ PreparedItem ReportLayout::buildImage(const TemplateItem &it)
     }
     if (!img.isNull() && it.keepAspect && img.width() > 0 && img.height() > 0) {
         const QSizeF fitted = QSizeF(img.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
-        pi.rect = QRectF(it.rect.topLeft() + QPointF((it.rect.width() - fitted.width()) / 2,
-                                                     (it.rect.height() - fitted.height()) / 2),
-                         fitted);
+        pi.rect = QRectF(
+            it.rect.topLeft()
+                + QPointF((it.rect.width() - fitted.width()) / 2, (it.rect.height() - fitted.height()) / 2),
+            fitted);
     }
     pi.image = img;
     return pi;
@@ -305,7 +309,8 @@ void ReportLayout::startPage()
     const qreal room = m_tpl.pageSizeMm.height() - m_tpl.marginsMm.top() - m_tpl.marginsMm.bottom();
     qreal everyPage = reserved; // the report title, printed once, does not count
     auto noRoom = [&](const TemplateBand &b) {
-        fail(QStringLiteral("Pasmo „%1”: nagłówki i stopki drukowane na każdej stronie zajmują %2 mm, a strona ma na treść %3 mm.")
+        fail(QStringLiteral("Pasmo „%1”: nagłówki i stopki drukowane na każdej stronie zajmują %2 mm, a "
+                            "strona ma na treść %3 mm.")
                  .arg(b.name, formatNumber(everyPage, 1), formatNumber(room, 1)));
     };
     if (reserved > room + 0.001) {
@@ -565,7 +570,8 @@ QString ReportLayout::groupKey(const TemplateGroup &g, const Scope &scope)
     QString key;
     const QString label = QStringLiteral("Grupa w wierszu %1 szablonu").arg(g.sourceLine);
     for (const TextToken &t : pt.tokens)
-        key += t.kind == TextToken::Literal ? t.text : formatValue(tokenValue(t, scope, label), ValueFormat());
+        key += t.kind == TextToken::Literal ? t.text
+                                            : formatValue(tokenValue(t, scope, label), ValueFormat());
     return key;
 }
 

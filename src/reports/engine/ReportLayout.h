@@ -48,12 +48,12 @@ private:
     struct Accumulator
     {
         const void *scope = nullptr;
-        QString key;                   // the token's text, as written
+        QString key; // the token's text, as written
         TextToken::Function function = TextToken::Sum;
         ReportDataset *dataset = nullptr; // null: COUNT() of the scope's own data band
-        QString field;                 // empty: COUNT(Dataset)
+        QString field; // empty: COUNT(Dataset)
         const TemplateBand *countBand = nullptr;
-        QString label;                 // the first element that shows it (messages)
+        QString label; // the first element that shows it (messages)
         // running values
         Money money;
         double number = 0;
@@ -62,7 +62,7 @@ private:
         qint64 count = 0;
         QVariant min, max;
         void reset();
-        bool add(const QVariant &v);   // false: a SUM or AVG met a value that is no number
+        bool add(const QVariant &v); // false: a SUM or AVG met a value that is no number
         QVariant result() const;
     };
 
@@ -98,16 +98,26 @@ private:
     // One thing a row did to the layout, in the order it was done.
     struct LayoutStep
     {
-        enum Kind { Place, EnsureSpace, BreakAfter, ResetScope, Add, Repeats, Stack, KeepBegin, KeepEnd };
-        explicit LayoutStep(Kind k) : kind(k) {}
+        enum Kind {
+            Place,
+            EnsureSpace,
+            BreakAfter,
+            ResetScope,
+            Add,
+            Repeats,
+            Stack,
+            KeepBegin,
+            KeepEnd
+        };
+        explicit LayoutStep(Kind k) : kind(k) { }
         Kind kind;
-        PreparedBand band;                          // Place: the band as built, before placing
-        qreal height = 0;                           // EnsureSpace
-        const void *scope = nullptr;                // ResetScope
-        const TemplateBand *kept = nullptr;         // KeepBegin, KeepEnd
+        PreparedBand band; // Place: the band as built, before placing
+        qreal height = 0; // EnsureSpace
+        const void *scope = nullptr; // ResetScope
+        const TemplateBand *kept = nullptr; // KeepBegin, KeepEnd
         QList<std::pair<qsizetype, QVariant>> adds; // Add: accumulator index and value
-        QList<RepeatHeader> repeats;                // Repeats: the list after the change
-        QList<OpenBand> stack;                      // Stack: the open data bands after the change
+        QList<RepeatHeader> repeats; // Repeats: the list after the change
+        QList<OpenBand> stack; // Stack: the open data bands after the change
         // Place, EnsureSpace: what each open dataset showed then, for the page headers and
         // footers the step may bring about when it is replayed
         QHash<ReportDataset *, Snapshot> rows;
@@ -177,18 +187,18 @@ private:
     bool m_pageHasContent = false;
     bool m_pendingBreak = false;
     bool m_inPage = false;
-    bool m_pageWork = false;          // finishing one page and starting the next
+    bool m_pageWork = false; // finishing one page and starting the next
 
-    QList<KeptRow> m_kept;            // keep-together rows open, outermost first
-    qsizetype m_movableRows = 0;      // of them, those that may still move
-    QList<LayoutStep> m_steps;        // since the outermost movable row began
+    QList<KeptRow> m_kept; // keep-together rows open, outermost first
+    qsizetype m_movableRows = 0; // of them, those that may still move
+    QList<LayoutStep> m_steps; // since the outermost movable row began
     const QHash<ReportDataset *, Snapshot> *m_view = nullptr; // the data of the step being replayed
 
     QList<OpenBand> m_stack;
     QList<RepeatHeader> m_repeats;
     QHash<ReportDataset *, Snapshot> m_current;
     QHash<ReportDataset *, Snapshot> m_frozen;
-    QList<ReportDataset *> m_opened;  // datasets opened at least once
+    QList<ReportDataset *> m_opened; // datasets opened at least once
     QList<const TemplateBand *> m_validatingData; // validate(): the data bands around the current one
     QList<Accumulator> m_accumulators;
     QHash<const TemplateItem *, ParsedText> m_parsed;

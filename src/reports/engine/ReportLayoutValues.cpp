@@ -1,8 +1,8 @@
 // The values side of the layout: checking a template's names against the caller's datasets
 // and variables before anything is laid out, and evaluating texts, conditions and sums.
 
-#include "ReportLayout.h"
 #include "LayoutMarks.h"
+#include "ReportLayout.h"
 
 #include <QRegularExpression>
 
@@ -89,10 +89,12 @@ void ReportLayout::validateTokens(const QList<TextToken> &tokens, const QString 
             for (const TemplateVariable &tv : m_tpl.variables)
                 known = known || tv.name.compare(t.text, Qt::CaseInsensitive) == 0;
             if (!known) {
-                static const QRegularExpression call(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\(.*\\)$"));
+                static const QRegularExpression call(
+                    QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*\\(.*\\)$"));
                 if (const auto m = call.match(t.text); m.hasMatch())
-                    fail(QStringLiteral("%1: nieznana funkcja „%2” w [%3] (znane: SUM, COUNT, AVG, MIN, MAX).")
-                             .arg(label, m.captured(1), t.text));
+                    fail(
+                        QStringLiteral("%1: nieznana funkcja „%2” w [%3] (znane: SUM, COUNT, AVG, MIN, MAX).")
+                            .arg(label, m.captured(1), t.text));
                 fail(QStringLiteral("%1: nieznana zmienna [%2]").arg(label, t.text));
             }
         } else if (t.kind == TextToken::Aggregate) {
@@ -106,7 +108,8 @@ void ReportLayout::validateTokens(const QList<TextToken> &tokens, const QString 
             } else if (ReportDataset *ds = datasetByName(t.argument); ds && t.function == TextToken::Count) {
                 acc.dataset = ds;
             } else if (!splitField(t.argument, &acc.dataset, &acc.field)) {
-                fail(QStringLiteral("%1: w [%2] nie ma znanego zbioru danych i pola (zapis: Zbiór.POLE)").arg(label, t.text));
+                fail(QStringLiteral("%1: w [%2] nie ma znanego zbioru danych i pola (zapis: Zbiór.POLE)")
+                         .arg(label, t.text));
             }
             bool exists = false;
             for (const Accumulator &a : m_accumulators)
@@ -183,7 +186,8 @@ void ReportLayout::validate()
         validateBand(b, page);
     for (const auto &b : m_tpl.pageFooter)
         validateBand(b, page);
-    for (const auto *list : {&m_tpl.reportTitle, &m_tpl.columnHeader, &m_tpl.columnFooter, &m_tpl.summary, &m_tpl.masters})
+    for (const auto *list :
+         {&m_tpl.reportTitle, &m_tpl.columnHeader, &m_tpl.columnFooter, &m_tpl.summary, &m_tpl.masters})
         for (const auto &b : *list)
             validateBand(b, report);
 }

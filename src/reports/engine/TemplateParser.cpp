@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -30,7 +30,7 @@ struct ParseError
 class TemplateReader
 {
 public:
-    explicit TemplateReader(const QByteArray &xml) : m_bytes(xml), m_xml(xml) {}
+    explicit TemplateReader(const QByteArray &xml) : m_bytes(xml), m_xml(xml) { }
 
     std::shared_ptr<ReportTemplate> read()
     {
@@ -40,10 +40,12 @@ public:
             // A template has no use for a document type; refusing it also refuses every entity
             // it could declare (expansion bombs, outside files).
             if (token == QXmlStreamReader::DTD)
-                fail(QStringLiteral("szablon nie może zawierać deklaracji <!DOCTYPE> (typu dokumentu ani encji)."));
+                fail(QStringLiteral(
+                    "szablon nie może zawierać deklaracji <!DOCTYPE> (typu dokumentu ani encji)."));
             if (token == QXmlStreamReader::StartElement) {
                 if (m_xml.name() != QLatin1String("report"))
-                    fail(QStringLiteral("to nie jest szablon raportu (pierwszym elementem powinien być <report>, jest <%1>).")
+                    fail(QStringLiteral("to nie jest szablon raportu (pierwszym elementem powinien być "
+                                        "<report>, jest <%1>).")
                              .arg(m_xml.name().toString()));
                 readReport(*tpl);
                 // Anything after </report> other than comments is an XML error caught below.
@@ -61,7 +63,9 @@ public:
 private:
     [[noreturn]] void fail(const QString &what, qint64 line = -1)
     {
-        throw ParseError{QStringLiteral("Szablon, wiersz %1: %2").arg(qMax<qint64>(1, line >= 0 ? line : m_xml.lineNumber())).arg(what)};
+        throw ParseError{QStringLiteral("Szablon, wiersz %1: %2")
+                             .arg(qMax<qint64>(1, line >= 0 ? line : m_xml.lineNumber()))
+                             .arg(what)};
     }
 
     void checkXmlError()
@@ -77,17 +81,22 @@ private:
         }
         if (m_xml.errorString().contains(QLatin1String("incorrectly encoded"), Qt::CaseInsensitive)) {
             // The reader decodes ahead of where it stands, so its line is of no use here.
-            fail(QStringLiteral("plik zawiera bajty, które nie są poprawnym tekstem UTF-8 (szablon zapisuje się w UTF-8)."),
+            fail(QStringLiteral("plik zawiera bajty, które nie są poprawnym tekstem UTF-8 (szablon zapisuje "
+                                "się w UTF-8)."),
                  firstBadUtf8Line());
         }
         const QString qtText = xmlProblem(m_xml.errorString());
         if (!m_open.isEmpty()) {
             const auto &open = m_open.last();
             if (qtText.contains(QLatin1String("mismatch"), Qt::CaseInsensitive))
-                fail(QStringLiteral("element <%1> z wiersza %2 nie został zamknięty (znacznik zamykający nie pasuje).")
+                fail(QStringLiteral(
+                         "element <%1> z wiersza %2 nie został zamknięty (znacznik zamykający nie pasuje).")
                          .arg(open.first)
                          .arg(open.second));
-            fail(QStringLiteral("błąd składni XML w elemencie <%1> z wiersza %2: %3").arg(open.first).arg(open.second).arg(qtText));
+            fail(QStringLiteral("błąd składni XML w elemencie <%1> z wiersza %2: %3")
+                     .arg(open.first)
+                     .arg(open.second)
+                     .arg(qtText));
         }
         fail(QStringLiteral("błąd składni XML: %1").arg(qtText));
     }
@@ -99,7 +108,8 @@ private:
             return QStringLiteral("nieobsługiwane kodowanie znaków (szablon zapisuje się w UTF-8)");
         static const QRegularExpression entity(QStringLiteral("Entity '([^']*)' not declared"));
         if (const auto m = entity.match(qtText); m.hasMatch())
-            return QStringLiteral("nieznana encja „&%1;” (znak „&” zapisuje się jako „&amp;”)").arg(m.captured(1));
+            return QStringLiteral("nieznana encja „&%1;” (znak „&” zapisuje się jako „&amp;”)")
+                .arg(m.captured(1));
         return qtText;
     }
 
@@ -160,7 +170,8 @@ private:
                 return false;
             }
             if (token == QXmlStreamReader::Characters && !m_xml.isWhitespace())
-                fail(QStringLiteral("tekst „%1” poza elementem, w którym może stać.").arg(m_xml.text().toString().trimmed()));
+                fail(QStringLiteral("tekst „%1” poza elementem, w którym może stać.")
+                         .arg(m_xml.text().toString().trimmed()));
         }
         checkXmlError();
         return false;
@@ -178,7 +189,8 @@ private:
     {
         for (const auto &a : m_xml.attributes()) {
             if (!allowed.contains(a.name().toString()))
-                fail(QStringLiteral("element <%1> ma nieznany atrybut „%2”.").arg(element(), a.name().toString()));
+                fail(QStringLiteral("element <%1> ma nieznany atrybut „%2”.")
+                         .arg(element(), a.name().toString()));
         }
     }
 
@@ -194,7 +206,8 @@ private:
 
     [[noreturn]] void badValue(const char *name, const QString &value)
     {
-        fail(QStringLiteral("element <%1> ma błędną wartość atrybutu „%2”: „%3”.").arg(element(), QLatin1String(name), value));
+        fail(QStringLiteral("element <%1> ma błędną wartość atrybutu „%2”: „%3”.")
+                 .arg(element(), QLatin1String(name), value));
     }
 
     qreal number(const char *name, qreal def, qreal min = -1e6, qreal max = 1e5)
@@ -215,9 +228,11 @@ private:
         if (!has(name))
             return def;
         const QString s = attr(name).trimmed().toLower();
-        if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes") || s == QLatin1String("tak"))
+        if (s == QLatin1String("true") || s == QLatin1String("1") || s == QLatin1String("yes")
+            || s == QLatin1String("tak"))
             return true;
-        if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no") || s == QLatin1String("nie"))
+        if (s == QLatin1String("false") || s == QLatin1String("0") || s == QLatin1String("no")
+            || s == QLatin1String("nie"))
             return false;
         badValue(name, attr(name));
     }
@@ -255,8 +270,10 @@ private:
             if (!ok || v < 1)
                 badValue("version", attr("version"));
             if (v > kFormatVersion)
-                fail(QStringLiteral("szablon zapisano w nowszej wersji formatu (%1); ten program zna wersję %2.")
-                         .arg(v).arg(kFormatVersion));
+                fail(QStringLiteral(
+                         "szablon zapisano w nowszej wersji formatu (%1); ten program zna wersję %2.")
+                         .arg(v)
+                         .arg(kFormatVersion));
         }
         tpl.name = attr("name");
         tpl.description = attr("description");
@@ -275,8 +292,7 @@ private:
             else if (el == QLatin1String("band")) {
                 m_bandsStarted = true;
                 readTopBand(tpl);
-            }
-            else
+            } else
                 fail(QStringLiteral("nieznany element <%1> w <report>.").arg(el));
         }
     }
@@ -290,14 +306,15 @@ private:
     void readPage(ReportTemplate &tpl)
     {
         allowAttributes({QStringLiteral("size"), QStringLiteral("orientation"), QStringLiteral("width"),
-                         QStringLiteral("height"), QStringLiteral("margin-left"), QStringLiteral("margin-top"),
-                         QStringLiteral("margin-right"), QStringLiteral("margin-bottom"), QStringLiteral("margins")});
+                         QStringLiteral("height"), QStringLiteral("margin-left"),
+                         QStringLiteral("margin-top"), QStringLiteral("margin-right"),
+                         QStringLiteral("margin-bottom"), QStringLiteral("margins")});
         QSizeF size(210, 297);
         if (has("size")) {
             static const QHash<QString, QSizeF> sizes = {
-                {QStringLiteral("a3"), {297, 420}}, {QStringLiteral("a4"), {210, 297}}, {QStringLiteral("a5"), {148, 210}},
-                {QStringLiteral("b5"), {176, 250}}, {QStringLiteral("letter"), {215.9, 279.4}},
-                {QStringLiteral("legal"), {215.9, 355.6}}};
+                {QStringLiteral("a3"), {297, 420}},         {QStringLiteral("a4"), {210, 297}},
+                {QStringLiteral("a5"), {148, 210}},         {QStringLiteral("b5"), {176, 250}},
+                {QStringLiteral("letter"), {215.9, 279.4}}, {QStringLiteral("legal"), {215.9, 355.6}}};
             const QString s = attr("size").trimmed().toLower();
             if (!sizes.contains(s))
                 badValue("size", attr("size"));
@@ -314,7 +331,8 @@ private:
         size.setHeight(number("height", size.height(), 10, 2000));
         QMarginsF m = tpl.marginsMm;
         if (has("margins")) {
-            const QStringList parts = attr("margins").split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts);
+            const QStringList parts = attr("margins").split(QRegularExpression(QStringLiteral("[\\s;]+")),
+                                                            Qt::SkipEmptyParts);
             QList<qreal> v;
             for (const QString &p : parts) {
                 bool ok = false;
@@ -343,10 +361,20 @@ private:
 
     void readPreview(ReportTemplate &tpl)
     {
-        static const struct { const char *name; quint32 flag; bool on; } flags[] = {
-            {"print", pbPrint, true}, {"load", pbLoad, true}, {"save", pbSave, true}, {"export", pbExport, true},
-            {"zoom", pbZoom, true}, {"find", pbFind, true}, {"quickexport", pbQuickExport, true},
-            {"noclose", pbNoClose, false}, {"noemail", pbNoEmail, false}};
+        static const struct
+        {
+            const char *name;
+            quint32 flag;
+            bool on;
+        } flags[] = {{"print", pbPrint, true},
+                     {"load", pbLoad, true},
+                     {"save", pbSave, true},
+                     {"export", pbExport, true},
+                     {"zoom", pbZoom, true},
+                     {"find", pbFind, true},
+                     {"quickexport", pbQuickExport, true},
+                     {"noclose", pbNoClose, false},
+                     {"noemail", pbNoEmail, false}};
         QStringList names;
         for (const auto &f : flags)
             names.append(QLatin1String(f.name));
@@ -395,9 +423,12 @@ private:
     static BandKind topKind(const QString &type, bool *ok)
     {
         static const QHash<QString, BandKind> kinds = {
-            {QStringLiteral("reportTitle"), BandKind::ReportTitle}, {QStringLiteral("pageHeader"), BandKind::PageHeader},
-            {QStringLiteral("pageFooter"), BandKind::PageFooter}, {QStringLiteral("columnHeader"), BandKind::ColumnHeader},
-            {QStringLiteral("columnFooter"), BandKind::ColumnFooter}, {QStringLiteral("data"), BandKind::MasterData},
+            {QStringLiteral("reportTitle"), BandKind::ReportTitle},
+            {QStringLiteral("pageHeader"), BandKind::PageHeader},
+            {QStringLiteral("pageFooter"), BandKind::PageFooter},
+            {QStringLiteral("columnHeader"), BandKind::ColumnHeader},
+            {QStringLiteral("columnFooter"), BandKind::ColumnFooter},
+            {QStringLiteral("data"), BandKind::MasterData},
             {QStringLiteral("summary"), BandKind::Summary}};
         *ok = kinds.contains(type);
         return kinds.value(type);
@@ -412,13 +443,27 @@ private:
             fail(QStringLiteral("nieznany rodzaj pasma „%1” (element <band>, atrybut „type”).").arg(type));
         TemplateBand band = readBand(kind, 0);
         switch (kind) {
-        case BandKind::ReportTitle: tpl.reportTitle.append(band); break;
-        case BandKind::PageHeader: tpl.pageHeader.append(band); break;
-        case BandKind::PageFooter: tpl.pageFooter.append(band); break;
-        case BandKind::ColumnHeader: tpl.columnHeader.append(band); break;
-        case BandKind::ColumnFooter: tpl.columnFooter.append(band); break;
-        case BandKind::Summary: tpl.summary.append(band); break;
-        default: tpl.masters.append(band); break;
+        case BandKind::ReportTitle:
+            tpl.reportTitle.append(band);
+            break;
+        case BandKind::PageHeader:
+            tpl.pageHeader.append(band);
+            break;
+        case BandKind::PageFooter:
+            tpl.pageFooter.append(band);
+            break;
+        case BandKind::ColumnHeader:
+            tpl.columnHeader.append(band);
+            break;
+        case BandKind::ColumnFooter:
+            tpl.columnFooter.append(band);
+            break;
+        case BandKind::Summary:
+            tpl.summary.append(band);
+            break;
+        default:
+            tpl.masters.append(band);
+            break;
         }
     }
 
@@ -433,10 +478,11 @@ private:
             int &depth;
             ~Leave() { --depth; }
         } leave{m_depth};
-        allowAttributes({QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("height"), QStringLiteral("stretch"),
-                         QStringLiteral("page-break-after"), QStringLiteral("keep-together"), QStringLiteral("repeat"),
-                         QStringLiteral("visible-if"), QStringLiteral("dataset"), QStringLiteral("print-if-empty"),
-                         QStringLiteral("first-page")});
+        allowAttributes({QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("height"),
+                         QStringLiteral("stretch"), QStringLiteral("page-break-after"),
+                         QStringLiteral("keep-together"), QStringLiteral("repeat"),
+                         QStringLiteral("visible-if"), QStringLiteral("dataset"),
+                         QStringLiteral("print-if-empty"), QStringLiteral("first-page")});
         TemplateBand b;
         b.kind = kind;
         b.sourceLine = int(m_xml.lineNumber());
@@ -457,7 +503,9 @@ private:
             fail(QStringLiteral("atrybut „dataset” ma sens tylko w paśmie danych (type=\"data\")."));
         }
         if (b.name.isEmpty())
-            b.name = QStringLiteral("%1%2").arg(m_xml.attributes().value(QLatin1String("type")).toString()).arg(++m_bandCount);
+            b.name = QStringLiteral("%1%2")
+                         .arg(m_xml.attributes().value(QLatin1String("type")).toString())
+                         .arg(++m_bandCount);
         while (nextChild()) {
             const QString el = element();
             if (el == QLatin1String("band")) {
@@ -475,15 +523,17 @@ private:
                     topKind(type, &known);
                     if (known || type == QLatin1String("header") || type == QLatin1String("footer")
                         || type == QLatin1String("groupHeader") || type == QLatin1String("groupFooter"))
-                        fail(QStringLiteral("pasmo rodzaju „%1” nie może stać wewnątrz pasma „%2”.").arg(type, b.name));
-                    fail(QStringLiteral("nieznany rodzaj pasma „%1” (element <band>, atrybut „type”).").arg(type));
+                        fail(QStringLiteral("pasmo rodzaju „%1” nie może stać wewnątrz pasma „%2”.")
+                                 .arg(type, b.name));
+                    fail(QStringLiteral("nieznany rodzaj pasma „%1” (element <band>, atrybut „type”).")
+                             .arg(type));
                 }
             } else if (el == QLatin1String("group")) {
                 if (!b.isData())
                     fail(QStringLiteral("element <group> może stać tylko w paśmie danych."));
                 b.groups.append(readGroup(level));
-            } else if (el == QLatin1String("text") || el == QLatin1String("line") || el == QLatin1String("rect")
-                       || el == QLatin1String("image")) {
+            } else if (el == QLatin1String("text") || el == QLatin1String("line")
+                       || el == QLatin1String("rect") || el == QLatin1String("image")) {
                 b.items.append(readItem());
             } else {
                 fail(QStringLiteral("nieznany element <%1> w <band>.").arg(el));
@@ -491,7 +541,8 @@ private:
         }
         // Data bands' headers and footers take part in nothing else.
         if (b.headers.size() > 1 || b.footers.size() > 1)
-            fail(QStringLiteral("pasmo „%1” ma więcej niż jeden nagłówek lub stopkę.").arg(b.name), b.sourceLine);
+            fail(QStringLiteral("pasmo „%1” ma więcej niż jeden nagłówek lub stopkę.").arg(b.name),
+                 b.sourceLine);
         return b;
     }
 
@@ -514,7 +565,8 @@ private:
             else if (type == QLatin1String("groupFooter") && g.footer.isEmpty())
                 g.footer.append(readBand(BandKind::GroupFooter, level));
             else
-                fail(QStringLiteral("w <group> mogą stać tylko jedno pasmo „groupHeader” i jedno „groupFooter”, jest „%1”.")
+                fail(QStringLiteral("w <group> mogą stać tylko jedno pasmo „groupHeader” i jedno "
+                                    "„groupFooter”, jest „%1”.")
                          .arg(type));
         }
         return g;
@@ -525,14 +577,17 @@ private:
         const QString el = element();
         TemplateItem it;
         it.sourceLine = int(m_xml.lineNumber());
-        QStringList common = {QStringLiteral("name"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
-                              QStringLiteral("height")};
+        QStringList common = {QStringLiteral("name"), QStringLiteral("x"), QStringLiteral("y"),
+                              QStringLiteral("width"), QStringLiteral("height")};
         if (el == QLatin1String("line")) {
             it.kind = TemplateItem::Line;
-            allowAttributes(common + QStringList{QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
-                                                 QStringLiteral("y2"), QStringLiteral("line-width"), QStringLiteral("color")});
+            allowAttributes(common
+                            + QStringList{QStringLiteral("x1"), QStringLiteral("y1"), QStringLiteral("x2"),
+                                          QStringLiteral("y2"), QStringLiteral("line-width"),
+                                          QStringLiteral("color")});
             const qreal x1 = number("x1", number("x", 0, 0), 0), y1 = number("y1", number("y", 0, 0), 0);
-            const qreal x2 = number("x2", x1 + number("width", 0, 0), 0), y2 = number("y2", y1 + number("height", 0, 0), 0);
+            const qreal x2 = number("x2", x1 + number("width", 0, 0), 0),
+                        y2 = number("y2", y1 + number("height", 0, 0), 0);
             it.rect = QRectF(QPointF(x1, y1), QPointF(x2, y2));
             it.lineWidthMm = number("line-width", 0.2, 0, kMaxLineWidthMm);
             const QColor c = color("color", Qt::black);
@@ -541,11 +596,14 @@ private:
             skipEmpty();
             return it;
         }
-        it.rect = QRectF(number("x", 0, 0), number("y", 0, 0), number("width", 10, 0), number("height", 5, 0));
+        it.rect = QRectF(number("x", 0, 0), number("y", 0, 0), number("width", 10, 0),
+                         number("height", 5, 0));
         it.name = attr("name");
         if (el == QLatin1String("rect")) {
             it.kind = TemplateItem::Rect;
-            allowAttributes(common + QStringList{QStringLiteral("line-width"), QStringLiteral("color"), QStringLiteral("fill")});
+            allowAttributes(
+                common
+                + QStringList{QStringLiteral("line-width"), QStringLiteral("color"), QStringLiteral("fill")});
             it.lineWidthMm = number("line-width", 0.2, 0, kMaxLineWidthMm);
             it.lineColor = color("color", Qt::black);
             it.fill = color("fill", QColor());
@@ -554,7 +612,9 @@ private:
         }
         if (el == QLatin1String("image")) {
             it.kind = TemplateItem::Image;
-            allowAttributes(common + QStringList{QStringLiteral("file"), QStringLiteral("variable"), QStringLiteral("keep-aspect")});
+            allowAttributes(common
+                            + QStringList{QStringLiteral("file"), QStringLiteral("variable"),
+                                          QStringLiteral("keep-aspect")});
             it.imageFile = attr("file");
             it.imageVariable = attr("variable").trimmed();
             it.keepAspect = boolean("keep-aspect", true);
@@ -562,24 +622,31 @@ private:
             checkXmlError();
             endElement();
             if (!data.isEmpty()) {
-                auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+                auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(),
+                                                              QByteArray::AbortOnBase64DecodingErrors);
                 if (!decoded)
-                    fail(QStringLiteral("element <image>: obraz w treści elementu nie jest poprawnym zapisem base64."), it.sourceLine);
+                    fail(QStringLiteral(
+                             "element <image>: obraz w treści elementu nie jest poprawnym zapisem base64."),
+                         it.sourceLine);
                 it.imageData = *decoded;
             }
             if (it.imageVariable.isEmpty() && it.imageFile.isEmpty() && it.imageData.isEmpty())
-                fail(QStringLiteral("element <image> nie wskazuje obrazu (atrybut „file”, „variable” albo dane base64)."),
-                     it.sourceLine);
+                fail(
+                    QStringLiteral(
+                        "element <image> nie wskazuje obrazu (atrybut „file”, „variable” albo dane base64)."),
+                    it.sourceLine);
             return it;
         }
         it.kind = TemplateItem::Text;
-        allowAttributes(common + QStringList{QStringLiteral("font-family"), QStringLiteral("font-size"), QStringLiteral("bold"),
-                                             QStringLiteral("italic"), QStringLiteral("underline"), QStringLiteral("color"),
-                                             QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("wrap"),
-                                             QStringLiteral("frame"), QStringLiteral("frame-width"),
-                                             QStringLiteral("frame-color"), QStringLiteral("fill"), QStringLiteral("format"),
-                                             QStringLiteral("decimals"), QStringLiteral("pattern"), QStringLiteral("stretch"),
-                                             QStringLiteral("visible-if")});
+        allowAttributes(
+            common
+            + QStringList{QStringLiteral("font-family"), QStringLiteral("font-size"), QStringLiteral("bold"),
+                          QStringLiteral("italic"), QStringLiteral("underline"), QStringLiteral("color"),
+                          QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("wrap"),
+                          QStringLiteral("frame"), QStringLiteral("frame-width"),
+                          QStringLiteral("frame-color"), QStringLiteral("fill"), QStringLiteral("format"),
+                          QStringLiteral("decimals"), QStringLiteral("pattern"), QStringLiteral("stretch"),
+                          QStringLiteral("visible-if")});
         it.style = m_defaultStyle;
         readFont(it.style);
         Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignTop;
@@ -603,7 +670,8 @@ private:
         it.style.alignment = h | v;
         it.style.wordWrap = boolean("wrap", false);
         if (has("frame")) {
-            const QStringList sides = attr("frame").toLower().split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+            const QStringList sides = attr("frame").toLower().split(
+                QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
             for (const QString &s : sides) {
                 if (s == QLatin1String("all"))
                     it.frame.left = it.frame.top = it.frame.right = it.frame.bottom = true;
@@ -625,9 +693,12 @@ private:
         it.fill = color("fill", QColor());
         if (has("format")) {
             static const QHash<QString, ValueFormat::Kind> kinds = {
-                {QStringLiteral("general"), ValueFormat::General}, {QStringLiteral("number"), ValueFormat::Number},
-                {QStringLiteral("money"), ValueFormat::Money}, {QStringLiteral("date"), ValueFormat::Date},
-                {QStringLiteral("time"), ValueFormat::Time}, {QStringLiteral("datetime"), ValueFormat::DateTime},
+                {QStringLiteral("general"), ValueFormat::General},
+                {QStringLiteral("number"), ValueFormat::Number},
+                {QStringLiteral("money"), ValueFormat::Money},
+                {QStringLiteral("date"), ValueFormat::Date},
+                {QStringLiteral("time"), ValueFormat::Time},
+                {QStringLiteral("datetime"), ValueFormat::DateTime},
                 {QStringLiteral("custom"), ValueFormat::Custom}};
             if (!kinds.contains(attr("format")))
                 badValue("format", attr("format"));
@@ -703,8 +774,9 @@ std::shared_ptr<const ReportTemplate> loadTemplateFile(const QString &path, QStr
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = f.exists() ? QStringLiteral("Nie można odczytać szablonu „%1”: %2").arg(path, f.errorString())
-                                : QStringLiteral("Szablon „%1” nie istnieje.").arg(path);
+            *error = f.exists()
+                ? QStringLiteral("Nie można odczytać szablonu „%1”: %2").arg(path, f.errorString())
+                : QStringLiteral("Szablon „%1” nie istnieje.").arg(path);
         return nullptr;
     }
     QString err;

@@ -22,7 +22,11 @@ QString colorName(const QColor &c)
 class Writer
 {
 public:
-    explicit Writer(QByteArray *out) : m_w(out) { m_w.setAutoFormatting(true); m_w.setAutoFormattingIndent(2); }
+    explicit Writer(QByteArray *out) : m_w(out)
+    {
+        m_w.setAutoFormatting(true);
+        m_w.setAutoFormattingIndent(2);
+    }
 
     void write(const ReportTemplate &t)
     {
@@ -38,20 +42,32 @@ public:
         m_w.writeEmptyElement(QStringLiteral("page"));
         m_w.writeAttribute(QStringLiteral("width"), num(t.pageSizeMm.width()));
         m_w.writeAttribute(QStringLiteral("height"), num(t.pageSizeMm.height()));
-        m_w.writeAttribute(QStringLiteral("margins"), QStringLiteral("%1 %2 %3 %4")
-                                                          .arg(num(t.marginsMm.left()), num(t.marginsMm.top()),
-                                                               num(t.marginsMm.right()), num(t.marginsMm.bottom())));
+        m_w.writeAttribute(QStringLiteral("margins"),
+                           QStringLiteral("%1 %2 %3 %4")
+                               .arg(num(t.marginsMm.left()), num(t.marginsMm.top()), num(t.marginsMm.right()),
+                                    num(t.marginsMm.bottom())));
 
         if (t.previewButtons != ReportTemplate::defaultPreviewButtons()) {
             m_w.writeEmptyElement(QStringLiteral("preview"));
-            static const struct { const char *name; quint32 flag; bool on; } flags[] = {
-                {"print", pbPrint, true}, {"load", pbLoad, true}, {"save", pbSave, true}, {"export", pbExport, true},
-                {"zoom", pbZoom, true}, {"find", pbFind, true}, {"quickexport", pbQuickExport, true},
-                {"noclose", pbNoClose, false}, {"noemail", pbNoEmail, false}};
+            static const struct
+            {
+                const char *name;
+                quint32 flag;
+                bool on;
+            } flags[] = {{"print", pbPrint, true},
+                         {"load", pbLoad, true},
+                         {"save", pbSave, true},
+                         {"export", pbExport, true},
+                         {"zoom", pbZoom, true},
+                         {"find", pbFind, true},
+                         {"quickexport", pbQuickExport, true},
+                         {"noclose", pbNoClose, false},
+                         {"noemail", pbNoEmail, false}};
             for (const auto &f : flags) {
                 const bool set = (t.previewButtons & f.flag) != 0;
                 if (set != f.on)
-                    m_w.writeAttribute(QLatin1String(f.name), set ? QStringLiteral("true") : QStringLiteral("false"));
+                    m_w.writeAttribute(QLatin1String(f.name),
+                                       set ? QStringLiteral("true") : QStringLiteral("false"));
             }
         }
 
@@ -173,7 +189,8 @@ private:
             writeRect(it.rect);
             if (it.lineWidthMm != 0.2)
                 m_w.writeAttribute(QStringLiteral("line-width"), num(it.lineWidthMm));
-            m_w.writeAttribute(QStringLiteral("color"), it.lineColor.isValid() ? colorName(it.lineColor) : QStringLiteral("none"));
+            m_w.writeAttribute(QStringLiteral("color"),
+                               it.lineColor.isValid() ? colorName(it.lineColor) : QStringLiteral("none"));
             if (it.fill.isValid())
                 m_w.writeAttribute(QStringLiteral("fill"), colorName(it.fill));
             return;

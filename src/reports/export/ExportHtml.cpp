@@ -20,7 +20,11 @@ QString css(const QColor &c)
 {
     if (c.alpha() == 255)
         return c.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(c.alphaF(), 0, 'f', 3);
 }
 
 QString box(const QRectF &r)
@@ -50,9 +54,10 @@ QString textItem(const PreparedItem &it)
 {
     const PreparedTextStyle &st = it.style;
     QString style = box(it.rect) + frameCss(it.frame);
-    style += QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;")
-                 .arg(QString(st.fontFamily).remove(QLatin1Char('\'')).remove(QLatin1Char('"')).toHtmlEscaped())
-                 .arg(st.fontSizePt, 0, 'f', 1);
+    style +=
+        QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;")
+            .arg(QString(st.fontFamily).remove(QLatin1Char('\'')).remove(QLatin1Char('"')).toHtmlEscaped())
+            .arg(st.fontSizePt, 0, 'f', 1);
     if (st.bold)
         style += QStringLiteral("font-weight:bold;");
     if (st.italic)
@@ -85,8 +90,9 @@ QString lineItem(const PreparedItem &it)
 {
     const QRectF r = it.rect.normalized();
     const qreal w = qMax(r.width(), it.lineWidthMm), h = qMax(r.height(), it.lineWidthMm);
-    return QStringLiteral("<svg class=\"g\" style=\"left:%1;top:%2;width:%3;height:%4\" viewBox=\"0 0 %5 %6\">"
-                          "<line x1=\"%7\" y1=\"%8\" x2=\"%9\" y2=\"%10\" stroke=\"%11\" stroke-width=\"%12\"/></svg>\n")
+    return QStringLiteral(
+               "<svg class=\"g\" style=\"left:%1;top:%2;width:%3;height:%4\" viewBox=\"0 0 %5 %6\">"
+               "<line x1=\"%7\" y1=\"%8\" x2=\"%9\" y2=\"%10\" stroke=\"%11\" stroke-width=\"%12\"/></svg>\n")
         .arg(mm(r.x()), mm(r.y()), mm(w), mm(h))
         .arg(w, 0, 'f', 2)
         .arg(h, 0, 'f', 2)
@@ -113,12 +119,14 @@ QString imageItem(const PreparedItem &it)
 bool writeHtml(const PreparedReport &report, QIODevice &out, QString *error)
 {
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n")
+    html += QStringLiteral(
+                "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n")
                 .arg(report.title.toHtmlEscaped());
     html += QStringLiteral(
         "<style>\n"
         "body{background:#888;margin:0;padding:8mm 0}\n"
-        ".p{position:relative;background:#fff;margin:0 auto 8mm auto;overflow:hidden;box-shadow:0 0 3mm #444}\n"
+        ".p{position:relative;background:#fff;margin:0 auto 8mm auto;overflow:hidden;box-shadow:0 0 3mm "
+        "#444}\n"
         ".t{position:absolute;box-sizing:border-box;padding:0.3mm 0.5mm;overflow:hidden;line-height:1.17}\n"
         ".g{position:absolute;overflow:visible}\n"
         ".r{position:absolute;box-sizing:border-box}\n"
@@ -141,7 +149,8 @@ bool writeHtml(const PreparedReport &report, QIODevice &out, QString *error)
                 case PreparedItem::Rect:
                     html += QStringLiteral("<div class=\"r\" style=\"%1%2%3\"></div>\n")
                                 .arg(box(it.rect), frameCss(it.frame),
-                                     it.fill.isValid() ? QStringLiteral("background:%1;").arg(css(it.fill)) : QString());
+                                     it.fill.isValid() ? QStringLiteral("background:%1;").arg(css(it.fill))
+                                                       : QString());
                     break;
                 case PreparedItem::Image:
                     if (!it.image.isNull())

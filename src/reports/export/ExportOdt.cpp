@@ -19,7 +19,8 @@ namespace {
 
 bool isTableBand(const PreparedBand &b)
 {
-    return b.kind == BandKind::MasterData || b.kind == BandKind::DetailData || b.kind == BandKind::ColumnHeader;
+    return b.kind == BandKind::MasterData || b.kind == BandKind::DetailData
+        || b.kind == BandKind::ColumnHeader;
 }
 
 QTextCharFormat charFormat(const PreparedTextStyle &st)
@@ -38,7 +39,7 @@ QTextCharFormat charFormat(const PreparedTextStyle &st)
 class OdtBuilder
 {
 public:
-    explicit OdtBuilder(QTextDocument &doc) : m_doc(doc), m_cursor(&doc) {}
+    explicit OdtBuilder(QTextDocument &doc) : m_doc(doc), m_cursor(&doc) { }
 
     void page(const PreparedPage &page, bool first)
     {
@@ -84,7 +85,8 @@ private:
     {
         QList<const PreparedItem *> items;
         for (const PreparedItem &it : band.items)
-            if ((it.kind == PreparedItem::Text && !it.text.trimmed().isEmpty()) || (it.kind == PreparedItem::Image && !it.image.isNull()))
+            if ((it.kind == PreparedItem::Text && !it.text.trimmed().isEmpty())
+                || (it.kind == PreparedItem::Image && !it.image.isNull()))
                 items.append(&it);
         std::stable_sort(items.begin(), items.end(), [](const PreparedItem *a, const PreparedItem *b) {
             if (qAbs(a->rect.y() - b->rect.y()) > 1.0)

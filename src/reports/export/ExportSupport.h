@@ -23,7 +23,8 @@ QString openFailure(const QString &path, const QString &deviceError);
 
 // Writes a file through QSaveFile: write() fills the device; on any failure nothing is left
 // under the target name and *error says why.
-bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, QString *)> &write, QString *error);
+bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                     QString *error);
 
 // One row of a table export: the texts (and typed values) of a band's text items, left to right.
 struct TableCell

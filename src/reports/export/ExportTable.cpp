@@ -56,8 +56,8 @@ namespace {
 
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
-        && !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"'))
+        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString q = text;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -162,10 +162,12 @@ bool writeXlsx(const PreparedReport &report, const QString &path, QString *error
                 worksheet_write_number(ws, rr, cc, v.value<Money>().toDouble(), moneyFormat);
             } else if (!header && isDateValue(v) && v.toDateTime().isValid()) {
                 lxw_datetime d = toLxw(v);
-                const bool withTime = v.typeId() == QMetaType::QDateTime && v.toDateTime().time() != QTime(0, 0);
+                const bool withTime = v.typeId() == QMetaType::QDateTime
+                    && v.toDateTime().time() != QTime(0, 0);
                 worksheet_write_datetime(ws, rr, cc, &d, withTime ? dateTimeFormat : dateFormat);
-            } else if (!header && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
-                                   || v.typeId() == QMetaType::Short || v.typeId() == QMetaType::UInt)) {
+            } else if (!header
+                       && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                           || v.typeId() == QMetaType::Short || v.typeId() == QMetaType::UInt)) {
                 worksheet_write_number(ws, rr, cc, v.toDouble(), nullptr);
             } else if (!header && v.typeId() == QMetaType::Double) {
                 worksheet_write_number(ws, rr, cc, v.toDouble(), moneyFormat);
@@ -187,7 +189,8 @@ bool writeXlsx(const PreparedReport &report, const QString &path, QString *error
             *error = saveError(path, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
-    QFile::setPermissions(tmp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(tmp.fileName(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         if (error)
             *error = saveError(path, QStringLiteral("nie można zastąpić pliku."));

@@ -13,7 +13,7 @@ namespace report::exportdetail {
 namespace {
 
 constexpr qreal kCharWidthMm = 1.8;
-constexpr qreal kRowHeightMm = 4.23;   // six lines to the inch
+constexpr qreal kRowHeightMm = 4.23; // six lines to the inch
 constexpr qreal kSameRowMm = 1.2;
 
 struct Piece
@@ -60,7 +60,9 @@ QString pageText(const PreparedPage &page)
             const int width = qMax(1, int(it.rect.width() / kCharWidthMm));
             const qreal lineMm = it.style.fontSizePt * 25.4 / 72.0 * 1.17;
             QStringList lines;
-            for (const QString &para : QString(it.text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n')))
+            for (const QString &para : QString(it.text)
+                                           .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                           .split(QLatin1Char('\n')))
                 lines += it.style.wordWrap ? wrapChars(para, width) : QStringList{para};
             const Qt::Alignment h = it.style.alignment & Qt::AlignHorizontal_Mask;
             const int left = qMax(0, qRound(it.rect.x() / kCharWidthMm));
@@ -102,7 +104,8 @@ QString pageText(const PreparedPage &page)
             ++last;
         }
         QList<Piece> cells = it.value();
-        std::stable_sort(cells.begin(), cells.end(), [](const Piece &a, const Piece &b) { return a.column < b.column; });
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const Piece &a, const Piece &b) { return a.column < b.column; });
         QString line;
         for (const Piece &c : cells) {
             int col = c.column;

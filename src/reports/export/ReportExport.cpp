@@ -39,7 +39,8 @@ QString openFailure(const QString &path, const QString &deviceError)
     return deviceError;
 }
 
-bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, QString *)> &write, QString *error)
+bool writeAtomically(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                     QString *error)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -72,8 +73,8 @@ bool writePdf(const PreparedReport &report, QIODevice &out, QString *error)
         const QSizeF s = page.sizeMm;
         const bool landscape = s.width() > s.height();
         const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
-        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                           QPageLayout::Millimeter);
+        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     };
     writer.setPageLayout(layoutFor(report.pages.first()));
     QPainter painter;
@@ -93,7 +94,8 @@ bool writePdf(const PreparedReport &report, QIODevice &out, QString *error)
                 return false;
             }
         }
-        renderPage(painter, page, QRectF(0, 0, page.sizeMm.width() * dotsPerMm, page.sizeMm.height() * dotsPerMm));
+        renderPage(painter, page,
+                   QRectF(0, 0, page.sizeMm.width() * dotsPerMm, page.sizeMm.height() * dotsPerMm));
     }
     return painter.end();
 }
@@ -105,14 +107,22 @@ using namespace exportdetail;
 const QList<ExportFormatInfo> &exportFormats()
 {
     static const QList<ExportFormatInfo> formats = {
-        {ExportFormat::Pdf, QStringLiteral("pdf"), QStringLiteral("PDF"), QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf")},
-        {ExportFormat::Png, QStringLiteral("png"), QStringLiteral("PNG"), QStringLiteral("Obraz PNG (*.png)"), QStringLiteral("png")},
-        {ExportFormat::Jpeg, QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("Obraz JPEG (*.jpg *.jpeg)"), QStringLiteral("jpg")},
-        {ExportFormat::Html, QStringLiteral("html"), QStringLiteral("HTML"), QStringLiteral("Strona HTML (*.html *.htm)"), QStringLiteral("html")},
-        {ExportFormat::Text, QStringLiteral("txt"), QStringLiteral("Prosty tekst"), QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("txt")},
-        {ExportFormat::Csv, QStringLiteral("csv"), QStringLiteral("CSV"), QStringLiteral("Plik CSV (*.csv)"), QStringLiteral("csv")},
-        {ExportFormat::Xlsx, QStringLiteral("xlsx"), QStringLiteral("XLSX"), QStringLiteral("Arkusz Excel (*.xlsx)"), QStringLiteral("xlsx")},
-        {ExportFormat::Odt, QStringLiteral("odt"), QStringLiteral("ODT"), QStringLiteral("Dokument OpenDocument (*.odt)"), QStringLiteral("odt")},
+        {ExportFormat::Pdf, QStringLiteral("pdf"), QStringLiteral("PDF"),
+         QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf")},
+        {ExportFormat::Png, QStringLiteral("png"), QStringLiteral("PNG"), QStringLiteral("Obraz PNG (*.png)"),
+         QStringLiteral("png")},
+        {ExportFormat::Jpeg, QStringLiteral("jpg"), QStringLiteral("JPG"),
+         QStringLiteral("Obraz JPEG (*.jpg *.jpeg)"), QStringLiteral("jpg")},
+        {ExportFormat::Html, QStringLiteral("html"), QStringLiteral("HTML"),
+         QStringLiteral("Strona HTML (*.html *.htm)"), QStringLiteral("html")},
+        {ExportFormat::Text, QStringLiteral("txt"), QStringLiteral("Prosty tekst"),
+         QStringLiteral("Plik tekstowy (*.txt)"), QStringLiteral("txt")},
+        {ExportFormat::Csv, QStringLiteral("csv"), QStringLiteral("CSV"), QStringLiteral("Plik CSV (*.csv)"),
+         QStringLiteral("csv")},
+        {ExportFormat::Xlsx, QStringLiteral("xlsx"), QStringLiteral("XLSX"),
+         QStringLiteral("Arkusz Excel (*.xlsx)"), QStringLiteral("xlsx")},
+        {ExportFormat::Odt, QStringLiteral("odt"), QStringLiteral("ODT"),
+         QStringLiteral("Dokument OpenDocument (*.odt)"), QStringLiteral("odt")},
     };
     return formats;
 }
@@ -120,7 +130,8 @@ const QList<ExportFormatInfo> &exportFormats()
 const ExportFormatInfo *exportFormatById(const QString &id)
 {
     for (const ExportFormatInfo &f : exportFormats())
-        if (f.id.compare(id.trimmed(), Qt::CaseInsensitive) == 0 || f.suffix.compare(id.trimmed(), Qt::CaseInsensitive) == 0)
+        if (f.id.compare(id.trimmed(), Qt::CaseInsensitive) == 0
+            || f.suffix.compare(id.trimmed(), Qt::CaseInsensitive) == 0)
             return &f;
     if (id.trimmed().compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0)
         return exportFormatById(QStringLiteral("jpg"));
@@ -148,8 +159,11 @@ bool writeImages(const PreparedReport &report, ExportFormat format, const QStrin
     std::vector<std::unique_ptr<QSaveFile>> files;
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         const QString name = report.pages.size() == 1
-                                 ? (fi.suffix().isEmpty() ? base + QLatin1Char('.') + suffix : path)
-                                 : QStringLiteral("%1-%2.%3").arg(base).arg(i + 1).arg(fi.suffix().isEmpty() ? suffix : fi.suffix());
+            ? (fi.suffix().isEmpty() ? base + QLatin1Char('.') + suffix : path)
+            : QStringLiteral("%1-%2.%3")
+                  .arg(base)
+                  .arg(i + 1)
+                  .arg(fi.suffix().isEmpty() ? suffix : fi.suffix());
         auto file = std::make_unique<QSaveFile>(name);
         if (!file->open(QIODevice::WriteOnly)) {
             if (error)
@@ -188,14 +202,17 @@ bool exportReport(const PreparedReport &report, ExportFormat format, const QStri
     const QDir folder = QFileInfo(path).absoluteDir();
     if (!folder.exists()) {
         if (error)
-            *error = saveError(path, QStringLiteral("folder „%1” nie istnieje.").arg(QDir::toNativeSeparators(folder.absolutePath())));
+            *error = saveError(path,
+                               QStringLiteral("folder „%1” nie istnieje.")
+                                   .arg(QDir::toNativeSeparators(folder.absolutePath())));
         return false;
     }
-    const bool painted = format == ExportFormat::Pdf || format == ExportFormat::Png || format == ExportFormat::Jpeg
-                         || format == ExportFormat::Odt;
+    const bool painted = format == ExportFormat::Pdf || format == ExportFormat::Png
+        || format == ExportFormat::Jpeg || format == ExportFormat::Odt;
     if (painted && !qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         if (error)
-            *error = saveError(path, QStringLiteral("ten format wymaga programu z obsługą grafiki (QGuiApplication)."));
+            *error = saveError(
+                path, QStringLiteral("ten format wymaga programu z obsługą grafiki (QGuiApplication)."));
         return false;
     }
     switch (format) {
@@ -205,15 +222,20 @@ bool exportReport(const PreparedReport &report, ExportFormat format, const QStri
     case ExportFormat::Xlsx:
         return writeXlsx(report, path, error);
     case ExportFormat::Pdf:
-        return writeAtomically(path, [&](QIODevice &out, QString *why) { return writePdf(report, out, why); }, error);
+        return writeAtomically(
+            path, [&](QIODevice &out, QString *why) { return writePdf(report, out, why); }, error);
     case ExportFormat::Html:
-        return writeAtomically(path, [&](QIODevice &out, QString *why) { return writeHtml(report, out, why); }, error);
+        return writeAtomically(
+            path, [&](QIODevice &out, QString *why) { return writeHtml(report, out, why); }, error);
     case ExportFormat::Text:
-        return writeAtomically(path, [&](QIODevice &out, QString *why) { return writeText(report, out, why); }, error);
+        return writeAtomically(
+            path, [&](QIODevice &out, QString *why) { return writeText(report, out, why); }, error);
     case ExportFormat::Csv:
-        return writeAtomically(path, [&](QIODevice &out, QString *why) { return writeCsv(report, out, why); }, error);
+        return writeAtomically(
+            path, [&](QIODevice &out, QString *why) { return writeCsv(report, out, why); }, error);
     case ExportFormat::Odt:
-        return writeAtomically(path, [&](QIODevice &out, QString *why) { return writeOdt(report, out, why); }, error);
+        return writeAtomically(
+            path, [&](QIODevice &out, QString *why) { return writeOdt(report, out, why); }, error);
     }
     return false;
 }
@@ -228,7 +250,8 @@ bool loadPreparedReport(const QString &path, PreparedReport *report, QString *er
 {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("Nie można otworzyć pliku „%1”: %2").arg(QDir::toNativeSeparators(path), reason);
+            *error = QStringLiteral("Nie można otworzyć pliku „%1”: %2")
+                         .arg(QDir::toNativeSeparators(path), reason);
         return false;
     };
     const QFileInfo info(path);

@@ -9,15 +9,24 @@ namespace report {
 
 // The formats a prepared report can honestly be written to. Images write one file per page:
 // "<base>.png" for a single page, "<base>-1.png", "<base>-2.png" ... otherwise.
-enum class ExportFormat { Pdf, Png, Jpeg, Html, Text, Csv, Xlsx, Odt };
+enum class ExportFormat {
+    Pdf,
+    Png,
+    Jpeg,
+    Html,
+    Text,
+    Csv,
+    Xlsx,
+    Odt
+};
 
 struct ExportFormatInfo
 {
     ExportFormat format;
-    QString id;                // "pdf", "png", "jpg", "html", "txt", "csv", "xlsx", "odt" (command line)
-    QString caption;           // menu text: "PDF", "PNG", "JPG", "HTML", "Prosty tekst", "CSV", "XLSX", "ODT"
-    QString fileFilter;        // "Dokument PDF (*.pdf)"
-    QString suffix;            // "pdf"
+    QString id; // "pdf", "png", "jpg", "html", "txt", "csv", "xlsx", "odt" (command line)
+    QString caption; // menu text: "PDF", "PNG", "JPG", "HTML", "Prosty tekst", "CSV", "XLSX", "ODT"
+    QString fileFilter; // "Dokument PDF (*.pdf)"
+    QString suffix; // "pdf"
 };
 
 const QList<ExportFormatInfo> &exportFormats();

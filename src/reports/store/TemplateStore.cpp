@@ -30,8 +30,8 @@ QString fileNameOf(const QString &name)
 bool isPlainComponent(const QString &text)
 {
     return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..")
-           && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'))
-           && !text.contains(QChar(0)) && !QDir::isAbsolutePath(text);
+        && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')) && !text.contains(QChar(0))
+        && !QDir::isAbsolutePath(text);
 }
 
 QString invalidNameMessage(const QString &name)
@@ -50,8 +50,7 @@ QString invalidKindMessage(const QString &kind)
 
 TemplateStore::TemplateStore(const QString &reportsFolder)
     : m_folder(withSlash(reportsFolder.isEmpty() ? AppPaths().ReportsPath() : reportsFolder))
-{
-}
+{ }
 
 QString TemplateStore::kindFolder(const QString &kind) const
 {
@@ -95,13 +94,13 @@ QStringList TemplateStore::templates(const QString &kind) const
 bool TemplateStore::isBuiltIn(const QString &kind, const QString &name) const
 {
     return isPlainComponent(kind) && isPlainComponent(name)
-           && QFileInfo(ResourceRoot + kind + QLatin1Char('/') + fileNameOf(name)).isFile();
+        && QFileInfo(ResourceRoot + kind + QLatin1Char('/') + fileNameOf(name)).isFile();
 }
 
 bool TemplateStore::hasFile(const QString &kind, const QString &name) const
 {
     return !m_folder.isEmpty() && isPlainComponent(kind) && isPlainComponent(name)
-           && QFileInfo(kindFolder(kind) + fileNameOf(name)).isFile();
+        && QFileInfo(kindFolder(kind) + fileNameOf(name)).isFile();
 }
 
 QString TemplateStore::location(const QString &kind, const QString &name) const
@@ -153,8 +152,8 @@ std::shared_ptr<const ReportTemplate> TemplateStore::load(const QString &kind, c
     QString parseError;
     std::shared_ptr<const ReportTemplate> tpl = parseTemplate(xml, &parseError);
     if (!tpl && error) {
-        *error = QStringLiteral("Szablon wydruku \"%1\" (%2) jest nieprawidłowy: %3")
-                     .arg(name, kind, parseError);
+        *error =
+            QStringLiteral("Szablon wydruku \"%1\" (%2) jest nieprawidłowy: %3").arg(name, kind, parseError);
     }
     return tpl;
 }
@@ -168,8 +167,8 @@ bool TemplateStore::isAcceptableNewName(const QString &name, QString *error)
     };
     if (name.trimmed().isEmpty())
         return fail(QStringLiteral("Podaj nazwę szablonu wydruku."));
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))
-        || QDir::isAbsolutePath(name)) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1String("..")) || QDir::isAbsolutePath(name)) {
         return fail(QStringLiteral("Nazwa szablonu wydruku \"%1\" nie może zawierać znaków \"/\", \"\\\" ani "
                                    "\"..\".")
                         .arg(name));
@@ -192,7 +191,8 @@ bool TemplateStore::isAcceptableNewName(const QString &name, QString *error)
     return true;
 }
 
-bool TemplateStore::save(const QString &kind, const QString &name, const QByteArray &xml, QString *error) const
+bool TemplateStore::save(const QString &kind, const QString &name, const QByteArray &xml,
+                         QString *error) const
 {
     auto fail = [error](const QString &message) {
         if (error)
@@ -204,8 +204,9 @@ bool TemplateStore::save(const QString &kind, const QString &name, const QByteAr
     if (!isAcceptableNewName(name, error))
         return false;
     if (m_folder.isEmpty())
-        return fail(QStringLiteral("Nie ustalono folderu raportów; nie można zapisać szablonu wydruku \"%1\".")
-                        .arg(name));
+        return fail(
+            QStringLiteral("Nie ustalono folderu raportów; nie można zapisać szablonu wydruku \"%1\".")
+                .arg(name));
     QString parseError;
     if (!parseTemplate(xml, &parseError)) {
         return fail(QStringLiteral("Szablon wydruku \"%1\" nie został zapisany, bo jest nieprawidłowy: %2")

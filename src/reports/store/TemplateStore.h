@@ -14,20 +14,20 @@ class ReportTemplate;
 namespace kinds {
 inline const QString RozliczenieRodzicow = QStringLiteral("Raport rozliczenie finansowe rodziców");
 inline const QString RozliczenieDzieci = QStringLiteral("Raport rozliczenie finansowe dzieci");
-inline const QString RozliczenieDzieciKategoriami =
-    QStringLiteral("Raport rozliczenie finansowe dzieci kategoriami");
+inline const QString RozliczenieDzieciKategoriami = QStringLiteral(
+    "Raport rozliczenie finansowe dzieci kategoriami");
 inline const QString KartaRodzica = QStringLiteral("Karta rodzica");
 inline const QString KartotekaDzieci = QStringLiteral("Kartoteka dzieci");
 inline const QString DziennikKartaObecnosci = QStringLiteral("Dziennik - karta obecności");
 inline const QString DziennikRamowyRozkladDnia = QStringLiteral("Dziennik - ramowy rozkład dnia");
-inline const QString DziennikTygodniowyRozkladZajec =
-    QStringLiteral("Dziennik - tygodniowy rozkład zajęć dodatkowych");
+inline const QString DziennikTygodniowyRozkladZajec = QStringLiteral(
+    "Dziennik - tygodniowy rozkład zajęć dodatkowych");
 inline const QString DziennikDziennyZapisPracy = QStringLiteral("Dziennik - dzienny zapis pracy");
-inline const QString DziennikRejestrIWykazUczeszczania =
-    QStringLiteral("Dziennik - rejestr i wykaz uczęszczania");
+inline const QString DziennikRejestrIWykazUczeszczania = QStringLiteral(
+    "Dziennik - rejestr i wykaz uczęszczania");
 inline const QString DziennikInneInformacje = QStringLiteral("Dziennik - inne informacje o dzieciach");
-inline const QString DziennikWykazUczeszczaniaNaZajecia =
-    QStringLiteral("Dziennik - wykaz uczęszczania na zajęcia");
+inline const QString DziennikWykazUczeszczaniaNaZajecia = QStringLiteral(
+    "Dziennik - wykaz uczęszczania na zajęcia");
 inline const QString RaportZaliczki = QStringLiteral("Raport zaliczki");
 inline const QString Aktywnosc = QStringLiteral("Aktywność");
 inline const QString ListaOperacjiFinansowych = QStringLiteral("Raport lista operacji finansowych");
@@ -35,20 +35,31 @@ inline const QString KartotekaWychowawcow = QStringLiteral("Kartoteka wychowawc�
 inline const QString KartotekaZajecDodatkowych = QStringLiteral("Kartoteka zajęć dodatkowych");
 
 // Every kind folder above, in the order of the reports table.
-inline const QStringList All{
-    RozliczenieRodzicow, RozliczenieDzieci, RozliczenieDzieciKategoriami, KartaRodzica, KartotekaDzieci,
-    DziennikKartaObecnosci, DziennikRamowyRozkladDnia, DziennikTygodniowyRozkladZajec,
-    DziennikDziennyZapisPracy, DziennikRejestrIWykazUczeszczania, DziennikInneInformacje,
-    DziennikWykazUczeszczaniaNaZajecia, RaportZaliczki, Aktywnosc, ListaOperacjiFinansowych,
-    KartotekaWychowawcow, KartotekaZajecDodatkowych};
+inline const QStringList All{RozliczenieRodzicow,
+                             RozliczenieDzieci,
+                             RozliczenieDzieciKategoriami,
+                             KartaRodzica,
+                             KartotekaDzieci,
+                             DziennikKartaObecnosci,
+                             DziennikRamowyRozkladDnia,
+                             DziennikTygodniowyRozkladZajec,
+                             DziennikDziennyZapisPracy,
+                             DziennikRejestrIWykazUczeszczania,
+                             DziennikInneInformacje,
+                             DziennikWykazUczeszczaniaNaZajecia,
+                             RaportZaliczki,
+                             Aktywnosc,
+                             ListaOperacjiFinansowych,
+                             KartotekaWychowawcow,
+                             KartotekaZajecDodatkowych};
 
 // The fixed templates (names without the suffix) of the kinds whose window offers no chooser.
 namespace fixed {
-inline const QString Zaliczki = QStringLiteral("Zaliczki");                       // RaportZaliczki
+inline const QString Zaliczki = QStringLiteral("Zaliczki"); // RaportZaliczki
 inline const QString WykonywaneCzynnosci = QStringLiteral("Wykonywane czynności"); // Aktywnosc
-inline const QString ListaOperacji = QStringLiteral("lista operacji");             // ListaOperacjiFinansowych
-inline const QString Wychowawcy = QStringLiteral("Wychowawcy");                   // KartotekaWychowawcow
-inline const QString ZajeciaDodatkowe = QStringLiteral("Zajęcia dodatkowe");       // KartotekaZajecDodatkowych
+inline const QString ListaOperacji = QStringLiteral("lista operacji"); // ListaOperacjiFinansowych
+inline const QString Wychowawcy = QStringLiteral("Wychowawcy"); // KartotekaWychowawcow
+inline const QString ZajeciaDodatkowe = QStringLiteral("Zajęcia dodatkowe"); // KartotekaZajecDodatkowych
 } // namespace fixed
 } // namespace kinds
 
@@ -66,7 +77,7 @@ public:
     explicit TemplateStore(const QString &reportsFolder = {}); // empty: the program's reports folder
 
     const QString &reportsFolder() const { return m_folder; }
-    QString kindFolder(const QString &kind) const;         // ends with "/"
+    QString kindFolder(const QString &kind) const; // ends with "/"
 
     // Names without the suffix: the folder's files in the listing's order, then built-in
     // defaults not overridden.

@@ -59,8 +59,13 @@ QString zoomText(qreal zoom)
 
 QStringList zoomItems()
 {
-    return {QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
-            QStringLiteral("150%"), QStringLiteral("200%"), QStringLiteral("Szerokość strony"),
+    return {QStringLiteral("25%"),
+            QStringLiteral("50%"),
+            QStringLiteral("75%"),
+            QStringLiteral("100%"),
+            QStringLiteral("150%"),
+            QStringLiteral("200%"),
+            QStringLiteral("Szerokość strony"),
             QStringLiteral("Cała strona")};
 }
 

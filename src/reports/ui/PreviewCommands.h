@@ -14,23 +14,36 @@ namespace preview {
 
 // The commands of the preview's two toolbars, in their order.
 enum class Command {
-    Print, Send, Find, ZoomOut, ZoomBox, ZoomIn, FullScreen, Thumbnails, Return, Close, // "Sterowanie"
-    Export, ExportPdf, Open, Save, Templates,                                          // "Eksporty"
+    Print,
+    Send,
+    Find,
+    ZoomOut,
+    ZoomBox,
+    ZoomIn,
+    FullScreen,
+    Thumbnails,
+    Return,
+    Close, // "Sterowanie"
+    Export,
+    ExportPdf,
+    Open,
+    Save,
+    Templates, // "Eksporty"
     Count
 };
 
 // PreviewButtonsExt: the two flags of the program's own.
 enum PreviewButtonExt : quint8 {
-    pbeReturn = 1u << 0,    // "Powróć" closes the preview with the result "retry"
+    pbeReturn = 1u << 0, // "Powróć" closes the preview with the result "retry"
     pbeTemplates = 1u << 1, // the template chooser "Wybierz szablon wydruku"
 };
 
 struct CommandInput
 {
-    quint32 buttons = 0xFFFFFFFF;           // report::PreviewButton flags
+    quint32 buttons = 0xFFFFFFFF; // report::PreviewButton flags
     quint8 buttonsExt = pbeReturn | pbeTemplates;
-    QList<report::ExportFormat> formats;    // the export formats the manager lists
-    bool sendAvailable = false;             // someone takes the rendered PDF ("Wyślij")
+    QList<report::ExportFormat> formats; // the export formats the manager lists
+    bool sendAvailable = false; // someone takes the rendered PDF ("Wyślij")
     bool preparing = false;
     bool hasPages = false;
 };
@@ -47,7 +60,10 @@ using CommandStates = std::array<CommandState, size_t(Command::Count)>;
 // and no preparation is running; a hidden command is never usable.
 CommandStates commandStates(const CommandInput &input);
 
-inline const CommandState &state(const CommandStates &states, Command c) { return states[size_t(c)]; }
+inline const CommandState &state(const CommandStates &states, Command c)
+{
+    return states[size_t(c)];
+}
 
 // The zoom bounds a typed entry, the buttons and the wheel keep to.
 constexpr qreal MinZoom = 0.1;

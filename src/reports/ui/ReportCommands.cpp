@@ -1,15 +1,15 @@
 #include "ReportCommands.h"
 
 #include "SampleReport.h"
-#include "TemplateSampleData.h"
 #include "T_frmEdytorSzablonu.h"
 #include "T_frmRaportWykonywanychCzynnosci.h"
-#include "TfrmFR4Preview.h"
+#include "TemplateSampleData.h"
 #include "Tfr4PreviewManager.h"
+#include "TfrmFR4Preview.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/windows/WindowsManager.h"
 
@@ -18,16 +18,18 @@
 void registerReportWindows()
 {
     WindowsManager().AddWindowClass<T_frmRaportWykonywanychCzynnosci>(IID_IWindowRaportWykonywanychCzynnosci);
-    MainWindowHooks().openers.insert(QStringLiteral("actRaportAktywnosci"), [](QWidget *main, FacilitySession &) {
-        if (!TDM::instance())
-            return;
-        IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci, main);
-        auto *core = dynamic_cast<TBaseWindowCore *>(created);
-        // The window belongs to the main window; it goes as soon as it is closed.
-        std::unique_ptr<QWidget> window(core ? core->Widget() : nullptr);
-        if (auto *raport = dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created))
-            raport->ShowModal();
-    });
+    MainWindowHooks().openers.insert(
+        QStringLiteral("actRaportAktywnosci"), [](QWidget *main, FacilitySession &) {
+            if (!TDM::instance())
+                return;
+            IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
+                                                                    main);
+            auto *core = dynamic_cast<TBaseWindowCore *>(created);
+            // The window belongs to the main window; it goes as soon as it is closed.
+            std::unique_ptr<QWidget> window(core ? core->Widget() : nullptr);
+            if (auto *raport = dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created))
+                raport->ShowModal();
+        });
 }
 
 namespace {
@@ -50,8 +52,8 @@ report::PreparedReport activityReport(TDM &dm)
         count.close();
         if (rows == 0)
             return {};
-        const report::PrepareResult r =
-            report::ActivityReport::prepare(tr, report::TemplateStore(QString()), options);
+        const report::PrepareResult r = report::ActivityReport::prepare(tr, report::TemplateStore(QString()),
+                                                                        options);
         tr.commit();
         if (r.ok)
             return r.report;
@@ -107,7 +109,8 @@ QList<QWidget *> reportGalleryWindows(QWidget *parent)
     }
 
     const report::TemplateStore store{QString()};
-    auto *editor = new T_frmEdytorSzablonu(store, report::kinds::Aktywnosc, report::ActivityReport::TemplateName, parent);
+    auto *editor = new T_frmEdytorSzablonu(store, report::kinds::Aktywnosc,
+                                           report::ActivityReport::TemplateName, parent);
     editor->setWindowFlag(Qt::Window);
     editor->InitializeWindow();
     editor->resize(1180, 760);

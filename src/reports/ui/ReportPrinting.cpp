@@ -17,9 +17,9 @@ QPageLayout layoutFor(const report::PreparedPage &page)
     const QSizeF mm = page.sizeMm;
     const bool landscape = mm.width() > mm.height();
     const QSizeF portrait = landscape ? mm.transposed() : mm;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape
-                                                                             : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -53,7 +53,8 @@ bool printReport(QPrinter &printer, const report::PreparedReport &report, QStrin
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = QStringLiteral("Nie udało się rozpocząć drukowania na drukarce „%1”.").arg(printer.printerName());
+            *error = QStringLiteral("Nie udało się rozpocząć drukowania na drukarce „%1”.")
+                         .arg(printer.printerName());
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -65,7 +66,9 @@ bool printReport(QPrinter &printer, const report::PreparedReport &report, QStrin
             if (!printer.newPage()) {
                 painter.end();
                 if (error)
-                    *error = QStringLiteral("Drukarka „%1” nie przyjęła strony %2.").arg(printer.printerName()).arg(p);
+                    *error = QStringLiteral("Drukarka „%1” nie przyjęła strony %2.")
+                                 .arg(printer.printerName())
+                                 .arg(p);
                 return false;
             }
         }
@@ -74,7 +77,8 @@ bool printReport(QPrinter &printer, const report::PreparedReport &report, QStrin
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         if (error)
-            *error = QStringLiteral("Drukowanie na drukarce „%1” nie powiodło się.").arg(printer.printerName());
+            *error =
+                QStringLiteral("Drukowanie na drukarce „%1” nie powiodło się.").arg(printer.printerName());
         return false;
     }
     return true;

@@ -8,6 +8,6 @@
 
 // "Raport wykonywanych czynności": shown modally, nothing more.
 class IWindowRaportWykonywanychCzynnosci : public virtual IWindowTypical
-{
-};
-inline const QUuid IID_IWindowRaportWykonywanychCzynnosci{QStringLiteral("{014AF12C-A4CC-41AC-B18F-99EA6BAACC10}")};
+{ };
+inline const QUuid IID_IWindowRaportWykonywanychCzynnosci{
+    QStringLiteral("{014AF12C-A4CC-41AC-B18F-99EA6BAACC10}")};

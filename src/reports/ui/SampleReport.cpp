@@ -43,8 +43,9 @@ report::PreparedReport SampleReport(int rows, const QString &title)
             band.kind = report::BandKind::ReportTitle;
             band.rect = QRectF(Left, y, Width, 14);
             band.items << text(QStringLiteral("TytulRaportu"), QRectF(Left, y, Width, 8), title, 14, true);
-            band.items << text(QStringLiteral("Data"), QRectF(Left, y + 8, Width, 5),
-                               QStringLiteral("Sporządzono dnia ") + day.toString(QStringLiteral("dd.MM.yyyy")), 8);
+            band.items << text(
+                QStringLiteral("Data"), QRectF(Left, y + 8, Width, 5),
+                QStringLiteral("Sporządzono dnia ") + day.toString(QStringLiteral("dd.MM.yyyy")), 8);
             page.bands << band;
             y += 16;
         }
@@ -59,10 +60,12 @@ report::PreparedReport SampleReport(int rows, const QString &title)
         shade.fill = QColor(0xdd, 0xe6, 0xf0);
         shade.lineWidthMm = 0.2;
         header.items << shade;
-        header.items << text(QStringLiteral("NaglowekLp"), QRectF(Left + 2, y, 12, 7), QStringLiteral("Lp."), 9, true);
-        header.items << text(QStringLiteral("NaglowekOpis"), QRectF(Left + 16, y, 110, 7), QStringLiteral("Opis"), 9, true);
-        header.items << text(QStringLiteral("NaglowekKwota"), QRectF(Left + 130, y, 48, 7), QStringLiteral("Kwota"), 9,
-                             true, Qt::AlignRight | Qt::AlignVCenter);
+        header.items << text(QStringLiteral("NaglowekLp"), QRectF(Left + 2, y, 12, 7), QStringLiteral("Lp."),
+                             9, true);
+        header.items << text(QStringLiteral("NaglowekOpis"), QRectF(Left + 16, y, 110, 7),
+                             QStringLiteral("Opis"), 9, true);
+        header.items << text(QStringLiteral("NaglowekKwota"), QRectF(Left + 130, y, 48, 7),
+                             QStringLiteral("Kwota"), 9, true, Qt::AlignRight | Qt::AlignVCenter);
         page.bands << header;
         y += 7;
 
@@ -75,10 +78,12 @@ report::PreparedReport SampleReport(int rows, const QString &title)
             row.dataset = QStringLiteral("Pozycje");
             row.rect = QRectF(Left, y, Width, 7);
             row.items << text(QStringLiteral("Lp"), QRectF(Left + 2, y, 12, 7), QString::number(i + 1));
-            row.items << text(QStringLiteral("Opis"), QRectF(Left + 16, y, 110, 7), QStringLiteral("Pozycja %1").arg(i + 1));
-            row.items << text(QStringLiteral("Kwota"), QRectF(Left + 130, y, 48, 7),
-                              QStringLiteral("%1,%2 zł").arg(100 + i * 7).arg((i * 13) % 100, 2, 10, QLatin1Char('0')),
-                              9, false, Qt::AlignRight | Qt::AlignVCenter);
+            row.items << text(QStringLiteral("Opis"), QRectF(Left + 16, y, 110, 7),
+                              QStringLiteral("Pozycja %1").arg(i + 1));
+            row.items << text(
+                QStringLiteral("Kwota"), QRectF(Left + 130, y, 48, 7),
+                QStringLiteral("%1,%2 zł").arg(100 + i * 7).arg((i * 13) % 100, 2, 10, QLatin1Char('0')), 9,
+                false, Qt::AlignRight | Qt::AlignVCenter);
             report::PreparedItem line;
             line.kind = report::PreparedItem::Line;
             line.rect = QRectF(QPointF(Left, y + 7), QPointF(Left + Width, y + 7));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int Margin = 16;         // around the pages and between them
+constexpr int Margin = 16; // around the pages and between them
 constexpr int ShadowOffset = 4;
 constexpr int CachedPages = 8;
 // Pages larger than this (in device pixels) are not kept as pictures; about 64 MB each.
@@ -81,7 +81,8 @@ qreal TPreviewPageView::fittingZoom(ZoomMode mode) const
     const qreal mmToPx = logicalDpiX() / 25.4;
     const qreal byWidth = (viewport()->width() - 2 * Margin - ShadowOffset) / (largest.width() * mmToPx);
     if (mode == ZoomMode::WholePage) {
-        const qreal byHeight = (viewport()->height() - 2 * Margin - ShadowOffset) / (largest.height() * mmToPx);
+        const qreal byHeight = (viewport()->height() - 2 * Margin - ShadowOffset)
+            / (largest.height() * mmToPx);
         return qBound(preview::MinZoom, qMin(byWidth, byHeight), preview::MaxZoom);
     }
     return qBound(preview::MinZoom, byWidth, preview::MaxZoom);
@@ -195,7 +196,8 @@ void TPreviewPageView::setHighlight(int page, const QRectF &rectMm)
         m_cache.remove(m_highlightPage);
         // Into view: the page when the mark is not visible, then the mark itself.
         const qreal ppm = pixelsPerMm();
-        const QRect r = QRectF(rectMm.topLeft() * ppm, rectMm.size() * ppm).toAlignedRect()
+        const QRect r = QRectF(rectMm.topLeft() * ppm, rectMm.size() * ppm)
+                            .toAlignedRect()
                             .translated(m_pages[m_highlightPage].topLeft());
         m_scroll->stop();
         m_scrollingToPage = true;
@@ -298,7 +300,8 @@ void TPreviewPageView::wheelEvent(QWheelEvent *event)
         if (steps != 0 && pageCount() > 0) {
             m_mode = ZoomMode::Custom;
             const qreal factor = qPow(1.15, steps / 120.0);
-            applyZoom(qBound(preview::MinZoom, m_zoom * factor, preview::MaxZoom), event->position().toPoint());
+            applyZoom(qBound(preview::MinZoom, m_zoom * factor, preview::MaxZoom),
+                      event->position().toPoint());
         }
         event->accept();
         return;
@@ -319,11 +322,21 @@ void TPreviewPageView::wheelEvent(QWheelEvent *event)
 void TPreviewPageView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown: nextPage(); break;
-    case Qt::Key_PageUp: priorPage(); break;
-    case Qt::Key_Home: firstPage(); break;
-    case Qt::Key_End: lastPage(); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    case Qt::Key_PageDown:
+        nextPage();
+        break;
+    case Qt::Key_PageUp:
+        priorPage();
+        break;
+    case Qt::Key_Home:
+        firstPage();
+        break;
+    case Qt::Key_End:
+        lastPage();
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -18,7 +18,11 @@ class TPreviewPageView : public QAbstractScrollArea
     Q_OBJECT
 
 public:
-    enum class ZoomMode { Custom, PageWidth, WholePage };
+    enum class ZoomMode {
+        Custom,
+        PageWidth,
+        WholePage
+    };
 
     explicit TPreviewPageView(QWidget *parent = nullptr);
 
@@ -35,8 +39,8 @@ public:
 
     qreal zoom() const { return m_zoom; }
     ZoomMode zoomMode() const { return m_mode; }
-    void setZoom(qreal zoom);          // a fixed zoom, 1 = natural size
-    void setZoomMode(ZoomMode mode);   // page width and whole page follow the window's size
+    void setZoom(qreal zoom); // a fixed zoom, 1 = natural size
+    void setZoomMode(ZoomMode mode); // page width and whole page follow the window's size
 
     // Marks a rectangle (page millimetres) of one page, and brings it into view; a page < 0
     // removes the mark.
@@ -80,12 +84,12 @@ private:
     ZoomMode m_mode = ZoomMode::PageWidth;
     qreal m_zoom = 1.0;
     int m_current = -1;
-    QList<QRect> m_pages;          // content pixels
+    QList<QRect> m_pages; // content pixels
     QSize m_contentSize;
     bool m_scrollingToPage = false;
     int m_highlightPage = -1;
     QRectF m_highlight;
-    QHash<int, QPixmap> m_cache;   // pages rendered at the current zoom
+    QHash<int, QPixmap> m_cache; // pages rendered at the current zoom
     QVariantAnimation *m_scroll = nullptr;
     int m_scrollTarget = 0;
 };

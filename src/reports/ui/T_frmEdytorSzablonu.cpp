@@ -76,8 +76,8 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
     m_askName = [](QWidget *parent, const QString &current) {
         bool ok = false;
         const QString name = QInputDialog::getText(parent, QStringLiteral("Zapisz jako"),
-                                                   QStringLiteral("Nazwa nowego szablonu:"), QLineEdit::Normal,
-                                                   current, &ok);
+                                                   QStringLiteral("Nazwa nowego szablonu:"),
+                                                   QLineEdit::Normal, current, &ok);
         return ok ? name.trimmed() : QString();
     };
 
@@ -131,7 +131,8 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
     splEdytor->setStretchFactor(1, 2);
     splEdytor->setChildrenCollapsible(false);
 
-    btnZapisz = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("Zapisz"), this);
+    btnZapisz = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save")), QStringLiteral("Zapisz"),
+                                this);
     btnZapisz->setObjectName(QStringLiteral("btnZapisz"));
     btnZapisz->setToolTip(QStringLiteral("Zapisz szablon (Ctrl+S)"));
     btnZapisz->setShortcut(QKeySequence::Save);
@@ -139,7 +140,8 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
                                     QStringLiteral("Zapisz jako…"), this);
     btnZapiszJako->setObjectName(QStringLiteral("btnZapiszJako"));
     btnZapiszJako->setToolTip(QStringLiteral("Zapisz szablon pod nową nazwą"));
-    btnZamknij = new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Zamknij"), this);
+    btnZamknij = new QPushButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Zamknij"),
+                                 this);
     btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
     for (QPushButton *b : {btnZapisz, btnZapiszJako, btnZamknij})
         b->setAutoDefault(false);
@@ -162,7 +164,8 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
     m_refresh->setInterval(RefreshDelayMs);
     connect(m_refresh, &QTimer::timeout, this, &T_frmEdytorSzablonu::RefreshPreview);
     connect(edTresc, &QPlainTextEdit::textChanged, m_refresh, qOverload<>(&QTimer::start));
-    connect(edTresc->document(), &QTextDocument::modificationChanged, this, &T_frmEdytorSzablonu::updateCaption);
+    connect(edTresc->document(), &QTextDocument::modificationChanged, this,
+            &T_frmEdytorSzablonu::updateCaption);
     connect(btnZapisz, &QPushButton::clicked, this, &T_frmEdytorSzablonu::actZapiszExecute);
     connect(btnZapiszJako, &QPushButton::clicked, this, &T_frmEdytorSzablonu::actZapiszJakoExecute);
     connect(btnZamknij, &QPushButton::clicked, this, &T_frmEdytorSzablonu::actZamknijExecute);
@@ -211,7 +214,8 @@ void T_frmEdytorSzablonu::SetText(const QString &xml)
 void T_frmEdytorSzablonu::updateCaption()
 {
     const QString name = m_name.isEmpty() ? QStringLiteral("(nowy szablon)") : m_name;
-    setWindowTitle(QStringLiteral("Edycja szablonu wydruku – %1%2").arg(name, IsModified() ? QStringLiteral(" *") : QString()));
+    setWindowTitle(QStringLiteral("Edycja szablonu wydruku – %1%2")
+                       .arg(name, IsModified() ? QStringLiteral(" *") : QString()));
     lblSzablon->setText(QStringLiteral("Rodzaj raportu: %1    Szablon: %2").arg(m_kind, name));
 }
 
@@ -246,7 +250,8 @@ void T_frmEdytorSzablonu::RefreshPreview()
     }
     QApplication::restoreOverrideCursor();
     if (!result.ok) {
-        showError(result.error.isEmpty() ? QStringLiteral("Nie udało się przygotować raportu.") : result.error);
+        showError(result.error.isEmpty() ? QStringLiteral("Nie udało się przygotować raportu.")
+                                         : result.error);
         return;
     }
     showError(QString());
@@ -255,9 +260,10 @@ void T_frmEdytorSzablonu::RefreshPreview()
     pvPodglad->setReport(&m_preview);
     if (page > 0)
         pvPodglad->setCurrentPage(page);
-    lblPodglad->setText(QStringLiteral("Podgląd (%1): %2 str.")
-                            .arg(m_samples ? QStringLiteral("dane raportu") : QStringLiteral("przykładowe dane"))
-                            .arg(m_preview.pages.size()));
+    lblPodglad->setText(
+        QStringLiteral("Podgląd (%1): %2 str.")
+            .arg(m_samples ? QStringLiteral("dane raportu") : QStringLiteral("przykładowe dane"))
+            .arg(m_preview.pages.size()));
 }
 
 void T_frmEdytorSzablonu::GoToError()
@@ -287,7 +293,8 @@ bool T_frmEdytorSzablonu::saveUnder(const QString &name)
 {
     QString error;
     if (!m_store.save(m_kind, name, Text().toUtf8(), &error)) {
-        ShowInformation(error.isEmpty() ? QStringLiteral("Nie udało się zapisać szablonu „%1”.").arg(name) : error);
+        ShowInformation(error.isEmpty() ? QStringLiteral("Nie udało się zapisać szablonu „%1”.").arg(name)
+                                        : error);
         return false;
     }
     m_name = name;
@@ -310,13 +317,16 @@ bool T_frmEdytorSzablonu::actZapiszJakoExecute()
         return false;
     QString error;
     if (!report::TemplateStore::isAcceptableNewName(name, &error)) {
-        ShowInformation(error.isEmpty() ? QStringLiteral("Nieprawidłowa nazwa szablonu „%1”.").arg(name) : error);
+        ShowInformation(error.isEmpty() ? QStringLiteral("Nieprawidłowa nazwa szablonu „%1”.").arg(name)
+                                        : error);
         return false;
     }
     if (name != m_name && m_store.templates(m_kind).contains(name)
-        && ShowMessageDialog(QStringLiteral("Szablon „%1” już istnieje.\r\nCzy zastąpić go edytowanym szablonem?").arg(name),
-                             TMsgDlgType::mtConfirmation, {mbYes, mbNo})
-               != mrYes)
+        && ShowMessageDialog(
+               QStringLiteral("Szablon „%1” już istnieje.\r\nCzy zastąpić go edytowanym szablonem?")
+                   .arg(name),
+               TMsgDlgType::mtConfirmation, {mbYes, mbNo})
+            != mrYes)
         return false;
     return saveUnder(name);
 }
@@ -367,7 +377,8 @@ void T_frmEdytorSzablonu::closeEvent(QCloseEvent *event)
 void T_frmEdytorSzablonu::LoadControlsState()
 {
     TfrmBaseForm::LoadControlsState();
-    const QStringList sizes = ReadVariable(QStringLiteral("Podzial"), QString()).toString().split(QLatin1Char(','));
+    const QStringList sizes =
+        ReadVariable(QStringLiteral("Podzial"), QString()).toString().split(QLatin1Char(','));
     if (sizes.size() == 2 && sizes[0].toInt() > 0 && sizes[1].toInt() > 0)
         splEdytor->setSizes({sizes[0].toInt(), sizes[1].toInt()});
 }

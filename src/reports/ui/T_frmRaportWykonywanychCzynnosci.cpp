@@ -63,7 +63,8 @@ T_frmRaportWykonywanychCzynnosci::T_frmRaportWykonywanychCzynnosci(QWidget *owne
     cbxOperator->setMinimumContentsLength(30);
     cbxOperator->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    cbTylkoWybraneCzynnosci = new QCheckBox(QStringLiteral("W raporcie uwzględnij tylko wybrane czynności"), this);
+    cbTylkoWybraneCzynnosci = new QCheckBox(QStringLiteral("W raporcie uwzględnij tylko wybrane czynności"),
+                                            this);
     cbTylkoWybraneCzynnosci->setObjectName(QStringLiteral("cbTylkoWybraneCzynnosci"));
     btnWybierzCzynnosci = new QPushButton(QStringLiteral("Wybierz czynności"), this);
     btnWybierzCzynnosci->setObjectName(QStringLiteral("btnWybierzCzynnosci"));
@@ -122,9 +123,12 @@ T_frmRaportWykonywanychCzynnosci::T_frmRaportWykonywanychCzynnosci(QWidget *owne
     layout->addStretch(1);
     layout->addLayout(przyciski);
 
-    connect(btnWybierzCzynnosci, &QPushButton::clicked, this, &T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute);
-    connect(btnUtworzRaport, &QPushButton::clicked, this, &T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute);
-    connect(btnEdytujSzablon, &QPushButton::clicked, this, &T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute);
+    connect(btnWybierzCzynnosci, &QPushButton::clicked, this,
+            &T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute);
+    connect(btnUtworzRaport, &QPushButton::clicked, this,
+            &T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute);
+    connect(btnEdytujSzablon, &QPushButton::clicked, this,
+            &T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute);
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
     // Choosing an operator by hand means limiting the report to them.
     connect(cbxOperator, &QComboBox::activated, this, [this] { cbTylkoOperator->setChecked(true); });
@@ -176,7 +180,9 @@ void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
     if (!HasConnection())
         return;
     try {
-        fdb::Query q(*m_tr, QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO FROM UZYTKOWNICY U WHERE U.USUNIETY = 0"));
+        fdb::Query q(
+            *m_tr,
+            QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO FROM UZYTKOWNICY U WHERE U.USUNIETY = 0"));
         for (q.execute(); !q.eof(); q.next())
             cbxOperator->addItem(q.field(1).asString(), q.field(0).asInt());
     } catch (const fdb::DbError &e) {
@@ -198,14 +204,16 @@ QList<TPozycjaWyboru> T_frmRaportWykonywanychCzynnosci::readKinds()
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać rodzajów czynności.\n") + e.message());
     }
-    std::sort(kinds.begin(), kinds.end(), [](const TPozycjaWyboru &a, const TPozycjaWyboru &b) { return a.id < b.id; });
+    std::sort(kinds.begin(), kinds.end(),
+              [](const TPozycjaWyboru &a, const TPozycjaWyboru &b) { return a.id < b.id; });
     return kinds;
 }
 
 void T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute()
 {
     const QList<TPozycjaWyboru> kinds = readKinds();
-    const std::optional<QList<int>> chosen = m_chooseKinds ? m_chooseKinds(this, kinds, m_kinds) : std::nullopt;
+    const std::optional<QList<int>> chosen = m_chooseKinds ? m_chooseKinds(this, kinds, m_kinds)
+                                                           : std::nullopt;
     if (chosen) {
         // Only keys the list offered.
         QList<int> keys;
@@ -220,7 +228,8 @@ void T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute()
         m_kindsDescription = names.join(QStringLiteral(", "));
         mmCzynnosci->setPlainText(m_kindsDescription);
     }
-    cbTylkoWybraneCzynnosci->setChecked(!m_kinds.isEmpty() && (chosen || cbTylkoWybraneCzynnosci->isChecked()));
+    cbTylkoWybraneCzynnosci->setChecked(!m_kinds.isEmpty()
+                                        && (chosen || cbTylkoWybraneCzynnosci->isChecked()));
 }
 
 report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::Options() const
@@ -248,7 +257,8 @@ void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
         return;
     }
     if (!HasConnection()) {
-        ShowInformation(QStringLiteral("Brak połączenia z bazą danych placówki – nie można utworzyć raportu."));
+        ShowInformation(
+            QStringLiteral("Brak połączenia z bazą danych placówki – nie można utworzyć raportu."));
         return;
     }
     Tfr4PreviewManager manager;

@@ -35,7 +35,8 @@ T_frmWyborCzynnosci::T_frmWyborCzynnosci(QWidget *owner) : TfrmBaseForm(owner)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(new QLabel(QStringLiteral("Zaznacz czynności, które mają się znaleźć w raporcie:"), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Zaznacz czynności, które mają się znaleźć w raporcie:"), this));
     layout->addWidget(lbCzynnosci, 1);
     layout->addLayout(zaznaczanie);
     layout->addLayout(przyciski);

@@ -24,8 +24,8 @@ struct TTemplateEditing
     QWidget *owner = nullptr;
     const report::TemplateStore *store = nullptr; // null: the program's reports folder
     QString kind;
-    QComboBox *chooser = nullptr;                  // the chosen template and the list refilled after editing
-    QString templateName;                          // a window with a fixed template and no chooser
+    QComboBox *chooser = nullptr; // the chosen template and the list refilled after editing
+    QString templateName; // a window with a fixed template and no chooser
     // Data for the editor's live preview; none: sample rows made up from the template's fields.
     TemplateSampleProvider sampleData;
 };

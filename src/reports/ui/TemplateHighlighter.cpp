@@ -2,12 +2,16 @@
 
 namespace {
 
-enum BlockState { Normal = 0, InComment = 1, InTag = 2 };
+enum BlockState {
+    Normal = 0,
+    InComment = 1,
+    InTag = 2
+};
 
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char(':')
-           || c == QLatin1Char('.');
+        || c == QLatin1Char('.');
 }
 
 } // namespace

@@ -144,27 +144,35 @@ bool nameHas(const QString &upper, std::initializer_list<const char *> parts)
 
 QVariant sampleValue(const SampleField &field, int row)
 {
-    static const QStringList people{
-        QStringLiteral("Kowalska Anna"), QStringLiteral("Nowak Jan"), QStringLiteral("Wiśniewska Zofia"),
-        QStringLiteral("Wójcik Piotr"), QStringLiteral("Kamińska Maria"), QStringLiteral("Lewandowski Adam")};
+    static const QStringList people{QStringLiteral("Kowalska Anna"),    QStringLiteral("Nowak Jan"),
+                                    QStringLiteral("Wiśniewska Zofia"), QStringLiteral("Wójcik Piotr"),
+                                    QStringLiteral("Kamińska Maria"),   QStringLiteral("Lewandowski Adam")};
     const QString upper = field.name.toUpper();
     const QDate day = QDate::currentDate().addDays(-(MasterRows - row));
     switch (field.format) {
-    case report::ValueFormat::Date: return day;
-    case report::ValueFormat::Time: return QTime(8, 0).addSecs(row * 1800);
-    case report::ValueFormat::DateTime: return QDateTime(day, QTime(8, 0).addSecs(row * 1800));
-    case report::ValueFormat::Money: return QVariant::fromValue(Money::fromGrosze(12500 + row * 2575));
-    case report::ValueFormat::Number: return 10 + row * 3;
-    default: break;
+    case report::ValueFormat::Date:
+        return day;
+    case report::ValueFormat::Time:
+        return QTime(8, 0).addSecs(row * 1800);
+    case report::ValueFormat::DateTime:
+        return QDateTime(day, QTime(8, 0).addSecs(row * 1800));
+    case report::ValueFormat::Money:
+        return QVariant::fromValue(Money::fromGrosze(12500 + row * 2575));
+    case report::ValueFormat::Number:
+        return 10 + row * 3;
+    default:
+        break;
     }
     if (nameHas(upper, {"CZAS", "GODZINA"}))
         return QDateTime(day, QTime(8, 0).addSecs(row * 1800));
     if (upper.contains(QLatin1String("DATA")))
         return day;
-    if (nameHas(upper, {"KWOTA", "SALDO", "WPLAT", "NALEZ", "OPLAT", "CENA", "SUMA", "WARTOSC", "POZOSTALO",
-                        "WYDANO", "ZALICZ"}))
+    if (nameHas(upper,
+                {"KWOTA", "SALDO", "WPLAT", "NALEZ", "OPLAT", "CENA", "SUMA", "WARTOSC", "POZOSTALO",
+                 "WYDANO", "ZALICZ"}))
         return QVariant::fromValue(Money::fromGrosze(12500 + row * 2575));
-    if (upper.startsWith(QLatin1String("ID")) || nameHas(upper, {"LICZBA", "ILOSC", "NUMER", "RODZAJ", "UZYTKOWNIK"}))
+    if (upper.startsWith(QLatin1String("ID"))
+        || nameHas(upper, {"LICZBA", "ILOSC", "NUMER", "RODZAJ", "UZYTKOWNIK"}))
         return row + 1;
     if (nameHas(upper, {"NAZWISKO", "OPIEKUN", "DZIECKO"}))
         return people[row % people.size()];

@@ -10,7 +10,8 @@
 TPreviewDialogs TPreviewDialogs::standard()
 {
     TPreviewDialogs d;
-    d.saveFileName = [](QWidget *parent, const QString &caption, const QString &filter, const QString &suggested) {
+    d.saveFileName = [](QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &suggested) {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
     };
     d.openFileName = [](QWidget *parent, const QString &caption, const QString &filter) {

@@ -22,7 +22,8 @@ class TemplateStore;
 struct TPreviewDialogs
 {
     // filter: "Dokument PDF (*.pdf)"; suggested: a path to start from.
-    std::function<QString(QWidget *parent, const QString &caption, const QString &filter, const QString &suggested)>
+    std::function<QString(QWidget *parent, const QString &caption, const QString &filter,
+                          const QString &suggested)>
         saveFileName;
     std::function<QString(QWidget *parent, const QString &caption, const QString &filter)> openFileName;
     // The print dialog over a printer set up for the report; false when cancelled.
@@ -45,8 +46,8 @@ class Tfr4PreviewManager
 {
 public:
     // Prepares the report from the named template (the manager's ReportName()).
-    using Preparer =
-        std::function<report::PrepareResult(const QString &templateName, const report::PrepareOptions &options)>;
+    using Preparer = std::function<report::PrepareResult(const QString &templateName,
+                                                         const report::PrepareOptions &options)>;
 
     // With createOwnExportFilters every format of report::exportFormats() is offered.
     explicit Tfr4PreviewManager(bool createOwnExportFilters = true);
@@ -72,11 +73,16 @@ public:
     const QList<report::ExportFormatInfo> &ExportFilters() const { return m_filters; }
     // Keeps the format already listed.
     void AddExportFilter(const report::ExportFormatInfo &format);
-    void ClearExportFilters() { m_filters.clear(); Refresh(); }
+    void ClearExportFilters()
+    {
+        m_filters.clear();
+        Refresh();
+    }
     const report::ExportFormatInfo *FindExportFilter(report::ExportFormat format) const;
 
     // The template chooser: the kind whose templates it lists and the template used now.
-    void SetReportCategory(const QString &kind, const QString &templateName, const report::TemplateStore *store);
+    void SetReportCategory(const QString &kind, const QString &templateName,
+                           const report::TemplateStore *store);
     const QString &ReportCategory() const { return m_kind; }
     const report::TemplateStore *TemplateStore() const { return m_store; }
     const QString &ReportName() const { return m_templateName; }

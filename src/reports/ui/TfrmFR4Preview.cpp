@@ -53,7 +53,8 @@ TfrmFR4Preview::TfrmFR4Preview(Tfr4PreviewManager &manager, QWidget *owner)
     auto *btnNastepny = new QToolButton(pnlZnajdz);
     btnNastepny->setObjectName(QStringLiteral("btnZnajdzNastepny"));
     btnNastepny->setText(QStringLiteral("Znajdź następny"));
-    btnNastepny->setIcon(QIcon::fromTheme(QStringLiteral("go-down-search"), QIcon::fromTheme(QStringLiteral("go-down"))));
+    btnNastepny->setIcon(
+        QIcon::fromTheme(QStringLiteral("go-down-search"), QIcon::fromTheme(QStringLiteral("go-down"))));
     btnNastepny->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnNastepny->setAutoRaise(true);
     auto *btnZamknijSzukanie = new QToolButton(pnlZnajdz);
@@ -81,7 +82,8 @@ TfrmFR4Preview::TfrmFR4Preview(Tfr4PreviewManager &manager, QWidget *owner)
     lvMiniatury->setSpacing(8);
     lvMiniatury->setUniformItemSizes(true);
     lvMiniatury->setFrameShape(QFrame::NoFrame);
-    lvMiniatury->setFixedWidth(ThumbnailSize.width() + 2 * 8 + lvMiniatury->verticalScrollBar()->sizeHint().width() + 8);
+    lvMiniatury->setFixedWidth(ThumbnailSize.width() + 2 * 8
+                               + lvMiniatury->verticalScrollBar()->sizeHint().width() + 8);
     lvMiniatury->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lvMiniatury->setStyleSheet(QStringLiteral("QListWidget { background: #6b6b6b; color: white; }"
                                               "QListWidget::item:selected { background: #3d6fa8; }"));
@@ -170,13 +172,14 @@ void TfrmFR4Preview::buildToolbars()
     actPrint = command(QStringLiteral("actPrint"), QStringLiteral("Drukuj"), QStringLiteral("document-print"),
                        QStringLiteral("Drukuj raport (Ctrl+P)"));
     actPrint->setShortcut(QKeySequence::Print);
-    actSendMail = command(QStringLiteral("actSendMail"), QStringLiteral("Wyślij"), QStringLiteral("mail-send"),
+    actSendMail = command(QStringLiteral("actSendMail"), QStringLiteral("Wyślij"),
+                          QStringLiteral("mail-send"),
                           QStringLiteral("Wyślij raport pocztą e-mail jako dokument PDF"));
     actFind = command(QStringLiteral("actFind"), QStringLiteral("Znajdź"), QStringLiteral("edit-find"),
                       QStringLiteral("Znajdź tekst w raporcie (Ctrl+F)"));
     actFind->setShortcut(QKeySequence::Find);
-    actZoomOut = command(QStringLiteral("actZoomOut"), QStringLiteral("Pomniejsz"), QStringLiteral("zoom-out"),
-                         QStringLiteral("Pomniejsz (Ctrl+-)"));
+    actZoomOut = command(QStringLiteral("actZoomOut"), QStringLiteral("Pomniejsz"),
+                         QStringLiteral("zoom-out"), QStringLiteral("Pomniejsz (Ctrl+-)"));
     actZoomOut->setShortcut(QKeySequence::ZoomOut);
     actZoomIn = command(QStringLiteral("actZoomIn"), QStringLiteral("Powiększ"), QStringLiteral("zoom-in"),
                         QStringLiteral("Powiększ (Ctrl++)"));
@@ -185,21 +188,24 @@ void TfrmFR4Preview::buildToolbars()
                             QStringLiteral("view-fullscreen"), QStringLiteral("Pełny ekran (F11)"));
     actFullScreen->setShortcut(Qt::Key_F11);
     actThumbnails = command(QStringLiteral("actThumbnails"), QStringLiteral("Miniatury"),
-                            QStringLiteral("view-preview"), QStringLiteral("Pokaż lub ukryj miniatury stron"));
+                            QStringLiteral("view-preview"),
+                            QStringLiteral("Pokaż lub ukryj miniatury stron"));
     actThumbnails->setCheckable(true);
     actReturn = command(QStringLiteral("actReturn"), QStringLiteral("Powróć"), QStringLiteral("go-previous"),
                         QStringLiteral("Powróć do okna raportu"));
     actClose = command(QStringLiteral("actClose"), QStringLiteral("Zamknij"), QStringLiteral("window-close"),
                        QStringLiteral("Zamknij podgląd (Esc)"));
-    actExport = command(QStringLiteral("actExport"), QStringLiteral("Eksportuj"), QStringLiteral("document-export"),
-                        QStringLiteral("Eksportuj raport do pliku"));
+    actExport = command(QStringLiteral("actExport"), QStringLiteral("Eksportuj"),
+                        QStringLiteral("document-export"), QStringLiteral("Eksportuj raport do pliku"));
     actExportToPDF = command(QStringLiteral("actExportToPDF"), QStringLiteral("PDF"),
-                             QStringLiteral("application-pdf"), QStringLiteral("Eksportuj raport do pliku PDF"));
+                             QStringLiteral("application-pdf"),
+                             QStringLiteral("Eksportuj raport do pliku PDF"));
     actOpen = command(QStringLiteral("actOpen"), QStringLiteral("Otwórz"), QStringLiteral("document-open"),
                       QStringLiteral("Otwórz zapisany raport (*.fmp)"));
     actSave = command(QStringLiteral("actSave"), QStringLiteral("Zapisz"), QStringLiteral("document-save"),
                       QStringLiteral("Zapisz przygotowany raport do pliku (*.fmp)"));
-    actTemplates = command(QStringLiteral("actTemplates"), QStringLiteral("Wybierz szablon wydruku"), QString());
+    actTemplates = command(QStringLiteral("actTemplates"), QStringLiteral("Wybierz szablon wydruku"),
+                           QString());
 
     mnuExport = new QMenu(this);
     mnuExport->setObjectName(QStringLiteral("mnuExport"));
@@ -211,7 +217,8 @@ void TfrmFR4Preview::buildToolbars()
     cbxZoom->setInsertPolicy(QComboBox::NoInsert);
     cbxZoom->addItems(preview::zoomItems());
     cbxZoom->setMinimumContentsLength(7);
-    cbxZoom->view()->setMinimumWidth(cbxZoom->fontMetrics().horizontalAdvance(QStringLiteral("Szerokość strony")) + 40);
+    cbxZoom->view()->setMinimumWidth(
+        cbxZoom->fontMetrics().horizontalAdvance(QStringLiteral("Szerokość strony")) + 40);
     cbxZoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxZoom->setToolTip(QStringLiteral("Powiększenie"));
 
@@ -276,7 +283,8 @@ void TfrmFR4Preview::buildToolbars()
             ApplyZoomEntry(cbxZoom->itemText(index));
         QTimer::singleShot(0, this, &TfrmFR4Preview::zoomChanged);
     });
-    connect(cbxZoom->lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyZoomEntry(cbxZoom->currentText()); });
+    connect(cbxZoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ApplyZoomEntry(cbxZoom->currentText()); });
 }
 
 void TfrmFR4Preview::InitializePreview()
@@ -489,7 +497,8 @@ bool TfrmFR4Preview::PrepareReport()
         return true;
     }
     if (!result.cancelled)
-        ShowInformation(result.error.isEmpty() ? QStringLiteral("Nie udało się przygotować raportu.") : result.error);
+        ShowInformation(result.error.isEmpty() ? QStringLiteral("Nie udało się przygotować raportu.")
+                                               : result.error);
     pageChanged(pvPreview->currentPage());
     RefreshCommands();
     return false;
@@ -582,7 +591,8 @@ void TfrmFR4Preview::closeEvent(QCloseEvent *event)
 bool TfrmFR4Preview::eventFilter(QObject *watched, QEvent *event)
 {
     // The wheel over the bars scrolls (or with Ctrl zooms) the pages.
-    if (event->type() == QEvent::Wheel && (watched == tbSterowanie || watched == tbEksporty || watched == sbStatus)) {
+    if (event->type() == QEvent::Wheel
+        && (watched == tbSterowanie || watched == tbEksporty || watched == sbStatus)) {
         QCoreApplication::sendEvent(pvPreview->viewport(), event);
         return true;
     }
@@ -696,9 +706,10 @@ bool TfrmFR4Preview::FindNext(const QString &text)
         return false;
     const report::PreparedReport &report = m_manager.Report();
     // A new text starts on the page being read; the same text goes on after the last match.
-    const preview::Match after = wanted.compare(m_matchText, Qt::CaseInsensitive) == 0 ? m_match : preview::Match{};
-    const std::optional<preview::Match> found =
-        preview::findNext(report, wanted, after, qMax(0, pvPreview->currentPage()));
+    const preview::Match after = wanted.compare(m_matchText, Qt::CaseInsensitive) == 0 ? m_match
+                                                                                       : preview::Match{};
+    const std::optional<preview::Match> found = preview::findNext(report, wanted, after,
+                                                                  qMax(0, pvPreview->currentPage()));
     m_matchText = wanted;
     if (!found) {
         m_match = {};

@@ -41,7 +41,7 @@ public:
     // Recomputes which commands are shown and usable.
     void RefreshCommands();
     QString StatusText() const;
-    int CurrentPage() const;   // 0-based, -1 without pages
+    int CurrentPage() const; // 0-based, -1 without pages
     void SetCurrentPage(int page);
 
     // A zoom typed into the zoom box (or one of its items).
@@ -113,7 +113,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *command(const QString &name, const QString &caption, const QString &icon, const QString &hint = {});
+    QAction *command(const QString &name, const QString &caption, const QString &icon,
+                     const QString &hint = {});
     void buildToolbars();
     void setFullScreen(bool on);
     void showPages();

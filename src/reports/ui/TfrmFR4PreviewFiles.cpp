@@ -25,8 +25,8 @@ const QString PreparedFilter = QStringLiteral("Przygotowany raport (*.fmp)");
 QString withSuffix(const QString &path, const QString &suffix)
 {
     return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0
-               ? path
-               : path + QLatin1Char('.') + suffix;
+        ? path
+        : path + QLatin1Char('.') + suffix;
 }
 
 } // namespace
@@ -63,9 +63,10 @@ bool TfrmFR4Preview::ExportToFile(report::ExportFormat format, const QString &pa
     const bool ok = report::exportReport(m_manager.Report(), format, path, &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        ShowInformation(error.isEmpty()
-                            ? QStringLiteral("Nie udało się zapisać pliku „%1”.").arg(QDir::toNativeSeparators(path))
-                            : error);
+        ShowInformation(
+            error.isEmpty()
+                ? QStringLiteral("Nie udało się zapisać pliku „%1”.").arg(QDir::toNativeSeparators(path))
+                : error);
         return false;
     }
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -78,7 +79,8 @@ void TfrmFR4Preview::ExportTo(report::ExportFormat format)
     if (!f || m_manager.Report().pages.isEmpty() || !m_manager.dialogs.saveFileName)
         return;
     const QString chosen = m_manager.dialogs.saveFileName(
-        this, QStringLiteral("Eksport raportu – %1").arg(f->caption), f->fileFilter, suggestedPath(f->suffix));
+        this, QStringLiteral("Eksport raportu – %1").arg(f->caption), f->fileFilter,
+        suggestedPath(f->suffix));
     if (chosen.isEmpty())
         return;
     ExportToFile(format, withSuffix(chosen, f->suffix));
@@ -103,8 +105,8 @@ void TfrmFR4Preview::actSendMailExecute()
     QString folder = AppPaths().TempPath();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::tempPath();
-    const QString path =
-        QDir(folder).filePath(preview::reportFileBaseName(m_manager.Report()) + QStringLiteral(".pdf"));
+    const QString path = QDir(folder).filePath(preview::reportFileBaseName(m_manager.Report())
+                                               + QStringLiteral(".pdf"));
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = report::exportReport(m_manager.Report(), report::ExportFormat::Pdf, path, &error);
@@ -120,8 +122,8 @@ void TfrmFR4Preview::actOpenExecute()
 {
     if (m_preparing || !m_manager.dialogs.openFileName)
         return;
-    const QString path =
-        m_manager.dialogs.openFileName(this, QStringLiteral("Otwórz zapisany raport"), PreparedFilter);
+    const QString path = m_manager.dialogs.openFileName(this, QStringLiteral("Otwórz zapisany raport"),
+                                                        PreparedFilter);
     if (path.isEmpty())
         return;
     report::PreparedReport loaded;

@@ -2,8 +2,8 @@
 
 #include "T_frmUzytkownikDodaj.h"
 #include "core/db/DbError.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/settings/ContextUser.h"
 #include "ui/messages/MessageBoxService.h"
 
@@ -107,7 +107,8 @@ T_frameUzytkownicy::~T_frameUzytkownicy()
     if (m_ownTr && m_ownTr->isActive()) {
         try {
             m_ownTr->rollback();
-        } catch (const fdb::DbError &) { }
+        } catch (const fdb::DbError &) {
+        }
     }
 }
 

@@ -20,8 +20,13 @@ class TOperatorsModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { NameColumn = 0, ColumnCount };
-    enum Role { IdRole = Qt::UserRole + 1 };
+    enum Column {
+        NameColumn = 0,
+        ColumnCount
+    };
+    enum Role {
+        IdRole = Qt::UserRole + 1
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 

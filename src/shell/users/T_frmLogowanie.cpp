@@ -1,8 +1,8 @@
 #include "T_frmLogowanie.h"
 
+#include "core/facility/FacilityList.h"
 #include "core/facility/TDM.h"
 #include "core/settings/ContextAppPaths.h"
-#include "core/facility/FacilityList.h"
 #include "core/settings/PathUtil.h"
 #include "ui/messages/MessageBoxService.h"
 
@@ -24,10 +24,10 @@
 
 namespace {
 
-const QString NoFacilityMessage =
-    QStringLiteral("Nie wybrano ani nie stworzono żadnej placówki. Zalogowanie do programu będzie "
-                   "niemożliwe. Proszę stworzyć nową "
-                   "placówkę lub podłączyć się do istniejącego pliku z danymi placówki.");
+const QString NoFacilityMessage = QStringLiteral(
+    "Nie wybrano ani nie stworzono żadnej placówki. Zalogowanie do programu będzie "
+    "niemożliwe. Proszę stworzyć nową "
+    "placówkę lub podłączyć się do istniejącego pliku z danymi placówki.");
 
 QString connectionHint()
 {
@@ -72,8 +72,8 @@ T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
         databasesFolder.isEmpty() ? AppPaths().DatabaseDefaultPath() : databasesFolder);
 
     auto *layout = new QVBoxLayout(this);
-    auto *heading =
-        new QLabel(QStringLiteral("Wybierz placówkę i operatora, a następnie podaj hasło."), this);
+    auto *heading = new QLabel(QStringLiteral("Wybierz placówkę i operatora, a następnie podaj hasło."),
+                               this);
     layout->addWidget(heading);
 
     auto *form = new QGridLayout;
@@ -249,8 +249,8 @@ void T_frmLogowanie::btnOKClick()
         return;
     QString message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TLoginSession::Outcome outcome =
-        m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(), &message);
+    const TLoginSession::Outcome outcome = m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(),
+                                                             &message);
     QApplication::restoreOverrideCursor();
     if (outcome == TLoginSession::Outcome::LoggedIn) {
         accept();

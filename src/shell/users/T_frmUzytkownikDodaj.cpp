@@ -159,8 +159,8 @@ void T_frmUzytkownikDodaj::showTree()
     m_items.clear();
     for (int i = 0; i < m_tree.Count(); ++i) {
         const TRightsTree::Node &n = m_tree.At(i);
-        QTreeWidgetItem *item =
-            n.Parent < 0 ? new QTreeWidgetItem(tlPrawa) : new QTreeWidgetItem(m_items.at(n.Parent));
+        QTreeWidgetItem *item = n.Parent < 0 ? new QTreeWidgetItem(tlPrawa)
+                                             : new QTreeWidgetItem(m_items.at(n.Parent));
         item->setText(0, n.Text);
         item->setData(0, Qt::UserRole, n.Right);
         Qt::ItemFlags flags = Qt::ItemIsSelectable;

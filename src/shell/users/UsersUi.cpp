@@ -3,8 +3,8 @@
 #include "T_frameUzytkownicy.h"
 #include "T_frmLogowanie.h"
 #include "T_frmUzytkownikDodaj.h"
-#include "core/facility/TDM.h"
 #include "core/db/Transaction.h"
+#include "core/facility/TDM.h"
 #include "core/users/ActivityLog.h"
 #include "ui/messages/MessageBoxService.h"
 
@@ -30,7 +30,10 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
     return true;
 }
 
-bool runLogout(fdb::Database &db) { return ActivityLog::WriteLogout(db); }
+bool runLogout(fdb::Database &db)
+{
+    return ActivityLog::WriteLogout(db);
+}
 
 QList<QWidget *> usersGalleryWindows(QWidget *parent)
 {

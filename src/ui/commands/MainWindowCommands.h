@@ -15,13 +15,13 @@ class QWidget;
 // The commands of the main window: what each is called, where it stands, which right it needs.
 struct TMainCommand
 {
-    QString action;                // "actKartotekaDzieci"
-    QString caption;               // "Dzieci"
-    QString category;              // "Kartoteki"
+    QString action; // "actKartotekaDzieci"
+    QString caption; // "Dzieci"
+    QString category; // "Kartoteki"
     QKeySequence shortcut;
     QString hint;
-    std::optional<TRights> right;  // checked before anything happens
-    QString icon;                  // icon theme name
+    std::optional<TRights> right; // checked before anything happens
+    QString icon; // icon theme name
 };
 
 // Every command of the main window, in the menu order.

@@ -263,7 +263,7 @@ TGridColumnKind TGrid::columnKind(int column) const
 bool TGrid::isColumnOffered(int column) const
 {
     return column >= 0 && column < m_columns.size() && m_columns.at(column).allowed
-           && m_columns.at(column).show != TGridColumnShow::Internal;
+        && m_columns.at(column).show != TGridColumnShow::Internal;
 }
 
 bool TGrid::isColumnVisible(int column) const
@@ -489,8 +489,8 @@ void TGrid::afterGroupsReset()
     const QModelIndex index = viewIndexOf(current);
     if (index.isValid()) {
         const auto flags = selected.contains(current)
-                               ? QItemSelectionModel::NoUpdate
-                               : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+            ? QItemSelectionModel::NoUpdate
+            : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
         m_view->selectionModel()->setCurrentIndex(index, flags);
     }
     ensureCurrent();
@@ -630,8 +630,8 @@ bool TGrid::setCurrentSourceRow(int sourceRow)
         return false;
     if (index.parent().isValid())
         m_view->expand(index.parent());
-    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                         | QItemSelectionModel::Rows);
+    m_view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(index);
     emitCurrentIfChanged();
     return true;
@@ -769,8 +769,8 @@ bool TGrid::restoreLayout(const QByteArray &bytes)
     QList<int> widths;
     for (int c = 0; c < m_columns.size(); ++c) {
         Column &col = m_columns[c];
-        const TGridLayoutColumn *stored =
-            col.show == TGridColumnShow::Internal ? nullptr : layout->find(col.name);
+        const TGridLayoutColumn *stored = col.show == TGridColumnShow::Internal ? nullptr
+                                                                                : layout->find(col.name);
         col.userVisible = stored ? stored->visible : col.show == TGridColumnShow::Visible;
         widths.append(stored && stored->width > 0 ? stored->width : col.designWidth);
     }

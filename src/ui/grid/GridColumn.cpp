@@ -39,7 +39,8 @@ bool isFloating(const QVariant &v)
     return id == QMetaType::Double || id == QMetaType::Float;
 }
 
-template <class T> int threeWay(const T &a, const T &b)
+template<class T>
+int threeWay(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }

@@ -8,11 +8,23 @@
 class QCollator;
 
 // What a grid column holds; the kind decides the text shown, the alignment, the order and the sums.
-enum class TGridColumnKind { Text, Integer, Money, Date, Time, DateTime, Flag };
+enum class TGridColumnKind {
+    Text,
+    Integer,
+    Money,
+    Date,
+    Time,
+    DateTime,
+    Flag
+};
 
 // Whether the user sees a column: shown at first, hidden at first but offered in the column
 // chooser, or never shown (keys and other values the window needs but the user does not).
-enum class TGridColumnShow { Visible, Hidden, Internal };
+enum class TGridColumnShow {
+    Visible,
+    Hidden,
+    Internal
+};
 
 // One column of a TGridTableModel.
 struct TGridColumn
@@ -21,16 +33,15 @@ struct TGridColumn
     TGridColumn(const QString &name, const QString &caption, TGridColumnKind kind = TGridColumnKind::Text,
                 TGridColumnShow show = TGridColumnShow::Visible, int width = 0)
         : name(name), caption(caption), kind(kind), show(show), width(width)
-    {
-    }
+    { }
 
-    QString name;    // the key stored layouts use, e.g. "KWOTA"; unique within the model
+    QString name; // the key stored layouts use, e.g. "KWOTA"; unique within the model
     QString caption; // the header text, e.g. "Kwota"
     TGridColumnKind kind = TGridColumnKind::Text;
     TGridColumnShow show = TGridColumnShow::Visible;
-    int width = 0;         // design width in pixels; 0 takes the kind's default
+    int width = 0; // design width in pixels; 0 takes the kind's default
     bool editable = false; // edited in place (a flag column is ticked with the mouse or space)
-    QString suffix;        // appended to every shown value, e.g. " zł"
+    QString suffix; // appended to every shown value, e.g. " zł"
 };
 
 // Roles every model under a grid may answer; TGridTableModel answers them all. The grid sorts,
@@ -40,17 +51,17 @@ namespace GridRole {
 enum : int {
     // Horizontal header roles.
     ColumnName = Qt::UserRole + 0x400, // QString
-    ColumnKind,                        // int(TGridColumnKind)
-    ColumnShow,                        // int(TGridColumnShow)
-    ColumnWidth,                       // int, 0 = by kind
+    ColumnKind, // int(TGridColumnKind)
+    ColumnShow, // int(TGridColumnShow)
+    ColumnWidth, // int, 0 = by kind
     // Item roles of the grouping model.
     IsGroupRow, // bool
     GroupValue, // the group's typed value
     GroupCount, // int, rows in the group
-    GroupKey,   // QString, what identifies the group across reloads
-    Summary,    // the summary of the column over the group's rows (see TGrid::setSummary)
+    GroupKey, // QString, what identifies the group across reloads
+    Summary, // the summary of the column over the group's rows (see TGrid::setSummary)
 };
-}
+} // namespace GridRole
 
 // Polish display and typed comparison of grid values. No widgets.
 namespace GridFormat {

@@ -30,8 +30,8 @@ QRect TGridFooter::cellRect(int logical) const
     if (header->isSectionHidden(logical))
         return {};
     // The header's positions are relative to the view's viewport, which lies inside its frame.
-    const int origin =
-        m_view->viewport()->mapTo(m_view->window(), QPoint()).x() - mapTo(window(), QPoint()).x();
+    const int origin = m_view->viewport()->mapTo(m_view->window(), QPoint()).x()
+        - mapTo(window(), QPoint()).x();
     const int x = origin + header->sectionViewportPosition(logical);
     return QRect(x, 0, header->sectionSize(logical), height());
 }

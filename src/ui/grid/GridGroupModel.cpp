@@ -11,7 +11,8 @@ namespace {
 constexpr quintptr kGroupRowId = 0;
 } // namespace
 
-TGridGroupModel::TGridGroupModel(QObject *parent) : QAbstractItemModel(parent) {}
+TGridGroupModel::TGridGroupModel(QObject *parent) : QAbstractItemModel(parent)
+{ }
 
 void TGridGroupModel::setSourceModel(QAbstractItemModel *flat)
 {
@@ -234,7 +235,7 @@ QString TGridGroupModel::groupText(int group) const
     else
         value = g.key;
     QString text = m_source->headerData(m_groupColumn, Qt::Horizontal).toString() + QStringLiteral(": ")
-                   + value + QStringLiteral(" (") + QString::number(g.rows.size()) + QLatin1Char(')');
+        + value + QStringLiteral(" (") + QString::number(g.rows.size()) + QLatin1Char(')');
     QStringList sums;
     for (int c = 0; c < columnCount(); ++c) {
         const TGridSummaryKind k = m_summaries.value(c).kind;

@@ -17,8 +17,8 @@ QMenu *create(TGrid *grid, int column, QWidget *parent)
                                    [grid, column] { grid->sortByColumn(column, Qt::AscendingOrder); });
     QAction *desc = menu->addAction(QStringLiteral("Sortuj malejąco"), grid,
                                     [grid, column] { grid->sortByColumn(column, Qt::DescendingOrder); });
-    QAction *unsort =
-        menu->addAction(QStringLiteral("Wyczyść sortowanie"), grid, [grid] { grid->clearSorting(); });
+    QAction *unsort = menu->addAction(QStringLiteral("Wyczyść sortowanie"), grid,
+                                      [grid] { grid->clearSorting(); });
     asc->setEnabled(onColumn);
     desc->setEnabled(onColumn);
     unsort->setEnabled(grid->sortColumn() >= 0);
@@ -27,8 +27,8 @@ QMenu *create(TGrid *grid, int column, QWidget *parent)
     QAction *group = menu->addAction(QStringLiteral("Grupuj według tej kolumny"), grid,
                                      [grid, column] { grid->setGroupColumn(column); });
     group->setEnabled(onColumn && grid->groupColumn() != column);
-    QAction *ungroup =
-        menu->addAction(QStringLiteral("Rozgrupuj"), grid, [grid] { grid->setGroupColumn(-1); });
+    QAction *ungroup = menu->addAction(QStringLiteral("Rozgrupuj"), grid,
+                                       [grid] { grid->setGroupColumn(-1); });
     ungroup->setEnabled(grid->groupColumn() >= 0);
     if (grid->groupColumn() >= 0) {
         menu->addAction(QStringLiteral("Rozwiń wszystkie grupy"), grid, [grid] { grid->expandAllGroups(); });

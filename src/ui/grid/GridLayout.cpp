@@ -66,8 +66,8 @@ std::optional<TGridLayout> TGridLayout::fromBytes(const QByteArray &bytes)
     const QJsonObject sort = root.value(QStringLiteral("sort")).toObject();
     layout.sortColumn = sort.value(QStringLiteral("column")).toString();
     layout.sortOrder = sort.value(QStringLiteral("order")).toString() == QStringLiteral("desc")
-                           ? Qt::DescendingOrder
-                           : Qt::AscendingOrder;
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
     layout.groupColumn = root.value(QStringLiteral("group")).toString();
     return layout;
 }

@@ -10,9 +10,9 @@
 // One column as the operator left it.
 struct TGridLayoutColumn
 {
-    QString name;     // the column's name (GridRole::ColumnName), else its caption
+    QString name; // the column's name (GridRole::ColumnName), else its caption
     int position = 0; // visual position when saved
-    int width = 0;    // pixels; 0 or less: the design width
+    int width = 0; // pixels; 0 or less: the design width
     bool visible = true;
 };
 

@@ -10,7 +10,13 @@ class QAbstractItemModel;
 class QModelIndex;
 
 // What the footer (and each group row) shows for a column.
-enum class TGridSummaryKind { None, Sum, Count, Min, Max };
+enum class TGridSummaryKind {
+    None,
+    Sum,
+    Count,
+    Min,
+    Max
+};
 
 struct TGridSummary
 {

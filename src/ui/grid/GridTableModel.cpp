@@ -2,12 +2,12 @@
 
 #include <QFont>
 
-TGridTableModel::TGridTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+TGridTableModel::TGridTableModel(QObject *parent) : QAbstractTableModel(parent)
+{ }
 
 TGridTableModel::TGridTableModel(const QList<TGridColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(columns)
-{
-}
+{ }
 
 void TGridTableModel::setColumns(const QList<TGridColumn> &columns)
 {

@@ -10,7 +10,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-TGridView::TGridView(QWidget *parent) : QTreeView(parent) {}
+TGridView::TGridView(QWidget *parent) : QTreeView(parent)
+{ }
 
 void TGridView::setEmptyText(const QString &text)
 {
@@ -50,7 +51,7 @@ QModelIndex TGridView::findStartingWith(const QString &text, int column) const
     // Rows in the order shown; in a grouped grid the rows of every group, collapsed or not.
     auto matches = [&](const QModelIndex &i) {
         return !i.data(GridRole::IsGroupRow).toBool()
-               && i.data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive);
+            && i.data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive);
     };
     for (int r = 0; r < m->rowCount(); ++r) {
         const QModelIndex top = m->index(r, column);

@@ -83,8 +83,8 @@ struct TButtonInfo
 {
     TMsgDlgBtn Button;
     const char *Name; // the control's name: bYes, bNo ...
-    QString Caption;  // "&Tak" ...
-    int Result;       // mrNone for Help, which leaves the box open
+    QString Caption; // "&Tak" ...
+    int Result; // mrNone for Help, which leaves the box open
 };
 const TButtonInfo &ButtonInfo(TMsgDlgBtn button);
 
@@ -131,13 +131,13 @@ struct TMessageBoxLayoutInput
     QSize IconSize{32, 32};
     QSize ButtonSize{75, 25};
     int ButtonCount = 1;
-    QSize TextSize;                                  // the text unwrapped (one line per paragraph)
+    QSize TextSize; // the text unwrapped (one line per paragraph)
     std::function<int(int width)> WrappedTextHeight; // the text's height when wrapped at a width
-    int TextWidthLimit = 400;                        // W before this box
+    int TextWidthLimit = 400; // W before this box
     int ScrollBarWidth = 16;
     bool BottomRow = false; // the remember check box or the link is shown
-    QSize CheckBoxSize;     // when shown
-    QSize LinkSize;         // when shown
+    QSize CheckBoxSize; // when shown
+    QSize LinkSize; // when shown
 };
 
 struct TMessageBoxLayout
@@ -147,8 +147,8 @@ struct TMessageBoxLayout
     bool Scrolls = false;
     int BottomMargin = 4;
     QRect Icon;
-    QRect TextArea;       // the scrolling area's client rectangle
-    QSize Label;          // the text label inside it
+    QRect TextArea; // the scrolling area's client rectangle
+    QSize Label; // the text label inside it
     QList<QRect> Buttons; // the shown buttons, in order
     QPoint CheckBox;
     QPoint Link;

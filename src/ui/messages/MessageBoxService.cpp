@@ -17,13 +17,13 @@ public:
 };
 
 // Puts the one-box settings back however the box ended.
-template <class F>
+template<class F>
 struct OnExit
 {
     F f;
     ~OnExit() { f(); }
 };
-template <class F>
+template<class F>
 OnExit(F) -> OnExit<F>;
 
 } // namespace
@@ -45,8 +45,7 @@ QString TMessageBoxes::DefaultRememberCaption()
 
 TMessageBoxes::TMessageBoxes()
     : m_presenter(std::make_shared<TConsolePresenter>()), m_applicationTitle(QStringLiteral("Fedmir"))
-{
-}
+{ }
 
 void TMessageBoxes::SetRememberCheckBox(bool visible, const QString &caption, bool checked)
 {
@@ -55,8 +54,8 @@ void TMessageBoxes::SetRememberCheckBox(bool visible, const QString &caption, bo
     m_rememberInitial = checked;
 }
 
-std::shared_ptr<IMessageBoxPresenter>
-TMessageBoxes::SetPresenter(std::shared_ptr<IMessageBoxPresenter> presenter)
+std::shared_ptr<IMessageBoxPresenter> TMessageBoxes::SetPresenter(
+    std::shared_ptr<IMessageBoxPresenter> presenter)
 {
     std::shared_ptr<IMessageBoxPresenter> previous = std::move(m_presenter);
     m_presenter = presenter ? std::move(presenter) : std::make_shared<TConsolePresenter>();

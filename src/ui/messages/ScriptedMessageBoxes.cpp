@@ -49,8 +49,8 @@ void TScriptedMessageBoxPresenter::Clear()
 TScriptedMessageBoxes::TScriptedMessageBoxes() : m_presenter(std::make_shared<TScriptedMessageBoxPresenter>())
 {
     m_previous = MessageBoxes().SetPresenter(m_presenter);
-    m_previousInfo =
-        Messages::setInfoHandler([](const QString &text) { MessageBoxes().ShowInformation(text); });
+    m_previousInfo = Messages::setInfoHandler(
+        [](const QString &text) { MessageBoxes().ShowInformation(text); });
 }
 
 TScriptedMessageBoxes::~TScriptedMessageBoxes()

@@ -21,8 +21,7 @@ TPropertyPath TPropertyPath::Parse(const QString &path)
 
 TComponentStorerBase::TComponentStorerBase(QObject *component, const QString &instanceId, int componentType)
     : m_component(component), m_instanceId(instanceId), m_componentType(componentType)
-{
-}
+{ }
 
 QString TComponentStorerBase::GetName() const
 {

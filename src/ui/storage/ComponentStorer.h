@@ -16,7 +16,7 @@ struct RPropertyData
     QVariant Index;
     QVariant Value;
 };
-using TPropertyGroup = QList<RPropertyData>;   // one stored property path
+using TPropertyGroup = QList<RPropertyData>; // one stored property path
 using TPropertiesData = QList<TPropertyGroup>; // all paths of one control
 
 // Component type numbers (only the window and the grid views are fixed by the file's readers).
@@ -58,7 +58,7 @@ struct TPropertyPath
 {
     QString Name; // the whole path
     QString List; // indexed paths: the list's name
-    QString Sub;  // indexed paths: the entry's property (empty for "List[]")
+    QString Sub; // indexed paths: the entry's property (empty for "List[]")
     bool Indexed = false;
 
     static TPropertyPath Parse(const QString &path);

@@ -66,7 +66,7 @@ public:
     TFormStorageManager();
 
     void RegisterComponentClass(const QString &componentClass, TComponentStorerFactory factory) override;
-    template <class Component, class Storer>
+    template<class Component, class Storer>
     void RegisterComponentClass()
     {
         RegisterComponentClass(QString::fromLatin1(Component::staticMetaObject.className()),

@@ -27,7 +27,8 @@ TXmlElement readFile(const QString &path)
 }
 } // namespace
 
-TGridLayoutStore::TGridLayoutStore(const QString &folder) : m_folder(folder) {}
+TGridLayoutStore::TGridLayoutStore(const QString &folder) : m_folder(folder)
+{ }
 
 QString TGridLayoutStore::FileName(const QString &userName) const
 {

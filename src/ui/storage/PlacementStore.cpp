@@ -23,7 +23,8 @@ std::optional<int> intChild(const TXmlElement &e, const char *name)
 }
 } // namespace
 
-TPlacementStore::TPlacementStore(const QString &filePath) : m_filePath(filePath) {}
+TPlacementStore::TPlacementStore(const QString &filePath) : m_filePath(filePath)
+{ }
 
 QString TPlacementStore::FilePath() const
 {
@@ -95,8 +96,8 @@ bool TPlacementStore::Flush()
         w.AppendChild(QStringLiteral("Top")).Text = QString::number(p.Normal.y());
         w.AppendChild(QStringLiteral("Width")).Text = QString::number(p.Normal.width());
         w.AppendChild(QStringLiteral("Height")).Text = QString::number(p.Normal.height());
-        w.AppendChild(QStringLiteral("Maximized")).Text =
-            p.Maximized ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        w.AppendChild(QStringLiteral("Maximized")).Text = p.Maximized ? QStringLiteral("TRUE")
+                                                                      : QStringLiteral("FALSE");
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

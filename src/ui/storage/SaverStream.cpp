@@ -14,7 +14,8 @@ QString WindowStateFolder()
     return AppPaths().UserSettingsPath();
 }
 
-TFormStorageSaverStream::TFormStorageSaverStream(const QString &folder) : m_folder(folder) {}
+TFormStorageSaverStream::TFormStorageSaverStream(const QString &folder) : m_folder(folder)
+{ }
 
 QString TFormStorageSaverStream::FileNameFor(const QString &folder, const QString &userName)
 {

@@ -27,7 +27,7 @@ namespace {
 const QString kColumns = QStringLiteral("Columns");
 const QString kStates = QStringLiteral("States");
 
-template <class T>
+template<class T>
 QPointer<T> as(QObject *component)
 {
     return QPointer<T>(qobject_cast<T *>(component));
@@ -72,8 +72,7 @@ std::optional<Qt::CheckState> CheckStateFromText(const QString &text)
 
 TAccessorStorer::TAccessorStorer(QObject *component, const QString &instanceId, int componentType)
     : TComponentStorerBase(component, instanceId, componentType)
-{
-}
+{ }
 
 void TAccessorStorer::AddProperty(const QString &name, Getter get, Setter set)
 {
@@ -151,7 +150,7 @@ TCheckBoxStorer::TCheckBoxStorer(QObject *component, const QString &instanceId)
 
 namespace {
 // "Checked" of a checkable button or command.
-template <class T>
+template<class T>
 std::pair<TAccessorStorer::Getter, TAccessorStorer::Setter> checkedAccess(QPointer<T> c)
 {
     return {[c] { return c ? QVariant(c->isChecked()) : QVariant(); },

@@ -11,8 +11,7 @@ class TFormStorageError : public std::runtime_error
 public:
     explicit TFormStorageError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
 
 private:

@@ -15,7 +15,7 @@ struct TXmlElement
     QString Text; // the character data of an element without child elements
     QList<TXmlElement> Children;
 
-    explicit TXmlElement(QString name = {}) : Name(std::move(name)) {}
+    explicit TXmlElement(QString name = {}) : Name(std::move(name)) { }
 
     bool HasAttribute(const QString &name) const;
     QString Attribute(const QString &name, const QString &fallback = {}) const;

@@ -20,9 +20,8 @@ void ShowJobProgress(Job &job, T_frmAnimatedProgress &window)
         *unit = text;
         status->setText(text);
     });
-    QObject::connect(&job, &Job::detailChanged, status, [status, unit](const QString &text) {
-        status->setText(text.isEmpty() ? *unit : text);
-    });
+    QObject::connect(&job, &Job::detailChanged, status,
+                     [status, unit](const QString &text) { status->setText(text.isEmpty() ? *unit : text); });
     QObject::connect(&job, &Job::progressChanged, &window, [&window, bar](int done, int total) {
         if (total <= 0)
             return;

@@ -57,9 +57,9 @@ public:
     QString PlacementPath() const;
 
 protected:
-    virtual void AfterFormCreate() {}
+    virtual void AfterFormCreate() { }
     virtual void OnWindowShown();
-    virtual void DeclareStoredComponents() {}
+    virtual void DeclareStoredComponents() { }
     virtual void LoadControlsState();
     virtual void SaveControlsState();
 

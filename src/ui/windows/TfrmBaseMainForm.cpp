@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QShowEvent>
 
-TfrmBaseMainForm::TfrmBaseMainForm(QWidget *owner) : QMainWindow(owner) {}
+TfrmBaseMainForm::TfrmBaseMainForm(QWidget *owner) : QMainWindow(owner)
+{ }
 
 int TfrmBaseMainForm::ShowModal()
 {

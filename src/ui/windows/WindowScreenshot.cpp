@@ -34,8 +34,8 @@ QString saveWindowScreenshot(QWidget *window, const QString &dir)
         window->setAttribute(Qt::WA_DontShowOnScreen, hadDontShow);
     }
 
-    const QString path =
-        QDir(dir).filePath(QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(".png"));
+    const QString path = QDir(dir).filePath(QString::fromLatin1(window->metaObject()->className())
+                                            + QStringLiteral(".png"));
     QSaveFile file(path);
     if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
         return {};

@@ -17,8 +17,7 @@ class TWindowsManagerError : public std::runtime_error
 public:
     explicit TWindowsManagerError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    { }
     const QString &message() const { return m_message; }
 
 private:
@@ -55,7 +54,7 @@ public:
     TWindowsManager &operator=(const TWindowsManager &) = delete;
 
     void AddWindowClass(TWindowFactory factory, const QUuid &interfaceId) override;
-    template <class Window>
+    template<class Window>
     void AddWindowClass(const QUuid &interfaceId)
     {
         AddWindowClass([](QWidget *owner) -> TBaseWindowCore * { return new Window(owner); }, interfaceId);

@@ -156,8 +156,8 @@ const QLatin1String RestoreFinishedMarker("finishing, closing, and going home");
 // false, no more lines go to it, the rest of the output is read until the server has ended
 // the job, and the operation counts as cancelled. An error the service ends with is thrown
 // with the server's message.
-bool readLines(ServiceAttachment &service, const ServiceOutputHandler &handler,
-               QLatin1String finishedMarker, QString *lastLine)
+bool readLines(ServiceAttachment &service, const ServiceOutputHandler &handler, QLatin1String finishedMarker,
+               QString *lastLine)
 {
     const unsigned char items[] = {isc_info_svc_line};
     bool finished = false;
@@ -274,14 +274,19 @@ QString ServiceTarget::serviceName() const
     return host + QLatin1Char('/') + QString::number(port) + QLatin1Char(':') + manager;
 }
 
-FbServices::FbServices(ServiceTarget target) : m_target(std::move(target)) {}
+FbServices::FbServices(ServiceTarget target) : m_target(std::move(target))
+{ }
 
 FirebirdInfoRecord FbServices::serverInfo()
 {
     ServiceAttachment service(m_target);
     const unsigned char items[] = {
-        isc_info_svc_server_version, isc_info_svc_implementation, isc_info_svc_version,
-        isc_info_svc_get_env,        isc_info_svc_get_env_lock,   isc_info_svc_get_env_msg,
+        isc_info_svc_server_version,
+        isc_info_svc_implementation,
+        isc_info_svc_version,
+        isc_info_svc_get_env,
+        isc_info_svc_get_env_lock,
+        isc_info_svc_get_env_msg,
         isc_info_svc_user_dbpath,
         // Last: its list of database names is the only part that can outgrow the buffer.
         isc_info_svc_svr_db_info,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/db/DbError.h"
 #include "ServerInfo.h"
+#include "core/db/DbError.h"
 
 #include <QString>
 #include <functional>
@@ -11,7 +11,7 @@ namespace fdb {
 // Where the services manager is reached and as whom.
 struct ServiceTarget
 {
-    QString host;   // empty: this computer through the local protocol (embedded engine)
+    QString host; // empty: this computer through the local protocol (embedded engine)
     int port = 3050;
     QString user = QStringLiteral("SYSDBA");
     QString password;
