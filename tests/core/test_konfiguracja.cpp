@@ -10,6 +10,7 @@
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -191,6 +192,32 @@ private Q_SLOTS:
                                  cfg.GetOpcja(Rcp78wrMinutyNaPrzebranie, 5, Scope::Facility));
         QVERIFY_THROWS_EXCEPTION(SettingConversionError,
                                  cfg.GetOpcja(Rcp78wrMinutyNaPrzebranie, false, Scope::Facility));
+    }
+
+    void failedReadIsReportedNotDefaulted()
+    {
+        // A database without the settings table: every read is refused by the server. The
+        // settings say so instead of answering with the default, and a write reports failure.
+        const QString path = TestDb::workDir() + QStringLiteral("/bez-ustawien.fdb");
+        QFile::remove(path);
+        fdb::Database empty;
+        fdb::ConnectParams p;
+        p.database = path;
+        empty.setParams(p);
+        empty.create(fdb::CreateParams());
+        TContextUser user;
+        user.SetUserID(1);
+        TKonfiguracja cfg(kancelaria, &user, &empty);
+        QVERIFY_THROWS_EXCEPTION(
+            SettingReadError,
+            cfg.GetOpcja(QStringLiteral("Cokolwiek"), QStringLiteral("x"), Scope::Facility));
+        QVERIFY_THROWS_EXCEPTION(SettingReadError, cfg.BiezacyMiesiac());
+        QVERIFY(!cfg.SetOpcja(QStringLiteral("Cokolwiek"), QStringLiteral("y"), Scope::Facility));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.takeFirst().startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.")));
+        empty.drop();
+        // The settings of the facility itself are untouched by all this.
+        QCOMPARE(storedRows(QStringLiteral("Cokolwiek")), QStringList());
     }
 
     void facilityIdentifierIsMadeOnce()
