@@ -266,6 +266,26 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
     }
 
+    void failedWrapperCommitsNothing()
+    {
+        {
+            TZapytanie q(QStringLiteral("INSERT INTO T (ID, NAZWA) VALUES (:ID, :N)"));
+            q.ParamByName(QStringLiteral("ID")).setInt(2000);
+            q.ParamByName(QStringLiteral("N")).setString(QStringLiteral("niedokończony"));
+            QVERIFY(q.Execute());
+            q.ChangeSQL(QStringLiteral("INSERT INTO T (ID) VALUES (2000)"));
+            QVERIFY(!q.Execute());
+        }
+        // The wrapper's earlier statement went with the failure: nothing of it was committed.
+        QCOMPARE(shown.size(), 1);
+        fdb::Database other;
+        TestDb::open(other, dm->DB().params().database);
+        fdb::Transaction tr(other);
+        fdb::Query q(tr, QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE ID = 2000"));
+        q.execute();
+        QCOMPARE(q.field(QStringLiteral("N")).asInt(), 0);
+    }
+
     void transactionRollbackLeavesNothing()
     {
         fdb::Transaction tr(dm->DB());
