@@ -8,6 +8,7 @@
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "support/TestDb.h"
+#include "support/TestProgram.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -24,12 +25,8 @@ namespace {
 
 const int ProgramTimeoutMs = 300000;
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using TestProgram::cliPath;
+using TestProgram::Run;
 
 // The engine variables as this test was started with, before it prepared its own engine: a
 // child given them prepares its engine by itself, as a program the user starts does.
@@ -40,11 +37,6 @@ struct StartEnvironment
     bool lockSet = false;
     QByteArray lock;
 };
-
-QString cliPath()
-{
-    return QStringLiteral(FEDMIR_BIN_DIR "/fedmir-cli");
-}
 
 // The end of a named pipe this test reads a child's standard output from, in lines, each read
 // bounded in time. The pipe holds little, so a child writing more than that waits for the test.
@@ -153,19 +145,8 @@ class TestMultiProcess : public QObject
 
     Run cli(const QString &database, const QStringList &args, const QProcessEnvironment &env)
     {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(cliPath(), QStringList{QStringLiteral("--database"), database} + args);
-        Run r;
-        if (!p.waitForFinished(ProgramTimeoutMs)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return TestProgram::run(cliPath(), QStringList{QStringLiteral("--database"), database} + args, env,
+                                ProgramTimeoutMs);
     }
 
     static void verifyInfo(const Run &r, const QString &database)

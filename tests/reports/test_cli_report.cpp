@@ -4,6 +4,7 @@
 #include "core/db/Transaction.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
+#include "support/TestProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,7 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using TestProgram::Run;
 
 QString work(const QString &name)
 {
@@ -41,7 +37,6 @@ class TestCliReport : public QObject
 
     Run cli(const QStringList &args, const QString &db = {})
     {
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // The program must find a platform for its pages by itself.
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -49,19 +44,9 @@ class TestCliReport : public QObject
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("FEDMIR_PASSWORD"));
         env.insert(QStringLiteral("FEDMIR_COMMON_DATA"), commonData);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FEDMIR_BIN_DIR "/fedmir-cli"),
-                QStringList{QStringLiteral("--database"), db.isEmpty() ? database : db} + args);
-        Run r;
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return TestProgram::run(
+            TestProgram::cliPath(),
+            QStringList{QStringLiteral("--database"), db.isEmpty() ? database : db} + args, env);
     }
 
     static QStringList activity(const QString &from, const QString &to)
