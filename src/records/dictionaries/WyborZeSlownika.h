@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One row of a dictionary offered for ticking: its key, the text shown and an optional second text.
+struct TPozycjaSlownika
+{
+    qint64 klucz = 0;
+    QString opis;
+    QString opis2;
+    bool zaznaczona = false;
+};
+
+// What "Zaznacz odpowiednie wartości" holds, without the window: the dictionary's rows in the
+// order of its query and which of them are ticked. The window binds a check list to it; the
+// windows that offer a multiple choice (card permissions, children for a fee, report filters,
+// mail recipients) read the choice back through pobierz().
+class WyborZeSlownika
+{
+public:
+    struct Wynik
+    {
+        QString wartosci; // the keys, separated by one space ("3 7")
+        QString opis; // the texts, joined by ", "
+        QString sql; // "<pole>=3 OR <pole>=7" with the given field and conjunction
+        QString opis2; // the second texts, joined by ", " (when the rows have them)
+        QList<qint64> klucze; // the same keys, typed
+    };
+
+    // The rows of the dictionary query in its order; `drugiePole`: the rows carry a second text.
+    void ustawPozycje(QList<TPozycjaSlownika> pozycje, bool drugiePole = false);
+    const QList<TPozycjaSlownika> &pozycje() const { return m_pozycje; }
+    int liczba() const { return int(m_pozycje.size()); }
+
+    // Ticks exactly the rows whose keys are among `klucze`, whatever their order (a choice stored
+    // before survives a renamed or re-sorted dictionary); keys no row has are ignored.
+    void zaznacz(const QList<qint64> &klucze);
+    // The same from a stored space-separated list ("7 3"); what is not a number is ignored.
+    void zaznacz(const QString &wartosci);
+    void zaznaczWszystkie(bool zaznaczone);
+    void ustawZaznaczenie(int wiersz, bool zaznaczona);
+    int liczbaZaznaczonych() const;
+
+    // The text a row shows: its text, or "text (second text)".
+    QString tekst(int wiersz) const;
+
+    // The ticked rows in the dictionary's order. `pole` names the key in the condition (e.g.
+    // "G.IDGRUPY"); `spojnik` joins the condition's terms ("OR"). Nothing ticked: empty texts.
+    // The keys are numbers, so the condition holds nothing a user typed.
+    Wynik pobierz(const QString &pole, const QString &spojnik = QStringLiteral("OR")) const;
+
+private:
+    QList<TPozycjaSlownika> m_pozycje;
+    bool m_drugiePole = false;
+};
