@@ -1,0 +1,58 @@
+#include "OkresUczestnictwa.h"
+
+#include "core/settings/FormatSettings.h"
+
+std::optional<QString> SprawdzOkresUczestnictwa(const TOkresUczestnictwa &okres,
+                                                const QList<TOkresUczestnictwa> &inne)
+{
+    if (okres.od > okres.do_)
+        return QStringLiteral("Data wypisania/zakończenia uczestnictwa musi być późniejsza niż data "
+                              "przyjęcia/rozpoczęcia uczestnictwa");
+    for (const TOkresUczestnictwa &inny : inne) {
+        if (okres.id != 0 && inny.id == okres.id)
+            continue;
+        if (okres.nakladaSie(inny))
+            return QStringLiteral(
+                "Dziecko uczęszcza już do jakiejś grupy w tym okresie. Dziecko może uczęszczać "
+                "tylko do jednej grupy jednocześnie.");
+    }
+    if (okres.idGrupy <= 0)
+        return QStringLiteral("Proszę wybrać grupę do jakiej będzie uczęszczało dziecko.");
+    return std::nullopt;
+}
+
+TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia,
+                                    int idNowejGrupy)
+{
+    TWynikPrzeniesienia w;
+    if (idNowejGrupy <= 0) {
+        w.blad = QStringLiteral("Nie wybrano nowej grupy");
+        return w;
+    }
+    const QDate najwczesniej = okres.od.addDays(1);
+    const QDate najpozniej = okres.do_.addDays(-1);
+    if (!dataZakonczenia.isValid() || dataZakonczenia < najwczesniej || dataZakonczenia > najpozniej) {
+        const TFormatSettings f = TFormatSettings::polish();
+        w.blad = QStringLiteral("Data zakończenia uczestnictwa/wypisania musi być w zakresie od ")
+            + najwczesniej.toString(f.ShortDateFormat) + QStringLiteral(" do ")
+            + najpozniej.toString(f.ShortDateFormat);
+        return w;
+    }
+    TPrzeniesienie p;
+    p.zakonczony = okres;
+    p.zakonczony.do_ = dataZakonczenia;
+    p.nowy = okres;
+    p.nowy.id = 0;
+    p.nowy.idGrupy = idNowejGrupy;
+    p.nowy.od = dataZakonczenia.addDays(1);
+    w.przeniesienie = p;
+    return w;
+}
+
+int GrupaWDniu(const QList<TOkresUczestnictwa> &okresy, const QDate &dzien)
+{
+    for (const TOkresUczestnictwa &o : okresy)
+        if (o.obejmuje(dzien))
+            return o.idGrupy;
+    return 0;
+}
