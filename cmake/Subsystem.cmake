@@ -19,3 +19,16 @@ function(fedmir_add_subsystem name rules windows)
         target_link_libraries(${lib}_ui INTERFACE ${lib} fedmir_ui)
     endif()
 endfunction()
+
+# fedmir_subsystem_sources(<rules-var> <windows-var>)
+# The sources of the subsystem in the current folder: the rules (every .cpp/.h outside ui/) and
+# the windows (those under ui/).
+function(fedmir_subsystem_sources rules_var windows_var)
+    file(GLOB_RECURSE rules CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER rules EXCLUDE REGEX "/ui/")
+    file(GLOB_RECURSE windows CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+    set(${rules_var} ${rules} PARENT_SCOPE)
+    set(${windows_var} ${windows} PARENT_SCOPE)
+endfunction()

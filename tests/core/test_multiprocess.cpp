@@ -4,8 +4,6 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
-#include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "support/TestDb.h"
 #include "support/TestProgram.h"
@@ -202,15 +200,10 @@ private Q_SLOTS:
         // This process's own attachment, then another program, while the calculation is at work.
         int guardians = 0;
         try {
-            fdb::Database db;
-            TestDb::open(db, m_facility);
-            fdb::Transaction tr(db);
-            tr.start();
-            fdb::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDOMYSLNI"));
-            q.execute();
-            guardians = q.eof() ? 0 : q.field(0).asInt();
-            q.close();
-            tr.commit();
+            guardians = TestDb::committedRows(m_facility,
+                                              QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDOMYSLNI"))
+                            .value(0)
+                            .toInt();
         } catch (const fdb::DbError &e) {
             QFAIL(qPrintable(e.message()));
         }

@@ -2,6 +2,9 @@
 
 #include "DbError.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace Firebird {
 class ITransaction;
 }
@@ -64,5 +67,23 @@ private:
     QString m_savepoint;
     bool m_done = false;
 };
+
+// Runs `work` (given the transaction) in a short transaction of its own on `db` and commits it:
+// for a read that must see only committed rows, or a write that stands at once. When `work`
+// throws, the transaction is rolled back and the error goes on. Returns what `work` returns.
+template<typename Work>
+auto inOwnTransaction(Database &db, Work &&work) -> std::invoke_result_t<Work &, Transaction &>
+{
+    Transaction tr(db);
+    tr.start();
+    if constexpr (std::is_void_v<std::invoke_result_t<Work &, Transaction &>>) {
+        work(tr);
+        tr.commit();
+    } else {
+        auto result = work(tr);
+        tr.commit();
+        return result;
+    }
+}
 
 } // namespace fdb

@@ -1,6 +1,5 @@
 #include "FacilitySession.h"
 
-#include "core/db/Database.h"
 #include "core/settings/TKonfiguracja.h"
 
 FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings,
@@ -16,11 +15,4 @@ FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settin
 void FacilitySession::reloadWorkingWeek()
 {
     m_workingWeek = TTydzienPracy::wczytaj(m_settings);
-}
-
-std::unique_ptr<fdb::Database> FacilitySession::openAttachment() const
-{
-    auto db = std::make_unique<fdb::Database>();
-    db->open(m_database.params());
-    return db;
 }

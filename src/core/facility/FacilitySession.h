@@ -2,8 +2,6 @@
 
 #include "TydzienPracy.h"
 
-#include <memory>
-
 class IConfiguration;
 class TUzytkownik;
 
@@ -15,8 +13,8 @@ class Database;
 // it and its working week. The composition root makes one after the login (the command-line
 // program after its own login) and hands it to every window opener and command; nothing under it
 // looks for a global. Windows open their own transactions on database(); rule code is handed the
-// transaction it works in. Work that runs off the window thread opens an attachment of its own
-// with openAttachment().
+// transaction it works in. Work that runs off the window thread opens an attachment of its own on
+// its worker with the connection's parameters (withOwnAttachment(database().params(), ...), core/jobs).
 //
 // The session refers to objects its maker owns (the data module's connection, the settings, the
 // operator) and must not outlive them.
@@ -36,10 +34,6 @@ public:
     // The settings window after it stored a new working week.
     void setWorkingWeek(const TTydzienPracy &week) { m_workingWeek = week; }
     void reloadWorkingWeek();
-
-    // A new attachment to the same facility database, opened with the main connection's
-    // parameters; the caller owns it (a worker thread uses it and closes it). Throws fdb::DbError.
-    std::unique_ptr<fdb::Database> openAttachment() const;
 
 private:
     fdb::Database &m_database;

@@ -74,21 +74,19 @@ QString TKonfiguracja::GetString(const QString &aOptionName, const QString &aDef
 
     QString value;
     try {
-        fdb::Transaction tr(*db);
-        tr.start();
-        fdb::Query q(tr, ReadSql);
-        q.param(QStringLiteral("NAZWA")).setString(aOptionName);
-        q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
-        q.execute();
-        if (!q.eof()) {
+        fdb::inOwnTransaction(*db, [&](fdb::Transaction &tr) {
+            fdb::Query q(tr, ReadSql);
+            q.param(QStringLiteral("NAZWA")).setString(aOptionName);
+            q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
+            q.execute();
+            if (q.eof())
+                return;
             fIsEmpty = false;
             const fdb::Field field = q.field(QStringLiteral("WARTOSC"));
             fIsNull = field.isNull();
             if (!fIsNull)
                 value = field.asString();
-        }
-        q.close();
-        tr.commit();
+        });
     } catch (const fdb::DbError &e) {
         throw SettingReadError(
             QStringLiteral("Nie można odczytać ustawienia \"%1\": %2").arg(aOptionName, e.message()));
@@ -102,15 +100,13 @@ bool TKonfiguracja::SetString(const QString &aOptionName, const QString &aOption
     if (!db)
         return false;
     try {
-        fdb::Transaction tr(*db);
-        tr.start();
-        fdb::Query q(tr, WriteSql);
-        q.param(QStringLiteral("NAZWA")).setString(aOptionName);
-        q.param(QStringLiteral("WARTOSC")).setString(aOptionValue);
-        q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
-        q.execute();
-        q.close();
-        tr.commit();
+        fdb::inOwnTransaction(*db, [&](fdb::Transaction &tr) {
+            fdb::Query q(tr, WriteSql);
+            q.param(QStringLiteral("NAZWA")).setString(aOptionName);
+            q.param(QStringLiteral("WARTOSC")).setString(aOptionValue);
+            q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(fIDUzytkownika);
+            q.execute();
+        });
         return true;
     } catch (const fdb::TextEncodingError &) {
         throw; // the caller's text, refused before it was sent

@@ -47,10 +47,7 @@ void Write(int kind, const QString &description, fdb::Transaction &work, int ope
 
 void Write(int kind, const QString &description, fdb::Database &db)
 {
-    fdb::Transaction tr(db);
-    tr.start();
-    Write(kind, description, tr);
-    tr.commit();
+    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { Write(kind, description, tr); });
 }
 
 bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr)

@@ -4,6 +4,7 @@
 #include "OpisyPrzeliczenia.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
+#include "core/jobs/Job.h"
 #include "core/users/ActivityLog.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 
@@ -33,14 +34,10 @@ void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
         else
             ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr);
     };
-    if (m_tr) {
+    if (m_tr)
         zapisz(*m_tr);
-        return;
-    }
-    fdb::Transaction tr(m_db);
-    tr.start();
-    zapisz(tr);
-    tr.commit();
+    else
+        fdb::inOwnTransaction(m_db, zapisz);
 }
 
 TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres,
@@ -82,4 +79,35 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
         }
     }
     return wynik;
+}
+
+TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr,
+                             const TZlecenieZakresu &z)
+{
+    TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
+    przeliczenie.setTransaction(tr);
+    przeliczenie.setUzywajTylkoImieniaDziecka(z.tylkoImie);
+    przeliczenie.setCzyPrzerwac([&ctx] { return ctx.cancelled(); });
+    przeliczenie.setStatusLabel([&ctx](const QString &tekst, TPoziomPostepu poziom) {
+        if (poziom == TPoziomPostepu::Pozycja)
+            ctx.setDetail(tekst);
+        else
+            ctx.setStatus(tekst);
+    });
+    przeliczenie.setPostep([&ctx](int zrobione, int wszystkie) { ctx.setProgress(zrobione, wszystkie); });
+    przeliczenie.setBladOpiekuna([&ctx](const TBladPrzeliczenia &b) {
+        ctx.add(QString::number(b.idOpiekuna),
+                QStringLiteral("%1 - %2 (%3): %4")
+                    .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
+                    .arg(b.idOpiekuna)
+                    .arg(b.komunikat),
+                JobRecord::Kind::Error);
+    });
+    PrzeliczanieZakresu zakres(db, tr);
+    zakres.setOperator(z.idOperatora);
+    zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
+        ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
+                      + QLatin1Char('.'));
+    });
+    return zakres.wykonaj(przeliczenie, z.zakres, z.idOpiekuna, z.opisOpiekuna);
 }

@@ -61,3 +61,23 @@ private:
     std::function<void(const TMiesiac &)> m_poczatek;
     std::optional<int> m_operator;
 };
+
+class JobContext;
+
+// What one run of a range asks for, taken before the run starts (the calculation window's OK).
+struct TZlecenieZakresu
+{
+    TZakresMiesiecy zakres;
+    int idOpiekuna = 0; // 0: all guardians
+    QString opisOpiekuna;
+    bool tylkoImie = false;
+    TTydzienPracy tydzien;
+    int idOperatora = 0; // named in the activity log
+};
+
+// The run of a range as a job (core/jobs): the month as the header, the guardians (and the
+// month-level messages) as the status, the entry being computed as the detail, every guardian not
+// calculated as an error record; the job's cancel stops it between guardians. `tr`: the opener's
+// transaction (the run then stays on its thread), or none.
+TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr,
+                             const TZlecenieZakresu &z);

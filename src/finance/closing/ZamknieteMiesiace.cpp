@@ -51,15 +51,20 @@ void sprawdzMiesiac(int miesiac)
         throw std::invalid_argument("ZamknijMiesiac: month " + std::to_string(miesiac) + " outside 1-12");
 }
 
+// The closed month's row (closing a closed month again changes nothing).
+void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok)
+{
+    fdb::Query q(tr, sqlZamknij);
+    ustawMiesiac(q, miesiac, rok);
+    q.execute();
+}
+
 } // namespace
 
 bool MiesiacZamkniety(fdb::Database &db, int miesiac, int rok)
 {
-    fdb::Transaction tr(db);
-    tr.start();
-    const bool zamkniety = MiesiacZamkniety(tr, miesiac, rok);
-    tr.commit();
-    return zamkniety;
+    return fdb::inOwnTransaction(db,
+                                 [&](fdb::Transaction &tr) { return MiesiacZamkniety(tr, miesiac, rok); });
 }
 
 bool MiesiacZamkniety(fdb::Database &db, const QDate &data)
@@ -117,15 +122,7 @@ bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int
 void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok)
 {
     sprawdzMiesiac(miesiac);
-    {
-        fdb::Transaction tr(db);
-        tr.start();
-        fdb::Query q(tr, sqlZamknij);
-        ustawMiesiac(q, miesiac, rok);
-        q.execute();
-        q.close();
-        tr.commit();
-    }
+    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { zapiszZamkniecie(tr, miesiac, rok); });
     // The closing stands even if the log entry cannot be written; its failure still reaches
     // the caller.
     ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db);
@@ -134,8 +131,6 @@ void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok)
 void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok)
 {
     sprawdzMiesiac(miesiac);
-    fdb::Query q(tr, sqlZamknij);
-    ustawMiesiac(q, miesiac, rok);
-    q.execute();
+    zapiszZamkniecie(tr, miesiac, rok);
     ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr);
 }

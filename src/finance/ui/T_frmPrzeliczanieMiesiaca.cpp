@@ -47,50 +47,6 @@ QSpinBox *rok(QWidget *parent, const QString &nazwa)
     return s;
 }
 
-// What one OK asks for, taken from the window before the run starts.
-struct TZlecenie
-{
-    TZakresMiesiecy zakres;
-    int idOpiekuna = 0;
-    QString opisOpiekuna;
-    bool tylkoImie = false;
-    TTydzienPracy tydzien;
-    int idOperatora = 0; // named in the activity log
-};
-
-// The run of one OK, reporting through the job: the month as the header, the guardians (and
-// the month-level messages) as the status, the entry being computed as the detail, and every
-// guardian not calculated as an error record.
-TWynikZakresu przeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const TZlecenie &z)
-{
-    TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
-    przeliczenie.setTransaction(tr);
-    przeliczenie.setUzywajTylkoImieniaDziecka(z.tylkoImie);
-    przeliczenie.setCzyPrzerwac([&ctx] { return ctx.cancelled(); });
-    przeliczenie.setStatusLabel([&ctx](const QString &tekst, TPoziomPostepu poziom) {
-        if (poziom == TPoziomPostepu::Pozycja)
-            ctx.setDetail(tekst);
-        else
-            ctx.setStatus(tekst);
-    });
-    przeliczenie.setPostep([&ctx](int zrobione, int wszystkie) { ctx.setProgress(zrobione, wszystkie); });
-    przeliczenie.setBladOpiekuna([&ctx](const TBladPrzeliczenia &b) {
-        ctx.add(QString::number(b.idOpiekuna),
-                QStringLiteral("%1 - %2 (%3): %4")
-                    .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
-                    .arg(b.idOpiekuna)
-                    .arg(b.komunikat),
-                JobRecord::Kind::Error);
-    });
-    PrzeliczanieZakresu zakres(db, tr);
-    zakres.setOperator(z.idOperatora);
-    zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
-        ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
-                      + QLatin1Char('.'));
-    });
-    return zakres.wykonaj(przeliczenie, z.zakres, z.idOpiekuna, z.opisOpiekuna);
-}
-
 } // namespace
 
 T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, QWidget *owner)
@@ -263,7 +219,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     btnAnuluj->setEnabled(false);
     lblStatus->clear();
 
-    TZlecenie zlecenie;
+    TZlecenieZakresu zlecenie;
     zlecenie.zakres = Zakres();
     zlecenie.opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
     if (cbTylkoOpiekun->isChecked() && cbxOpiekun->currentIndex() >= 0) {
@@ -290,11 +246,11 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     if (m_tr) {
         // The opener's transaction belongs to this thread, so the run stays on it.
         m_job->runHere(
-            [this, wynik, zlecenie](JobContext &ctx) { *wynik = przeliczZakres(ctx, m_db, m_tr, zlecenie); });
+            [this, wynik, zlecenie](JobContext &ctx) { *wynik = PrzeliczZakres(ctx, m_db, m_tr, zlecenie); });
         return;
     }
     m_job->start(withOwnAttachment(m_db.params(), [wynik, zlecenie](JobContext &ctx, fdb::Database &db) {
-        *wynik = przeliczZakres(ctx, db, nullptr, zlecenie);
+        *wynik = PrzeliczZakres(ctx, db, nullptr, zlecenie);
     }));
 }
 

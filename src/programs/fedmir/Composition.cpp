@@ -21,10 +21,9 @@ void registerMainWindowHooks()
     hooks.afterLogin.append([](QWidget *, FacilitySession &session) {
         try {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            fdb::Transaction tr(session.database());
-            tr.start();
-            UzupelnijKalendarz(tr, session.workingWeek());
-            tr.commit();
+            fdb::inOwnTransaction(session.database(), [&](fdb::Transaction &tr) {
+                UzupelnijKalendarz(tr, session.workingWeek());
+            });
             QApplication::restoreOverrideCursor();
         } catch (const std::exception &e) {
             QApplication::restoreOverrideCursor();

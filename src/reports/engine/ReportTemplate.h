@@ -121,6 +121,24 @@ struct TemplateVariable
     QString defaultValue;
 };
 
+// The attributes of the template's <preview> element: each names a button flag and whether the
+// flag is set when the attribute is left out (the parser and the writer share this table).
+struct PreviewButtonAttribute
+{
+    const char *name;
+    quint32 flag;
+    bool on;
+};
+inline constexpr PreviewButtonAttribute PreviewButtonAttributes[] = {{"print", pbPrint, true},
+                                                                     {"load", pbLoad, true},
+                                                                     {"save", pbSave, true},
+                                                                     {"export", pbExport, true},
+                                                                     {"zoom", pbZoom, true},
+                                                                     {"find", pbFind, true},
+                                                                     {"quickexport", pbQuickExport, true},
+                                                                     {"noclose", pbNoClose, false},
+                                                                     {"noemail", pbNoEmail, false}};
+
 class ReportTemplate
 {
 public:

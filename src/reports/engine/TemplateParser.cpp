@@ -361,26 +361,12 @@ private:
 
     void readPreview(ReportTemplate &tpl)
     {
-        static const struct
-        {
-            const char *name;
-            quint32 flag;
-            bool on;
-        } flags[] = {{"print", pbPrint, true},
-                     {"load", pbLoad, true},
-                     {"save", pbSave, true},
-                     {"export", pbExport, true},
-                     {"zoom", pbZoom, true},
-                     {"find", pbFind, true},
-                     {"quickexport", pbQuickExport, true},
-                     {"noclose", pbNoClose, false},
-                     {"noemail", pbNoEmail, false}};
         QStringList names;
-        for (const auto &f : flags)
+        for (const auto &f : PreviewButtonAttributes)
             names.append(QLatin1String(f.name));
         allowAttributes(names);
         quint32 buttons = 0;
-        for (const auto &f : flags)
+        for (const auto &f : PreviewButtonAttributes)
             if (boolean(f.name, f.on))
                 buttons |= f.flag;
         tpl.previewButtons = buttons;

@@ -49,21 +49,7 @@ public:
 
         if (t.previewButtons != ReportTemplate::defaultPreviewButtons()) {
             m_w.writeEmptyElement(QStringLiteral("preview"));
-            static const struct
-            {
-                const char *name;
-                quint32 flag;
-                bool on;
-            } flags[] = {{"print", pbPrint, true},
-                         {"load", pbLoad, true},
-                         {"save", pbSave, true},
-                         {"export", pbExport, true},
-                         {"zoom", pbZoom, true},
-                         {"find", pbFind, true},
-                         {"quickexport", pbQuickExport, true},
-                         {"noclose", pbNoClose, false},
-                         {"noemail", pbNoEmail, false}};
-            for (const auto &f : flags) {
+            for (const auto &f : PreviewButtonAttributes) {
                 const bool set = (t.previewButtons & f.flag) != 0;
                 if (set != f.on)
                     m_w.writeAttribute(QLatin1String(f.name),
