@@ -87,10 +87,14 @@ TUzytkownik &CurrentUser()
 
 bool RequireRight(TRights aRight)
 {
-    TUzytkownik &user = CurrentUser();
-    if (user.HaveRight(aRight))
+    return RequireRight(CurrentUser(), aRight);
+}
+
+bool RequireRight(const TUzytkownik &op, TRights aRight)
+{
+    if (op.HaveRight(aRight))
         return true;
-    user.ShowNoRightMessage(aRight);
+    op.ShowNoRightMessage(aRight);
     return false;
 }
 

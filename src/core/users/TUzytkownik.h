@@ -77,3 +77,5 @@ TUzytkownik &CurrentUser();
 //     if (!RequireRight(TRights::ur_Sale_Dodawanie))
 //         return;
 bool RequireRight(TRights aRight);
+// The same for the operator a window was handed (the facility session's).
+bool RequireRight(const TUzytkownik &op, TRights aRight);

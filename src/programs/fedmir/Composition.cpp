@@ -6,6 +6,7 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "finance/ui/FinanceCommands.h"
+#include "records/ui/RecordsCommands.h"
 #include "reports/ui/ReportCommands.h"
 #include "shell/MainSequence.h"
 #include "ui/commands/MainWindowCommands.h"
@@ -34,9 +35,12 @@ void registerMainWindowHooks()
     // The calendar window, the month closing window and the month calculation.
     registerAttendanceWindows();
     registerFinanceWindows();
+    // The records: children, groups, teachers, rooms.
+    registerRecordsWindows();
     // The report windows: the operators' activity report.
     registerReportWindows();
 
+    galleryProviders().append([](FacilitySession &s) { return recordsGalleryWindows(s); });
     galleryProviders().append([](FacilitySession &s) { return attendanceGalleryWindows(s); });
     galleryProviders().append([](FacilitySession &s) { return financeGalleryWindows(s); });
     galleryProviders().append([](FacilitySession &) { return reportGalleryWindows(); });

@@ -681,6 +681,17 @@ QList<int> TGrid::visibleSourceRows() const
     return rows;
 }
 
+bool TGrid::locateStartingWith(int column, const QString &text)
+{
+    if (text.isEmpty() || !m_source || column < 0 || column >= m_source->columnCount())
+        return false;
+    for (int row : visibleSourceRows()) {
+        if (m_source->index(row, column).data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive))
+            return setCurrentSourceRow(row);
+    }
+    return false;
+}
+
 int TGrid::visibleRowCount() const
 {
     return m_filter->rowCount();

@@ -99,6 +99,9 @@ public:
     // The rows shown (through the find text), in the order shown.
     QList<int> visibleSourceRows() const;
     int visibleRowCount() const;
+    // Makes current the first shown row whose text in `column` begins with `text`, in any letter
+    // case ("ż" finds "Żabki"); false (nothing changed) when none does or the text is empty.
+    bool locateStartingWith(int column, const QString &text);
     int sourceRowOf(const QModelIndex &viewIndex) const;
     QModelIndex viewIndexOf(int sourceRow, int column = 0) const;
     // Commands of the rows' context menu (their shortcuts work while the grid has the focus).

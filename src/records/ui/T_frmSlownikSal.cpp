@@ -1,0 +1,136 @@
+#include "T_frmSlownikSal.h"
+
+#include "Pickers.h"
+#include "T_frmSlownikSalDodaj.h"
+#include "core/Messages.h"
+#include "core/db/DbError.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "core/users/TUzytkownik.h"
+#include "ui/commands/MainWindowCommands.h"
+#include "ui/grid/Grid.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+RoomTableModel::RoomTableModel(QObject *parent)
+    : RecordTableModel<RoomRecord>(
+          {TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), TGridColumnKind::Text,
+                       TGridColumnShow::Visible, 320),
+           TGridColumn(QStringLiteral("IDSALI"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                       TGridColumnShow::Internal)},
+          [](const RoomRecord &r) { return QVariantList{r.nazwaSali, r.idSali}; },
+          [](const RoomRecord &r) { return r.idSali; }, parent)
+{ }
+
+T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
+    : RecordListWindow(session, owner), m_model(new RoomTableModel(this))
+{
+    setObjectName(QStringLiteral("frmSlownikSal"));
+    setWindowTitle(QStringLiteral("Sale"));
+
+    auto *grid = new TGrid(this);
+    grid->setObjectName(QStringLiteral("grdSale"));
+    grid->setModel(m_model);
+    grid->setEmptyText(QStringLiteral("<Nie zdefiniowano sal>"));
+    grid->setIncrementalSearchColumn(RoomTableModel::NazwaSali);
+    SetGrid(grid);
+
+    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
+               [this] { actDodajExecute(); });
+    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+               [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+               [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddCommandSpacing();
+    // The room occupancy printout comes with the activities' reports.
+    auto *wydruki = AddCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] { });
+    auto *menu = new QMenu(wydruki);
+    QAction *raport = menu->addAction(QStringLiteral("Drukuj raport obłożenia sal"));
+    raport->setObjectName(QStringLiteral("actDrukujRaportOblozeniaSal"));
+    raport->setToolTip(QStringLiteral("Wydruk raportu sal wraz z listą zajęć odbywających się w sali"));
+    raport->setEnabled(false);
+    raport->setText(raport->text() + QStringLiteral(" (") + NotReadyTooltip() + QLatin1Char(')'));
+    wydruki->setMenu(menu);
+
+    resize(480, 420);
+    Reload();
+}
+
+void T_frmSlownikSal::DeclareStoredComponents()
+{
+    RegisterGrid(Grid());
+}
+
+void T_frmSlownikSal::LoadRows()
+{
+    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
+                                              [](fdb::Transaction &tr) { return RoomRepository(tr).list(); }));
+}
+
+void T_frmSlownikSal::LoadRow(int key)
+{
+    const auto room = fdb::inOwnTransaction(Session().database(),
+                                            [key](fdb::Transaction &tr) { return RoomRepository(tr).load(key); });
+    if (room)
+        m_model->putRecord(*room);
+    else
+        m_model->removeKey(key);
+}
+
+void T_frmSlownikSal::edit(int idSali)
+{
+    T_frmSlownikSalDodaj editor(Session(), idSali, this);
+    if (editor.ShowModal() == QDialog::Accepted)
+        RecordSaved(editor.SavedKey());
+}
+
+void T_frmSlownikSal::actDodajExecute()
+{
+    if (RequireRight(Session().currentOperator(), TRights::ur_Sale_Dodawanie))
+        edit(0);
+}
+
+void T_frmSlownikSal::actEdytujExecute()
+{
+    const int key = CurrentKey();
+    if (key > 0 && RequireRight(Session().currentOperator(), TRights::ur_Sale_Edycja))
+        edit(key);
+}
+
+void T_frmSlownikSal::actUsunExecute()
+{
+    const int key = CurrentKey();
+    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_Sale_Usuwanie))
+        return;
+    const RoomRecord room = m_model->record(m_model->rowOfKey(key));
+    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie sali"));
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(QStringLiteral("Na pewno usunąć salę %1?").arg(room.nazwaSali),
+                                                           TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    if (odpowiedz != mrYes)
+        return;
+    try {
+        fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) { RoomRepository(tr).remove(key); });
+    } catch (const RecordInUseError &e) {
+        Messages::info(e.message());
+        return;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    RecordSaved(key);
+}
+
+std::optional<int> pickRoom(QWidget *parent, FacilitySession &session, std::optional<int> current)
+{
+    T_frmSlownikSal list(session, parent);
+    list.SetPickerMode(true);
+    if (current)
+        list.LocateKey(*current);
+    if (list.ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return list.ChosenKey();
+}

@@ -1,0 +1,49 @@
+#include "T_frmSlownikSalDodaj.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+// SALE.NAZWASALI
+constexpr int DlugoscNazwy = 100;
+} // namespace
+
+T_frmSlownikSalDodaj::T_frmSlownikSalDodaj(FacilitySession &session, int idSali, QWidget *owner)
+    : RecordEditorWindow(session, owner)
+{
+    setObjectName(QStringLiteral("frmSlownikSalDodaj"));
+    setWindowTitle(QStringLiteral("Dodawanie/edycja sali"));
+
+    m_edNazwaSali = new QLineEdit(this);
+    m_edNazwaSali->setObjectName(QStringLiteral("edNazwaSali"));
+    m_edNazwaSali->setMaxLength(DlugoscNazwy);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Nazwa sali:"), m_edNazwaSali);
+    ContentLayout()->addLayout(form);
+    ContentLayout()->addStretch(1);
+
+    if (idSali > 0) {
+        if (const auto room = RoomRepository(Transaction()).load(idSali))
+            m_room = *room;
+    }
+    m_edNazwaSali->setText(m_room.nazwaSali);
+    setMinimumWidth(400);
+    resize(420, sizeHint().height());
+}
+
+QString T_frmSlownikSalDodaj::Validate()
+{
+    if (!m_edNazwaSali->text().trimmed().isEmpty())
+        return {};
+    m_edNazwaSali->setFocus();
+    return QStringLiteral("Nazwa sali nie może być pusta.");
+}
+
+int T_frmSlownikSalDodaj::Save(fdb::Transaction &tr)
+{
+    RoomRecord room = m_room;
+    room.nazwaSali = m_edNazwaSali->text();
+    return RoomRepository(tr).save(room);
+}

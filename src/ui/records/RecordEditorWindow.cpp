@@ -1,0 +1,98 @@
+#include "RecordEditorWindow.h"
+
+#include "core/Messages.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RecordEditorWindow::RecordEditorWindow(FacilitySession &session, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session), m_tr(std::make_unique<fdb::Transaction>(session.database())),
+      m_content(new QVBoxLayout)
+{
+    m_tr->start();
+
+    m_btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    m_btnOK->setObjectName(QStringLiteral("btnOK"));
+    m_btnOK->setDefault(true);
+    m_btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
+    m_btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+    m_btnAnuluj->setAutoDefault(false);
+    connect(m_btnOK, &QPushButton::clicked, this, &RecordEditorWindow::accept);
+    connect(m_btnAnuluj, &QPushButton::clicked, this, &RecordEditorWindow::reject);
+
+    auto *ok = new QAction(this);
+    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(ok, &QAction::triggered, this, &RecordEditorWindow::accept);
+    addAction(ok);
+
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch(1);
+    przyciski->addWidget(m_btnOK);
+    przyciski->addWidget(m_btnAnuluj);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addLayout(m_content, 1);
+    layout->addLayout(przyciski);
+}
+
+RecordEditorWindow::~RecordEditorWindow()
+{
+    rollback();
+}
+
+void RecordEditorWindow::rollback() noexcept
+{
+    if (!m_tr->isActive())
+        return;
+    try {
+        m_tr->rollback();
+    } catch (const fdb::DbError &) {
+        // The attachment is gone; the server has ended the transaction with it.
+        m_tr->detach();
+    }
+}
+
+void RecordEditorWindow::accept()
+{
+    const QString braki = Validate();
+    if (!braki.isEmpty()) {
+        Messages::info(braki);
+        return;
+    }
+    try {
+        m_tr->startIfNeeded();
+        int key = 0;
+        {
+            fdb::TransactionGuard zapis(*m_tr);
+            key = Save(*m_tr);
+            zapis.commit();
+        }
+        m_tr->commit();
+        m_savedKey = key;
+    } catch (const RecordRefusedError &e) {
+        Messages::info(e.message());
+        return;
+    } catch (const RecordInUseError &e) {
+        Messages::info(e.message());
+        return;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    TfrmBaseForm::accept();
+}
+
+void RecordEditorWindow::reject()
+{
+    rollback();
+    TfrmBaseForm::reject();
+}

@@ -1,0 +1,173 @@
+#include "RecordListWindow.h"
+
+#include "core/Messages.h"
+#include "core/db/DbError.h"
+#include "ui/grid/Grid.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RecordListWindow::RecordListWindow(FacilitySession &session, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session), m_filterArea(new QVBoxLayout), m_listArea(new QVBoxLayout),
+      m_commands(new QVBoxLayout), m_statusArea(new QHBoxLayout)
+{
+    m_filterArea->setSpacing(6);
+    m_listArea->addLayout(m_filterArea);
+    m_commands->setSpacing(6);
+
+    m_btnWybierz = new QPushButton(QStringLiteral("&Wybierz"), this);
+    m_btnWybierz->setObjectName(QStringLiteral("btnWybierz"));
+    m_btnWybierz->setAutoDefault(false);
+    m_btnWybierz->setVisible(false);
+    m_btnZamknij = new QPushButton(QStringLiteral("&Zamknij"), this);
+    m_btnZamknij->setObjectName(QStringLiteral("btnZamknij"));
+    m_btnZamknij->setAutoDefault(false);
+    connect(m_btnWybierz, &QPushButton::clicked, this, &RecordListWindow::actWybierzExecute);
+    connect(m_btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *wybierz = new QAction(this);
+    wybierz->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    connect(wybierz, &QAction::triggered, this, [this] {
+        if (m_picker)
+            actWybierzExecute();
+    });
+    addAction(wybierz);
+
+    auto *prawa = new QVBoxLayout;
+    prawa->addLayout(m_commands);
+    prawa->addStretch(1);
+    prawa->addWidget(m_btnWybierz);
+    prawa->addWidget(m_btnZamknij);
+
+    auto *srodek = new QHBoxLayout;
+    srodek->setSpacing(12);
+    srodek->addLayout(m_listArea, 1);
+    srodek->addLayout(prawa);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    layout->addLayout(srodek, 1);
+    layout->addLayout(m_statusArea);
+}
+
+void RecordListWindow::SetGrid(TGrid *grid)
+{
+    m_grid = grid;
+    m_listArea->addWidget(grid, 1);
+    connect(grid, &TGrid::currentRowChanged, this, &RecordListWindow::UpdateActions);
+    connect(grid, &TGrid::rowActivated, this, [this](int row) {
+        const int key = KeyOfRow(row);
+        if (key <= 0)
+            return;
+        if (m_picker)
+            actWybierzExecute();
+        else
+            ActivateRow(key);
+    });
+}
+
+QPushButton *RecordListWindow::AddCommand(const QString &objectName, const QString &caption,
+                                          const QKeySequence &shortcut, std::function<void()> run, Needs needs)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [run] { run(); });
+    if (!shortcut.isEmpty()) {
+        auto *action = new QAction(this);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
+        addAction(action);
+        button->setToolTip(shortcut.toString(QKeySequence::NativeText));
+    }
+    m_commands->addWidget(button);
+    m_commandList.append({button, needs});
+    return button;
+}
+
+void RecordListWindow::AddCommandSpacing(int pixels)
+{
+    m_commands->addSpacing(pixels);
+}
+
+void RecordListWindow::SetPickerMode(bool picker)
+{
+    m_picker = picker;
+    m_btnWybierz->setVisible(picker);
+    m_btnWybierz->setDefault(picker);
+    UpdateActions();
+}
+
+int RecordListWindow::CurrentKey() const
+{
+    return m_grid ? KeyOfRow(m_grid->currentSourceRow()) : 0;
+}
+
+void RecordListWindow::actWybierzExecute()
+{
+    const int key = CurrentKey();
+    if (!m_picker || key <= 0)
+        return;
+    m_chosen = key;
+    accept();
+}
+
+bool RecordListWindow::Guarded(const std::function<void()> &load)
+{
+    try {
+        load();
+        return true;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+    } catch (const std::exception &e) {
+        Messages::info(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void RecordListWindow::Reload()
+{
+    const int key = CurrentKey();
+    Guarded([this] { LoadRows(); });
+    if (key > 0)
+        LocateKey(key);
+    UpdateActions();
+}
+
+void RecordListWindow::RecordSaved(int key)
+{
+    if (key <= 0)
+        return;
+    Guarded([this, key] { LoadRow(key); });
+    LocateKey(key);
+    UpdateActions();
+    Q_EMIT recordChanged(key);
+}
+
+void RecordListWindow::UpdateActions()
+{
+    const bool row = CurrentKey() > 0;
+    for (const Command &c : std::as_const(m_commandList))
+        c.button->setEnabled(c.needs == Needs::Nothing || row);
+    m_btnWybierz->setEnabled(row);
+    AfterUpdateActions();
+}
+
+bool RecordListWindow::LocateKey(int key)
+{
+    if (!m_grid || !m_grid->model() || key <= 0)
+        return false;
+    const int rows = m_grid->model()->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (KeyOfRow(r) == key)
+            return m_grid->setCurrentSourceRow(r);
+    }
+    return false;
+}
