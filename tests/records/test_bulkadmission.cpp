@@ -38,14 +38,16 @@ class TestBulkAdmission : public QObject
 
     QStringList okresy(int dziecko) const
     {
-        return fac.committed(QStringLiteral("SELECT IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN "
-                                            "FROM DZIECIGRUPY WHERE IDDZIECKA = ")
-                             + QString::number(dziecko) + QStringLiteral(" ORDER BY UCZESTNICZYOD"));
+        return fac.committed(
+            QStringLiteral("SELECT IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN "
+                           "FROM DZIECIGRUPY WHERE IDDZIECKA = ")
+            + QString::number(dziecko) + QStringLiteral(" ORDER BY UCZESTNICZYOD"));
     }
 
     int nowychOkresow() const
     {
-        return fac.committed(QStringLiteral("SELECT COUNT(*) FROM DZIECIGRUPY WHERE UCZESTNICZYOD = '2025-09-01'"))
+        return fac
+            .committed(QStringLiteral("SELECT COUNT(*) FROM DZIECIGRUPY WHERE UCZESTNICZYOD = '2025-09-01'"))
             .value(0)
             .toInt();
     }
@@ -89,16 +91,20 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("bulkadmission")), QString());
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, "
-                                "USUNIETA) VALUES (101, 'A', '07:30', '15:00', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, "
+                           "USUNIETA) VALUES (101, 'A', '07:30', '15:00', 0)"));
         fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (102, 'B', 0)"));
         fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (103, 'C', 0)"));
         for (int id = 101; id <= 106; ++id)
-            fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
-                                    "VALUES (:ID, :N, 'Ola', 0, 0)"),
-                     {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QStringLiteral("Kowalska%1").arg(id)}});
+            fac.exec(
+                QStringLiteral(
+                    "INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                    "VALUES (:ID, :N, 'Ola', 0, 0)"),
+                {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QStringLiteral("Kowalska%1").arg(id)}});
         // Wednesday 3 September 2025 is a day off.
-        fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) VALUES ('2025-09-03', 1, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) VALUES ('2025-09-03', 1, 0)"));
     }
 
     void cleanupTestCase() { fac.close(); }
@@ -107,16 +113,19 @@ private Q_SLOTS:
     {
         fac.exec(QStringLiteral("DELETE FROM DZIECIGRUPY"));
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, "
+                                "KTORYROK, KWALIFIKACJAGODZIN, "
+                                "KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK) VALUES "
+                                "(101, 101, '2023-09-01', "
+                                "'2024-06-30', 1, 8, 1, 1, 0)"));
+        fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, "
+                                "KTORYROK, KWALIFIKACJAGODZIN, "
+                                "KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK) VALUES "
+                                "(101, 101, '2024-09-01', "
+                                "'2025-06-30', 2, 6, 0, 1, 1)"));
         fac.exec(QStringLiteral(
-            "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN, "
-            "KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK) VALUES (101, 101, '2023-09-01', "
-            "'2024-06-30', 1, 8, 1, 1, 0)"));
-        fac.exec(QStringLiteral(
-            "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN, "
-            "KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK) VALUES (101, 101, '2024-09-01', "
-            "'2025-06-30', 2, 6, 0, 1, 1)"));
-        fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK) "
-                                "VALUES (102, 103, '2024-09-01', '2025-06-30', 1)"));
+            "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK) "
+            "VALUES (102, 103, '2024-09-01', '2025-06-30', 1)"));
     }
 
     // The latest period gives the group, the next year and the declarations; a child without any
@@ -193,20 +202,24 @@ private Q_SLOTS:
     // get nothing; an entry already there stays as it was.
     void dziennikDniRobocze()
     {
-        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY, OBECNEODGODZINY, "
-                                "NOTATKA) VALUES (103, '2025-09-02', 1, '09:00', 'katar')"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY, OBECNEODGODZINY, "
+            "NOTATKA) VALUES (103, '2025-09-02', 1, '09:00', 'katar')"));
         BulkAdmissionRow w = wiersz(103, A, true);
         w.okres.uczestniczyDo = QDate(2025, 9, 7); // Monday to Sunday
         BulkAdmissionRow bez = wiersz(104, A, false);
         QCOMPARE(uruchom(zlecenie({w, bez})).przyjete, 2);
-        QCOMPARE(fac.committed(QStringLiteral(
-                     "SELECT DATAOBECNOSCI, NIEOBECNY, COALESCE(OBECNEODGODZINY, ''), COALESCE(OBECNEDOGODZINY, ''), "
-                     "COALESCE(NOTATKA, '') FROM DZIENNIKOBECNOSC WHERE IDDZIECKA = 103 ORDER BY DATAOBECNOSCI")),
-                 (QStringList{QStringLiteral("2025-09-01|0|07:30:00.0000|15:00:00.0000|"),
-                              QStringLiteral("2025-09-02|1|09:00:00.0000||katar"),
-                              QStringLiteral("2025-09-04|0|07:30:00.0000|15:00:00.0000|"),
-                              QStringLiteral("2025-09-05|0|07:30:00.0000|15:00:00.0000|")}));
-        QVERIFY(fac.committed(QStringLiteral("SELECT 1 FROM DZIENNIKOBECNOSC WHERE IDDZIECKA = 104")).isEmpty());
+        QCOMPARE(
+            fac.committed(QStringLiteral(
+                "SELECT DATAOBECNOSCI, NIEOBECNY, COALESCE(OBECNEODGODZINY, ''), COALESCE(OBECNEDOGODZINY, "
+                "''), "
+                "COALESCE(NOTATKA, '') FROM DZIENNIKOBECNOSC WHERE IDDZIECKA = 103 ORDER BY DATAOBECNOSCI")),
+            (QStringList{QStringLiteral("2025-09-01|0|07:30:00.0000|15:00:00.0000|"),
+                         QStringLiteral("2025-09-02|1|09:00:00.0000||katar"),
+                         QStringLiteral("2025-09-04|0|07:30:00.0000|15:00:00.0000|"),
+                         QStringLiteral("2025-09-05|0|07:30:00.0000|15:00:00.0000|")}));
+        QVERIFY(
+            fac.committed(QStringLiteral("SELECT 1 FROM DZIENNIKOBECNOSC WHERE IDDZIECKA = 104")).isEmpty());
     }
 
     // An operator with own group A and only the "Wlasne" right: Ola (in A today) is admitted, Jan
@@ -232,8 +245,9 @@ private Q_SLOTS:
         QCOMPARE(drugi.odrzucone.size(), 1);
         QCOMPARE(drugi.odrzucone.first().idDziecka, 102);
         QCOMPARE(drugi.odrzucone.first().powod,
-                 QStringLiteral("Dziecko uczęszcza już do jakiejś grupy w tym okresie. Dziecko może uczęszczać tylko "
-                                "do jednej grupy jednocześnie."));
+                 QStringLiteral(
+                     "Dziecko uczęszcza już do jakiejś grupy w tym okresie. Dziecko może uczęszczać tylko "
+                     "do jednej grupy jednocześnie."));
         QCOMPARE(okresy(102).size(), 1);
         const QString opis = bulkAdmissionSummary(drugi);
         QVERIFY2(opis.contains(QStringLiteral("\n- Dziecko 102: Dziecko uczęszcza już")), qPrintable(opis));
@@ -298,7 +312,8 @@ private Q_SLOTS:
 
         // The child without a group left out: OK.
         auto *model = grid->model();
-        QVERIFY(model->setData(model->index(0, BulkAdmissionTableModel::Uzyj), int(Qt::Unchecked), Qt::CheckStateRole));
+        QVERIFY(model->setData(model->index(0, BulkAdmissionTableModel::Uzyj), int(Qt::Unchecked),
+                               Qt::CheckStateRole));
         ok->click();
         QCOMPARE(okno.result(), int(QDialog::Accepted));
         QVERIFY(!okno.Rows().at(0).uzyj);
@@ -313,19 +328,21 @@ private Q_SLOTS:
         op.RemoveRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki);
         op.RemoveRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
         QVERIFY(!PrzyjmijDzieciNaKolejnyOkres(nullptr, fac.session(), {101}));
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Nie posiadasz prawa do dodawania dzieci do placówki. Jeśli "
-                                                   "uważasz, że prawo to jest Ci potrzebne, skontaktuj się z "
-                                                   "administratorem programu."));
+        QCOMPARE(boxes.Last().Text,
+                 QStringLiteral("Nie posiadasz prawa do dodawania dzieci do placówki. Jeśli "
+                                "uważasz, że prawo to jest Ci potrzebne, skontaktuj się z "
+                                "administratorem programu."));
         op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
 
         // Through the window and the job on an attachment of its own: Ola goes on in A, child 103
         // is given B.
-        onNextModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>([](T_frmZbioroweDodawanieUczestnictwaWGrupie *w) {
-            auto *grid = w->findChild<TGrid *>(QStringLiteral("grdDzieci"));
-            auto *model = static_cast<BulkAdmissionTableModel *>(grid->model());
-            model->setGroup(1, B, QStringLiteral("B"));
-            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-        });
+        onNextModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>(
+            [](T_frmZbioroweDodawanieUczestnictwaWGrupie *w) {
+                auto *grid = w->findChild<TGrid *>(QStringLiteral("grdDzieci"));
+                auto *model = static_cast<BulkAdmissionTableModel *>(grid->model());
+                model->setGroup(1, B, QStringLiteral("B"));
+                w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            });
         QVERIFY(PrzyjmijDzieciNaKolejnyOkres(nullptr, fac.session(), {101, 103}));
         op.SetRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki);
         QCOMPARE(boxes.Last().Text, QStringLiteral("Liczba dzieci, którym dodano uczestnictwo w grupie: 2."));

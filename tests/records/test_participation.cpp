@@ -31,10 +31,11 @@ const QString Naklada = QStringLiteral(
     "Dziecko uczęszcza już do jakiejś grupy w tym okresie. Dziecko może uczęszczać tylko do jednej grupy "
     "jednocześnie.");
 const QString KoniecPrzedPoczatkiem = QStringLiteral(
-    "Data wypisania/zakończenia uczestnictwa musi być późniejsza niż data przyjęcia/rozpoczęcia uczestnictwa");
+    "Data wypisania/zakończenia uczestnictwa musi być późniejsza niż data przyjęcia/rozpoczęcia "
+    "uczestnictwa");
 const QString BezGrupy = QStringLiteral("Proszę wybrać grupę do jakiej będzie uczęszczało dziecko.");
-const QString ZakresStalego =
-    QStringLiteral("Data zakończenia uczestnictwa/wypisania musi być w zakresie od 2.09.2024 do 29.06.2025");
+const QString ZakresStalego = QStringLiteral(
+    "Data zakończenia uczestnictwa/wypisania musi być w zakresie od 2.09.2024 do 29.06.2025");
 
 // Groups A (101, 7:30-15:00), B (102, 8:00-13:00), C (103, deleted). Ola (101) attends A from
 // 1 September 2024 to 30 June 2025 (her second year, 6 hours, snack, contract "U/7").
@@ -53,8 +54,9 @@ class TestParticipation : public QObject
 
     int staly() const
     {
-        return fac.committed(QStringLiteral("SELECT IDDZIECIGRUPY FROM DZIECIGRUPY WHERE IDDZIECKA = 101 AND "
-                                            "UCZESTNICZYOD = '2024-09-01'"))
+        return fac
+            .committed(QStringLiteral("SELECT IDDZIECIGRUPY FROM DZIECIGRUPY WHERE IDDZIECKA = 101 AND "
+                                      "UCZESTNICZYOD = '2024-09-01'"))
             .value(0)
             .toInt();
     }
@@ -63,9 +65,10 @@ class TestParticipation : public QObject
     QStringList okresy(int dziecko) const
     {
         return fac.committed(
-            QStringLiteral("SELECT IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN, "
-                           "KWALIFIKACJAPODWIECZOREK, NUMERUMOWY, COALESCE(PRZYCZYNAWYPISANIA, '') FROM DZIECIGRUPY "
-                           "WHERE IDDZIECKA = ")
+            QStringLiteral(
+                "SELECT IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN, "
+                "KWALIFIKACJAPODWIECZOREK, NUMERUMOWY, COALESCE(PRZYCZYNAWYPISANIA, '') FROM DZIECIGRUPY "
+                "WHERE IDDZIECKA = ")
             + QString::number(dziecko) + QStringLiteral(" ORDER BY UCZESTNICZYOD"));
     }
 
@@ -73,15 +76,17 @@ class TestParticipation : public QObject
     {
         QStringList wynik;
         for (const ParticipationRecord &r : ParticipationRepository(tr).list(dziecko))
-            wynik << QStringLiteral("%1|%2|%3").arg(r.idGrupy).arg(r.uczestniczyOd.toString(Qt::ISODate),
-                                                                    r.uczestniczyDo.toString(Qt::ISODate));
+            wynik << QStringLiteral("%1|%2|%3")
+                         .arg(r.idGrupy)
+                         .arg(r.uczestniczyOd.toString(Qt::ISODate), r.uczestniczyDo.toString(Qt::ISODate));
         return wynik;
     }
 
     void okres(int dziecko, int grupa, const QDate &od, const QDate &do_)
     {
-        fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK) "
-                                "VALUES (:D, :G, :OD, :DO, 1)"),
+        fac.exec(QStringLiteral(
+                     "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK) "
+                     "VALUES (:D, :G, :OD, :DO, 1)"),
                  {{QStringLiteral("D"), dziecko},
                   {QStringLiteral("G"), grupa},
                   {QStringLiteral("OD"), od},
@@ -98,14 +103,17 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("participation")), QString());
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, "
-                                "USUNIETA) VALUES (101, 'A', '07:30', '15:00', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, "
-                                "USUNIETA) VALUES (102, 'B', '08:00', '13:00', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, "
+                           "USUNIETA) VALUES (101, 'A', '07:30', '15:00', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, "
+                           "USUNIETA) VALUES (102, 'B', '08:00', '13:00', 0)"));
         fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (103, 'C', 1)"));
         for (const auto &[id, nazwisko] : {std::pair{101, "Kowalska"}, {102, "Nowak"}})
-            fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
-                                    "VALUES (:ID, :N, 'Ola', 0, 0)"),
+            fac.exec(QStringLiteral(
+                         "INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                         "VALUES (:ID, :N, 'Ola', 0, 0)"),
                      {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QString::fromUtf8(nazwisko)}});
     }
 
@@ -115,10 +123,11 @@ private Q_SLOTS:
     {
         fac.exec(QStringLiteral("DELETE FROM DZIECIGRUPY"));
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
-        fac.exec(QStringLiteral(
-            "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, KWALIFIKACJAGODZIN, "
-            "KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK, NUMERUMOWY) VALUES (101, 101, "
-            "'2024-09-01', '2025-06-30', 2, 6, 1, 1, 1, 'U/7')"));
+        fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, "
+                                "KTORYROK, KWALIFIKACJAGODZIN, "
+                                "KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK, "
+                                "NUMERUMOWY) VALUES (101, 101, "
+                                "'2024-09-01', '2025-06-30', 2, 6, 1, 1, 1, 'U/7')"));
         ustawMiesiac(3, 2025);
     }
 
@@ -128,12 +137,13 @@ private Q_SLOTS:
     {
         fdb::Transaction tr(fac.session().database());
         tr.start();
-        const int nowy =
-            ParticipationRepository(tr).transfer(staly(), QDate(2025, 3, 15), B, QStringLiteral("Prośba rodziców"));
+        const int nowy = ParticipationRepository(tr).transfer(staly(), QDate(2025, 3, 15), B,
+                                                              QStringLiteral("Prośba rodziców"));
         tr.commit();
         QVERIFY(nowy > 0);
-        QCOMPARE(okresy(Ola), (QStringList{QStringLiteral("101|2024-09-01|2025-03-15|2|6|1|U/7|Prośba rodziców"),
-                                           QStringLiteral("102|2025-03-16|2025-06-30|2|6|1|U/7|")}));
+        QCOMPARE(okresy(Ola),
+                 (QStringList{QStringLiteral("101|2024-09-01|2025-03-15|2|6|1|U/7|Prośba rodziców"),
+                              QStringLiteral("102|2025-03-16|2025-06-30|2|6|1|U/7|")}));
     }
 
     void przeniesienieOdrzucone_data()
@@ -174,7 +184,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(RecordRefusedError, repo.discharge(staly(), Do, QStringLiteral("x")));
         repo.discharge(staly(), QDate(2025, 1, 31), QStringLiteral("Przeprowadzka"));
         tr.commit();
-        QCOMPARE(okresy(Ola), QStringList{QStringLiteral("101|2024-09-01|2025-01-31|2|6|1|U/7|Przeprowadzka")});
+        QCOMPARE(okresy(Ola),
+                 QStringList{QStringLiteral("101|2024-09-01|2025-01-31|2|6|1|U/7|Przeprowadzka")});
     }
 
     // A new period that has any day in common with the stored one is refused (inside, around,
@@ -344,10 +355,12 @@ private Q_SLOTS:
         QVERIFY(dialog.DziennikZalozony());
         QCOMPARE(dialog.Record().idGrupy, B);
         QVERIFY(dialog.Record().idDzieciGrupy > 0);
-        QCOMPARE(okresyW(tr, Ola), (QStringList{QStringLiteral("101|2024-09-01|2025-06-30"),
-                                                QStringLiteral("102|2025-07-01|2025-07-04")}));
-        fdb::Query q(tr, QStringLiteral("SELECT COUNT(*), MIN(OBECNEODGODZINY), MAX(OBECNEDOGODZINY) FROM "
-                                        "DZIENNIKOBECNOSC WHERE IDDZIECKA = 101 AND NIEOBECNY = 0"));
+        QCOMPARE(okresyW(tr, Ola),
+                 (QStringList{QStringLiteral("101|2024-09-01|2025-06-30"),
+                              QStringLiteral("102|2025-07-01|2025-07-04")}));
+        fdb::Query q(tr,
+                     QStringLiteral("SELECT COUNT(*), MIN(OBECNEODGODZINY), MAX(OBECNEDOGODZINY) FROM "
+                                    "DZIENNIKOBECNOSC WHERE IDDZIECKA = 101 AND NIEOBECNY = 0"));
         q.execute();
         QCOMPARE(q.field(0).asInt(), 4);
         QCOMPARE(q.field(1).asTime(), QTime(8, 0));
@@ -434,7 +447,8 @@ private Q_SLOTS:
         });
         tab.findChild<QPushButton *>(QStringLiteral("btnPrzyjmij"))->click();
         QCOMPARE(nazwa, QStringLiteral("Kowalska"));
-        QCOMPARE(zdania, QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.")});
+        QCOMPARE(zdania,
+                 QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.")});
         QCOMPARE(dziennik.count(), 1);
         QCOMPARE(grid->visibleRowCount(), 2);
         QCOMPARE(okresyW(tr, Ola).last(), QStringLiteral("101|2025-09-01|2025-09-05"));
@@ -445,9 +459,10 @@ private Q_SLOTS:
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
         tab.findChild<QPushButton *>(QStringLiteral("btnPrzenies"))->click();
-        QCOMPARE(okresyW(tr, Ola), (QStringList{QStringLiteral("101|2024-09-01|2025-06-30"),
-                                                QStringLiteral("101|2025-09-01|2025-09-03"),
-                                                QStringLiteral("102|2025-09-04|2025-09-05")}));
+        QCOMPARE(okresyW(tr, Ola),
+                 (QStringList{QStringLiteral("101|2024-09-01|2025-06-30"),
+                              QStringLiteral("101|2025-09-01|2025-09-03"),
+                              QStringLiteral("102|2025-09-04|2025-09-05")}));
         QCOMPARE(grid->visibleRowCount(), 3);
         // The filter shows the period of the day only.
         tab.findChild<QDateEdit *>(QStringLiteral("deNaDzien"))->setDate(QDate(2025, 9, 4));
@@ -480,7 +495,8 @@ private Q_SLOTS:
         op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
         QCOMPARE(wywolania, 0);
         QCOMPARE(boxes.Last().Text,
-                 TUzytkownik::NoRightMessage(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki));
+                 TUzytkownik::NoRightMessage(
+                     TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki));
 
         // An own child needs the "Wlasne" right, which is held.
         tab.SetChild(Ola, true, QStringLiteral("Kowalska"));
@@ -504,11 +520,12 @@ private Q_SLOTS:
         boxes.Answer(mrNo);
         tab.actUsunExecute();
         QCOMPARE(boxes.Last().Text,
-                 QStringLiteral("Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, "
-                                "gdy przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z "
-                                "grupy/placówki\")\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do "
-                                "innej grupy (użyj wtedy przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń "
-                                "dziecko z grupy tylko w przypadku pomyłki."));
+                 QStringLiteral(
+                     "Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, "
+                     "gdy przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z "
+                     "grupy/placówki\")\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do "
+                     "innej grupy (użyj wtedy przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń "
+                     "dziecko z grupy tylko w przypadku pomyłki."));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
         QCOMPARE(okresyW(tr, Ola).size(), 1);
         boxes.Answer(mrYes);

@@ -24,10 +24,11 @@ QList<BulkAdmissionRow> bulkAdmissionRows(fdb::Transaction &tr, const QList<int>
     // The period ending last of every child: the first row of each child in this order.
     QHash<int, ParticipationRecord> ostatnie;
     {
-        fdb::Query q(tr, QStringLiteral(
-                             "SELECT IDDZIECKA, IDGRUPY, KTORYROK, KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, "
-                             "KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK FROM DZIECIGRUPY ORDER BY IDDZIECKA, "
-                             "UCZESTNICZYDO DESC"));
+        fdb::Query q(
+            tr,
+            QStringLiteral("SELECT IDDZIECKA, IDGRUPY, KTORYROK, KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, "
+                           "KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK FROM DZIECIGRUPY ORDER BY IDDZIECKA, "
+                           "UCZESTNICZYDO DESC"));
         for (q.execute(); !q.eof(); q.next()) {
             const int id = q.field(0).asInt();
             if (ostatnie.contains(id))
@@ -87,10 +88,11 @@ BulkAdmissionResult runBulkAdmission(JobContext &ctx, fdb::Database &db, const B
             try {
                 fdb::Transaction tr(db);
                 tr.start();
-                const bool wlasne =
-                    TChild::ChildBelongToMyGroups(tr, w.okres.idDziecka, order.op.OwnGroups(), order.dzis);
-                const TRights prawo = wlasne ? TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki
-                                             : TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki;
+                const bool wlasne = TChild::ChildBelongToMyGroups(tr, w.okres.idDziecka, order.op.OwnGroups(),
+                                                                  order.dzis);
+                const TRights prawo = wlasne
+                    ? TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki
+                    : TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki;
                 if (order.op.HaveRight(prawo)) {
                     ParticipationRecord okres = w.okres;
                     ParticipationRepository(tr).saveMatchingPeriod(okres);
@@ -106,7 +108,8 @@ BulkAdmissionResult runBulkAdmission(JobContext &ctx, fdb::Database &db, const B
                 }
             } catch (const RecordRefusedError &e) {
                 wynik.odrzucone << pominiety(w, e.message());
-                ctx.add(klucz, w.nazwiskoImie + QStringLiteral(" - ") + e.message(), JobRecord::Kind::Warning);
+                ctx.add(klucz, w.nazwiskoImie + QStringLiteral(" - ") + e.message(),
+                        JobRecord::Kind::Warning);
             } catch (const fdb::DbError &e) {
                 wynik.blad = w.nazwiskoImie + QStringLiteral(": ") + e.message();
                 ctx.add(klucz, wynik.blad, JobRecord::Kind::Error);
@@ -123,11 +126,13 @@ QString bulkAdmissionSummary(const BulkAdmissionResult &w)
     QStringList czesci;
     czesci << QStringLiteral("Liczba dzieci, którym dodano uczestnictwo w grupie: %1.").arg(w.przyjete);
     if (w.przerwane)
-        czesci << QStringLiteral("Dodawanie uczestnictwa zostało przerwane. Uczestnictwa dodane do tej chwili "
-                                 "zostały zapisane.");
+        czesci << QStringLiteral(
+            "Dodawanie uczestnictwa zostało przerwane. Uczestnictwa dodane do tej chwili "
+            "zostały zapisane.");
     if (!w.blad.isEmpty())
-        czesci << QStringLiteral("Dodawanie uczestnictwa zostało przerwane z powodu błędu. Uczestnictwa dodane "
-                                 "wcześniej zostały zapisane.\n")
+        czesci << QStringLiteral(
+                      "Dodawanie uczestnictwa zostało przerwane z powodu błędu. Uczestnictwa dodane "
+                      "wcześniej zostały zapisane.\n")
                 + w.blad;
     if (!w.bezPrawa.isEmpty()) {
         QStringList dzieci;

@@ -53,7 +53,8 @@ struct BulkAdmissionResult
 {
     int przyjete = 0; // rows written
     QList<BulkAdmissionSkip> bezPrawa; // own/other right missing for the child
-    QList<BulkAdmissionSkip> odrzucone; // refused by the period rules (a day in common with another period ...)
+    QList<BulkAdmissionSkip>
+        odrzucone; // refused by the period rules (a day in common with another period ...)
     QString blad; // the database error that stopped the run, with the child it happened on
     bool przerwane = false; // stopped by the user
 };

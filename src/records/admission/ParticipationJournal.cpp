@@ -3,7 +3,8 @@
 #include "attendance/journal/WpisyDziennika.h"
 #include "records/participation/ParticipationRepository.h"
 
-void ZalozDziennikUczestnictwa(fdb::Transaction &tr, const TTydzienPracy &tydzien, const ParticipationRecord &okres)
+void ZalozDziennikUczestnictwa(fdb::Transaction &tr, const TTydzienPracy &tydzien,
+                               const ParticipationRecord &okres)
 {
     // The group's own hours: an admission never takes the settings' free hours for them.
     const GroupHours godziny = ParticipationRepository(tr).groupHours(okres.idGrupy);

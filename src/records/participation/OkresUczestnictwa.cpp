@@ -29,7 +29,8 @@ std::optional<QString> SprawdzDateZakonczenia(const TOkresUczestnictwa &okres, c
         return std::nullopt;
     const TFormatSettings f = TFormatSettings::polish();
     return QStringLiteral("Data zakończenia uczestnictwa/wypisania musi być w zakresie od ")
-        + najwczesniej.toString(f.ShortDateFormat) + QStringLiteral(" do ") + najpozniej.toString(f.ShortDateFormat);
+        + najwczesniej.toString(f.ShortDateFormat) + QStringLiteral(" do ")
+        + najpozniej.toString(f.ShortDateFormat);
 }
 
 TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia,

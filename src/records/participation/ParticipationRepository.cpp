@@ -99,8 +99,9 @@ std::optional<ParticipationRecord> ParticipationRepository::load(int idDzieciGru
 std::optional<ParticipationRecord> ParticipationRepository::latest(int idDziecka) const
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral("SELECT FIRST 1 ") + Kolumny
-                           + QStringLiteral("WHERE DG.IDDZIECKA=:IDDZIECKA ORDER BY DG.UCZESTNICZYDO DESC"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT FIRST 1 ") + Kolumny
+                     + QStringLiteral("WHERE DG.IDDZIECKA=:IDDZIECKA ORDER BY DG.UCZESTNICZYDO DESC"));
     q.param(QStringLiteral("IDDZIECKA")).setInt(idDziecka);
     q.execute();
     if (q.eof())
@@ -137,8 +138,9 @@ int ParticipationRepository::groupOnDay(int idDziecka, const QDate &dzien, int p
 GroupHours ParticipationRepository::groupHours(int idGrupy, IConfiguration *domyslne) const
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr,
-                 QStringLiteral("SELECT GODZINAROZPOCZECIA, GODZINAZAKONCZENIA FROM GRUPY WHERE IDGRUPY=:IDGRUPY"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral("SELECT GODZINAROZPOCZECIA, GODZINAZAKONCZENIA FROM GRUPY WHERE IDGRUPY=:IDGRUPY"));
     q.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
     q.execute();
     if (!q.eof())
@@ -151,7 +153,8 @@ GroupHours ParticipationRepository::groupHours(int idGrupy, IConfiguration *domy
         const QTime t = f.stringToTime(domyslne->GetOpcja(nazwa, domyslna, Scope::Facility));
         return t.isValid() ? t : f.stringToTime(domyslna);
     };
-    return {czas(GodzinyBezplatneOd, GodzinyBezplatneOdDomyslnie), czas(GodzinyBezplatneDo, GodzinyBezplatneDoDomyslnie)};
+    return {czas(GodzinyBezplatneOd, GodzinyBezplatneOdDomyslnie),
+            czas(GodzinyBezplatneDo, GodzinyBezplatneDoDomyslnie)};
 }
 
 ParticipationRecord ParticipationRepository::admissionDefaults(int idDziecka, int idGrupy,
@@ -173,8 +176,9 @@ ParticipationRecord ParticipationRepository::admissionDefaults(int idDziecka, in
 QList<TOkresUczestnictwa> ParticipationRepository::periodsOf(int idDziecka) const
 {
     m_tr.startIfNeeded();
-    fdb::Query q(m_tr, QStringLiteral("SELECT IDDZIECIGRUPY, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO FROM "
-                                      "DZIECIGRUPY WHERE IDDZIECKA=:IDDZIECKA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT IDDZIECIGRUPY, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO FROM "
+                                "DZIECIGRUPY WHERE IDDZIECKA=:IDDZIECKA"));
     q.param(QStringLiteral("IDDZIECKA")).setInt(idDziecka);
     QList<TOkresUczestnictwa> okresy;
     for (q.execute(); !q.eof(); q.next())
@@ -186,34 +190,39 @@ ParticipationRecord ParticipationRepository::loadExisting(int idDzieciGrupy) con
 {
     const auto r = load(idDzieciGrupy);
     if (!r)
-        throw RecordRefusedError(QStringLiteral("Tego uczestnictwa w grupie już nie ma (usunięte przez innego "
-                                                "użytkownika?)."));
+        throw RecordRefusedError(
+            QStringLiteral("Tego uczestnictwa w grupie już nie ma (usunięte przez innego "
+                           "użytkownika?)."));
     return *r;
 }
 
 void ParticipationRepository::write(ParticipationRecord &r)
 {
     if (r.idDzieciGrupy > 0) {
-        fdb::Query q(m_tr, QStringLiteral(
-                               "UPDATE DZIECIGRUPY SET IDDZIECKA=:IDDZIECKA, IDGRUPY=:IDGRUPY, "
-                               "UCZESTNICZYOD=:UCZESTNICZYOD, UCZESTNICZYDO=:UCZESTNICZYDO, KTORYROK=:KTORYROK, "
-                               "PRZYCZYNAWYPISANIA=:PRZYCZYNAWYPISANIA, UWAGI=:UWAGI, "
-                               "KWALIFIKACJAGODZIN=:KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE=:KWALIFIKACJASNIADANIE, "
-                               "KWALIFIKACJAOBIAD=:KWALIFIKACJAOBIAD, "
-                               "KWALIFIKACJAPODWIECZOREK=:KWALIFIKACJAPODWIECZOREK, NUMERUMOWY=:NUMERUMOWY "
-                               "WHERE IDDZIECIGRUPY=:IDDZIECIGRUPY"));
+        fdb::Query q(
+            m_tr,
+            QStringLiteral(
+                "UPDATE DZIECIGRUPY SET IDDZIECKA=:IDDZIECKA, IDGRUPY=:IDGRUPY, "
+                "UCZESTNICZYOD=:UCZESTNICZYOD, UCZESTNICZYDO=:UCZESTNICZYDO, KTORYROK=:KTORYROK, "
+                "PRZYCZYNAWYPISANIA=:PRZYCZYNAWYPISANIA, UWAGI=:UWAGI, "
+                "KWALIFIKACJAGODZIN=:KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE=:KWALIFIKACJASNIADANIE, "
+                "KWALIFIKACJAOBIAD=:KWALIFIKACJAOBIAD, "
+                "KWALIFIKACJAPODWIECZOREK=:KWALIFIKACJAPODWIECZOREK, NUMERUMOWY=:NUMERUMOWY "
+                "WHERE IDDZIECIGRUPY=:IDDZIECIGRUPY"));
         bindColumns(q, r);
         q.param(QStringLiteral("IDDZIECIGRUPY")).setInt(r.idDzieciGrupy);
         q.execute();
         return;
     }
-    fdb::Query q(m_tr, QStringLiteral(
-                           "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, "
-                           "PRZYCZYNAWYPISANIA, UWAGI, KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, "
-                           "KWALIFIKACJAPODWIECZOREK, NUMERUMOWY) VALUES (:IDDZIECKA, :IDGRUPY, :UCZESTNICZYOD, "
-                           ":UCZESTNICZYDO, :KTORYROK, :PRZYCZYNAWYPISANIA, :UWAGI, :KWALIFIKACJAGODZIN, "
-                           ":KWALIFIKACJASNIADANIE, :KWALIFIKACJAOBIAD, :KWALIFIKACJAPODWIECZOREK, :NUMERUMOWY) "
-                           "RETURNING IDDZIECIGRUPY"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral(
+            "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, "
+            "PRZYCZYNAWYPISANIA, UWAGI, KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, "
+            "KWALIFIKACJAPODWIECZOREK, NUMERUMOWY) VALUES (:IDDZIECKA, :IDGRUPY, :UCZESTNICZYOD, "
+            ":UCZESTNICZYDO, :KTORYROK, :PRZYCZYNAWYPISANIA, :UWAGI, :KWALIFIKACJAGODZIN, "
+            ":KWALIFIKACJASNIADANIE, :KWALIFIKACJAOBIAD, :KWALIFIKACJAPODWIECZOREK, :NUMERUMOWY) "
+            "RETURNING IDDZIECIGRUPY"));
     bindColumns(q, r);
     q.execute();
     r.idDzieciGrupy = q.field(0).asInt();
@@ -240,13 +249,14 @@ int ParticipationRepository::saveMatchingPeriod(ParticipationRecord &r)
             okres.id = o.id;
     if (const auto blad = SprawdzOkresUczestnictwa(okres, inne))
         throw RecordRefusedError(*blad);
-    fdb::Query q(m_tr, QStringLiteral(
-                           "UPDATE OR INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, "
-                           "KTORYROK, UWAGI, KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, "
-                           "KWALIFIKACJAPODWIECZOREK, NUMERUMOWY) VALUES (:IDDZIECKA, :IDGRUPY, :UCZESTNICZYOD, "
-                           ":UCZESTNICZYDO, :KTORYROK, :UWAGI, :KWALIFIKACJAGODZIN, :KWALIFIKACJASNIADANIE, "
-                           ":KWALIFIKACJAOBIAD, :KWALIFIKACJAPODWIECZOREK, :NUMERUMOWY) MATCHING (IDDZIECKA, "
-                           "UCZESTNICZYOD, UCZESTNICZYDO) RETURNING IDDZIECIGRUPY"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral("UPDATE OR INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, "
+                       "KTORYROK, UWAGI, KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, "
+                       "KWALIFIKACJAPODWIECZOREK, NUMERUMOWY) VALUES (:IDDZIECKA, :IDGRUPY, :UCZESTNICZYOD, "
+                       ":UCZESTNICZYDO, :KTORYROK, :UWAGI, :KWALIFIKACJAGODZIN, :KWALIFIKACJASNIADANIE, "
+                       ":KWALIFIKACJAOBIAD, :KWALIFIKACJAPODWIECZOREK, :NUMERUMOWY) MATCHING (IDDZIECKA, "
+                       "UCZESTNICZYOD, UCZESTNICZYDO) RETURNING IDDZIECIGRUPY"));
     bindColumns(q, r);
     q.execute();
     r.idDzieciGrupy = q.field(0).asInt();
@@ -284,7 +294,8 @@ int ParticipationRepository::transfer(int idDzieciGrupy, const QDate &dataZakonc
     return nowy.idDzieciGrupy;
 }
 
-void ParticipationRepository::discharge(int idDzieciGrupy, const QDate &dataZakonczenia, const QString &przyczyna)
+void ParticipationRepository::discharge(int idDzieciGrupy, const QDate &dataZakonczenia,
+                                        const QString &przyczyna)
 {
     m_tr.startIfNeeded();
     ParticipationRecord r = loadExisting(idDzieciGrupy);

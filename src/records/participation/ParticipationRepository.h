@@ -71,7 +71,8 @@ public:
 
     // What an admission proposes: the child, `idGrupy` (0: none yet), the whole `rokSzkolny`, the
     // next year of stay (periods + 1), 8 hours with breakfast and lunch.
-    ParticipationRecord admissionDefaults(int idDziecka, int idGrupy, const TWybranyZakresDat &rokSzkolny) const;
+    ParticipationRecord admissionDefaults(int idDziecka, int idGrupy,
+                                          const TWybranyZakresDat &rokSzkolny) const;
 
     // Inserts a period without a key (its key from GEN_DZIECIGRUPY_ID is set in `r`), updates one
     // with a key. Refused as the participation dialog refuses it (SprawdzOkresUczestnictwa): the end

@@ -21,8 +21,9 @@ bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, con
     // Either right will do: each child is checked against its own one in the run.
     if (op.HaveNoRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki)
         && op.HaveNoRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki)) {
-        Messages::info(QStringLiteral("Nie posiadasz prawa do dodawania dzieci do placówki. Jeśli uważasz, że prawo "
-                                      "to jest Ci potrzebne, skontaktuj się z administratorem programu."));
+        Messages::info(
+            QStringLiteral("Nie posiadasz prawa do dodawania dzieci do placówki. Jeśli uważasz, że prawo "
+                           "to jest Ci potrzebne, skontaktuj się z administratorem programu."));
         return false;
     }
 
@@ -54,9 +55,10 @@ bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, con
     QEventLoop petla;
     QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
     postep.Show();
-    job.start(withOwnAttachment(session.database().params(), [wynik, order](JobContext &ctx, fdb::Database &db) {
-        *wynik = runBulkAdmission(ctx, db, order);
-    }));
+    job.start(
+        withOwnAttachment(session.database().params(), [wynik, order](JobContext &ctx, fdb::Database &db) {
+            *wynik = runBulkAdmission(ctx, db, order);
+        }));
     if (job.isRunning())
         petla.exec();
     postep.hide();

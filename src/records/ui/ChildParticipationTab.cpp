@@ -107,41 +107,41 @@ QPushButton *command(QWidget *parent, const QString &name, const QString &captio
 
 ParticipationTableModel::ParticipationTableModel(QObject *parent)
     : RecordTableModel<ParticipationRecord>(
-          {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 170),
-           TGridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), TGridColumnKind::Date,
-                       TGridColumnShow::Visible, 85),
-           TGridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), TGridColumnKind::Date,
-                       TGridColumnShow::Visible, 85),
-           TGridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), TGridColumnKind::Integer,
-                       TGridColumnShow::Visible, 45),
-           flag(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("ś")),
-           flag(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("o")),
-           flag(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("p")),
-           TGridColumn(QStringLiteral("IDDZIECIGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const ParticipationRecord &r) {
-              return QVariantList{r.nazwaGrupy,
-                                  r.uczestniczyOd,
-                                  r.uczestniczyDo,
-                                  r.kwalifikacjaGodzin,
-                                  r.kwalifikacjaSniadanie ? 1 : 0,
-                                  r.kwalifikacjaObiad ? 1 : 0,
-                                  r.kwalifikacjaPodwieczorek ? 1 : 0,
-                                  r.idDzieciGrupy};
-          },
-          [](const ParticipationRecord &r) { return r.idDzieciGrupy; }, parent)
+        {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 170),
+         TGridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), TGridColumnKind::Date,
+                     TGridColumnShow::Visible, 85),
+         TGridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), TGridColumnKind::Date,
+                     TGridColumnShow::Visible, 85),
+         TGridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), TGridColumnKind::Integer,
+                     TGridColumnShow::Visible, 45),
+         flag(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("ś")),
+         flag(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("o")),
+         flag(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("p")),
+         TGridColumn(QStringLiteral("IDDZIECIGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const ParticipationRecord &r) {
+            return QVariantList{r.nazwaGrupy,
+                                r.uczestniczyOd,
+                                r.uczestniczyDo,
+                                r.kwalifikacjaGodzin,
+                                r.kwalifikacjaSniadanie ? 1 : 0,
+                                r.kwalifikacjaObiad ? 1 : 0,
+                                r.kwalifikacjaPodwieczorek ? 1 : 0,
+                                r.idDzieciGrupy};
+        },
+        [](const ParticipationRecord &r) { return r.idDzieciGrupy; }, parent)
 { }
 
-ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
-                                             QWidget *parent)
+ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr,
+                                             SaveFirst saveFirst, QWidget *parent)
     : QWidget(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
       m_model(new ParticipationTableModel(this))
 {
     setObjectName(QStringLiteral("tabUczestnictwo"));
 
-    cbPokazTylkoGrupe =
-        new QCheckBox(QStringLiteral("Pokaż tylko grupę do której dziecko uczęszczało w dniu"), this);
+    cbPokazTylkoGrupe = new QCheckBox(
+        QStringLiteral("Pokaż tylko grupę do której dziecko uczęszczało w dniu"), this);
     cbPokazTylkoGrupe->setObjectName(QStringLiteral("cbPokazTylkoGrupe"));
     deNaDzien = new QDateEdit(this);
     deNaDzien->setObjectName(QStringLiteral("deNaDzien"));
@@ -155,23 +155,25 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     m_grid->setObjectName(QStringLiteral("grdUczestnictwo"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie jest przypisane do żadnej grupy>"));
-    auto *pasy = new HeaderBands(m_grid,
-                                 {{QStringLiteral("Uczęszcza"),
-                                   {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo}},
-                                  {QStringLiteral("Kwalifikacja"),
-                                   {ParticipationTableModel::KwalifikacjaGodzin,
-                                    ParticipationTableModel::KwalifikacjaSniadanie,
-                                    ParticipationTableModel::KwalifikacjaObiad,
-                                    ParticipationTableModel::KwalifikacjaPodwieczorek}}},
-                                 this);
+    auto *pasy = new HeaderBands(
+        m_grid,
+        {{QStringLiteral("Uczęszcza"),
+          {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo}},
+         {QStringLiteral("Kwalifikacja"),
+          {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
+           ParticipationTableModel::KwalifikacjaObiad, ParticipationTableModel::KwalifikacjaPodwieczorek}}},
+        this);
 
-    btnPrzyjmij = command(this, QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dziecko do grupy/placówki"));
+    btnPrzyjmij = command(this, QStringLiteral("btnPrzyjmij"),
+                          QStringLiteral("Przyjmij dziecko do grupy/placówki"));
     btnEdytuj = command(this, QStringLiteral("btnEdytuj"), QStringLiteral("Edytuj uczestnictwo w grupie"));
-    btnPrzenies = command(this, QStringLiteral("btnPrzenies"), QStringLiteral("Przenieś dziecko do innej grupy"));
+    btnPrzenies = command(this, QStringLiteral("btnPrzenies"),
+                          QStringLiteral("Przenieś dziecko do innej grupy"));
     btnWypisz = command(this, QStringLiteral("btnWypisz"), QStringLiteral("Wypisz dziecko z grupy/placówki"));
     btnUsun = command(this, QStringLiteral("btnUsun"), QStringLiteral("Usuń dziecko z grupy"));
-    btnUsun->setToolTip(QStringLiteral("Tylko w przypadku pomyłki; gdy dziecko przestaje chodzić do placówki, "
-                                       "użyj przycisku \"Wypisz dziecko z grupy/placówki\""));
+    btnUsun->setToolTip(
+        QStringLiteral("Tylko w przypadku pomyłki; gdy dziecko przestaje chodzić do placówki, "
+                       "użyj przycisku \"Wypisz dziecko z grupy/placówki\""));
     connect(btnPrzyjmij, &QPushButton::clicked, this, &ChildParticipationTab::actPrzyjmijExecute);
     connect(btnEdytuj, &QPushButton::clicked, this, &ChildParticipationTab::actEdytujExecute);
     connect(btnPrzenies, &QPushButton::clicked, this, &ChildParticipationTab::actPrzeniesExecute);
@@ -234,8 +236,9 @@ void ChildParticipationTab::reloadAndLocate(int key)
     QList<ParticipationRecord> okresy;
     if (m_idDziecka > 0) {
         try {
-            const std::optional<QDate> naDzien =
-                cbPokazTylkoGrupe->isChecked() ? std::optional<QDate>(deNaDzien->date()) : std::nullopt;
+            const std::optional<QDate> naDzien = cbPokazTylkoGrupe->isChecked()
+                ? std::optional<QDate>(deNaDzien->date())
+                : std::nullopt;
             okresy = ParticipationRepository(m_tr).list(m_idDziecka, naDzien);
         } catch (const fdb::DbError &e) {
             Messages::info(e.message());
@@ -295,8 +298,8 @@ void ChildParticipationTab::actPrzyjmijExecute()
         return;
     ParticipationRecord r;
     try {
-        r = ParticipationRepository(m_tr).admissionDefaults(m_idDziecka, grupa,
-                                                            RokSzkolnyMiesiacaRozliczeniowego(m_session.settings()));
+        r = ParticipationRepository(m_tr).admissionDefaults(
+            m_idDziecka, grupa, RokSzkolnyMiesiacaRozliczeniowego(m_session.settings()));
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return;
@@ -346,8 +349,8 @@ void ChildParticipationTab::actPrzeniesExecute()
         return;
     int nowy = 0;
     try {
-        nowy = ParticipationRepository(m_tr).transfer(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.IdGrupy(),
-                                                      dialog.Przyczyna());
+        nowy = ParticipationRepository(m_tr).transfer(r->idDzieciGrupy, dialog.DataZakonczenia(),
+                                                      dialog.IdGrupy(), dialog.Przyczyna());
     } catch (const RecordRefusedError &e) {
         Messages::info(e.message());
         return;
@@ -379,7 +382,8 @@ void ChildParticipationTab::actWypiszExecute()
         return;
     try {
         fdb::TransactionGuard zapis(m_tr);
-        ParticipationRepository(m_tr).discharge(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.Przyczyna());
+        ParticipationRepository(m_tr).discharge(r->idDzieciGrupy, dialog.DataZakonczenia(),
+                                                dialog.Przyczyna());
         zapis.commit();
     } catch (const RecordRefusedError &e) {
         Messages::info(e.message());
@@ -395,7 +399,8 @@ void ChildParticipationTab::actUsunExecute()
 {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy, TRights::ur_KartotekaDzieci_ObceUsuniecieZGrupy,
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy,
+                 TRights::ur_KartotekaDzieci_ObceUsuniecieZGrupy,
                  QStringLiteral("Aby usunąć dziecko z grupy, należy zapisać dane dziecka.")))
         return;
     const auto r = currentRecord();
@@ -403,11 +408,12 @@ void ChildParticipationTab::actUsunExecute()
         return;
     MessageBoxes().SetCaptionOverride(QStringLiteral("Usunięcie dziecka z grupy"));
     const int odpowiedz = MessageBoxes().ShowMessageDialog(
-        QStringLiteral("Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, gdy "
-                       "przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z grupy/placówki\")"
-                       "\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do innej grupy (użyj wtedy "
-                       "przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń dziecko z grupy tylko w "
-                       "przypadku pomyłki."),
+        QStringLiteral(
+            "Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, gdy "
+            "przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z grupy/placówki\")"
+            "\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do innej grupy (użyj wtedy "
+            "przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń dziecko z grupy tylko w "
+            "przypadku pomyłki."),
         TMsgDlgType::mtWarning, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)

@@ -46,7 +46,8 @@ QList<QWidget *> participationGalleryWindows(FacilitySession &session, QWidget *
             const int id = dane.dzieci.first().key;
             ParticipationRepository repo(tr);
             dane.ostatnie = repo.latest(id);
-            dane.nastepne = repo.admissionDefaults(id, dane.ostatnie ? dane.ostatnie->idGrupy : 0, rokSzkolny);
+            dane.nastepne = repo.admissionDefaults(id, dane.ostatnie ? dane.ostatnie->idGrupy : 0,
+                                                   rokSzkolny);
             return dane;
         });
     } catch (const fdb::DbError &) {

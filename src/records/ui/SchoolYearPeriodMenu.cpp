@@ -3,7 +3,8 @@
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
 
-SchoolYearPeriodMenu::SchoolYearPeriodMenu(const RokSzkolny &rokSzkolny, int miesiac, int rok, QWidget *parent)
+SchoolYearPeriodMenu::SchoolYearPeriodMenu(const RokSzkolny &rokSzkolny, int miesiac, int rok,
+                                           QWidget *parent)
     : QMenu(parent)
 {
     fill(OkresyRokuSzkolnego(rokSzkolny, miesiac, rok));

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -41,14 +42,22 @@ QDateEdit *dateEdit(QWidget *parent, const QString &name)
     return e;
 }
 
-QPushButton *pickerButton(QWidget *parent, const QString &name, const QString &hint)
+QToolButton *pickerButton(QWidget *parent, const QString &name, const QString &hint)
 {
-    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    auto *b = new QToolButton(parent);
+    b->setText(QStringLiteral("..."));
     b->setObjectName(name);
     b->setToolTip(hint);
-    b->setAutoDefault(false);
-    b->setFixedWidth(32);
     return b;
+}
+
+// A field that keeps its own width, the rest of the row left empty.
+QHBoxLayout *narrow(QWidget *field)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addStretch(1);
+    return row;
 }
 
 QPlainTextEdit *memo(QWidget *parent, const QString &name)
@@ -69,10 +78,10 @@ T_frmKartotekaDzieciGrupa::T_frmKartotekaDzieciGrupa(FacilitySession &session, f
     build();
 }
 
-T_frmKartotekaDzieciGrupa::T_frmKartotekaDzieciGrupa(FacilitySession &session, const ParticipationRecord &record,
-                                                     QWidget *owner)
-    : TfrmBaseForm(owner), m_session(session), m_ownTr(std::make_unique<fdb::Transaction>(session.database())),
-      m_tr(*m_ownTr), m_record(record)
+T_frmKartotekaDzieciGrupa::T_frmKartotekaDzieciGrupa(FacilitySession &session,
+                                                     const ParticipationRecord &record, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session),
+      m_ownTr(std::make_unique<fdb::Transaction>(session.database())), m_tr(*m_ownTr), m_record(record)
 {
     m_ownTr->start();
     build();
@@ -126,6 +135,7 @@ void T_frmKartotekaDzieciGrupa::build()
     seKtoryRok = new QSpinBox(this);
     seKtoryRok->setObjectName(QStringLiteral("seKtoryRok"));
     seKtoryRok->setRange(1, 20);
+    seKtoryRok->setMinimumWidth(70);
     seKtoryRok->setToolTip(QStringLiteral("Który to dla dziecka rok pobytu w przedszkolu?"));
 
     seKwalifikacjaGodzin = new QSpinBox(this);
@@ -151,8 +161,9 @@ void T_frmKartotekaDzieciGrupa::build()
     cbZalozDziennik = new QCheckBox(QStringLiteral("Załóż dziennik obecności"), this);
     cbZalozDziennik->setObjectName(QStringLiteral("cbZalozDziennik"));
     cbZalozDziennik->setChecked(true);
-    cbZalozDziennik->setToolTip(QStringLiteral("Wpisuje dziecko do dziennika obecności w każdym dniu roboczym "
-                                               "okresu, w godzinach pracy grupy"));
+    cbZalozDziennik->setToolTip(
+        QStringLiteral("Wpisuje dziecko do dziennika obecności w każdym dniu roboczym "
+                       "okresu, w godzinach pracy grupy"));
 
     auto *btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -189,9 +200,9 @@ void T_frmKartotekaDzieciGrupa::build()
     form->setLabelAlignment(Qt::AlignLeft);
     form->addRow(QStringLiteral("Dziecko:"), dziecko);
     form->addRow(QStringLiteral("Grupa:"), grupa);
-    form->addRow(QStringLiteral("Data przyjęcia / rozpoczęcia uczestnictwa:"), deUczestniczyOd);
-    form->addRow(QStringLiteral("Data ostatniego dnia pobytu / uczestnictwa:"), deUczestniczyDo);
-    form->addRow(QStringLiteral("Który rok w przedszkolu:"), seKtoryRok);
+    form->addRow(QStringLiteral("Data przyjęcia / rozpoczęcia uczestnictwa:"), narrow(deUczestniczyOd));
+    form->addRow(QStringLiteral("Data ostatniego dnia pobytu / uczestnictwa:"), narrow(deUczestniczyDo));
+    form->addRow(QStringLiteral("Który rok w przedszkolu:"), narrow(seKtoryRok));
     form->addRow(QStringLiteral("Kwalifikacja na:"), kwalifikacja);
     form->addRow(QStringLiteral("Numer umowy:"), edNumerUmowy);
 
@@ -240,8 +251,8 @@ void T_frmKartotekaDzieciGrupa::build()
     // Editing a period leaves its journal as it is.
     cbZalozDziennik->setVisible(m_record.idDzieciGrupy <= 0);
 
-    setMinimumWidth(600);
-    resize(640, sizeHint().height());
+    setMinimumWidth(680);
+    resize(720, 560);
 }
 
 void T_frmKartotekaDzieciGrupa::fillChildren()
@@ -287,8 +298,8 @@ void T_frmKartotekaDzieciGrupa::ZablokujWyborDziecka(const QString &nazwa)
 void T_frmKartotekaDzieciGrupa::chooseChild()
 {
     const int biezace = cbxDziecko->currentIndex() >= 0 ? cbxDziecko->currentData().toInt() : 0;
-    const std::optional<int> wybrane =
-        pickChild(this, m_session, biezace > 0 ? std::optional<int>(biezace) : std::nullopt);
+    const std::optional<int> wybrane = pickChild(this, m_session,
+                                                 biezace > 0 ? std::optional<int>(biezace) : std::nullopt);
     if (!wybrane)
         return;
     try {
@@ -303,8 +314,8 @@ void T_frmKartotekaDzieciGrupa::chooseChild()
 void T_frmKartotekaDzieciGrupa::chooseGroup()
 {
     const int biezaca = cbxGrupa->currentIndex() >= 0 ? cbxGrupa->currentData().toInt() : 0;
-    const std::optional<int> wybrana =
-        pickGroup(this, m_session, biezaca > 0 ? std::optional<int>(biezaca) : std::nullopt);
+    const std::optional<int> wybrana = pickGroup(this, m_session,
+                                                 biezaca > 0 ? std::optional<int>(biezaca) : std::nullopt);
     if (!wybrana)
         return;
     try {

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 
 namespace fdb {
 class Transaction;
@@ -31,10 +32,11 @@ class T_frmKartotekaDzieciGrupa : public TfrmBaseForm
 
 public:
     // Works in `tr`, which the caller commits.
-    T_frmKartotekaDzieciGrupa(FacilitySession &session, fdb::Transaction &tr, const ParticipationRecord &record,
-                              QWidget *owner = nullptr);
+    T_frmKartotekaDzieciGrupa(FacilitySession &session, fdb::Transaction &tr,
+                              const ParticipationRecord &record, QWidget *owner = nullptr);
     // Works in a transaction of its own, committed on OK.
-    T_frmKartotekaDzieciGrupa(FacilitySession &session, const ParticipationRecord &record, QWidget *owner = nullptr);
+    T_frmKartotekaDzieciGrupa(FacilitySession &session, const ParticipationRecord &record,
+                              QWidget *owner = nullptr);
     ~T_frmKartotekaDzieciGrupa() override;
 
     // The child is given (the child window's): its choice is hidden and `nazwa` shown instead.
@@ -65,10 +67,10 @@ private:
     bool m_wyborZablokowany = false;
 
     QComboBox *cbxDziecko;
-    QPushButton *btnWybierzDziecko;
+    QToolButton *btnWybierzDziecko;
     QLabel *lblDziecko;
     QComboBox *cbxGrupa;
-    QPushButton *btnWybierzGrupe;
+    QToolButton *btnWybierzGrupe;
     QDateEdit *deUczestniczyOd;
     QDateEdit *deUczestniczyDo;
     QSpinBox *seKtoryRok;

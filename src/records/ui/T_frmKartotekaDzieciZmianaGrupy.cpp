@@ -54,10 +54,13 @@ T_frmKartotekaDzieciZmianaGrupy::T_frmKartotekaDzieciZmianaGrupy(FacilitySession
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignLeft);
     form->addRow(lblGrupa, cbxGrupa);
-    form->addRow(QStringLiteral("Data ostatniego dnia pobytu / uczestnictwa:"), deDataZakonczenia);
+    auto *data = new QHBoxLayout;
+    data->addWidget(deDataZakonczenia);
+    data->addStretch(1);
+    form->addRow(QStringLiteral("Data ostatniego dnia pobytu / uczestnictwa:"), data);
 
-    auto *lblPrzyczyna =
-        new QLabel(QStringLiteral("Przyczyny wypisania z placówki / zakończenia uczestnictwa w obecnej grupie"), this);
+    auto *lblPrzyczyna = new QLabel(
+        QStringLiteral("Przyczyny wypisania z placówki / zakończenia uczestnictwa w obecnej grupie"), this);
     lblPrzyczyna->setBuddy(mePrzyczynaWypisania);
 
     auto *przyciski = new QHBoxLayout;
@@ -86,7 +89,8 @@ void T_frmKartotekaDzieciZmianaGrupy::SetIdBiezacejGrupy(int idGrupy)
     cbxGrupa->clear();
     try {
         const QList<LookupItem> grupy = fdb::inOwnTransaction(
-            m_session.database(), [idGrupy](fdb::Transaction &tr) { return ParticipationLookups::groupsOtherThan(tr, idGrupy); });
+            m_session.database(),
+            [idGrupy](fdb::Transaction &tr) { return ParticipationLookups::groupsOtherThan(tr, idGrupy); });
         for (const LookupItem &g : grupy)
             cbxGrupa->addItem(g.text, g.key);
     } catch (const fdb::DbError &e) {

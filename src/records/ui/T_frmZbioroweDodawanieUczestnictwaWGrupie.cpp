@@ -24,7 +24,7 @@ namespace {
 constexpr int DlugoscNumeruUmowy = 40;
 
 TGridColumn gridColumn(const QString &name, const QString &caption, TGridColumnKind kind, int width,
-                   bool editable = true, TGridColumnShow show = TGridColumnShow::Visible)
+                       bool editable = true, TGridColumnShow show = TGridColumnShow::Visible)
 {
     TGridColumn c(name, caption, kind, show, width);
     c.editable = editable;
@@ -40,7 +40,8 @@ public:
         : TGridDelegate(grid), m_grid(grid), m_model(model), m_groups(groups)
     { }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
     {
         if (index.column() == BulkAdmissionTableModel::NumerUmowy) {
             QWidget *editor = TGridDelegate::createEditor(parent, option, index);
@@ -91,25 +92,28 @@ private:
 
 BulkAdmissionTableModel::BulkAdmissionTableModel(QObject *parent)
     : TGridTableModel(
-          {gridColumn(QStringLiteral("USE"), QStringLiteral("Użyj"), TGridColumnKind::Flag, 40),
-           gridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko imię"), TGridColumnKind::Text, 190, false),
-           gridColumn(QStringLiteral("GRUPA"), QStringLiteral("Grupa"), TGridColumnKind::Text, 130),
-           gridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od dnia"), TGridColumnKind::Date, 90),
-           gridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do dnia"), TGridColumnKind::Date, 90),
-           gridColumn(QStringLiteral("KTORYROK"), QStringLiteral("Rok"), TGridColumnKind::Integer, 45),
-           gridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("Godzin"), TGridColumnKind::Integer, 55),
-           gridColumn(QStringLiteral("NUMERUMOWY"), QStringLiteral("Numer umowy"), TGridColumnKind::Text, 100),
-           gridColumn(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("Śniadanie"), TGridColumnKind::Flag, 70),
-           gridColumn(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("Obiad"), TGridColumnKind::Flag, 50),
-           gridColumn(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("Podwieczorek"), TGridColumnKind::Flag,
-                  85),
-           gridColumn(QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), TGridColumnKind::Text, 150),
-           gridColumn(QStringLiteral("DZIENNIK"), QStringLiteral("Dziennik"), TGridColumnKind::Flag, 60),
-           gridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID dziecka"), TGridColumnKind::Integer, 0, false,
-                  TGridColumnShow::Internal),
-           gridColumn(QStringLiteral("IDGRUPY"), QStringLiteral("ID grupy"), TGridColumnKind::Integer, 0, false,
-                  TGridColumnShow::Internal)},
-          parent)
+        {gridColumn(QStringLiteral("USE"), QStringLiteral("Użyj"), TGridColumnKind::Flag, 40),
+         gridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko imię"), TGridColumnKind::Text,
+                    180, false),
+         gridColumn(QStringLiteral("GRUPA"), QStringLiteral("Grupa"), TGridColumnKind::Text, 130),
+         gridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od dnia"), TGridColumnKind::Date, 90),
+         gridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do dnia"), TGridColumnKind::Date, 90),
+         gridColumn(QStringLiteral("KTORYROK"), QStringLiteral("Rok"), TGridColumnKind::Integer, 45),
+         gridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("Godzin"), TGridColumnKind::Integer,
+                    55),
+         gridColumn(QStringLiteral("NUMERUMOWY"), QStringLiteral("Numer umowy"), TGridColumnKind::Text, 100),
+         gridColumn(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("Śniadanie"),
+                    TGridColumnKind::Flag, 70),
+         gridColumn(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("Obiad"), TGridColumnKind::Flag, 50),
+         gridColumn(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("Podwieczorek"),
+                    TGridColumnKind::Flag, 95),
+         gridColumn(QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), TGridColumnKind::Text, 120),
+         gridColumn(QStringLiteral("DZIENNIK"), QStringLiteral("Dziennik"), TGridColumnKind::Flag, 65),
+         gridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID dziecka"), TGridColumnKind::Integer, 0,
+                    false, TGridColumnShow::Internal),
+         gridColumn(QStringLiteral("IDGRUPY"), QStringLiteral("ID grupy"), TGridColumnKind::Integer, 0, false,
+                    TGridColumnShow::Internal)},
+        parent)
 { }
 
 void BulkAdmissionTableModel::setAdmissionRows(const QList<BulkAdmissionRow> &rows,
@@ -122,8 +126,8 @@ void BulkAdmissionTableModel::setAdmissionRows(const QList<BulkAdmissionRow> &ro
         const auto flag = [](bool b) { return b ? 1 : 0; };
         values.append({flag(w.uzyj), w.nazwiskoImie, r.idGrupy > 0 ? groupNames.value(r.idGrupy) : QString(),
                        r.uczestniczyOd, r.uczestniczyDo, r.ktoryRok, r.kwalifikacjaGodzin, r.numerUmowy,
-                       flag(r.kwalifikacjaSniadanie), flag(r.kwalifikacjaObiad), flag(r.kwalifikacjaPodwieczorek),
-                       r.uwagi, flag(w.dziennik), r.idDziecka, r.idGrupy});
+                       flag(r.kwalifikacjaSniadanie), flag(r.kwalifikacjaObiad),
+                       flag(r.kwalifikacjaPodwieczorek), r.uwagi, flag(w.dziennik), r.idDziecka, r.idGrupy});
     }
     setRows(values);
 }
@@ -179,8 +183,9 @@ T_frmZbioroweDodawanieUczestnictwaWGrupie::T_frmZbioroweDodawanieUczestnictwaWGr
     setWindowTitle(QStringLiteral("Zbiorowe dodawanie uczestnictwa dzieci  w grupie"));
 
     try {
-        m_groups = fdb::inOwnTransaction(m_session.database(),
-                                         [](fdb::Transaction &tr) { return ParticipationLookups::activeGroups(tr); });
+        m_groups = fdb::inOwnTransaction(m_session.database(), [](fdb::Transaction &tr) {
+            return ParticipationLookups::activeGroups(tr);
+        });
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
     }
@@ -223,9 +228,10 @@ T_frmZbioroweDodawanieUczestnictwaWGrupie::T_frmZbioroweDodawanieUczestnictwaWGr
     connect(ok, &QAction::triggered, this, &T_frmZbioroweDodawanieUczestnictwaWGrupie::accept);
     addAction(ok);
 
-    auto *opis = new QLabel(QStringLiteral("Zaznacz dzieci, którym ma zostać dodane uczestnictwo, i przypisz im "
-                                           "grupy. Komórki tabeli można edytować (dwuklik lub F2)."),
-                            this);
+    auto *opis = new QLabel(
+        QStringLiteral("Zaznacz dzieci, którym ma zostać dodane uczestnictwo, i przypisz im "
+                       "grupy. Komórki tabeli można edytować (dwuklik lub F2)."),
+        this);
     opis->setWordWrap(true);
 
     auto *zakresy = new QHBoxLayout;
@@ -266,8 +272,8 @@ void T_frmZbioroweDodawanieUczestnictwaWGrupie::ShowData()
         nazwy.insert(g.key, g.text);
     try {
         const TWybranyZakresDat rokSzkolny = RokSzkolnyMiesiacaRozliczeniowego(m_session.settings());
-        const QList<BulkAdmissionRow> wiersze =
-            fdb::inOwnTransaction(m_session.database(), [&](fdb::Transaction &tr) {
+        const QList<BulkAdmissionRow> wiersze = fdb::inOwnTransaction(
+            m_session.database(), [&](fdb::Transaction &tr) {
                 // A deleted group a child was in last is still named in its row.
                 for (const LookupItem &g : ParticipationLookups::allGroups(tr))
                     nazwy.insert(g.key, g.text);
