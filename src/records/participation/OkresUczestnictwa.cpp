@@ -21,6 +21,18 @@ std::optional<QString> SprawdzOkresUczestnictwa(const TOkresUczestnictwa &okres,
     return std::nullopt;
 }
 
+std::optional<QString> SprawdzDateZakonczenia(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia)
+{
+    const QDate najwczesniej = okres.od.addDays(1);
+    const QDate najpozniej = okres.do_.addDays(-1);
+    if (dataZakonczenia.isValid() && dataZakonczenia >= najwczesniej && dataZakonczenia <= najpozniej)
+        return std::nullopt;
+    const TFormatSettings f = TFormatSettings::polish();
+    return QStringLiteral("Data zakończenia uczestnictwa/wypisania musi być w zakresie od ")
+        + najwczesniej.toString(f.ShortDateFormat) + QStringLiteral(" do ")
+        + najpozniej.toString(f.ShortDateFormat);
+}
+
 TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia,
                                     int idNowejGrupy)
 {
@@ -29,13 +41,8 @@ TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate
         w.blad = QStringLiteral("Nie wybrano nowej grupy");
         return w;
     }
-    const QDate najwczesniej = okres.od.addDays(1);
-    const QDate najpozniej = okres.do_.addDays(-1);
-    if (!dataZakonczenia.isValid() || dataZakonczenia < najwczesniej || dataZakonczenia > najpozniej) {
-        const TFormatSettings f = TFormatSettings::polish();
-        w.blad = QStringLiteral("Data zakończenia uczestnictwa/wypisania musi być w zakresie od ")
-            + najwczesniej.toString(f.ShortDateFormat) + QStringLiteral(" do ")
-            + najpozniej.toString(f.ShortDateFormat);
+    if (const auto blad = SprawdzDateZakonczenia(okres, dataZakonczenia)) {
+        w.blad = *blad;
         return w;
     }
     TPrzeniesienie p;

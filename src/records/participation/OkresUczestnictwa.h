@@ -34,6 +34,11 @@ struct TPrzeniesienie
     TOkresUczestnictwa nowy;
 };
 
+// The end date a transfer or a discharge may set: strictly inside the period (on its first or last
+// day the period would end where it is). Nothing when it may; otherwise "Data zakończenia
+// uczestnictwa/wypisania musi być w zakresie od <second day> do <day before the last>".
+std::optional<QString> SprawdzDateZakonczenia(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia);
+
 // Refuses a day that is not strictly inside the period (a transfer on its first or last day would
 // leave an empty period) with the dialog's message, and no group with "Nie wybrano nowej grupy".
 struct TWynikPrzeniesienia

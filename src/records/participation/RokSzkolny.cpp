@@ -44,6 +44,12 @@ QString RokSzkolny::nazwa(int rokPoczatkowy) const
     return QString::number(rokPoczatkowy) + QLatin1Char('/') + QString::number(rokPoczatkowy + 1);
 }
 
+TWybranyZakresDat RokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja)
+{
+    const RokSzkolny rs = RokSzkolny::zUstawien(konfiguracja);
+    return rs.zakres(rs.rokSzkolny(konfiguracja.BiezacyMiesiac(), konfiguracja.BiezacyRok()));
+}
+
 QList<TPozycjaOkresu> OkresyRokuSzkolnego(const RokSzkolny &rs, int miesiac, int rok)
 {
     const int y = rs.rokSzkolny(miesiac, rok);

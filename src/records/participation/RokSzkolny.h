@@ -52,6 +52,10 @@ private:
     int m_do;
 };
 
+// The whole school year of the settlement month (the settings' current month and year): the
+// period an admission proposes.
+TWybranyZakresDat RokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja);
+
 // One item of the school-year period menu: a caption and the range it sets, or a separator.
 struct TPozycjaOkresu
 {

@@ -1,11 +1,221 @@
 #include "ChildParticipationTab.h"
 
-// Being built: the tab's list and commands.
-ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
-                                             QWidget *parent)
-    : QWidget(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst))
+#include "T_frmKartotekaDzieciGrupa.h"
+#include "T_frmKartotekaDzieciZmianaGrupy.h"
+#include "core/Messages.h"
+#include "core/db/DbError.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/users/TUzytkownik.h"
+#include "records/participation/RokSzkolny.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridView.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+// Captions over groups of columns ("Uczęszcza" over "Od" and "Do"), drawn as header sections
+// in line with the grid's header, following its widths, order and scrolling.
+class HeaderBands : public QWidget
+{
+public:
+    struct Band
+    {
+        QString caption;
+        QList<int> columns;
+    };
+
+    HeaderBands(TGrid *grid, const QList<Band> &bands, QWidget *parent)
+        : QWidget(parent), m_grid(grid), m_bands(bands)
+    {
+        QHeaderView *h = header();
+        setFixedHeight(h->sizeHint().height());
+        const auto odswiez = [this] { update(); };
+        connect(h, &QHeaderView::sectionResized, this, odswiez);
+        connect(h, &QHeaderView::sectionMoved, this, odswiez);
+        connect(h, &QHeaderView::geometriesChanged, this, odswiez);
+        connect(grid->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, odswiez);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QHeaderView *h = header();
+        QPainter p(this);
+        const int przesuniecie = h->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+        // Sections without a band stay blank, as an empty header.
+        QStyleOptionHeader tlo;
+        tlo.initFrom(h);
+        tlo.rect = QRect(przesuniecie, 0, h->width(), height());
+        tlo.position = QStyleOptionHeader::OnlyOneSection;
+        style()->drawControl(QStyle::CE_HeaderEmptyArea, &tlo, &p, h);
+        for (const Band &b : m_bands) {
+            int lewa = INT_MAX, prawa = INT_MIN;
+            for (const int c : b.columns) {
+                if (h->isSectionHidden(c))
+                    continue;
+                const int x = h->sectionViewportPosition(c);
+                lewa = std::min(lewa, x);
+                prawa = std::max(prawa, x + h->sectionSize(c));
+            }
+            if (lewa >= prawa)
+                continue;
+            QStyleOptionHeader o;
+            o.initFrom(h);
+            o.rect = QRect(przesuniecie + lewa, 0, prawa - lewa, height());
+            o.text = b.caption;
+            o.textAlignment = Qt::AlignCenter;
+            o.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &o, &p, h);
+        }
+    }
+
+private:
+    QHeaderView *header() const { return m_grid->view()->header(); }
+
+    TGrid *m_grid;
+    QList<Band> m_bands;
+};
+
+TGridColumn flag(const QString &name, const QString &caption)
+{
+    return TGridColumn(name, caption, TGridColumnKind::Flag, TGridColumnShow::Visible, 28);
+}
+
+QPushButton *command(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ParticipationTableModel::ParticipationTableModel(QObject *parent)
+    : RecordTableModel<ParticipationRecord>(
+        {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 170),
+         TGridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), TGridColumnKind::Date,
+                     TGridColumnShow::Visible, 85),
+         TGridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), TGridColumnKind::Date,
+                     TGridColumnShow::Visible, 85),
+         TGridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), TGridColumnKind::Integer,
+                     TGridColumnShow::Visible, 45),
+         flag(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("ś")),
+         flag(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("o")),
+         flag(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("p")),
+         TGridColumn(QStringLiteral("IDDZIECIGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const ParticipationRecord &r) {
+            return QVariantList{r.nazwaGrupy,
+                                r.uczestniczyOd,
+                                r.uczestniczyDo,
+                                r.kwalifikacjaGodzin,
+                                r.kwalifikacjaSniadanie ? 1 : 0,
+                                r.kwalifikacjaObiad ? 1 : 0,
+                                r.kwalifikacjaPodwieczorek ? 1 : 0,
+                                r.idDzieciGrupy};
+        },
+        [](const ParticipationRecord &r) { return r.idDzieciGrupy; }, parent)
+{ }
+
+ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr,
+                                             SaveFirst saveFirst, QWidget *parent)
+    : QWidget(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
+      m_model(new ParticipationTableModel(this))
 {
     setObjectName(QStringLiteral("tabUczestnictwo"));
+
+    cbPokazTylkoGrupe = new QCheckBox(
+        QStringLiteral("Pokaż tylko grupę do której dziecko uczęszczało w dniu"), this);
+    cbPokazTylkoGrupe->setObjectName(QStringLiteral("cbPokazTylkoGrupe"));
+    deNaDzien = new QDateEdit(this);
+    deNaDzien->setObjectName(QStringLiteral("deNaDzien"));
+    deNaDzien->setCalendarPopup(true);
+    deNaDzien->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    deNaDzien->setMinimumWidth(120);
+    IConfiguration &ustawienia = m_session.settings();
+    deNaDzien->setDate(QDate(ustawienia.BiezacyRok(), qBound(1, ustawienia.BiezacyMiesiac(), 12), 1));
+
+    m_grid = new TGrid(this);
+    m_grid->setObjectName(QStringLiteral("grdUczestnictwo"));
+    m_grid->setModel(m_model);
+    m_grid->setEmptyText(QStringLiteral("<Dziecko nie jest przypisane do żadnej grupy>"));
+    auto *pasy = new HeaderBands(
+        m_grid,
+        {{QStringLiteral("Uczęszcza"),
+          {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo}},
+         {QStringLiteral("Kwalifikacja"),
+          {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
+           ParticipationTableModel::KwalifikacjaObiad, ParticipationTableModel::KwalifikacjaPodwieczorek}}},
+        this);
+
+    btnPrzyjmij = command(this, QStringLiteral("btnPrzyjmij"),
+                          QStringLiteral("Przyjmij dziecko do grupy/placówki"));
+    btnEdytuj = command(this, QStringLiteral("btnEdytuj"), QStringLiteral("Edytuj uczestnictwo w grupie"));
+    btnPrzenies = command(this, QStringLiteral("btnPrzenies"),
+                          QStringLiteral("Przenieś dziecko do innej grupy"));
+    btnWypisz = command(this, QStringLiteral("btnWypisz"), QStringLiteral("Wypisz dziecko z grupy/placówki"));
+    btnUsun = command(this, QStringLiteral("btnUsun"), QStringLiteral("Usuń dziecko z grupy"));
+    btnUsun->setToolTip(
+        QStringLiteral("Tylko w przypadku pomyłki; gdy dziecko przestaje chodzić do placówki, "
+                       "użyj przycisku \"Wypisz dziecko z grupy/placówki\""));
+    connect(btnPrzyjmij, &QPushButton::clicked, this, &ChildParticipationTab::actPrzyjmijExecute);
+    connect(btnEdytuj, &QPushButton::clicked, this, &ChildParticipationTab::actEdytujExecute);
+    connect(btnPrzenies, &QPushButton::clicked, this, &ChildParticipationTab::actPrzeniesExecute);
+    connect(btnWypisz, &QPushButton::clicked, this, &ChildParticipationTab::actWypiszExecute);
+    connect(btnUsun, &QPushButton::clicked, this, &ChildParticipationTab::actUsunExecute);
+    connect(m_grid, &TGrid::rowActivated, this, [this] { actEdytujExecute(); });
+    connect(m_grid, &TGrid::currentRowChanged, this, [this] { updateActions(); });
+    connect(cbPokazTylkoGrupe, &QCheckBox::toggled, this, [this] { Reload(); });
+    connect(deNaDzien, &QDateEdit::dateChanged, this, [this] {
+        if (cbPokazTylkoGrupe->isChecked())
+            Reload();
+    });
+
+    auto *filtr = new QHBoxLayout;
+    filtr->addWidget(cbPokazTylkoGrupe);
+    filtr->addWidget(deNaDzien);
+    filtr->addStretch(1);
+
+    auto *lista = new QVBoxLayout;
+    lista->setSpacing(0);
+    lista->addWidget(pasy);
+    lista->addWidget(m_grid, 1);
+
+    auto *polecenia = new QVBoxLayout;
+    polecenia->setSpacing(6);
+    for (QPushButton *b : {btnPrzyjmij, btnEdytuj, btnPrzenies, btnWypisz})
+        polecenia->addWidget(b);
+    polecenia->addSpacing(12);
+    polecenia->addWidget(btnUsun);
+    polecenia->addStretch(1);
+
+    auto *srodek = new QHBoxLayout;
+    srodek->setSpacing(8);
+    srodek->addLayout(lista, 1);
+    srodek->addLayout(polecenia);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    layout->addLayout(filtr);
+    layout->addLayout(srodek, 1);
+    updateActions();
 }
 
 void ChildParticipationTab::SetChild(int idDziecka, bool ownChild, const QString &displayName)
@@ -15,4 +225,204 @@ void ChildParticipationTab::SetChild(int idDziecka, bool ownChild, const QString
     m_displayName = displayName;
 }
 
-void ChildParticipationTab::Reload() { }
+void ChildParticipationTab::Reload()
+{
+    const int key = m_model->keyOfRow(m_grid->currentSourceRow());
+    reloadAndLocate(key);
+}
+
+void ChildParticipationTab::reloadAndLocate(int key)
+{
+    QList<ParticipationRecord> okresy;
+    if (m_idDziecka > 0) {
+        try {
+            const std::optional<QDate> naDzien = cbPokazTylkoGrupe->isChecked()
+                ? std::optional<QDate>(deNaDzien->date())
+                : std::nullopt;
+            okresy = ParticipationRepository(m_tr).list(m_idDziecka, naDzien);
+        } catch (const fdb::DbError &e) {
+            Messages::info(e.message());
+            return;
+        }
+    }
+    m_model->setRecords(okresy);
+    const int row = m_model->rowOfKey(key);
+    if (row >= 0)
+        m_grid->setCurrentSourceRow(row);
+    updateActions();
+}
+
+void ChildParticipationTab::updateActions()
+{
+    const bool wiersz = m_grid->currentSourceRow() >= 0;
+    for (QPushButton *b : {btnEdytuj, btnPrzenies, btnWypisz, btnUsun})
+        b->setEnabled(wiersz);
+}
+
+QString ChildParticipationTab::childName() const
+{
+    return m_displayName.trimmed().isEmpty() ? QStringLiteral("(aktualnie dodawane/edytowane dziecko)")
+                                             : m_displayName;
+}
+
+bool ChildParticipationTab::prepare(TRights wlasne, TRights obce, const QString &sentence)
+{
+    if (!RequireRight(m_session.currentOperator(), m_own ? wlasne : obce))
+        return false;
+    if (m_saveFirst && !m_saveFirst(sentence))
+        return false;
+    return m_idDziecka > 0;
+}
+
+std::optional<ParticipationRecord> ChildParticipationTab::currentRecord()
+{
+    const int key = m_model->keyOfRow(m_grid->currentSourceRow());
+    if (key <= 0)
+        return std::nullopt;
+    try {
+        return ParticipationRepository(m_tr).load(key);
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return std::nullopt;
+    }
+}
+
+void ChildParticipationTab::actPrzyjmijExecute()
+{
+    // The next period follows the group of the row the user stands on.
+    const int row = m_grid->currentSourceRow();
+    const int grupa = row >= 0 ? m_model->record(row).idGrupy : 0;
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki,
+                 TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki,
+                 QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.")))
+        return;
+    ParticipationRecord r;
+    try {
+        r = ParticipationRepository(m_tr).admissionDefaults(
+            m_idDziecka, grupa, RokSzkolnyMiesiacaRozliczeniowego(m_session.settings()));
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    T_frmKartotekaDzieciGrupa dialog(m_session, m_tr, r, this);
+    dialog.ZablokujWyborDziecka(childName());
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return;
+    if (dialog.DziennikZalozony())
+        Q_EMIT journalChanged();
+    reloadAndLocate(dialog.Record().idDzieciGrupy);
+}
+
+void ChildParticipationTab::actEdytujExecute()
+{
+    if (m_grid->currentSourceRow() < 0)
+        return;
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaUczestnictwaWGrupie,
+                 TRights::ur_KartotekaDzieci_ObceEdycjaUczestnictwaWGrupie,
+                 QStringLiteral("Aby edytować okres uczęszczania dziecka, należy zapisać dane dziecka.")))
+        return;
+    const auto r = currentRecord();
+    if (!r)
+        return;
+    T_frmKartotekaDzieciGrupa dialog(m_session, m_tr, *r, this);
+    dialog.ZablokujWyborDziecka(childName());
+    if (dialog.ShowModal() == QDialog::Accepted)
+        reloadAndLocate(r->idDzieciGrupy);
+}
+
+void ChildParticipationTab::actPrzeniesExecute()
+{
+    if (m_grid->currentSourceRow() < 0)
+        return;
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
+                 TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzeniesienieDoInnejGrupy,
+                 QStringLiteral("Aby przenieść dziecko do innej grupy, należy zapisać dane dziecka.")))
+        return;
+    const auto r = currentRecord();
+    if (!r)
+        return;
+    T_frmKartotekaDzieciZmianaGrupy dialog(m_session, this);
+    dialog.SetIdBiezacejGrupy(r->idGrupy);
+    dialog.SetMinimalnaData(r->uczestniczyOd);
+    dialog.SetMaksymalnaData(r->uczestniczyDo);
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return;
+    int nowy = 0;
+    try {
+        nowy = ParticipationRepository(m_tr).transfer(r->idDzieciGrupy, dialog.DataZakonczenia(),
+                                                      dialog.IdGrupy(), dialog.Przyczyna());
+    } catch (const RecordRefusedError &e) {
+        Messages::info(e.message());
+        return;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    reloadAndLocate(nowy);
+}
+
+void ChildParticipationTab::actWypiszExecute()
+{
+    if (m_grid->currentSourceRow() < 0)
+        return;
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
+                 TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki,
+                 QStringLiteral("Aby wypisać dziecko z placówki, należy zapisać dane dziecka.")))
+        return;
+    const auto r = currentRecord();
+    if (!r)
+        return;
+    T_frmKartotekaDzieciZmianaGrupy dialog(m_session, this);
+    dialog.SetIdBiezacejGrupy(r->idGrupy);
+    dialog.SetMinimalnaData(r->uczestniczyOd);
+    dialog.SetMaksymalnaData(r->uczestniczyDo);
+    dialog.UstawKontrolkiDoWypisaniaDziecka();
+    dialog.ZakanczanieUczestnictwa();
+    if (dialog.ShowModal() != QDialog::Accepted)
+        return;
+    try {
+        fdb::TransactionGuard zapis(m_tr);
+        ParticipationRepository(m_tr).discharge(r->idDzieciGrupy, dialog.DataZakonczenia(),
+                                                dialog.Przyczyna());
+        zapis.commit();
+    } catch (const RecordRefusedError &e) {
+        Messages::info(e.message());
+        return;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    reloadAndLocate(r->idDzieciGrupy);
+}
+
+void ChildParticipationTab::actUsunExecute()
+{
+    if (m_grid->currentSourceRow() < 0)
+        return;
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy,
+                 TRights::ur_KartotekaDzieci_ObceUsuniecieZGrupy,
+                 QStringLiteral("Aby usunąć dziecko z grupy, należy zapisać dane dziecka.")))
+        return;
+    const auto r = currentRecord();
+    if (!r)
+        return;
+    MessageBoxes().SetCaptionOverride(QStringLiteral("Usunięcie dziecka z grupy"));
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+        QStringLiteral(
+            "Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, gdy "
+            "przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z grupy/placówki\")"
+            "\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do innej grupy (użyj wtedy "
+            "przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń dziecko z grupy tylko w "
+            "przypadku pomyłki."),
+        TMsgDlgType::mtWarning, {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    if (odpowiedz != mrYes)
+        return;
+    try {
+        ParticipationRepository(m_tr).remove(r->idDzieciGrupy);
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    reloadAndLocate(0);
+}

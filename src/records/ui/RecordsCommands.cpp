@@ -1,5 +1,6 @@
 #include "RecordsCommands.h"
 
+#include "ParticipationGallery.h"
 #include "T_frmSlownikSal.h"
 #include "T_frmSlownikSalDodaj.h"
 #include "core/db/Database.h"
@@ -49,5 +50,6 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     const QList<RoomRecord> sale =
         fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return RoomRepository(tr).list(); });
     windows << galleryWindow(new T_frmSlownikSalDodaj(session, sale.isEmpty() ? 0 : sale.first().idSali, parent));
+    windows << participationGalleryWindows(session, parent);
     return windows;
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "records/participation/ParticipationRepository.h"
+#include "ui/windows/TfrmBaseForm.h"
+
+#include <memory>
+
+class FacilitySession;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace fdb {
+class Transaction;
+}
+
+// "Przyjmowanie/edycja uczestnictwa dziecka w grupie": one period of a child in a group with what
+// was declared for it. "&OK" writes the period in the given transaction (the child window's; it is
+// not committed here) under a savepoint; a period the rules refuse (the end before the start, a
+// day in common with another period of the child, no group) is named in a message and the window
+// stays open with nothing written. A new period with "Załóż dziennik obecności" ticked also gets
+// its journal (working days, the group's hours, entries already there kept).
+class T_frmKartotekaDzieciGrupa : public TfrmBaseForm
+{
+    Q_OBJECT
+
+public:
+    // Works in `tr`, which the caller commits.
+    T_frmKartotekaDzieciGrupa(FacilitySession &session, fdb::Transaction &tr,
+                              const ParticipationRecord &record, QWidget *owner = nullptr);
+    // Works in a transaction of its own, committed on OK.
+    T_frmKartotekaDzieciGrupa(FacilitySession &session, const ParticipationRecord &record,
+                              QWidget *owner = nullptr);
+    ~T_frmKartotekaDzieciGrupa() override;
+
+    // The child is given (the child window's): its choice is hidden and `nazwa` shown instead.
+    void ZablokujWyborDziecka(const QString &nazwa);
+
+    // After OK: the period as written, with its key.
+    const ParticipationRecord &Record() const { return m_record; }
+    // After OK: whether the period's journal was filled.
+    bool DziennikZalozony() const { return m_dziennikZalozony; }
+
+public Q_SLOTS:
+    void accept() override;
+
+private:
+    void build();
+    void fillChildren();
+    void fillGroups();
+    void selectData(QComboBox *combo, int key);
+    void chooseChild();
+    void chooseGroup();
+    ParticipationRecord edited() const;
+
+    FacilitySession &m_session;
+    std::unique_ptr<fdb::Transaction> m_ownTr;
+    fdb::Transaction &m_tr;
+    ParticipationRecord m_record;
+    bool m_dziennikZalozony = false;
+    bool m_wyborZablokowany = false;
+
+    QComboBox *cbxDziecko;
+    QToolButton *btnWybierzDziecko;
+    QLabel *lblDziecko;
+    QComboBox *cbxGrupa;
+    QToolButton *btnWybierzGrupe;
+    QDateEdit *deUczestniczyOd;
+    QDateEdit *deUczestniczyDo;
+    QSpinBox *seKtoryRok;
+    QSpinBox *seKwalifikacjaGodzin;
+    QCheckBox *cbKwalifikacjaSniadanie;
+    QCheckBox *cbKwalifikacjaObiad;
+    QCheckBox *cbKwalifikacjaPodwieczorek;
+    QLineEdit *edNumerUmowy;
+    QPlainTextEdit *meUwagi;
+    QPlainTextEdit *mePrzyczynaWypisania;
+    QCheckBox *cbZalozDziennik;
+};
