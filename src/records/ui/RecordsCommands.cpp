@@ -67,8 +67,7 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
         fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return RoomRepository(tr).list(); });
     windows << galleryWindow(new T_frmSlownikSalDodaj(session, sale.isEmpty() ? 0 : sale.first().idSali, parent));
 
-    // Groups and teachers: the editors on the first group and the first teacher of the demo data
-    // (a group with the most teachers shows them all).
+    // Groups and teachers: the group editor on the group with the most teachers.
     windows << galleryWindow(new T_frmKartotekaGrupPrzedszkolnych(session, parent));
     const QList<GroupRecord> grupy =
         fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return GroupRepository(tr).list(); });
@@ -85,8 +84,15 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     windows << galleryWindow(new T_frmKartotekaWychowawcow(session, parent));
     const QList<TeacherRecord> wychowawcy =
         fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); });
-    windows << galleryWindow(new T_frmKartotekaWychowawcowDodaj(
-        session, wychowawcy.isEmpty() ? 0 : wychowawcy.first().idWychowawcy, parent));
+    // A teacher with a note, when there is one.
+    int wychowawca = wychowawcy.isEmpty() ? 0 : wychowawcy.first().idWychowawcy;
+    for (const TeacherRecord &w : wychowawcy) {
+        if (!w.komentarz.isEmpty()) {
+            wychowawca = w.idWychowawcy;
+            break;
+        }
+    }
+    windows << galleryWindow(new T_frmKartotekaWychowawcowDodaj(session, wychowawca, parent));
     // The multiple choice over the groups, every other one ticked.
     auto *wybor = galleryWindow(new T_frmWyborZeSlownika(session, parent));
     QStringList zaznaczone;

@@ -32,11 +32,11 @@ QString wychowawcyWierszami(const QString &nazwiska)
 GroupTableModel::GroupTableModel(QObject *parent)
     : RecordTableModel<GroupRecord>(
           {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Nazwa grupy"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 200),
+                       TGridColumnShow::Visible, 180),
            TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawca"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 200),
+                       TGridColumnShow::Visible, 190),
            TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 150),
+                       TGridColumnShow::Visible, 140),
            TGridColumn(QStringLiteral("GODZINAROZPOCZECIA"), QStringLiteral("Od"), TGridColumnKind::Time,
                        TGridColumnShow::Visible, 60),
            TGridColumn(QStringLiteral("GODZINAZAKONCZENIA"), QStringLiteral("Do"), TGridColumnKind::Time,
@@ -92,7 +92,7 @@ T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySessi
     AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::Key_Delete),
                [this] { actUsunExecute(); }, Needs::CurrentRow);
 
-    resize(760, 480);
+    resize(820, 480);
     Reload();
 }
 

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,7 +32,7 @@ constexpr int DlugoscNazwy = 100;
 GroupTeacherTableModel::GroupTeacherTableModel(QObject *parent)
     : RecordTableModel<GroupTeacherLink>(
           {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"),
-                       TGridColumnKind::Text, TGridColumnShow::Visible, 260),
+                       TGridColumnKind::Text, TGridColumnShow::Visible, 380),
            TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
                        TGridColumnShow::Hidden, 160),
            TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
@@ -55,12 +56,11 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
 
     m_cbxSala = new QComboBox(this);
     m_cbxSala->setObjectName(QStringLiteral("cbxSala"));
-    m_btnSala = new QPushButton(QStringLiteral("..."), this);
+    m_btnSala = new QToolButton(this);
     m_btnSala->setObjectName(QStringLiteral("btnSala"));
-    m_btnSala->setAutoDefault(false);
+    m_btnSala->setText(QStringLiteral("..."));
     m_btnSala->setToolTip(QStringLiteral("Lista sal"));
-    m_btnSala->setFixedWidth(m_btnSala->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    connect(m_btnSala, &QPushButton::clicked, this, &T_frmKartotekaGrupPrzedszkolnychDodaj::actWybierzSaleExecute);
+    connect(m_btnSala, &QToolButton::clicked, this, &T_frmKartotekaGrupPrzedszkolnychDodaj::actWybierzSaleExecute);
     auto *sala = new QHBoxLayout;
     sala->addWidget(m_cbxSala, 1);
     sala->addWidget(m_btnSala);

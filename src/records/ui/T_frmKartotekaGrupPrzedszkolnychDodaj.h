@@ -11,6 +11,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTimeEdit;
+class QToolButton;
 class TGrid;
 
 // The teachers linked to the group, as the group window lists them.
@@ -69,7 +70,7 @@ private:
 
     QLineEdit *m_edNazwaGrupy;
     QComboBox *m_cbxSala;
-    QPushButton *m_btnSala;
+    QToolButton *m_btnSala;
     QTimeEdit *m_teGodzinaRozpoczecia;
     QTimeEdit *m_teGodzinaZakonczenia;
     QTabWidget *m_strony;

@@ -27,13 +27,13 @@ const QString FindPanelVisible = QStringLiteral("FindPanelVisibleWychowawcy");
 TeacherTableModel::TeacherTableModel(QObject *parent)
     : RecordTableModel<TeacherRecord>(
           {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 200),
+                       TGridColumnShow::Visible, 180),
            TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 190),
+                       TGridColumnShow::Visible, 225),
            TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
                        TGridColumnShow::Visible, 120),
            TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 240),
+                       TGridColumnShow::Visible, 215),
            TGridColumn(QStringLiteral("IDWYCHOWAWCY"), QStringLiteral("ID"), TGridColumnKind::Integer,
                        TGridColumnShow::Internal)},
           [](const TeacherRecord &t) {
@@ -77,7 +77,7 @@ T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, Q
     auto *drukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [this] { actDrukujExecute(); });
     drukuj->setToolTip(QStringLiteral("Wydruk kartoteki wychowawców"));
 
-    resize(860, 480);
+    resize(900, 480);
     Reload();
 }
 
