@@ -62,12 +62,16 @@ private Q_SLOTS:
             fac.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         fac.exec(QStringLiteral("DELETE FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA > 1"));
         fac.exec(QStringLiteral("INSERT INTO SALE (IDSALI, NAZWASALI) VALUES (101, 'Sala żółta')"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, "
-                                "GODZINAZAKONCZENIA, USUNIETA) VALUES (101, 'Żabki', 101, '07:30', '16:00', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (102, 'Biedronki', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (101, 'Kowalska Anna')"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, "
+                           "GODZINAZAKONCZENIA, USUNIETA) VALUES (101, 'Żabki', 101, '07:30', '16:00', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (102, 'Biedronki', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (101, 'Kowalska Anna')"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (102, 'Nowak Ewa')"));
-        fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (103, 'Wiśniewska Ola')"));
+        fac.exec(
+            QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (103, 'Wiśniewska Ola')"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCYGRUPY, IDWYCHOWAWCY, IDGRUPY) "
                                 "VALUES (101, 101, 101)"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCYGRUPY, IDWYCHOWAWCY, IDGRUPY) "
@@ -76,19 +80,23 @@ private Q_SLOTS:
                                 "VALUES (2, 'Bąk Jan', '', '', 0)"));
         fac.exec(QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, PRAWA, USUNIETY) "
                                 "VALUES (3, 'Cichy Piotr', '', '', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPYPRAWA, IDGRUPY, IDUZYTKOWNIKA) VALUES (101, 101, 2)"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPYPRAWA, IDGRUPY, IDUZYTKOWNIKA) VALUES (102, 102, 3)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO GRUPYPRAWA (IDGRUPYPRAWA, IDGRUPY, IDUZYTKOWNIKA) VALUES (101, 101, 2)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO GRUPYPRAWA (IDGRUPYPRAWA, IDGRUPY, IDUZYTKOWNIKA) VALUES (102, 102, 3)"));
     }
 
     // The list's one query: each group once, all its teachers in one cell, its room and hours;
     // an archived group is not listed.
     void listShowsTeachersInOneCell()
     {
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (103, 'Stara', 1)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (103, 'Stara', 1)"));
         const QList<GroupRecord> grupy = fdb::inOwnTransaction(
             fac.session().database(), [](fdb::Transaction &tr) { return GroupRepository(tr).list(); });
         QCOMPARE(grupy.size(), 2);
-        const auto zabki = std::find_if(grupy.cbegin(), grupy.cend(), [](const GroupRecord &g) { return g.idGrupy == 101; });
+        const auto zabki = std::find_if(grupy.cbegin(), grupy.cend(),
+                                        [](const GroupRecord &g) { return g.idGrupy == 101; });
         QVERIFY(zabki != grupy.cend());
         QStringList nazwiska = zabki->nazwiskaWychowawcow.split(QLatin1Char(','));
         nazwiska.sort();
@@ -147,9 +155,11 @@ private Q_SLOTS:
         const int key = g.idGrupy;
         QCOMPARE(repo.save(g), key);
         tr.commit();
-        QCOMPARE(committed(QStringLiteral("SELECT NAZWAGRUPY, IDSALI FROM GRUPY WHERE IDGRUPY = %1").arg(key)),
-                 QStringList{QStringLiteral("Motylki|")});
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = %1").arg(key)), 1);
+        QCOMPARE(
+            committed(QStringLiteral("SELECT NAZWAGRUPY, IDSALI FROM GRUPY WHERE IDGRUPY = %1").arg(key)),
+            QStringList{QStringLiteral("Motylki|")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = %1").arg(key)),
+                 1);
     }
 
     void teacherAddedOnce()
@@ -162,7 +172,9 @@ private Q_SLOTS:
         QVERIFY(!repo.addTeacher(101, 103));
         QCOMPARE(repo.teachers(101).size(), 3);
         tr.commit();
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = 101 AND IDWYCHOWAWCY = 103")), 1);
+        QCOMPARE(count(QStringLiteral(
+                     "SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = 101 AND IDWYCHOWAWCY = 103")),
+                 1);
     }
 
     // Archiving marks the name and the flag; the group leaves the list, its row stays. A name as
@@ -170,24 +182,28 @@ private Q_SLOTS:
     void archiveMarksGroup()
     {
         const QString dluga(100, QLatin1Char('x'));
-        fac.exec(QStringLiteral("UPDATE GRUPY SET NAZWAGRUPY = :N WHERE IDGRUPY = 102"), {{QStringLiteral("N"), dluga}});
+        fac.exec(QStringLiteral("UPDATE GRUPY SET NAZWAGRUPY = :N WHERE IDGRUPY = 102"),
+                 {{QStringLiteral("N"), dluga}});
         fdb::inOwnTransaction(fac.session().database(), [](fdb::Transaction &tr) {
             GroupRepository repo(tr);
             repo.archive(101);
             repo.archive(102);
         });
         QCOMPARE(committed(QStringLiteral("SELECT NAZWAGRUPY, USUNIETA FROM GRUPY ORDER BY IDGRUPY")),
-                 (QStringList{QStringLiteral("Żabki (usunięta)|1"), dluga.left(89) + QStringLiteral(" (usunięta)|1")}));
-        QCOMPARE(fdb::inOwnTransaction(fac.session().database(),
-                                       [](fdb::Transaction &tr) { return GroupRepository(tr).list().size(); }),
-                 qsizetype(0));
+                 (QStringList{QStringLiteral("Żabki (usunięta)|1"),
+                              dluga.left(89) + QStringLiteral(" (usunięta)|1")}));
+        QCOMPARE(
+            fdb::inOwnTransaction(fac.session().database(),
+                                  [](fdb::Transaction &tr) { return GroupRepository(tr).list().size(); }),
+            qsizetype(0));
     }
 
     // Only what changed is written: an untouched assignment keeps its row (and key), one
     // unticked row is deleted, one ticked is inserted; another group's rows stay.
     void operatorsWriteOnlyChangedRows()
     {
-        fac.exec(QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPYPRAWA, IDGRUPY, IDUZYTKOWNIKA) VALUES (103, 101, 3)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO GRUPYPRAWA (IDGRUPYPRAWA, IDGRUPY, IDUZYTKOWNIKA) VALUES (103, 101, 3)"));
         fdb::Transaction tr(fac.session().database());
         tr.start();
         GroupRepository repo(tr);
@@ -195,8 +211,9 @@ private Q_SLOTS:
         QStringList names;
         for (const GroupOperatorChoice &c : choices)
             names << c.nazwisko + (c.checked ? QStringLiteral("+") : QString());
-        QCOMPARE(names, (QStringList{QStringLiteral("Administrator"), QStringLiteral("Bąk Jan+"),
-                                     QStringLiteral("Cichy Piotr+")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Administrator"), QStringLiteral("Bąk Jan+"),
+                              QStringLiteral("Cichy Piotr+")}));
         choices[0].checked = true; // Administrator: inserted
         choices[2].checked = false; // Cichy: deleted
         QCOMPARE(repo.saveOperators(choices), 2);
@@ -219,19 +236,21 @@ private Q_SLOTS:
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
         list.InitializeWindow();
         int klucz = 0;
-        onNextModal<T_frmKartotekaGrupPrzedszkolnychDodaj>([&klucz](T_frmKartotekaGrupPrzedszkolnychDodaj *w) {
-            klucz = w->GroupKey();
-            w->findChild<QLineEdit *>(QStringLiteral("edNazwaGrupy"))->setText(QStringLiteral("Motylki"));
-            chooseTeacherNext(101);
-            w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
-            chooseTeacherNext(103);
-            w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
-            QCOMPARE(w->findChild<TGrid *>(QStringLiteral("grdWychowawcy"))->visibleRowCount(), 2);
-            w->findChild<QPushButton *>(QStringLiteral("btnAnuluj"))->click();
-        });
+        onNextModal<T_frmKartotekaGrupPrzedszkolnychDodaj>(
+            [&klucz](T_frmKartotekaGrupPrzedszkolnychDodaj *w) {
+                klucz = w->GroupKey();
+                w->findChild<QLineEdit *>(QStringLiteral("edNazwaGrupy"))->setText(QStringLiteral("Motylki"));
+                chooseTeacherNext(101);
+                w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
+                chooseTeacherNext(103);
+                w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
+                QCOMPARE(w->findChild<TGrid *>(QStringLiteral("grdWychowawcy"))->visibleRowCount(), 2);
+                w->findChild<QPushButton *>(QStringLiteral("btnAnuluj"))->click();
+            });
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
         QVERIFY(klucz > 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = %1").arg(klucz)), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = %1").arg(klucz)),
+                 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")), linkiPrzed);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GRUPY")), grupyPrzed);
         QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdGrupy"))->visibleRowCount(), 2);
@@ -266,15 +285,18 @@ private Q_SLOTS:
         });
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
         QCOMPARE(boxes.Shown().size(), 1);
-        QCOMPARE(committed(QStringLiteral("SELECT G.NAZWAGRUPY, G.GODZINAROZPOCZECIA, G.GODZINAZAKONCZENIA, "
-                                          "W.IDWYCHOWAWCY FROM GRUPY G JOIN WYCHOWAWCYGRUPY W ON W.IDGRUPY = G.IDGRUPY "
-                                          "WHERE G.IDGRUPY = %1").arg(klucz)),
+        QCOMPARE(committed(QStringLiteral(
+                               "SELECT G.NAZWAGRUPY, G.GODZINAROZPOCZECIA, G.GODZINAZAKONCZENIA, "
+                               "W.IDWYCHOWAWCY FROM GRUPY G JOIN WYCHOWAWCYGRUPY W ON W.IDGRUPY = G.IDGRUPY "
+                               "WHERE G.IDGRUPY = %1")
+                               .arg(klucz)),
                  QStringList{QStringLiteral("Motylki|07:00:00|17:00:00|102")});
         QCOMPARE(list.CurrentKey(), klucz);
         auto *grid = list.findChild<TGrid *>(QStringLiteral("grdGrupy"));
         QCOMPARE(grid->visibleRowCount(), 3);
-        QCOMPARE(grid->model()->index(grid->currentSourceRow(), GroupTableModel::Wychowawca).data().toString(),
-                 QStringLiteral("Nowak Ewa"));
+        QCOMPARE(
+            grid->model()->index(grid->currentSourceRow(), GroupTableModel::Wychowawca).data().toString(),
+            QStringLiteral("Nowak Ewa"));
     }
 
     // Removing a teacher asks with both names; "Nie" keeps the link, "Tak" removes it (in the
@@ -289,8 +311,9 @@ private Q_SLOTS:
         QVERIFY(grid->setCurrentSourceRow(0)); // Kowalska Anna, by name
         boxes.Answer(mrNo);
         editor.actUsunWychowawceExecute();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Wychowawca \"Kowalska Anna\" zostanie usunięty z grupy "
-                                                   "\"Żabki\".\r\n\r\nNa pewno kontynuować?"));
+        QCOMPARE(boxes.Last().Text,
+                 QStringLiteral("Wychowawca \"Kowalska Anna\" zostanie usunięty z grupy "
+                                "\"Żabki\".\r\n\r\nNa pewno kontynuować?"));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie wychowawcy"));
         QCOMPARE(grid->visibleRowCount(), 2);
         boxes.Answer(mrYes);
@@ -320,8 +343,11 @@ private Q_SLOTS:
             lista->item(2)->setCheckState(Qt::Checked);
             editor.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         }
-        QCOMPARE(committed(QStringLiteral("SELECT IDUZYTKOWNIKA, IDGRUPYPRAWA FROM GRUPYPRAWA WHERE IDGRUPY = 101 "
-                                          "ORDER BY IDUZYTKOWNIKA")).size(), 2);
+        QCOMPARE(
+            committed(QStringLiteral("SELECT IDUZYTKOWNIKA, IDGRUPYPRAWA FROM GRUPYPRAWA WHERE IDGRUPY = 101 "
+                                     "ORDER BY IDUZYTKOWNIKA"))
+                .size(),
+            2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYPRAWA WHERE IDGRUPYPRAWA = 101")), 1);
 
         TUzytkownik &op = fac.session().currentOperator();
@@ -339,7 +365,8 @@ private Q_SLOTS:
     // the column chosen by a header click; "Od" leaves no column to search.
     void searchIgnoresLetterCase()
     {
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, USUNIETA) VALUES (103, 'Żyrafy', 101, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, USUNIETA) VALUES (103, 'Żyrafy', 101, 0)"));
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
         list.InitializeWindow();
         list.show();
@@ -374,8 +401,9 @@ private Q_SLOTS:
         QVERIFY(list.LocateKey(101));
         boxes.Answer(mrNo);
         list.actUsunExecute();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Grupa przedszkolna \"Żabki\" zostanie usunięta z programu."
-                                                   "\r\n\r\nNa pewno kontynuować?"));
+        QCOMPARE(boxes.Last().Text,
+                 QStringLiteral("Grupa przedszkolna \"Żabki\" zostanie usunięta z programu."
+                                "\r\n\r\nNa pewno kontynuować?"));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie grupy przedszkolnej"));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GRUPY WHERE USUNIETA = 1")), 0);
         boxes.Answer(mrYes);
@@ -394,7 +422,8 @@ private Q_SLOTS:
             w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->click();
         });
         QCOMPARE(pickGroup(nullptr, fac.session(), 102), std::optional<int>(101));
-        onNextModal<T_frmKartotekaGrupPrzedszkolnych>([](T_frmKartotekaGrupPrzedszkolnych *w) { w->reject(); });
+        onNextModal<T_frmKartotekaGrupPrzedszkolnych>(
+            [](T_frmKartotekaGrupPrzedszkolnych *w) { w->reject(); });
         QCOMPARE(pickGroup(nullptr, fac.session()), std::nullopt);
     }
 };

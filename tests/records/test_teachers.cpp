@@ -66,30 +66,36 @@ private Q_SLOTS:
     // "Angielski" on Tuesdays 10:00–10:45; Nowak holds a card; Wiśniewska has nothing.
     void init()
     {
-        for (const char *t : {"ZAJECIADODATKOWETERMINY", "ZAJECIADODATKOWE", "KARTYZBLIZENIOWE", "WYCHOWAWCYGRUPY",
-                              "GRUPY", "WYCHOWAWCY", "SALE"})
+        for (const char *t : {"ZAJECIADODATKOWETERMINY", "ZAJECIADODATKOWE", "KARTYZBLIZENIOWE",
+                              "WYCHOWAWCYGRUPY", "GRUPY", "WYCHOWAWCY", "SALE"})
             fac.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
         fac.exec(QStringLiteral("INSERT INTO SALE (IDSALI, NAZWASALI) VALUES (101, 'Sala żółta')"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, "
-                                "GODZINAZAKONCZENIA, USUNIETA) VALUES (101, 'Żabki', 101, '07:30', '16:00', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO, MAIL, TELEFON, KOMENTARZ) VALUES "
-                                "(101, 'Kowalska Anna', 'anna@przedszkole.pl', '600 100 200', 'Dyżur w piątki')"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, "
+                           "GODZINAZAKONCZENIA, USUNIETA) VALUES (101, 'Żabki', 101, '07:30', '16:00', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO, MAIL, TELEFON, KOMENTARZ) VALUES "
+                           "(101, 'Kowalska Anna', 'anna@przedszkole.pl', '600 100 200', 'Dyżur w piątki')"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (102, 'Nowak Ewa')"));
-        fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (103, 'Wiśniewska Ola')"));
+        fac.exec(
+            QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (103, 'Wiśniewska Ola')"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCYGRUPY, IDWYCHOWAWCY, IDGRUPY) "
                                 "VALUES (101, 101, 101)"));
-        fac.exec(QStringLiteral("INSERT INTO ZAJECIADODATKOWE (IDZAJEC, NAZWAZAJEC, IDPROWADZACEGO, USUNIETY) "
-                                "VALUES (101, 'Angielski', 101, 0)"));
-        fac.exec(QStringLiteral("INSERT INTO ZAJECIADODATKOWETERMINY (ID, IDZAJECDODATKOWYCH, DZIENTYGODNIA, "
-                                "GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, IDSALI) VALUES (101, 101, 3, '10:00', "
-                                "'10:45', 101)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO ZAJECIADODATKOWE (IDZAJEC, NAZWAZAJEC, IDPROWADZACEGO, USUNIETY) "
+                           "VALUES (101, 'Angielski', 101, 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO ZAJECIADODATKOWETERMINY (ID, IDZAJECDODATKOWYCH, DZIENTYGODNIA, "
+                           "GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, IDSALI) VALUES (101, 101, 3, '10:00', "
+                           "'10:45', 101)"));
         card(101, QStringLiteral("0a1b2c3d4e"), 102, 3, 0);
     }
 
     void card(int id, const QString &numer, int wlasciciel, int rodzaj, int usunieta)
     {
-        fac.exec(QStringLiteral("INSERT INTO KARTYZBLIZENIOWE (IDKARTYZBLIZENIOWEJ, NUMERKARTY, IDKARTYWCZYTNIKACH, "
-                                "IDWLASCICIELA, RODZAJWLASCICIELA, USUNIETA) VALUES (:ID, :N, :ID, :W, :R, :U)"),
+        fac.exec(QStringLiteral(
+                     "INSERT INTO KARTYZBLIZENIOWE (IDKARTYZBLIZENIOWEJ, NUMERKARTY, IDKARTYWCZYTNIKACH, "
+                     "IDWLASCICIELA, RODZAJWLASCICIELA, USUNIETA) VALUES (:ID, :N, :ID, :W, :R, :U)"),
                  {{QStringLiteral("ID"), id},
                   {QStringLiteral("N"), numer},
                   {QStringLiteral("W"), wlasciciel},
@@ -108,8 +114,9 @@ private Q_SLOTS:
             << QStringLiteral("Wychowawcy \"Kowalska Anna\" nie można usunąć, ponieważ są z nim powiązane: "
                               "grupa \"Żabki\", zajęcia dodatkowe \"Angielski\".");
         QTest::newRow("card") << 102
-                              << QStringLiteral("Wychowawcy \"Nowak Ewa\" nie można usunąć, ponieważ są z nim "
-                                                "powiązane: karta zbliżeniowa \"0A-1B-2C-3D-4E\".");
+                              << QStringLiteral(
+                                     "Wychowawcy \"Nowak Ewa\" nie można usunąć, ponieważ są z nim "
+                                     "powiązane: karta zbliżeniowa \"0A-1B-2C-3D-4E\".");
     }
 
     void removeRefusesTeacherInUse()
@@ -118,14 +125,16 @@ private Q_SLOTS:
         QFETCH(QString, komunikat);
         const QStringList przed = committed(QStringLiteral("SELECT * FROM WYCHOWAWCY ORDER BY IDWYCHOWAWCY"));
         try {
-            fdb::inOwnTransaction(fac.session().database(),
-                                  [wychowawca](fdb::Transaction &tr) { TeacherRepository(tr).remove(wychowawca); });
+            fdb::inOwnTransaction(fac.session().database(), [wychowawca](fdb::Transaction &tr) {
+                TeacherRepository(tr).remove(wychowawca);
+            });
             QFAIL("a teacher in use was deleted");
         } catch (const RecordInUseError &e) {
             QCOMPARE(e.message(), komunikat);
         }
         QCOMPARE(committed(QStringLiteral("SELECT * FROM WYCHOWAWCY ORDER BY IDWYCHOWAWCY")), przed);
-        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")), QStringList{QStringLiteral("1")});
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")),
+                 QStringList{QStringLiteral("1")});
     }
 
     // A removed card, another owner kind with the same key, and a card taken away do not hold
@@ -142,7 +151,8 @@ private Q_SLOTS:
             repo.remove(102);
             repo.remove(103);
         });
-        QCOMPARE(committed(QStringLiteral("SELECT NAZWISKO FROM WYCHOWAWCY")), QStringList{QStringLiteral("Kowalska Anna")});
+        QCOMPARE(committed(QStringLiteral("SELECT NAZWISKO FROM WYCHOWAWCY")),
+                 QStringList{QStringLiteral("Kowalska Anna")});
         QCOMPARE(committed(QStringLiteral("SELECT IDWLASCICIELA, RODZAJWLASCICIELA FROM KARTYZBLIZENIOWE "
                                           "WHERE IDKARTYZBLIZENIOWEJ = 103")),
                  QStringList{QStringLiteral("|")});
@@ -160,16 +170,20 @@ private Q_SLOTS:
         QVERIFY(list.LocateKey(101));
         boxes.Answer(mrYes);
         list.actUsunExecute();
-        QCOMPARE(boxes.Shown().first().Text,
-                 QStringLiteral("Wychowawca \"Kowalska Anna\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?"));
+        QCOMPARE(
+            boxes.Shown().first().Text,
+            QStringLiteral(
+                "Wychowawca \"Kowalska Anna\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?"));
         QCOMPARE(boxes.Shown().first().Caption, QStringLiteral("Usuwanie wychowawcy"));
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wychowawcy \"Kowalska Anna\" nie można usunąć")));
+        QVERIFY(
+            boxes.Last().Text.startsWith(QStringLiteral("Wychowawcy \"Kowalska Anna\" nie można usunąć")));
         QCOMPARE(pozycji->text(), QStringLiteral("Pozycji: 3"));
 
         QVERIFY(list.LocateKey(103));
         boxes.Answer(mrYes);
         list.actUsunExecute();
-        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCY")), QStringList{QStringLiteral("2")});
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCY")),
+                 QStringList{QStringLiteral("2")});
         QCOMPARE(pozycji->text(), QStringLiteral("Pozycji: 2"));
     }
 
@@ -182,14 +196,18 @@ private Q_SLOTS:
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral(" Zając Maria "));
             w->findChild<QLineEdit *>(QStringLiteral("edMail"))->setText(QStringLiteral("maria@example.pl"));
             w->findChild<QLineEdit *>(QStringLiteral("edTelefon"))->setText(QStringLiteral("601 222 333"));
-            w->findChild<QPlainTextEdit *>(QStringLiteral("mmKomentarz"))->setPlainText(QStringLiteral("Zastępstwa\nśrody"));
+            w->findChild<QPlainTextEdit *>(QStringLiteral("mmKomentarz"))
+                ->setPlainText(QStringLiteral("Zastępstwa\nśrody"));
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
-        QCOMPARE(committed(QStringLiteral("SELECT NAZWISKO, MAIL, TELEFON, KOMENTARZ FROM WYCHOWAWCY WHERE IDWYCHOWAWCY = %1")
-                               .arg(list.CurrentKey())),
-                 QStringList{QStringLiteral("Zając Maria|maria@example.pl|601 222 333|Zastępstwa\nśrody")});
-        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblPozycji"))->text(), QStringLiteral("Pozycji: 4"));
+        QCOMPARE(
+            committed(QStringLiteral(
+                          "SELECT NAZWISKO, MAIL, TELEFON, KOMENTARZ FROM WYCHOWAWCY WHERE IDWYCHOWAWCY = %1")
+                          .arg(list.CurrentKey())),
+            QStringList{QStringLiteral("Zając Maria|maria@example.pl|601 222 333|Zastępstwa\nśrody")});
+        QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblPozycji"))->text(),
+                 QStringLiteral("Pozycji: 4"));
     }
 
     // Taking a card away asks with a warning; it is written in the window's transaction, so
@@ -224,9 +242,10 @@ private Q_SLOTS:
         boxes.Answer(mrNo);
         odbierz->click();
         QCOMPARE(karty->visibleRowCount(), 1);
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, "
-                                                   "aby usunąć tej karcie uprawnienia w czytnikach, jeśli karta będzie "
-                                                   "nieużywana."));
+        QCOMPARE(boxes.Last().Text,
+                 QStringLiteral("Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, "
+                                "aby usunąć tej karcie uprawnienia w czytnikach, jeśli karta będzie "
+                                "nieużywana."));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Odebranie karty pracownikowi"));
         QVERIFY(boxes.Last().Kind == TMsgDlgType::mtWarning);
         boxes.Answer(mrYes);
@@ -261,24 +280,29 @@ private Q_SLOTS:
         QTemporaryDir folder;
         fdb::Transaction tr(fac.session().database());
         tr.start();
-        const report::PrepareResult r = report::TeachersReport::prepare(tr, report::TemplateStore(folder.path()));
+        const report::PrepareResult r = report::TeachersReport::prepare(tr,
+                                                                        report::TemplateStore(folder.path()));
         tr.commit();
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(itemTexts(r.report, QStringLiteral("Nazwisko")),
-                 (QStringList{QStringLiteral("Kowalska Anna"), QStringLiteral("Nowak Ewa"), QStringLiteral("Wiśniewska Ola")}));
+                 (QStringList{QStringLiteral("Kowalska Anna"), QStringLiteral("Nowak Ewa"),
+                              QStringLiteral("Wiśniewska Ola")}));
         QCOMPARE(itemTexts(r.report, QStringLiteral("Mail")).first(), QStringLiteral("anna@przedszkole.pl"));
-        QCOMPARE(itemTexts(r.report, QStringLiteral("Komentarz")), QStringList{QStringLiteral("Dyżur w piątki")});
+        QCOMPARE(itemTexts(r.report, QStringLiteral("Komentarz")),
+                 QStringList{QStringLiteral("Dyżur w piątki")});
         QCOMPARE(itemTexts(r.report, QStringLiteral("Rodzaj")),
                  (QStringList{QStringLiteral("Grupa"), QStringLiteral("Zajęcia dodatkowe")}));
         QCOMPARE(itemTexts(r.report, QStringLiteral("Grupa")), QStringList{QStringLiteral("Żabki")});
-        QCOMPARE(itemTexts(r.report, QStringLiteral("ZajeciaNazwa")), QStringList{QStringLiteral("Angielski")});
+        QCOMPARE(itemTexts(r.report, QStringLiteral("ZajeciaNazwa")),
+                 QStringList{QStringLiteral("Angielski")});
         QCOMPARE(itemTexts(r.report, QStringLiteral("Godziny")),
                  (QStringList{QStringLiteral("07:30–16:00"), QStringLiteral("10:00–10:45")}));
         QCOMPARE(itemTexts(r.report, QStringLiteral("Sala")),
                  (QStringList{QStringLiteral("Sala żółta"), QStringLiteral("Sala żółta")}));
         const QStringList texts = allTexts(r.report);
         QVERIFY(texts.contains(QStringLiteral("wtorek")));
-        QCOMPARE(texts.count(QStringLiteral("Wychowawca nie prowadzi żadnej grupy ani zajęć dodatkowych.")), 2);
+        QCOMPARE(texts.count(QStringLiteral("Wychowawca nie prowadzi żadnej grupy ani zajęć dodatkowych.")),
+                 2);
         QVERIFY(texts.contains(QStringLiteral("Liczba wychowawców: 3")));
     }
 

@@ -98,7 +98,8 @@ private Q_SLOTS:
         auto *lista = w.findChild<QListWidget *>(QStringLiteral("lbWartosci"));
         QCOMPARE(ticked(lista), (QStringList{QStringLiteral("A (Sala 1)"), QStringLiteral("B (Sala 3)")}));
         QString aWartosci, aOpis, aSQL, aOpis2;
-        w.PobierzWartosci(aWartosci, aOpis, QStringLiteral("DG.IDGRUPY"), QStringLiteral("AND"), aSQL, aOpis2);
+        w.PobierzWartosci(aWartosci, aOpis, QStringLiteral("DG.IDGRUPY"), QStringLiteral("AND"), aSQL,
+                          aOpis2);
         QCOMPARE(aSQL, QStringLiteral("DG.IDGRUPY=3 AND DG.IDGRUPY=7"));
         QCOMPARE(aOpis2, QStringLiteral("Sala 1, Sala 3"));
         // Without a field name the key as given.
@@ -122,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(ticked(lista).size(), 3);
         w.findChild<QPushButton *>(QStringLiteral("btnOdznaczWszystkie"))->click();
         QCOMPARE(liczba->text(), QStringLiteral("0"));
-        QString aWartosci = QStringLiteral("x"), aOpis = QStringLiteral("x"), aSQL = QStringLiteral("x"), aOpis2;
+        QString aWartosci = QStringLiteral("x"), aOpis = QStringLiteral("x"), aSQL = QStringLiteral("x"),
+                aOpis2;
         w.PobierzWartosci(aWartosci, aOpis, Klucz, QStringLiteral("OR"), aSQL, aOpis2);
         QCOMPARE(aWartosci, QString());
         QCOMPARE(aOpis, QString());

@@ -107,10 +107,11 @@ int GroupRepository::save(GroupRecord &group)
     };
     bool stored = false;
     if (group.idGrupy > 0) {
-        fdb::Query q(m_tr, QStringLiteral("UPDATE GRUPY SET NAZWAGRUPY = :NAZWAGRUPY, IDSALI = :IDSALI, "
-                                          "GODZINAROZPOCZECIA = :GODZINAROZPOCZECIA, "
-                                          "GODZINAZAKONCZENIA = :GODZINAZAKONCZENIA, USUNIETA = :USUNIETA "
-                                          "WHERE IDGRUPY = :IDGRUPY"));
+        fdb::Query q(m_tr,
+                     QStringLiteral("UPDATE GRUPY SET NAZWAGRUPY = :NAZWAGRUPY, IDSALI = :IDSALI, "
+                                    "GODZINAROZPOCZECIA = :GODZINAROZPOCZECIA, "
+                                    "GODZINAZAKONCZENIA = :GODZINAZAKONCZENIA, USUNIETA = :USUNIETA "
+                                    "WHERE IDGRUPY = :IDGRUPY"));
         bind(q);
         q.param(QStringLiteral("IDGRUPY")).setInt(group.idGrupy);
         q.execute();
@@ -118,9 +119,11 @@ int GroupRepository::save(GroupRecord &group)
     }
     if (!stored) {
         // A new group; one with a reserved key keeps it, its links already refer to it.
-        fdb::Query q(m_tr, QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, "
-                                          "GODZINAZAKONCZENIA, USUNIETA) VALUES (:IDGRUPY, :NAZWAGRUPY, :IDSALI, "
-                                          ":GODZINAROZPOCZECIA, :GODZINAZAKONCZENIA, :USUNIETA) RETURNING IDGRUPY"));
+        fdb::Query q(
+            m_tr,
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, "
+                           "GODZINAZAKONCZENIA, USUNIETA) VALUES (:IDGRUPY, :NAZWAGRUPY, :IDSALI, "
+                           ":GODZINAROZPOCZECIA, :GODZINAZAKONCZENIA, :USUNIETA) RETURNING IDGRUPY"));
         bind(q);
         if (group.idGrupy > 0)
             q.param(QStringLiteral("IDGRUPY")).setInt(group.idGrupy);
@@ -140,7 +143,9 @@ void GroupRepository::archive(int idGrupy)
         return;
     // The mark must fit the column: a name as long as the column gives up its last letters.
     const QString nazwa = group->nazwaGrupy.left(DlugoscNazwy - int(ArchivedSuffix.size())) + ArchivedSuffix;
-    fdb::Query q(m_tr, QStringLiteral("UPDATE GRUPY SET NAZWAGRUPY = :NAZWAGRUPY, USUNIETA = 1 WHERE IDGRUPY = :IDGRUPY"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral("UPDATE GRUPY SET NAZWAGRUPY = :NAZWAGRUPY, USUNIETA = 1 WHERE IDGRUPY = :IDGRUPY"));
     q.param(QStringLiteral("NAZWAGRUPY")).setString(nazwa);
     q.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
     q.execute();
@@ -148,10 +153,12 @@ void GroupRepository::archive(int idGrupy)
 
 QList<GroupTeacherLink> GroupRepository::teachers(int idGrupy) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT WG.IDWYCHOWAWCYGRUPY, WG.IDWYCHOWAWCY, WG.IDGRUPY, W.NAZWISKO, W.MAIL, "
-                                      "W.TELEFON FROM WYCHOWAWCYGRUPY WG LEFT JOIN WYCHOWAWCY W ON "
-                                      "WG.IDWYCHOWAWCY = W.IDWYCHOWAWCY WHERE WG.IDGRUPY = :IDGRUPY "
-                                      "ORDER BY W.NAZWISKO, WG.IDWYCHOWAWCYGRUPY"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral("SELECT WG.IDWYCHOWAWCYGRUPY, WG.IDWYCHOWAWCY, WG.IDGRUPY, W.NAZWISKO, W.MAIL, "
+                       "W.TELEFON FROM WYCHOWAWCYGRUPY WG LEFT JOIN WYCHOWAWCY W ON "
+                       "WG.IDWYCHOWAWCY = W.IDWYCHOWAWCY WHERE WG.IDGRUPY = :IDGRUPY "
+                       "ORDER BY W.NAZWISKO, WG.IDWYCHOWAWCYGRUPY"));
     q.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
     QList<GroupTeacherLink> links;
     for (q.execute(); !q.eof(); q.next()) {
@@ -169,14 +176,17 @@ QList<GroupTeacherLink> GroupRepository::teachers(int idGrupy) const
 
 bool GroupRepository::addTeacher(int idGrupy, int idWychowawcy)
 {
-    fdb::Query jest(m_tr, QStringLiteral("SELECT FIRST 1 1 FROM WYCHOWAWCYGRUPY "
-                                         "WHERE IDGRUPY = :IDGRUPY AND IDWYCHOWAWCY = :IDWYCHOWAWCY"));
+    fdb::Query jest(m_tr,
+                    QStringLiteral("SELECT FIRST 1 1 FROM WYCHOWAWCYGRUPY "
+                                   "WHERE IDGRUPY = :IDGRUPY AND IDWYCHOWAWCY = :IDWYCHOWAWCY"));
     jest.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
     jest.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
     jest.execute();
     if (!jest.eof())
         return false;
-    fdb::Query q(m_tr, QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCY, IDGRUPY) VALUES (:IDWYCHOWAWCY, :IDGRUPY)"));
+    fdb::Query q(m_tr,
+                 QStringLiteral(
+                     "INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCY, IDGRUPY) VALUES (:IDWYCHOWAWCY, :IDGRUPY)"));
     q.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
     q.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
     q.execute();
@@ -185,16 +195,18 @@ bool GroupRepository::addTeacher(int idGrupy, int idWychowawcy)
 
 void GroupRepository::removeTeacher(int idWychowawcyGrupy)
 {
-    fdb::Query q(m_tr, QStringLiteral("DELETE FROM WYCHOWAWCYGRUPY WHERE IDWYCHOWAWCYGRUPY = :IDWYCHOWAWCYGRUPY"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("DELETE FROM WYCHOWAWCYGRUPY WHERE IDWYCHOWAWCYGRUPY = :IDWYCHOWAWCYGRUPY"));
     q.param(QStringLiteral("IDWYCHOWAWCYGRUPY")).setInt(idWychowawcyGrupy);
     q.execute();
 }
 
 QList<GroupOperatorChoice> GroupRepository::operators(int idGrupy) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT U.NAZWISKO, U.IDUZYTKOWNIKA, GP.IDGRUPYPRAWA FROM UZYTKOWNICY U "
-                                      "LEFT JOIN GRUPYPRAWA GP ON U.IDUZYTKOWNIKA = GP.IDUZYTKOWNIKA AND "
-                                      "GP.IDGRUPY = :IDGRUPY WHERE U.USUNIETY = 0 ORDER BY U.NAZWISKO"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT U.NAZWISKO, U.IDUZYTKOWNIKA, GP.IDGRUPYPRAWA FROM UZYTKOWNICY U "
+                                "LEFT JOIN GRUPYPRAWA GP ON U.IDUZYTKOWNIKA = GP.IDUZYTKOWNIKA AND "
+                                "GP.IDGRUPY = :IDGRUPY WHERE U.USUNIETY = 0 ORDER BY U.NAZWISKO"));
     q.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
     QList<GroupOperatorChoice> choices;
     for (q.execute(); !q.eof(); q.next()) {

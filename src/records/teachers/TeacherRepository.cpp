@@ -59,14 +59,17 @@ int TeacherRepository::save(TeacherRecord &teacher)
         q.param(QStringLiteral("KOMENTARZ")).setString(teacher.komentarz);
     };
     if (teacher.idWychowawcy > 0) {
-        fdb::Query q(m_tr, QStringLiteral("UPDATE WYCHOWAWCY SET NAZWISKO = :NAZWISKO, TELEFON = :TELEFON, MAIL = :MAIL, "
-                                          "KOMENTARZ = :KOMENTARZ WHERE IDWYCHOWAWCY = :IDWYCHOWAWCY"));
+        fdb::Query q(
+            m_tr,
+            QStringLiteral("UPDATE WYCHOWAWCY SET NAZWISKO = :NAZWISKO, TELEFON = :TELEFON, MAIL = :MAIL, "
+                           "KOMENTARZ = :KOMENTARZ WHERE IDWYCHOWAWCY = :IDWYCHOWAWCY"));
         bind(q);
         q.param(QStringLiteral("IDWYCHOWAWCY")).setInt(teacher.idWychowawcy);
         q.execute();
     } else {
-        fdb::Query q(m_tr, QStringLiteral("INSERT INTO WYCHOWAWCY (NAZWISKO, TELEFON, MAIL, KOMENTARZ) VALUES "
-                                          "(:NAZWISKO, :TELEFON, :MAIL, :KOMENTARZ) RETURNING IDWYCHOWAWCY"));
+        fdb::Query q(m_tr,
+                     QStringLiteral("INSERT INTO WYCHOWAWCY (NAZWISKO, TELEFON, MAIL, KOMENTARZ) VALUES "
+                                    "(:NAZWISKO, :TELEFON, :MAIL, :KOMENTARZ) RETURNING IDWYCHOWAWCY"));
         bind(q);
         q.execute();
         teacher.idWychowawcy = q.field(QStringLiteral("IDWYCHOWAWCY")).asInt();
@@ -77,19 +80,22 @@ int TeacherRepository::save(TeacherRecord &teacher)
 QStringList TeacherRepository::usedBy(int idWychowawcy) const
 {
     QStringList users;
-    fdb::Query grupy(m_tr, QStringLiteral("SELECT G.NAZWAGRUPY FROM WYCHOWAWCYGRUPY WG JOIN GRUPY G ON "
-                                          "G.IDGRUPY = WG.IDGRUPY WHERE WG.IDWYCHOWAWCY = :IDWYCHOWAWCY "
-                                          "ORDER BY G.NAZWAGRUPY"));
+    fdb::Query grupy(m_tr,
+                     QStringLiteral("SELECT G.NAZWAGRUPY FROM WYCHOWAWCYGRUPY WG JOIN GRUPY G ON "
+                                    "G.IDGRUPY = WG.IDGRUPY WHERE WG.IDWYCHOWAWCY = :IDWYCHOWAWCY "
+                                    "ORDER BY G.NAZWAGRUPY"));
     grupy.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
     for (grupy.execute(); !grupy.eof(); grupy.next())
         users.append(QStringLiteral("grupa \"%1\"").arg(grupy.field(0).asString()));
-    fdb::Query zajecia(m_tr, QStringLiteral("SELECT NAZWAZAJEC FROM ZAJECIADODATKOWE "
-                                            "WHERE IDPROWADZACEGO = :IDWYCHOWAWCY ORDER BY NAZWAZAJEC"));
+    fdb::Query zajecia(m_tr,
+                       QStringLiteral("SELECT NAZWAZAJEC FROM ZAJECIADODATKOWE "
+                                      "WHERE IDPROWADZACEGO = :IDWYCHOWAWCY ORDER BY NAZWAZAJEC"));
     zajecia.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
     for (zajecia.execute(); !zajecia.eof(); zajecia.next())
         users.append(QStringLiteral("zajęcia dodatkowe \"%1\"").arg(zajecia.field(0).asString()));
     for (const TeacherCard &card : cards(idWychowawcy))
-        users.append(QStringLiteral("karta zbliżeniowa \"%1\"").arg(TeacherCard::numerKartyTekst(card.numerKarty)));
+        users.append(
+            QStringLiteral("karta zbliżeniowa \"%1\"").arg(TeacherCard::numerKartyTekst(card.numerKarty)));
     return users;
 }
 
@@ -109,13 +115,14 @@ void TeacherRepository::remove(int idWychowawcy)
 
 QList<TeacherCard> TeacherRepository::cards(int idWychowawcy) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT K.IDKARTYZBLIZENIOWEJ, K.IDKARTYWCZYTNIKACH, K.NUMERKARTY, "
-                                      "W.NAZWISKOWRAZZTYTULEM FROM KARTYZBLIZENIOWE K "
-                                      "LEFT JOIN WLASCICIELKARTY W ON K.IDWLASCICIELA = W.IDWLASCICIELA AND "
-                                      "K.RODZAJWLASCICIELA = W.RODZAJWLASCICIELA "
-                                      "WHERE K.USUNIETA = 0 AND K.IDWLASCICIELA = :IDWLASCICIELA AND "
-                                      "K.RODZAJWLASCICIELA = :RODZAJWLASCICIELA "
-                                      "ORDER BY K.IDKARTYWCZYTNIKACH, K.IDKARTYZBLIZENIOWEJ"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT K.IDKARTYZBLIZENIOWEJ, K.IDKARTYWCZYTNIKACH, K.NUMERKARTY, "
+                                "W.NAZWISKOWRAZZTYTULEM FROM KARTYZBLIZENIOWE K "
+                                "LEFT JOIN WLASCICIELKARTY W ON K.IDWLASCICIELA = W.IDWLASCICIELA AND "
+                                "K.RODZAJWLASCICIELA = W.RODZAJWLASCICIELA "
+                                "WHERE K.USUNIETA = 0 AND K.IDWLASCICIELA = :IDWLASCICIELA AND "
+                                "K.RODZAJWLASCICIELA = :RODZAJWLASCICIELA "
+                                "ORDER BY K.IDKARTYWCZYTNIKACH, K.IDKARTYZBLIZENIOWEJ"));
     q.param(QStringLiteral("IDWLASCICIELA")).setInt(idWychowawcy);
     q.param(QStringLiteral("RODZAJWLASCICIELA")).setInt(RodzajWlascicielaWychowawca);
     QList<TeacherCard> result;
@@ -132,8 +139,9 @@ QList<TeacherCard> TeacherRepository::cards(int idWychowawcy) const
 
 void TeacherRepository::takeCardAway(int idKartyZblizeniowej)
 {
-    fdb::Query q(m_tr, QStringLiteral("UPDATE KARTYZBLIZENIOWE SET IDWLASCICIELA = NULL, RODZAJWLASCICIELA = NULL "
-                                      "WHERE IDKARTYZBLIZENIOWEJ = :IDKARTYZBLIZENIOWEJ"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE KARTYZBLIZENIOWE SET IDWLASCICIELA = NULL, RODZAJWLASCICIELA = NULL "
+                                "WHERE IDKARTYZBLIZENIOWEJ = :IDKARTYZBLIZENIOWEJ"));
     q.param(QStringLiteral("IDKARTYZBLIZENIOWEJ")).setInt(idKartyZblizeniowej);
     q.execute();
 }

@@ -31,27 +31,27 @@ QString wychowawcyWierszami(const QString &nazwiska)
 
 GroupTableModel::GroupTableModel(QObject *parent)
     : RecordTableModel<GroupRecord>(
-          {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Nazwa grupy"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 180),
-           TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawca"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 190),
-           TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 140),
-           TGridColumn(QStringLiteral("GODZINAROZPOCZECIA"), QStringLiteral("Od"), TGridColumnKind::Time,
-                       TGridColumnShow::Visible, 60),
-           TGridColumn(QStringLiteral("GODZINAZAKONCZENIA"), QStringLiteral("Do"), TGridColumnKind::Time,
-                       TGridColumnShow::Visible, 60),
-           TGridColumn(QStringLiteral("IDGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const GroupRecord &g) {
-              return QVariantList{g.nazwaGrupy,
-                                  wychowawcyWierszami(g.nazwiskaWychowawcow),
-                                  g.nazwaSali,
-                                  g.godzinaRozpoczecia.isValid() ? QVariant(g.godzinaRozpoczecia) : QVariant(),
-                                  g.godzinaZakonczenia.isValid() ? QVariant(g.godzinaZakonczenia) : QVariant(),
-                                  g.idGrupy};
-          },
-          [](const GroupRecord &g) { return g.idGrupy; }, parent)
+        {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Nazwa grupy"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 180),
+         TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawca"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 190),
+         TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 140),
+         TGridColumn(QStringLiteral("GODZINAROZPOCZECIA"), QStringLiteral("Od"), TGridColumnKind::Time,
+                     TGridColumnShow::Visible, 60),
+         TGridColumn(QStringLiteral("GODZINAZAKONCZENIA"), QStringLiteral("Do"), TGridColumnKind::Time,
+                     TGridColumnShow::Visible, 60),
+         TGridColumn(QStringLiteral("IDGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const GroupRecord &g) {
+            return QVariantList{g.nazwaGrupy,
+                                wychowawcyWierszami(g.nazwiskaWychowawcow),
+                                g.nazwaSali,
+                                g.godzinaRozpoczecia.isValid() ? QVariant(g.godzinaRozpoczecia) : QVariant(),
+                                g.godzinaZakonczenia.isValid() ? QVariant(g.godzinaZakonczenia) : QVariant(),
+                                g.idGrupy};
+        },
+        [](const GroupRecord &g) { return g.idGrupy; }, parent)
 { }
 
 T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySession &session, QWidget *owner)
@@ -87,10 +87,12 @@ T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySessi
 
     AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                [this] { actDodajExecute(); });
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-               [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::Key_Delete),
-               [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::Key_Delete),
+        [this] { actUsunExecute(); }, Needs::CurrentRow);
 
     resize(820, 480);
     Reload();
@@ -110,14 +112,14 @@ void T_frmKartotekaGrupPrzedszkolnych::LoadControlsState()
 
 void T_frmKartotekaGrupPrzedszkolnych::LoadRows()
 {
-    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
-                                              [](fdb::Transaction &tr) { return GroupRepository(tr).list(); }));
+    m_model->setRecords(fdb::inOwnTransaction(
+        Session().database(), [](fdb::Transaction &tr) { return GroupRepository(tr).list(); }));
 }
 
 void T_frmKartotekaGrupPrzedszkolnych::LoadRow(int key)
 {
-    const auto group = fdb::inOwnTransaction(Session().database(),
-                                             [key](fdb::Transaction &tr) { return GroupRepository(tr).load(key); });
+    const auto group = fdb::inOwnTransaction(
+        Session().database(), [key](fdb::Transaction &tr) { return GroupRepository(tr).load(key); });
     if (group && !group->usunieta)
         m_model->putRecord(*group);
     else
@@ -182,7 +184,8 @@ void T_frmKartotekaGrupPrzedszkolnych::actUsunExecute()
     if (odpowiedz != mrYes)
         return;
     try {
-        fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) { GroupRepository(tr).archive(key); });
+        fdb::inOwnTransaction(Session().database(),
+                              [key](fdb::Transaction &tr) { GroupRepository(tr).archive(key); });
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return;

@@ -31,20 +31,22 @@ constexpr int DlugoscNazwy = 100;
 
 GroupTeacherTableModel::GroupTeacherTableModel(QObject *parent)
     : RecordTableModel<GroupTeacherLink>(
-          {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"),
-                       TGridColumnKind::Text, TGridColumnShow::Visible, 380),
-           TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 160),
-           TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 110),
-           TGridColumn(QStringLiteral("IDWYCHOWAWCYGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const GroupTeacherLink &l) { return QVariantList{l.nazwisko, l.mail, l.telefon, l.idWychowawcyGrupy}; },
-          [](const GroupTeacherLink &l) { return l.idWychowawcyGrupy; }, parent)
+        {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 380),
+         TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 160),
+         TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 110),
+         TGridColumn(QStringLiteral("IDWYCHOWAWCYGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const GroupTeacherLink &l) {
+            return QVariantList{l.nazwisko, l.mail, l.telefon, l.idWychowawcyGrupy};
+        },
+        [](const GroupTeacherLink &l) { return l.idWychowawcyGrupy; }, parent)
 { }
 
-T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(FacilitySession &session, int idGrupy,
-                                                                             QWidget *owner)
+T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(FacilitySession &session,
+                                                                             int idGrupy, QWidget *owner)
     : RecordEditorWindow(session, owner), m_teachers(new GroupTeacherTableModel(this))
 {
     setObjectName(QStringLiteral("frmKartotekaGrupPrzedszkolnychDodaj"));
@@ -60,7 +62,8 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
     m_btnSala->setObjectName(QStringLiteral("btnSala"));
     m_btnSala->setText(QStringLiteral("..."));
     m_btnSala->setToolTip(QStringLiteral("Lista sal"));
-    connect(m_btnSala, &QToolButton::clicked, this, &T_frmKartotekaGrupPrzedszkolnychDodaj::actWybierzSaleExecute);
+    connect(m_btnSala, &QToolButton::clicked, this,
+            &T_frmKartotekaGrupPrzedszkolnychDodaj::actWybierzSaleExecute);
     auto *sala = new QHBoxLayout;
     sala->addWidget(m_cbxSala, 1);
     sala->addWidget(m_btnSala);
@@ -101,8 +104,10 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
         m_group.godzinaZakonczenia = QTime(17, 0);
     }
     m_edNazwaGrupy->setText(m_group.nazwaGrupy);
-    m_teGodzinaRozpoczecia->setTime(m_group.godzinaRozpoczecia.isValid() ? m_group.godzinaRozpoczecia : QTime(0, 0));
-    m_teGodzinaZakonczenia->setTime(m_group.godzinaZakonczenia.isValid() ? m_group.godzinaZakonczenia : QTime(0, 0));
+    m_teGodzinaRozpoczecia->setTime(m_group.godzinaRozpoczecia.isValid() ? m_group.godzinaRozpoczecia
+                                                                         : QTime(0, 0));
+    m_teGodzinaZakonczenia->setTime(m_group.godzinaZakonczenia.isValid() ? m_group.godzinaZakonczenia
+                                                                         : QTime(0, 0));
     loadRooms(m_group.idSali);
     loadTeachers();
     loadOperators();
@@ -204,7 +209,8 @@ QWidget *T_frmKartotekaGrupPrzedszkolnychDodaj::makeOperatorsPage()
     layout->addLayout(lista, 1);
     layout->addWidget(m_lblBrakUprawnien);
 
-    const bool mozna = Session().currentOperator().HaveRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
+    const bool mozna = Session().currentOperator().HaveRight(
+        TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
     m_lbOperatorzy->setEnabled(mozna);
     m_btnZaznaczWszystkie->setEnabled(mozna);
     m_btnOdznaczWszystkie->setEnabled(mozna);
@@ -296,8 +302,8 @@ void T_frmKartotekaGrupPrzedszkolnychDodaj::actUsunWychowawceExecute()
 void T_frmKartotekaGrupPrzedszkolnychDodaj::actWybierzSaleExecute()
 {
     const int biezaca = m_cbxSala->currentData().toInt();
-    const std::optional<int> wybrana = pickRoom(this, Session(), biezaca > 0 ? std::optional<int>(biezaca)
-                                                                           : std::nullopt);
+    const std::optional<int> wybrana = pickRoom(this, Session(),
+                                                biezaca > 0 ? std::optional<int>(biezaca) : std::nullopt);
     try {
         // The rooms may have changed in their list.
         loadRooms(wybrana.value_or(biezaca));

@@ -26,22 +26,22 @@ const QString FindPanelVisible = QStringLiteral("FindPanelVisibleWychowawcy");
 
 TeacherTableModel::TeacherTableModel(QObject *parent)
     : RecordTableModel<TeacherRecord>(
-          {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 180),
-           TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 225),
-           TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 120),
-           TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 215),
-           TGridColumn(QStringLiteral("IDWYCHOWAWCY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const TeacherRecord &t) {
-              // A note of several lines shows its first in the grid, all of it in the hint.
-              return QVariantList{t.nazwisko, t.mail, t.telefon,
-                                  t.komentarz.section(QLatin1Char('\n'), 0, 0).trimmed(), t.idWychowawcy};
-          },
-          [](const TeacherRecord &t) { return t.idWychowawcy; }, parent)
+        {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 180),
+         TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 225),
+         TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 215),
+         TGridColumn(QStringLiteral("IDWYCHOWAWCY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const TeacherRecord &t) {
+            // A note of several lines shows its first in the grid, all of it in the hint.
+            return QVariantList{t.nazwisko, t.mail, t.telefon,
+                                t.komentarz.section(QLatin1Char('\n'), 0, 0).trimmed(), t.idWychowawcy};
+        },
+        [](const TeacherRecord &t) { return t.idWychowawcy; }, parent)
 { }
 
 T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, QWidget *owner)
@@ -51,7 +51,8 @@ T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, Q
     setObjectName(QStringLiteral("frmKartotekaWychowawcow"));
     setWindowTitle(QStringLiteral("Wychowawcy"));
 
-    auto *wskazowka = new QLabel(QStringLiteral("Aby wyszukać zaznacz tabelę i naciśnij naciśnij CTRL+F"), this);
+    auto *wskazowka = new QLabel(QStringLiteral("Aby wyszukać zaznacz tabelę i naciśnij naciśnij CTRL+F"),
+                                 this);
     wskazowka->setObjectName(QStringLiteral("lblWyszukaj"));
     FilterArea()->addWidget(wskazowka);
 
@@ -69,12 +70,15 @@ T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, Q
 
     AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                [this] { actDodajExecute(); });
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-               [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-               [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { actUsunExecute(); }, Needs::CurrentRow);
     AddCommandSpacing();
-    auto *drukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [this] { actDrukujExecute(); });
+    auto *drukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {},
+                              [this] { actDrukujExecute(); });
     drukuj->setToolTip(QStringLiteral("Wydruk kartoteki wychowawców"));
 
     resize(900, 480);
@@ -107,8 +111,8 @@ void T_frmKartotekaWychowawcow::SaveControlsState()
 
 void T_frmKartotekaWychowawcow::LoadRows()
 {
-    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
-                                              [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); }));
+    m_model->setRecords(fdb::inOwnTransaction(
+        Session().database(), [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); }));
 }
 
 void T_frmKartotekaWychowawcow::LoadRow(int key)
@@ -166,7 +170,8 @@ void T_frmKartotekaWychowawcow::actUsunExecute()
     if (odpowiedz != mrYes)
         return;
     try {
-        fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) { TeacherRepository(tr).remove(key); });
+        fdb::inOwnTransaction(Session().database(),
+                              [key](fdb::Transaction &tr) { TeacherRepository(tr).remove(key); });
     } catch (const RecordInUseError &e) {
         Messages::info(e.message());
         return;
@@ -204,10 +209,12 @@ void printTeachersRegister(QWidget *owner, FacilitySession &session,
         tr.start();
         const report::TemplateStore store;
         Tfr4PreviewManager manager;
-        manager.SetReportCategory(report::kinds::KartotekaWychowawcow, report::TeachersReport::TemplateName, &store);
-        manager.SetPreparer([&tr, &store](const QString &templateName, const report::PrepareOptions &options) {
-            return report::TeachersReport::prepare(tr, store, templateName, options);
-        });
+        manager.SetReportCategory(report::kinds::KartotekaWychowawcow, report::TeachersReport::TemplateName,
+                                  &store);
+        manager.SetPreparer(
+            [&tr, &store](const QString &templateName, const report::PrepareOptions &options) {
+                return report::TeachersReport::prepare(tr, store, templateName, options);
+            });
         manager.SetPreviewButtonsExt(0);
         if (runPreview)
             runPreview(manager, owner);

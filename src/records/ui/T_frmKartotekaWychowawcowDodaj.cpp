@@ -26,17 +26,17 @@ constexpr int DlugoscTelefonu = 50;
 
 TeacherCardTableModel::TeacherCardTableModel(QObject *parent)
     : RecordTableModel<TeacherCard>(
-          {TGridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Visible, 60),
-           TGridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 180),
-           TGridColumn(QStringLiteral("IDKARTYZBLIZENIOWEJ"), QStringLiteral("Klucz"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const TeacherCard &c) {
-              return QVariantList{c.idKartyWCzytnikach, TeacherCard::numerKartyTekst(c.numerKarty),
-                                  c.idKartyZblizeniowej};
-          },
-          [](const TeacherCard &c) { return c.idKartyZblizeniowej; }, parent)
+        {TGridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Visible, 60),
+         TGridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 180),
+         TGridColumn(QStringLiteral("IDKARTYZBLIZENIOWEJ"), QStringLiteral("Klucz"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const TeacherCard &c) {
+            return QVariantList{c.idKartyWCzytnikach, TeacherCard::numerKartyTekst(c.numerKarty),
+                                c.idKartyZblizeniowej};
+        },
+        [](const TeacherCard &c) { return c.idKartyZblizeniowej; }, parent)
 { }
 
 T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &session, int idWychowawcy,
@@ -78,8 +78,8 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
     m_btnPrzypiszKarte->setObjectName(QStringLiteral("btnPrzypiszKarte"));
     m_btnOdbierzKarte = new QPushButton(QStringLiteral("Odbierz kartę wychowawcy"), karty);
     m_btnOdbierzKarte->setObjectName(QStringLiteral("btnOdbierzKarte"));
-    m_btnPokazZdarzenia = new QPushButton(QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"),
-                                          karty);
+    m_btnPokazZdarzenia = new QPushButton(
+        QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), karty);
     m_btnPokazZdarzenia->setObjectName(QStringLiteral("btnPokazZdarzenia"));
     for (QPushButton *b : {m_btnPrzypiszKarte, m_btnOdbierzKarte, m_btnPokazZdarzenia})
         b->setAutoDefault(false);
@@ -88,7 +88,8 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
         b->setEnabled(false);
         b->setToolTip(NotReadyTooltip());
     }
-    connect(m_btnOdbierzKarte, &QPushButton::clicked, this, &T_frmKartotekaWychowawcowDodaj::actOdbierzKarteExecute);
+    connect(m_btnOdbierzKarte, &QPushButton::clicked, this,
+            &T_frmKartotekaWychowawcowDodaj::actOdbierzKarteExecute);
 
     auto *przyciski = new QVBoxLayout;
     przyciski->addWidget(m_btnPrzypiszKarte);
@@ -117,8 +118,9 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
 
 void T_frmKartotekaWychowawcowDodaj::loadCards(int currentCard)
 {
-    m_cards->setRecords(m_teacher.idWychowawcy > 0 ? TeacherRepository(Transaction()).cards(m_teacher.idWychowawcy)
-                                                   : QList<TeacherCard>());
+    m_cards->setRecords(m_teacher.idWychowawcy > 0
+                            ? TeacherRepository(Transaction()).cards(m_teacher.idWychowawcy)
+                            : QList<TeacherCard>());
     const int row = m_cards->rowOfKey(currentCard);
     if (row >= 0)
         m_grdKarty->setCurrentSourceRow(row);
@@ -137,8 +139,9 @@ void T_frmKartotekaWychowawcowDodaj::actOdbierzKarteExecute()
         return;
     MessageBoxes().SetCaptionOverride(QStringLiteral("Odebranie karty pracownikowi"));
     const int odpowiedz = MessageBoxes().ShowMessageDialog(
-        QStringLiteral("Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, aby usunąć tej karcie "
-                       "uprawnienia w czytnikach, jeśli karta będzie nieużywana."),
+        QStringLiteral(
+            "Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, aby usunąć tej karcie "
+            "uprawnienia w czytnikach, jeśli karta będzie nieużywana."),
         TMsgDlgType::mtWarning, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)

@@ -48,8 +48,10 @@ T_frmWyborZeSlownika::T_frmWyborZeSlownika(FacilitySession &session, QWidget *ow
     m_btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
     for (QPushButton *b : {m_btnZaznaczWszystkie, m_btnOdznaczWszystkie, m_btnAnuluj})
         b->setAutoDefault(false);
-    connect(m_btnZaznaczWszystkie, &QPushButton::clicked, this, &T_frmWyborZeSlownika::actZaznaczWszystkieExecute);
-    connect(m_btnOdznaczWszystkie, &QPushButton::clicked, this, &T_frmWyborZeSlownika::actOdznaczWszystkieExecute);
+    connect(m_btnZaznaczWszystkie, &QPushButton::clicked, this,
+            &T_frmWyborZeSlownika::actZaznaczWszystkieExecute);
+    connect(m_btnOdznaczWszystkie, &QPushButton::clicked, this,
+            &T_frmWyborZeSlownika::actOdznaczWszystkieExecute);
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     auto *ok = new QAction(this);
@@ -85,8 +87,8 @@ T_frmWyborZeSlownika::T_frmWyborZeSlownika(FacilitySession &session, QWidget *ow
     resize(420, 460);
 }
 
-bool T_frmWyborZeSlownika::UstawWartosci(const QString &aKlucz, const QString &aOpis, const QString &aWartosci,
-                                         const QString &aSQL, const QString &aOpis2)
+bool T_frmWyborZeSlownika::UstawWartosci(const QString &aKlucz, const QString &aOpis,
+                                         const QString &aWartosci, const QString &aSQL, const QString &aOpis2)
 {
     m_klucz = aKlucz;
     const QString klucz = shortName(aKlucz);
@@ -150,10 +152,12 @@ void T_frmWyborZeSlownika::actOdznaczWszystkieExecute()
     fillList();
 }
 
-void T_frmWyborZeSlownika::PobierzWartosci(QString &aWartosci, QString &aOpis, const QString &aNazwaWyjsciowegoPola,
-                                           const QString &aSpojnik, QString &aSQL, QString &aOpis2) const
+void T_frmWyborZeSlownika::PobierzWartosci(QString &aWartosci, QString &aOpis,
+                                           const QString &aNazwaWyjsciowegoPola, const QString &aSpojnik,
+                                           QString &aSQL, QString &aOpis2) const
 {
-    const WyborZeSlownika::Wynik w = m_wybor.pobierz(aNazwaWyjsciowegoPola.isEmpty() ? m_klucz : aNazwaWyjsciowegoPola,
+    const WyborZeSlownika::Wynik w = m_wybor.pobierz(aNazwaWyjsciowegoPola.isEmpty() ? m_klucz
+                                                                                     : aNazwaWyjsciowegoPola,
                                                      aSpojnik.isEmpty() ? QStringLiteral("OR") : aSpojnik);
     aWartosci = w.wartosci;
     aOpis = w.opis;

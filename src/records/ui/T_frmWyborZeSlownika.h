@@ -28,8 +28,8 @@ public:
     // aWartosci: the keys chosen before, separated by spaces; aSQL: the dictionary query;
     // aOpis2: an optional second field, shown as "opis (opis2)". A query that cannot be run is
     // reported ("Błąd przy otwarciu zapytania. …") and leaves the list empty; false then.
-    bool UstawWartosci(const QString &aKlucz, const QString &aOpis, const QString &aWartosci, const QString &aSQL,
-                       const QString &aOpis2 = {});
+    bool UstawWartosci(const QString &aKlucz, const QString &aOpis, const QString &aWartosci,
+                       const QString &aSQL, const QString &aOpis2 = {});
     // The ticked rows in the query's order: the keys separated by one space, the shown texts
     // joined by ", ", the condition "<pole>=k1 <spojnik> <pole>=k2" (the field defaults to the
     // full aKlucz) and the second texts joined by ", ". Nothing ticked: empty texts.

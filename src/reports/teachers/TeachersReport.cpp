@@ -15,8 +15,8 @@ std::unique_ptr<SqlDataset> TeachersReport::activities(fdb::Transaction &tr)
     return std::make_unique<SqlDataset>(ActivitiesDataset, tr, ActivitiesSql);
 }
 
-PrepareResult TeachersReport::prepare(fdb::Transaction &tr, const TemplateStore &store, const QString &templateName,
-                                      const PrepareOptions &prepareOptions)
+PrepareResult TeachersReport::prepare(fdb::Transaction &tr, const TemplateStore &store,
+                                      const QString &templateName, const PrepareOptions &prepareOptions)
 {
     PrepareResult result;
     const std::shared_ptr<const ReportTemplate> tpl = store.load(kinds::KartotekaWychowawcow, templateName,

@@ -25,7 +25,8 @@ public:
     static inline const QString TeachersDataset = QStringLiteral("Wychowawcy");
     static inline const QString ActivitiesDataset = QStringLiteral("Zajęcia dodatkowe");
     static inline const QString TeachersSql = QStringLiteral("SELECT * FROM WYCHOWAWCY ORDER BY NAZWISKO");
-    static inline const QString ActivitiesSql = QStringLiteral("SELECT * FROM P_ZAJECIA_WYCHOWAWCY(:IDWYCHOWAWCY)");
+    static inline const QString ActivitiesSql = QStringLiteral(
+        "SELECT * FROM P_ZAJECIA_WYCHOWAWCY(:IDWYCHOWAWCY)");
 
     static std::unique_ptr<SqlDataset> teachers(fdb::Transaction &tr);
     // Its :IDWYCHOWAWCY comes from the teacher row the report stands on.
