@@ -9,6 +9,7 @@
 #include "reports/activity/ActivityReport.h"
 #include "reports/export/ReportExport.h"
 #include "reports/store/TemplateStore.h"
+#include "reports/teachers/TeachersReport.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -171,6 +172,16 @@ report::PrepareResult prepareActivity(CliApplication::Context &, fdb::Transactio
         prepareOptions);
 }
 
+// --- the teachers' register -----------------------------------------------------------------
+
+report::PrepareResult prepareTeachers(CliApplication::Context &, fdb::Transaction &tr, const ReportOptions &,
+                                      const QString &templateName, const report::PrepareOptions &prepareOptions)
+{
+    const report::TemplateStore store;
+    return report::TeachersReport::prepare(
+        tr, store, templateName.isEmpty() ? report::TeachersReport::TemplateName : templateName, prepareOptions);
+}
+
 const QList<ReportSubcommand> &reports()
 {
     static const QList<ReportSubcommand> list{
@@ -183,6 +194,14 @@ const QList<ReportSubcommand> &reports()
          {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--operator-id"),
           QStringLiteral("--kind")},
          {QStringLiteral("--kind")}},
+        {QStringLiteral("teachers"),
+         QString(),
+         QStringLiteral("kartoteka wychowawców (grupy i zajęcia dodatkowe każdego wychowawcy)"),
+         TRights::ur_Wychowawcy_Wydruk,
+         [](const ReportOptions &) { return QString(); },
+         prepareTeachers,
+         {},
+         {}},
     };
     return list;
 }

@@ -5,13 +5,3 @@ std::optional<int> pickChild(QWidget *, FacilitySession &, std::optional<int>)
 {
     return std::nullopt;
 }
-
-std::optional<int> pickGroup(QWidget *, FacilitySession &, std::optional<int>)
-{
-    return std::nullopt;
-}
-
-std::optional<int> pickTeacher(QWidget *, FacilitySession &, std::optional<int>)
-{
-    return std::nullopt;
-}

@@ -6,6 +6,7 @@
 #include "GridFooter.h"
 #include "GridGroupModel.h"
 #include "GridHeaderMenu.h"
+#include "GridHeaderView.h"
 #include "GridLayout.h"
 #include "GridView.h"
 
@@ -362,6 +363,18 @@ void TGrid::moveColumn(int column, int visualIndex)
     if (column < 0 || column >= header->count())
         return;
     header->moveSection(header->visualIndex(column), std::clamp(visualIndex, 0, header->count() - 1));
+}
+
+void TGrid::setColumnBand(const QString &caption, const QList<int> &columns)
+{
+    if (auto *header = qobject_cast<TGridHeaderView *>(m_view->header()))
+        header->setBand(caption, columns);
+}
+
+QString TGrid::columnBand(int column) const
+{
+    const auto *header = qobject_cast<const TGridHeaderView *>(m_view->header());
+    return header ? header->bandOf(column) : QString();
 }
 
 void TGrid::restoreDefaultLayout()

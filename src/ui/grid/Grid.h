@@ -56,6 +56,10 @@ public:
     int columnWidth(int column) const;
     int visualIndex(int column) const;
     void moveColumn(int column, int visualIndex);
+    // A caption over the columns given ("Godziny pracy" over "Od" and "Do"); the header gets a
+    // second row. An empty list removes the band of that caption.
+    void setColumnBand(const QString &caption, const QList<int> &columns);
+    QString columnBand(int column) const;
     // Design order, widths and visibility; no sorting, no grouping.
     void restoreDefaultLayout();
 

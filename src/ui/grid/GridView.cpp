@@ -1,6 +1,7 @@
 #include "GridView.h"
 
 #include "GridColumn.h"
+#include "GridHeaderView.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,7 +12,9 @@
 #include <QToolTip>
 
 TGridView::TGridView(QWidget *parent) : QTreeView(parent)
-{ }
+{
+    setHeader(new TGridHeaderView(this));
+}
 
 void TGridView::setEmptyText(const QString &text)
 {

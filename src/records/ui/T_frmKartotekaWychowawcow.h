@@ -1,0 +1,68 @@
+#pragma once
+
+#include "records/teachers/TeacherRepository.h"
+#include "ui/grid/RecordTableModel.h"
+#include "ui/records/RecordListWindow.h"
+
+#include <functional>
+
+class QLabel;
+class Tfr4PreviewManager;
+
+// The teachers as the list shows them.
+class TeacherTableModel : public RecordTableModel<TeacherRecord>
+{
+public:
+    enum Column {
+        Nazwisko,
+        Mail,
+        Telefon,
+        Komentarz,
+        IdWychowawcy,
+    };
+    explicit TeacherTableModel(QObject *parent = nullptr);
+};
+
+// "Wychowawcy": the teachers with their contact data; adding, editing and deleting them (a
+// teacher still linked to a group, an activity or a card is not deleted), the teachers' register
+// printout ("Drukuj"); also the teacher picker (pickTeacher). Ctrl+F opens the find panel, which
+// searches every column; whether it was open is kept for the next time.
+class T_frmKartotekaWychowawcow : public RecordListWindow
+{
+    Q_OBJECT
+
+public:
+    explicit T_frmKartotekaWychowawcow(FacilitySession &session, QWidget *owner = nullptr);
+
+    // Shows the prepared register; tests look at the manager instead. Returns the preview's result.
+    using PreviewRunner = std::function<int(Tfr4PreviewManager &manager, QWidget *owner)>;
+    void SetPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
+
+public Q_SLOTS:
+    void actDodajExecute();
+    void actEdytujExecute();
+    void actUsunExecute();
+    void actDrukujExecute();
+
+protected:
+    void LoadRows() override;
+    void LoadRow(int key) override;
+    int KeyOfRow(int sourceRow) const override { return m_model->keyOfRow(sourceRow); }
+    void ActivateRow(int) override { actEdytujExecute(); }
+    void AfterUpdateActions() override;
+    void DeclareStoredComponents() override;
+    void LoadControlsState() override;
+    void SaveControlsState() override;
+
+private:
+    void edit(int idWychowawcy);
+
+    TeacherTableModel *m_model;
+    QLabel *m_lblPozycji;
+    PreviewRunner m_runPreview;
+};
+
+// Prints "Kartoteka wychowawców" (every teacher with their groups and activities) through the
+// preview, from the facility's committed data. `runPreview` empty: the preview is shown modally.
+void printTeachersRegister(QWidget *owner, FacilitySession &session,
+                           const T_frmKartotekaWychowawcow::PreviewRunner &runPreview = {});
