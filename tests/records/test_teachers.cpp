@@ -333,6 +333,24 @@ private Q_SLOTS:
         });
         QCOMPARE(pickTeacher(nullptr, fac.session(), 102), std::optional<int>(103));
     }
+
+    // In the picker a double click edits the teacher and chooses nothing.
+    void pickerDoubleClickEdits()
+    {
+        T_frmKartotekaWychowawcow list(fac.session());
+        list.SetPickerMode(true);
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(103));
+        bool edytowano = false;
+        onNextModal<T_frmKartotekaWychowawcowDodaj>([&edytowano](T_frmKartotekaWychowawcowDodaj *w) {
+            edytowano = true;
+            w->reject();
+        });
+        auto *grid = list.findChild<TGrid *>();
+        Q_EMIT grid->rowActivated(grid->currentSourceRow());
+        QVERIFY(edytowano);
+        QCOMPARE(list.ChosenKey(), std::nullopt);
+    }
 };
 
 QTEST_MAIN(TestTeachers)

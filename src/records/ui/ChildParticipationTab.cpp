@@ -18,77 +18,10 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyleOptionHeader>
 #include <QVBoxLayout>
-#include <climits>
 
 namespace {
-
-// Captions over groups of columns ("Uczęszcza" over "Od" and "Do"), drawn as header sections
-// in line with the grid's header, following its widths, order and scrolling.
-class HeaderBands : public QWidget
-{
-public:
-    struct Band
-    {
-        QString caption;
-        QList<int> columns;
-    };
-
-    HeaderBands(TGrid *grid, const QList<Band> &bands, QWidget *parent)
-        : QWidget(parent), m_grid(grid), m_bands(bands)
-    {
-        QHeaderView *h = header();
-        setFixedHeight(h->sizeHint().height());
-        const auto odswiez = [this] { update(); };
-        connect(h, &QHeaderView::sectionResized, this, odswiez);
-        connect(h, &QHeaderView::sectionMoved, this, odswiez);
-        connect(h, &QHeaderView::geometriesChanged, this, odswiez);
-        connect(grid->view()->horizontalScrollBar(), &QScrollBar::valueChanged, this, odswiez);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QHeaderView *h = header();
-        QPainter p(this);
-        const int przesuniecie = h->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-        // Sections without a band stay blank, as an empty header.
-        QStyleOptionHeader tlo;
-        tlo.initFrom(h);
-        tlo.rect = QRect(przesuniecie, 0, h->width(), height());
-        tlo.position = QStyleOptionHeader::OnlyOneSection;
-        style()->drawControl(QStyle::CE_HeaderEmptyArea, &tlo, &p, h);
-        for (const Band &b : m_bands) {
-            int lewa = INT_MAX, prawa = INT_MIN;
-            for (const int c : b.columns) {
-                if (h->isSectionHidden(c))
-                    continue;
-                const int x = h->sectionViewportPosition(c);
-                lewa = std::min(lewa, x);
-                prawa = std::max(prawa, x + h->sectionSize(c));
-            }
-            if (lewa >= prawa)
-                continue;
-            QStyleOptionHeader o;
-            o.initFrom(h);
-            o.rect = QRect(przesuniecie + lewa, 0, prawa - lewa, height());
-            o.text = b.caption;
-            o.textAlignment = Qt::AlignCenter;
-            o.position = QStyleOptionHeader::Middle;
-            style()->drawControl(QStyle::CE_Header, &o, &p, h);
-        }
-    }
-
-private:
-    QHeaderView *header() const { return m_grid->view()->header(); }
-
-    TGrid *m_grid;
-    QList<Band> m_bands;
-};
 
 TGridColumn flag(const QString &name, const QString &caption)
 {
@@ -155,14 +88,12 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     m_grid->setObjectName(QStringLiteral("grdUczestnictwo"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie jest przypisane do żadnej grupy>"));
-    auto *pasy = new HeaderBands(
-        m_grid,
-        {{QStringLiteral("Uczęszcza"),
-          {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo}},
-         {QStringLiteral("Kwalifikacja"),
-          {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
-           ParticipationTableModel::KwalifikacjaObiad, ParticipationTableModel::KwalifikacjaPodwieczorek}}},
-        this);
+    m_grid->setColumnBand(QStringLiteral("Uczęszcza"),
+                          {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo});
+    m_grid->setColumnBand(QStringLiteral("Kwalifikacja"),
+                          {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
+                           ParticipationTableModel::KwalifikacjaObiad,
+                           ParticipationTableModel::KwalifikacjaPodwieczorek});
 
     btnPrzyjmij = command(this, QStringLiteral("btnPrzyjmij"),
                           QStringLiteral("Przyjmij dziecko do grupy/placówki"));
@@ -194,7 +125,6 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
 
     auto *lista = new QVBoxLayout;
     lista->setSpacing(0);
-    lista->addWidget(pasy);
     lista->addWidget(m_grid, 1);
 
     auto *polecenia = new QVBoxLayout;

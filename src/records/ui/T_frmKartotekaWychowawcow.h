@@ -49,6 +49,8 @@ protected:
     void LoadRow(int key) override;
     int KeyOfRow(int sourceRow) const override { return m_model->keyOfRow(sourceRow); }
     void ActivateRow(int) override { actEdytujExecute(); }
+    // A double click edits the teacher in the picker too; choosing goes through "&Wybierz".
+    bool DoubleClickChooses() const override { return false; }
     void AfterUpdateActions() override;
     void DeclareStoredComponents() override;
     void LoadControlsState() override;

@@ -63,7 +63,7 @@ void RecordListWindow::SetGrid(TGrid *grid)
         const int key = KeyOfRow(row);
         if (key <= 0)
             return;
-        if (m_picker)
+        if (m_picker && DoubleClickChooses())
             actWybierzExecute();
         else
             ActivateRow(key);

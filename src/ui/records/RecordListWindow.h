@@ -61,6 +61,9 @@ protected:
     virtual int KeyOfRow(int sourceRow) const = 0;
     // A double click or Enter on a row of a list that is not a picker (usually "&Edytuj").
     virtual void ActivateRow(int /*key*/) { }
+    // Whether a double click in a picker chooses the row (else it runs ActivateRow, as in the
+    // teachers list, where choosing goes through "&Wybierz").
+    virtual bool DoubleClickChooses() const { return true; }
     // After the enabled state of the commands was set (for conditions of a subclass).
     virtual void AfterUpdateActions() { }
 
