@@ -5,6 +5,7 @@
 #include "core/db/Transaction.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 
@@ -76,10 +77,7 @@ QList<ChildListItem> ChildRepository::list(const ChildListFilter &filter) const
         m_tr,
         QStringLiteral("SELECT ") + KolumnyDziecka
             + QStringLiteral(
-                ", O.NAZWISKOOPIEKUNA, G.IDGRUPY, G.NAZWAGRUPY,\n"
-                "  (SELECT CAST(LIST(W.NAZWISKO, ', ') AS VARCHAR(2000)) FROM WYCHOWAWCYGRUPY WG\n"
-                "   JOIN WYCHOWAWCY W ON W.IDWYCHOWAWCY = WG.IDWYCHOWAWCY WHERE WG.IDGRUPY = G.IDGRUPY)\n"
-                "   AS NAZWISKAWYCHOWAWCOW\n"
+                ", O.NAZWISKOOPIEKUNA, G.IDGRUPY, G.NAZWAGRUPY\n"
                 "FROM DZIECI D\n"
                 "LEFT JOIN OPIEKUNOWIEDOMYSLNI O ON O.IDOPIEKUNA = D.IDOPIEKUNA\n"
                 "LEFT JOIN DZIECIGRUPY DG ON DG.IDDZIECKA = D.IDDZIECKA\n"
@@ -102,7 +100,6 @@ QList<ChildListItem> ChildRepository::list(const ChildListFilter &filter) const
     const int opiekun = q.fieldIndex(QStringLiteral("NAZWISKOOPIEKUNA"));
     const int idGrupy = q.fieldIndex(QStringLiteral("IDGRUPY"));
     const int nazwaGrupy = q.fieldIndex(QStringLiteral("NAZWAGRUPY"));
-    const int wychowawcy = q.fieldIndex(QStringLiteral("NAZWISKAWYCHOWAWCOW"));
     QList<ChildListItem> rows;
     for (; !q.eof(); q.next()) {
         ChildListItem item;
@@ -110,9 +107,25 @@ QList<ChildListItem> ChildRepository::list(const ChildListFilter &filter) const
         item.nazwiskoOpiekuna = q.field(opiekun).asString();
         item.idGrupy = q.field(idGrupy).asInt();
         item.nazwaGrupy = q.field(nazwaGrupy).asString();
-        item.nazwiskaWychowawcow = q.field(wychowawcy).asString();
         rows.append(item);
     }
+
+    // The teachers belong to the group, not the child: one LIST per group, read once. A LIST in
+    // the children's statement makes a temporary blob for every child, which on a thousand
+    // children costs five times the rest of the list.
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const ChildListItem &i) { return i.idGrupy > 0; })) {
+        fdb::Query w(m_tr, QStringLiteral("SELECT WG.IDGRUPY, CAST(LIST(W.NAZWISKO, ', ') AS VARCHAR(2000))\n"
+                                          "FROM WYCHOWAWCYGRUPY WG JOIN WYCHOWAWCY W ON W.IDWYCHOWAWCY = WG.IDWYCHOWAWCY\n"
+                                          "WHERE (:IDGRUPY = 0 OR WG.IDGRUPY = :IDGRUPY)\n"
+                                          "GROUP BY WG.IDGRUPY"));
+        w.param(QStringLiteral("IDGRUPY")).setInt(rows.size() == 1 ? rows.first().idGrupy : 0);
+        QHash<int, QString> wychowawcy;
+        for (w.execute(); !w.eof(); w.next())
+            wychowawcy.insert(w.field(0).asInt(), w.field(1).asString());
+        for (ChildListItem &item : rows)
+            item.nazwiskaWychowawcow = wychowawcy.value(item.idGrupy);
+    }
+
     // The table's WIN1250 order puts "Ł" and "Ż" after "Z"; the list reads in Polish order.
     QCollator collator(QLocale(QLocale::Polish, QLocale::Poland));
     collator.setCaseSensitivity(Qt::CaseInsensitive);

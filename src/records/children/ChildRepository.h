@@ -64,7 +64,8 @@ class ChildRepository
 public:
     explicit ChildRepository(fdb::Transaction &tr) : m_tr(tr) { }
 
-    // The list in one query, by NAZWISKOIMIE in Polish order. The remarks (a memo) are left out.
+    // The list, by NAZWISKOIMIE in Polish order: the children in one query with the filter, and
+    // the teachers of their groups in one more. The remarks (a memo) are left out.
     QList<ChildListItem> list(const ChildListFilter &filter) const;
     std::optional<ChildRecord> load(int idDziecka) const;
     // Inserts a child without a key (its key comes from GEN_DZIECI_ID and is set in `child`, which

@@ -37,17 +37,17 @@ QVariant dateOrNull(const QDate &d)
 ChildTableModel::ChildTableModel(QObject *parent)
     : RecordTableModel<ChildListItem>(
           {TGridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 210),
-           TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 120),
-           TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"), TGridColumnKind::Text,
                        TGridColumnShow::Visible, 190),
+           TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
+                       TGridColumnShow::Visible, 100),
+           TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"), TGridColumnKind::Text,
+                       TGridColumnShow::Visible, 200),
            TGridColumn(QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 180),
+                       TGridColumnShow::Visible, 170),
            TGridColumn(QStringLiteral("PESEL"), QStringLiteral("PESEL"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 100),
+                       TGridColumnShow::Visible, 95),
            TGridColumn(QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), TGridColumnKind::Date,
-                       TGridColumnShow::Visible, 100),
+                       TGridColumnShow::Visible, 95),
            TGridColumn(QStringLiteral("PLEC"), QStringLiteral("Płeć"), TGridColumnKind::Text,
                        TGridColumnShow::Hidden, 90),
            TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Krótka notatka"), TGridColumnKind::Text,
@@ -212,7 +212,7 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
         Grid()->locateStartingWith(ChildTableModel::NazwiskoImie, text.trimmed());
     });
 
-    resize(1020, 620);
+    resize(1240, 660);
     Reload();
 }
 

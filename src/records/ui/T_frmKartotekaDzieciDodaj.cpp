@@ -85,7 +85,7 @@ void fillCombo(QComboBox *box, const QList<LookupItem> &items, int selected, boo
 
 // A tab of a list with its commands in a column on the right.
 QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid, const QList<QPushButton *> &buttons,
-                 QWidget *parent)
+                 QWidget *parent, QPushButton *under = nullptr)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(objectName);
@@ -93,6 +93,12 @@ QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid, const
     if (filters)
         lewa->addLayout(filters);
     lewa->addWidget(grid, 1);
+    if (under) {
+        auto *pod = new QHBoxLayout;
+        pod->addWidget(under);
+        pod->addStretch(1);
+        lewa->addLayout(pod);
+    }
     auto *prawa = new QVBoxLayout;
     for (QPushButton *b : buttons)
         prawa->addWidget(b);
@@ -125,7 +131,6 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
         new QLabel(QStringLiteral("Nie masz uprawnień do przeglądania / poprawy danych tego dziecka."), this);
     lblBrakUprawnien->setObjectName(QStringLiteral("lblBrakUprawnien"));
     lblBrakUprawnien->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
-    lblBrakUprawnien->setWordWrap(true);
     lblBrakUprawnien->setVisible(false);
 
     edNotatka = lineEdit(QStringLiteral("edNotatka"), DlugoscNotatki, this);
@@ -142,7 +147,9 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     connect(btnPoprzednie, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute);
     connect(btnNastepne, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actNastepneDzieckoExecute);
 
+    // Without the right to the child's data the red text stands where the note is.
     auto *gora = new QHBoxLayout;
+    gora->addWidget(lblBrakUprawnien, 1);
     gora->addWidget(lblNotatka);
     gora->addWidget(edNotatka, 1);
     gora->addSpacing(24);
@@ -170,9 +177,9 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     // so far, so there is nothing to read yet.
     connect(tsUczestnictwo, &ChildParticipationTab::journalChanged, this, [] { });
 
-    ContentLayout()->addWidget(lblBrakUprawnien);
     ContentLayout()->addLayout(gora);
     ContentLayout()->addWidget(pcDziecko, 1);
+    ContentLayout()->addStretch(0);
 
     m_kalendarz = deDataUrodzenia->calendarWidget();
     edPesel->installEventFilter(this);
@@ -196,8 +203,8 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
 
     pcDziecko->setCurrentWidget(tsDaneOgolne);
     edNazwisko->setFocus();
-    setMinimumSize(820, 560);
-    resize(900, 640);
+    setMinimumSize(820, 540);
+    resize(900, 600);
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildDaneOgolne()
@@ -230,6 +237,7 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDaneOgolne()
 
     auto *data = new QHBoxLayout;
     data->addWidget(deDataUrodzenia);
+    data->addSpacing(6);
     data->addWidget(new QLabel(QStringLiteral("(dd.mm.rrrr)"), osobowe));
     data->addStretch(1);
     auto *plec = new QHBoxLayout;
@@ -480,10 +488,10 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
          notReadyButton(QStringLiteral("btnEdytujWpis"), QStringLiteral("Edytuj wpis do dziennika"), this),
          notReadyButton(QStringLiteral("btnKreatorDziennika"), QStringLiteral("Kreator dziennika obecności"), this),
          notReadyButton(QStringLiteral("btnZbiorczeNieobecnosci"), QStringLiteral("Zbiorcze dodawanie nieobecności"),
-                        this),
-         notReadyButton(QStringLiteral("btnZdarzeniaDziennik"),
-                        QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this)},
-        this);
+                        this)},
+        this,
+        notReadyButton(QStringLiteral("btnZdarzeniaDziennik"),
+                       QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this));
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
@@ -499,10 +507,10 @@ QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
         QStringLiteral("tsKarty"), nullptr, grid,
         {notReadyButton(QStringLiteral("btnPrzypiszKarte"), QStringLiteral("Przypisz kartę dziecku"), this),
          notReadyButton(QStringLiteral("btnOdbierzKarte"), QStringLiteral("Odbierz kartę dziecku"), this),
-         notReadyButton(QStringLiteral("btnUsunKarte"), QStringLiteral("Usuń kartę z systemu"), this),
-         notReadyButton(QStringLiteral("btnZdarzeniaKarty"),
-                        QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this)},
-        this);
+         notReadyButton(QStringLiteral("btnUsunKarte"), QStringLiteral("Usuń kartę z systemu"), this)},
+        this,
+        notReadyButton(QStringLiteral("btnZdarzeniaKarty"),
+                       QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this));
 }
 
 void T_frmKartotekaDzieciDodaj::DeclareStoredComponents()
