@@ -39,11 +39,13 @@ private Q_SLOTS:
     // and group, Mazur Adam, Bąk Piotr archived, Cis Hanna permanently deleted.
     void init()
     {
-        for (const char *t : {"DZIECIGRUPY", "DZIECI", "WYCHOWAWCYGRUPY", "WYCHOWAWCY", "GRUPY", "OPIEKUNOWIEDETAIL",
-                              "OPIEKUNOWIE"})
+        for (const char *t : {"DZIECIGRUPY", "DZIECI", "WYCHOWAWCYGRUPY", "WYCHOWAWCY", "GRUPY",
+                              "OPIEKUNOWIEDETAIL", "OPIEKUNOWIE"})
             fac.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (101, 'Żabki', 0)"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (102, 'Biedronki', 1)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (101, 'Żabki', 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (102, 'Biedronki', 1)"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (401, 'Nowak')"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCY (IDWYCHOWAWCY, NAZWISKO) VALUES (402, 'Lis')"));
         fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCY, IDGRUPY) VALUES (401, 101)"));
@@ -51,8 +53,8 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIE (IDOPIEKUNA, USUNIETY) VALUES (301, 0)"));
         fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY) "
                                 "VALUES (301, 'Kowalska', 'Anna', 1)"));
-        const auto dziecko = [this](int id, const char *nazwisko, const char *imie, QVariant opiekun, int usuniety,
-                                    int bezpowrotnie) {
+        const auto dziecko = [this](int id, const char *nazwisko, const char *imie, QVariant opiekun,
+                                    int usuniety, int bezpowrotnie) {
             fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, IDOPIEKUNA, USUNIETY, "
                                     "USUNIETYBEZPOWROTNIE) VALUES (:ID, :N, :I, :O, :U, :B)"),
                      {{QStringLiteral("ID"), id},
@@ -69,9 +71,10 @@ private Q_SLOTS:
         dziecko(205, "Cis", "Hanna", 301, 1, 1);
         dziecko(206, "Mazur", "Adam", 301, 0, 0);
         const auto okres = [this](int dziecko, const QDate &od, const QDate &do_) {
-            fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
-                                    "VALUES (:D, 101, :OD, :DO)"),
-                     {{QStringLiteral("D"), dziecko}, {QStringLiteral("OD"), od}, {QStringLiteral("DO"), do_}});
+            fac.exec(
+                QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
+                               "VALUES (:D, 101, :OD, :DO)"),
+                {{QStringLiteral("D"), dziecko}, {QStringLiteral("OD"), od}, {QStringLiteral("DO"), do_}});
         };
         okres(201, dzis.addDays(-30), dzis.addDays(200));
         okres(202, dzis.addDays(-30), dzis.addDays(-1));
@@ -87,11 +90,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dzieci");
         QTest::newRow("active") << false << false << 0 << 0
                                 << QStringList{"Adamski Jan", "Łuczak Ewa", "Mazur Adam", "Żak Ola"};
-        QTest::newRow("archive without the permanently deleted") << true << false << 0 << 0
-                                                                 << QStringList{"Bąk Piotr"};
+        QTest::newRow("archive without the permanently deleted")
+            << true << false << 0 << 0 << QStringList{"Bąk Piotr"};
         QTest::newRow("no guardian") << false << true << 0 << 0 << QStringList{"Łuczak Ewa"};
         QTest::newRow("group today") << false << false << 101 << 0 << QStringList{"Żak Ola"};
-        QTest::newRow("group yesterday") << false << false << 101 << -1 << QStringList{"Adamski Jan", "Żak Ola"};
+        QTest::newRow("group yesterday")
+            << false << false << 101 << -1 << QStringList{"Adamski Jan", "Żak Ola"};
         QTest::newRow("group with no guardian") << false << true << 101 << 0 << QStringList{};
         QTest::newRow("a group nobody attends") << false << false << 102 << 0 << QStringList{};
     }
@@ -157,10 +161,11 @@ private Q_SLOTS:
         QCOMPARE(c.idDziecka, key);
         QCOMPARE(c.nazwiskoImie, QStringLiteral("Wiśniewska Zofia"));
         tr.commit();
-        QCOMPARE(fac.committed(QStringLiteral("SELECT NAZWISKO, PLEC, PESEL, DATAURODZENIA, IDOPIEKUNA, IDGMINY, "
-                                              "USUNIETY, USUNIETYBEZPOWROTNIE FROM DZIECI WHERE IDDZIECKA = %1")
-                                   .arg(key)),
-                 QStringList{QStringLiteral("Wiśniewska|1|152-708-036-24|2015-07-08|||0|0")});
+        QCOMPARE(
+            fac.committed(QStringLiteral("SELECT NAZWISKO, PLEC, PESEL, DATAURODZENIA, IDOPIEKUNA, IDGMINY, "
+                                         "USUNIETY, USUNIETYBEZPOWROTNIE FROM DZIECI WHERE IDDZIECKA = %1")
+                              .arg(key)),
+            QStringList{QStringLiteral("Wiśniewska|1|152-708-036-24|2015-07-08|||0|0")});
 
         tr.start();
         const auto loaded = ChildRepository(tr).load(key);
@@ -202,7 +207,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(RecordRefusedError, ChildRepository(tr).save(usuniety));
         QCOMPARE(bezNazwiska.idDziecka, 0);
         tr.commit();
-        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI")), QStringList{QStringLiteral("6")});
+        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI")),
+                 QStringList{QStringLiteral("6")});
     }
 
     // The marks leave every row in the table; a permanently deleted child is never restored.
@@ -245,11 +251,13 @@ private Q_SLOTS:
             QVERIFY(!ChildLookups::typyMiejscowosci(tr).isEmpty());
 
             // 301 has five children, archived and permanently deleted ones included.
-            QCOMPARE(ChildLookups::opiekunowie(tr),
-                     (QList<GuardianLookupItem>{GuardianLookupItem{301, QStringLiteral("Kowalska Anna"), 5}}));
-            QCOMPARE(ChildLookups::opiekunowie(tr, 302),
-                     (QList<GuardianLookupItem>{GuardianLookupItem{302, QStringLiteral("Bielska Ewa"), 0},
-                                                GuardianLookupItem{301, QStringLiteral("Kowalska Anna"), 5}}));
+            QCOMPARE(
+                ChildLookups::opiekunowie(tr),
+                (QList<GuardianLookupItem>{GuardianLookupItem{301, QStringLiteral("Kowalska Anna"), 5}}));
+            QCOMPARE(
+                ChildLookups::opiekunowie(tr, 302),
+                (QList<GuardianLookupItem>{GuardianLookupItem{302, QStringLiteral("Bielska Ewa"), 0},
+                                           GuardianLookupItem{301, QStringLiteral("Kowalska Anna"), 5}}));
             const QList<GroupLookupItem> grupy = ChildLookups::grupy(tr);
             QCOMPARE(grupy.size(), 2);
             QCOMPARE(grupy.last().nazwaGrupy, QStringLiteral("Biedronki")); // deleted: last

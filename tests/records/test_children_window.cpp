@@ -28,8 +28,10 @@
 namespace {
 
 // The rights of the own/other pairs of the children records.
-const QList<int> PrawaWlasne = {28, 29, 30, 34, 63, 65, 67, 69, 71, 73, 75, 77, 79, 81, 83, 85, 87, 89, 91, 93, 95, 97, 99};
-const QList<int> PrawaObce = {31, 32, 33, 35, 64, 66, 68, 70, 72, 74, 76, 78, 80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100};
+const QList<int> PrawaWlasne = {28, 29, 30, 34, 63, 65, 67, 69, 71, 73, 75, 77,
+                                79, 81, 83, 85, 87, 89, 91, 93, 95, 97, 99};
+const QList<int> PrawaObce = {31, 32, 33, 35, 64, 66, 68, 70, 72, 74, 76, 78,
+                              80, 82, 84, 86, 88, 90, 92, 94, 96, 98, 100};
 
 // What a test saw of a child window before it closed it.
 struct Widok
@@ -84,9 +86,10 @@ class TestChildrenWindow : public QObject
 
     QStringList dzieci(const QString &where = QStringLiteral("1=1"))
     {
-        return fac.committed(QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE, USUNIETY, USUNIETYBEZPOWROTNIE FROM DZIECI "
-                                            "WHERE ")
-                             + where + QStringLiteral(" ORDER BY IDDZIECKA"));
+        return fac.committed(
+            QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE, USUNIETY, USUNIETYBEZPOWROTNIE FROM DZIECI "
+                           "WHERE ")
+            + where + QStringLiteral(" ORDER BY IDDZIECKA"));
     }
     static QList<int> klucze(const T_frmKartotekaDzieci &list) { return list.KluczeWKolejnosci(); }
 
@@ -126,14 +129,16 @@ private Q_SLOTS:
                       {QStringLiteral("O"), opiekun > 0 ? QVariant(opiekun) : QVariant()},
                       {QStringLiteral("U"), usuniety},
                       {QStringLiteral("B"), bezpowrotnie}});
-        fac.exec(QStringLiteral("UPDATE DZIECI SET PLEC = 1, DATAURODZENIA = '2019-05-06' WHERE IDDZIECKA = 201"));
+        fac.exec(
+            QStringLiteral("UPDATE DZIECI SET PLEC = 1, DATAURODZENIA = '2019-05-06' WHERE IDDZIECKA = 201"));
         const auto okres = [this](int dziecko, int grupa, const QDate &od, const QDate &do_) {
-            fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
-                                    "VALUES (:D, :G, :OD, :DO)"),
-                     {{QStringLiteral("D"), dziecko},
-                      {QStringLiteral("G"), grupa},
-                      {QStringLiteral("OD"), od},
-                      {QStringLiteral("DO"), do_}});
+            fac.exec(
+                QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
+                               "VALUES (:D, :G, :OD, :DO)"),
+                {{QStringLiteral("D"), dziecko},
+                 {QStringLiteral("G"), grupa},
+                 {QStringLiteral("OD"), od},
+                 {QStringLiteral("DO"), do_}});
         };
         okres(201, 101, dzis.addDays(-60), dzis.addDays(200));
         okres(202, 103, dzis.addDays(-60), dzis.addDays(200));
@@ -160,9 +165,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("wolno");
         QTest::newRow("own A, Wlasne rights, child in A today") << QList<int>{101} << true << 201 << true;
         QTest::newRow("own A, Wlasne rights, child in C") << QList<int>{101} << true << 202 << false;
-        QTest::newRow("own A, Wlasne rights, child left A yesterday") << QList<int>{101} << true << 203 << false;
+        QTest::newRow("own A, Wlasne rights, child left A yesterday")
+            << QList<int>{101} << true << 203 << false;
         QTest::newRow("own A and B, Obce rights, child in C") << QList<int>{101, 102} << false << 202 << true;
-        QTest::newRow("own A and B, Wlasne rights, child in C") << QList<int>{101, 102} << true << 202 << false;
+        QTest::newRow("own A and B, Wlasne rights, child in C")
+            << QList<int>{101, 102} << true << 202 << false;
         QTest::newRow("own A, Obce rights, child in A today") << QList<int>{101} << false << 201 << false;
         QTest::newRow("no own group, Obce rights, child in A") << QList<int>{} << false << 201 << true;
     }
@@ -195,17 +202,20 @@ private Q_SLOTS:
         if (wolno)
             boxes.Answer(mrYes);
         button(&list, "btnArchiwum")->click();
-        const TRights archiwizacja = tylkoWlasne ? TRights::ur_KartotekaDzieci_PrzenoszenieObcychDzieciDoArchiwum
-                                                 : TRights::ur_KartotekaDzieci_PrzenoszenieWlasnychDzieciDoArchiwum;
+        const TRights archiwizacja = tylkoWlasne
+            ? TRights::ur_KartotekaDzieci_PrzenoszenieObcychDzieciDoArchiwum
+            : TRights::ur_KartotekaDzieci_PrzenoszenieWlasnychDzieciDoArchiwum;
         if (wolno) {
             QCOMPARE(boxes.Last().Caption, QStringLiteral("Przenoszenie dziecka do archiwum"));
-            QCOMPARE(dzieci(QStringLiteral("IDDZIECKA = %1").arg(dziecko)).first().section(QLatin1Char('|'), 2),
-                     QStringLiteral("1|0"));
+            QCOMPARE(
+                dzieci(QStringLiteral("IDDZIECKA = %1").arg(dziecko)).first().section(QLatin1Char('|'), 2),
+                QStringLiteral("1|0"));
             QVERIFY(!klucze(list).contains(dziecko));
         } else {
             QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(archiwizacja)});
-            QCOMPARE(dzieci(QStringLiteral("IDDZIECKA = %1").arg(dziecko)).first().section(QLatin1Char('|'), 2),
-                     QStringLiteral("0|0"));
+            QCOMPARE(
+                dzieci(QStringLiteral("IDDZIECKA = %1").arg(dziecko)).first().section(QLatin1Char('|'), 2),
+                QStringLiteral("0|0"));
         }
         QVERIFY(boxes.Problems().isEmpty());
     }
@@ -254,8 +264,10 @@ private Q_SLOTS:
         QVERIFY(w.SetIdDziecka(0));
         const QString zdanie = QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.");
         QVERIFY(!w.ZapiszNajpierw(zdanie));
-        QCOMPARE(boxes.Texts(), QStringList{zdanie + QStringLiteral(" Aby to zrobić uzupełnij:\r\nPodaj nazwisko i "
-                                                                    "imię dziecka\r\n\r\n")});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{zdanie
+                             + QStringLiteral(" Aby to zrobić uzupełnij:\r\nPodaj nazwisko i "
+                                              "imię dziecka\r\n\r\n")});
         QCOMPARE(w.IdDziecka(), 0);
         w.show();
         button(&w, "btnOK")->click();
@@ -277,7 +289,8 @@ private Q_SLOTS:
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Nowicka"));
             w->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Maja"));
-            zapisano = w->ZapiszNajpierw(QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka."));
+            zapisano = w->ZapiszNajpierw(
+                QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka."));
             klucz = w->IdDziecka();
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Zmieniona"));
             button(w, "btnAnuluj")->click();
@@ -360,7 +373,8 @@ private Q_SLOTS:
         QVERIFY(poOK.wlaczone);
         QVERIFY(poOK.widoczne);
         QCOMPARE(boxes.Shown().size(), 2);
-        QCOMPARE(dzieci(QStringLiteral("IDDZIECKA = 201")), QStringList{QStringLiteral("201|Adamska Ola|0|0")});
+        QCOMPARE(dzieci(QStringLiteral("IDDZIECKA = 201")),
+                 QStringList{QStringLiteral("201|Adamska Ola|0|0")});
     }
 
     // Archive, restore and the permanent removal ask first and only mark the row; the archive tab
@@ -383,8 +397,10 @@ private Q_SLOTS:
         boxes.Answer(mrYes);
         archiwum->click();
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203}));
-        QCOMPARE(boxes.Last().Text,
-                 QStringLiteral("Dziecko \"Dudek Piotr\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?"));
+        QCOMPARE(
+            boxes.Last().Text,
+            QStringLiteral(
+                "Dziecko \"Dudek Piotr\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?"));
 
         tab->setCurrentIndex(1);
         QCOMPARE(klucze(list), (QList<int>{204, 205}));
@@ -395,8 +411,10 @@ private Q_SLOTS:
         QVERIFY(list.LocateKey(205));
         boxes.Answer(mrYes);
         archiwum->click();
-        QCOMPARE(boxes.Last().Text,
-                 QStringLiteral("Dziecko \"Ekiert Zofia\" zostanie przywrócone z archiwum.\r\n\r\nNa pewno kontynuować?"));
+        QCOMPARE(
+            boxes.Last().Text,
+            QStringLiteral(
+                "Dziecko \"Ekiert Zofia\" zostanie przywrócone z archiwum.\r\n\r\nNa pewno kontynuować?"));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Przywracanie dziecka z archiwum"));
         QCOMPARE(klucze(list), QList<int>{204});
 
@@ -404,7 +422,8 @@ private Q_SLOTS:
         boxes.Answer(mrYes);
         usun->click();
         QCOMPARE(boxes.Last().Text,
-                 QStringLiteral("Dziecko \"Dudek Piotr\" zostanie bezpowrotnie usunięte.\r\n\r\nNa pewno kontynuować?"));
+                 QStringLiteral(
+                     "Dziecko \"Dudek Piotr\" zostanie bezpowrotnie usunięte.\r\n\r\nNa pewno kontynuować?"));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie dziecka"));
         QVERIFY(klucze(list).isEmpty());
         list.Reload();
@@ -412,8 +431,8 @@ private Q_SLOTS:
         tab->setCurrentIndex(0);
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203, 205}));
         QCOMPARE(dzieci(),
-                 (QStringList{"201|Adamska Ola|0|0", "202|Bąk Jan|0|0", "203|Cichy Ewa|0|0", "204|Dudek Piotr|1|1",
-                              "205|Ekiert Zofia|0|0", "206|Fijałkowska Hanna|1|1"}));
+                 (QStringList{"201|Adamska Ola|0|0", "202|Bąk Jan|0|0", "203|Cichy Ewa|0|0",
+                              "204|Dudek Piotr|1|1", "205|Ekiert Zofia|0|0", "206|Fijałkowska Hanna|1|1"}));
         QVERIFY(boxes.Problems().isEmpty());
     }
 
@@ -447,7 +466,8 @@ private Q_SLOTS:
         QCOMPARE(klucze(list), (QList<int>{201, 203}));
         const QAbstractItemModel *model = list.findChild<TGrid *>(QStringLiteral("grdDzieci"))->model();
         QCOMPARE(model->headerData(ChildTableModel::Grupa, Qt::Horizontal, Qt::ToolTipRole).toString(),
-                 QStringLiteral("Uczestnictwo w grupie na dzień ") + dzis.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+                 QStringLiteral("Uczestnictwo w grupie na dzień ")
+                     + dzis.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
         list.Reload();
         QCOMPARE(grupa->currentData().toInt(), 101);
         QCOMPARE(klucze(list), (QList<int>{201, 203}));
@@ -479,8 +499,9 @@ private Q_SLOTS:
         QCOMPARE(v.opiekun, 301);
         QVERIFY(!v.opiekunDostepny);
         QVERIFY(!v.poprzednie && !v.nastepne);
-        QCOMPARE(fac.committed(QStringLiteral("SELECT IDOPIEKUNA, PLEC FROM DZIECI WHERE NAZWISKO = 'Kowalski'")),
-                 QStringList{QStringLiteral("301|0")});
+        QCOMPARE(
+            fac.committed(QStringLiteral("SELECT IDOPIEKUNA, PLEC FROM DZIECI WHERE NAZWISKO = 'Kowalski'")),
+            QStringList{QStringLiteral("301|0")});
         QVERIFY(boxes.Shown().isEmpty());
     }
 

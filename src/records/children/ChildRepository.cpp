@@ -13,7 +13,8 @@ namespace {
 
 // The columns of the child both the list and the single child read.
 const QString KolumnyDziecka = QStringLiteral(
-    "D.IDDZIECKA, D.NAZWISKO, D.IMIE, D.NAZWISKOIMIE, D.IDOPIEKUNA, D.USUNIETY, D.USUNIETYBEZPOWROTNIE, D.PLEC, "
+    "D.IDDZIECKA, D.NAZWISKO, D.IMIE, D.NAZWISKOIMIE, D.IDOPIEKUNA, D.USUNIETY, D.USUNIETYBEZPOWROTNIE, "
+    "D.PLEC, "
     "D.PESEL, D.DATAURODZENIA, D.MIEJSCEURODZENIA, D.ULICA, D.KODPOCZTOWY, D.POCZTA, D.IDTYPUMIEJSCOWOSCI, "
     "D.IDWOJEWODZTWA, D.IDPOWIATU, D.IDGMINY, D.NOTATKA");
 
@@ -22,10 +23,25 @@ struct Kolumny
 {
     explicit Kolumny(const fdb::Query &q)
     {
-        const char *nazwy[] = {"IDDZIECKA", "NAZWISKO", "IMIE", "NAZWISKOIMIE", "IDOPIEKUNA", "USUNIETY",
-                               "USUNIETYBEZPOWROTNIE", "PLEC", "PESEL", "DATAURODZENIA", "MIEJSCEURODZENIA",
-                               "ULICA", "KODPOCZTOWY", "POCZTA", "IDTYPUMIEJSCOWOSCI", "IDWOJEWODZTWA",
-                               "IDPOWIATU", "IDGMINY", "NOTATKA"};
+        const char *nazwy[] = {"IDDZIECKA",
+                               "NAZWISKO",
+                               "IMIE",
+                               "NAZWISKOIMIE",
+                               "IDOPIEKUNA",
+                               "USUNIETY",
+                               "USUNIETYBEZPOWROTNIE",
+                               "PLEC",
+                               "PESEL",
+                               "DATAURODZENIA",
+                               "MIEJSCEURODZENIA",
+                               "ULICA",
+                               "KODPOCZTOWY",
+                               "POCZTA",
+                               "IDTYPUMIEJSCOWOSCI",
+                               "IDWOJEWODZTWA",
+                               "IDPOWIATU",
+                               "IDGMINY",
+                               "NOTATKA"};
         for (const char *n : nazwy)
             idx.append(q.fieldIndex(QLatin1String(n)));
     }
@@ -89,7 +105,8 @@ QList<ChildListItem> ChildRepository::list(const ChildListFilter &filter) const
                 "  AND (:IDGRUPY = 0 OR G.IDGRUPY = :IDGRUPY)\n"
                 "  AND (:IDDZIECKA = 0 OR D.IDDZIECKA = :IDDZIECKA)\n"
                 "ORDER BY D.NAZWISKOIMIE, D.IDDZIECKA"));
-    q.param(QStringLiteral("DATAUCZESTNICTWA")).setDate(filter.naDzien.isValid() ? filter.naDzien : QDate::currentDate());
+    q.param(QStringLiteral("DATAUCZESTNICTWA"))
+        .setDate(filter.naDzien.isValid() ? filter.naDzien : QDate::currentDate());
     q.param(QStringLiteral("USUNIETY")).setInt(filter.archiwum ? 1 : 0);
     q.param(QStringLiteral("BEZOPIEKUNA")).setInt(filter.tylkoBezOpiekuna ? 1 : 0);
     q.param(QStringLiteral("IDGRUPY")).setInt(qMax(0, filter.idGrupy));
@@ -114,10 +131,12 @@ QList<ChildListItem> ChildRepository::list(const ChildListFilter &filter) const
     // the children's statement makes a temporary blob for every child, which on a thousand
     // children costs five times the rest of the list.
     if (std::any_of(rows.cbegin(), rows.cend(), [](const ChildListItem &i) { return i.idGrupy > 0; })) {
-        fdb::Query w(m_tr, QStringLiteral("SELECT WG.IDGRUPY, CAST(LIST(W.NAZWISKO, ', ') AS VARCHAR(2000))\n"
-                                          "FROM WYCHOWAWCYGRUPY WG JOIN WYCHOWAWCY W ON W.IDWYCHOWAWCY = WG.IDWYCHOWAWCY\n"
-                                          "WHERE (:IDGRUPY = 0 OR WG.IDGRUPY = :IDGRUPY)\n"
-                                          "GROUP BY WG.IDGRUPY"));
+        fdb::Query w(
+            m_tr,
+            QStringLiteral("SELECT WG.IDGRUPY, CAST(LIST(W.NAZWISKO, ', ') AS VARCHAR(2000))\n"
+                           "FROM WYCHOWAWCYGRUPY WG JOIN WYCHOWAWCY W ON W.IDWYCHOWAWCY = WG.IDWYCHOWAWCY\n"
+                           "WHERE (:IDGRUPY = 0 OR WG.IDGRUPY = :IDGRUPY)\n"
+                           "GROUP BY WG.IDGRUPY"));
         w.param(QStringLiteral("IDGRUPY")).setInt(rows.size() == 1 ? rows.first().idGrupy : 0);
         QHash<int, QString> wychowawcy;
         for (w.execute(); !w.eof(); w.next())
@@ -137,8 +156,9 @@ QList<ChildListItem> ChildRepository::list(const ChildListFilter &filter) const
 
 std::optional<ChildRecord> ChildRepository::load(int idDziecka) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT ") + KolumnyDziecka
-                           + QStringLiteral(", D.UWAGI FROM DZIECI D WHERE D.IDDZIECKA = :IDDZIECKA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT ") + KolumnyDziecka
+                     + QStringLiteral(", D.UWAGI FROM DZIECI D WHERE D.IDDZIECKA = :IDDZIECKA"));
     q.param(QStringLiteral("IDDZIECKA")).setInt(idDziecka);
     q.execute();
     if (q.eof())
@@ -169,10 +189,13 @@ int ChildRepository::save(ChildRecord &child)
         q.param(QStringLiteral("IDDZIECKA")).setInt(child.idDziecka);
     } else {
         q.setSql(QStringLiteral(
-            "INSERT INTO DZIECI (NAZWISKO, IMIE, IDOPIEKUNA, PLEC, PESEL, DATAURODZENIA, MIEJSCEURODZENIA, ULICA, "
-            "KODPOCZTOWY, POCZTA, IDTYPUMIEJSCOWOSCI, IDWOJEWODZTWA, IDPOWIATU, IDGMINY, NOTATKA, UWAGI, USUNIETY, "
+            "INSERT INTO DZIECI (NAZWISKO, IMIE, IDOPIEKUNA, PLEC, PESEL, DATAURODZENIA, MIEJSCEURODZENIA, "
+            "ULICA, "
+            "KODPOCZTOWY, POCZTA, IDTYPUMIEJSCOWOSCI, IDWOJEWODZTWA, IDPOWIATU, IDGMINY, NOTATKA, UWAGI, "
+            "USUNIETY, "
             "USUNIETYBEZPOWROTNIE) VALUES (:NAZWISKO, :IMIE, :IDOPIEKUNA, :PLEC, :PESEL, :DATAURODZENIA, "
-            ":MIEJSCEURODZENIA, :ULICA, :KODPOCZTOWY, :POCZTA, :IDTYPUMIEJSCOWOSCI, :IDWOJEWODZTWA, :IDPOWIATU, "
+            ":MIEJSCEURODZENIA, :ULICA, :KODPOCZTOWY, :POCZTA, :IDTYPUMIEJSCOWOSCI, :IDWOJEWODZTWA, "
+            ":IDPOWIATU, "
             ":IDGMINY, :NOTATKA, :UWAGI, 0, 0) RETURNING IDDZIECKA, NAZWISKOIMIE"));
     }
     q.param(QStringLiteral("NAZWISKO")).setString(nazwisko);
@@ -223,6 +246,7 @@ void ChildRepository::restore(int idDziecka)
 
 void ChildRepository::removePermanently(int idDziecka)
 {
-    setMark(QStringLiteral("UPDATE DZIECI SET USUNIETY = 1, USUNIETYBEZPOWROTNIE = 1 WHERE IDDZIECKA = :IDDZIECKA"),
+    setMark(QStringLiteral(
+                "UPDATE DZIECI SET USUNIETY = 1, USUNIETYBEZPOWROTNIE = 1 WHERE IDDZIECKA = :IDDZIECKA"),
             idDziecka);
 }

@@ -12,6 +12,8 @@
 #include "records/rooms/RoomRepository.h"
 #include "ui/commands/MainWindowCommands.h"
 
+#include <algorithm>
+
 namespace {
 
 template<typename Window>
@@ -60,7 +62,8 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     windows << galleryWindow(new T_frmKartotekaDzieci(session, parent));
     const QList<ChildListItem> dzieci = fdb::inOwnTransaction(
         session.database(), [](fdb::Transaction &tr) { return ChildRepository(tr).list(ChildListFilter{}); });
-    const auto wGrupie = std::find_if(dzieci.begin(), dzieci.end(), [](const ChildListItem &d) { return d.idGrupy > 0; });
+    const auto wGrupie = std::find_if(dzieci.begin(), dzieci.end(),
+                                      [](const ChildListItem &d) { return d.idGrupy > 0; });
     auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
     dziecko->SetIdDziecka(wGrupie != dzieci.end() ? wGrupie->child.idDziecka : 0);
     windows << galleryWindow(dziecko);

@@ -36,49 +36,49 @@ QVariant dateOrNull(const QDate &d)
 
 ChildTableModel::ChildTableModel(QObject *parent)
     : RecordTableModel<ChildListItem>(
-          {TGridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 190),
-           TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 100),
-           TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 200),
-           TGridColumn(QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 170),
-           TGridColumn(QStringLiteral("PESEL"), QStringLiteral("PESEL"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 95),
-           TGridColumn(QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), TGridColumnKind::Date,
-                       TGridColumnShow::Visible, 95),
-           TGridColumn(QStringLiteral("PLEC"), QStringLiteral("Płeć"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 90),
-           TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Krótka notatka"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 200),
-           TGridColumn(QStringLiteral("MIEJSCEURODZENIA"), QStringLiteral("Miejsce urodzenia"),
-                       TGridColumnKind::Text, TGridColumnShow::Hidden, 140),
-           TGridColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 160),
-           TGridColumn(QStringLiteral("KODPOCZTOWY"), QStringLiteral("Kod pocztowy"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 90),
-           TGridColumn(QStringLiteral("POCZTA"), QStringLiteral("Poczta"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 130),
-           TGridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const ChildListItem &r) {
-              const ChildRecord &c = r.child;
-              return QVariantList{c.nazwiskoImie,
-                                  r.nazwaGrupy,
-                                  r.nazwiskaWychowawcow,
-                                  r.nazwiskoOpiekuna,
-                                  c.pesel,
-                                  dateOrNull(c.dataUrodzenia),
-                                  c.plec == 1 ? QStringLiteral("Dziewczynka") : QStringLiteral("Chłopiec"),
-                                  c.notatka,
-                                  c.miejsceUrodzenia,
-                                  c.ulica,
-                                  c.kodPocztowy,
-                                  c.poczta,
-                                  c.idDziecka};
-          },
-          [](const ChildListItem &r) { return r.child.idDziecka; }, parent)
+        {TGridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 190),
+         TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 100),
+         TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 200),
+         TGridColumn(QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 170),
+         TGridColumn(QStringLiteral("PESEL"), QStringLiteral("PESEL"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 95),
+         TGridColumn(QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), TGridColumnKind::Date,
+                     TGridColumnShow::Visible, 95),
+         TGridColumn(QStringLiteral("PLEC"), QStringLiteral("Płeć"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 90),
+         TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Krótka notatka"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 200),
+         TGridColumn(QStringLiteral("MIEJSCEURODZENIA"), QStringLiteral("Miejsce urodzenia"),
+                     TGridColumnKind::Text, TGridColumnShow::Hidden, 140),
+         TGridColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 160),
+         TGridColumn(QStringLiteral("KODPOCZTOWY"), QStringLiteral("Kod pocztowy"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 90),
+         TGridColumn(QStringLiteral("POCZTA"), QStringLiteral("Poczta"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 130),
+         TGridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const ChildListItem &r) {
+            const ChildRecord &c = r.child;
+            return QVariantList{c.nazwiskoImie,
+                                r.nazwaGrupy,
+                                r.nazwiskaWychowawcow,
+                                r.nazwiskoOpiekuna,
+                                c.pesel,
+                                dateOrNull(c.dataUrodzenia),
+                                c.plec == 1 ? QStringLiteral("Dziewczynka") : QStringLiteral("Chłopiec"),
+                                c.notatka,
+                                c.miejsceUrodzenia,
+                                c.ulica,
+                                c.kodPocztowy,
+                                c.poczta,
+                                c.idDziecka};
+        },
+        [](const ChildListItem &r) { return r.child.idDziecka; }, parent)
 { }
 
 void ChildTableModel::setGroupHint(const QString &hint)
@@ -120,7 +120,8 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     deNaDzien->setDate(poczatekMiesiaca.isValid() ? poczatekMiesiaca : QDate::currentDate());
     lblNaDzien->setBuddy(deNaDzien);
 
-    cbTylkoBezOpiekuna = new QCheckBox(QStringLiteral("Pokaż tylko dzieci którym nie przypisano jeszcze opiekuna"), this);
+    cbTylkoBezOpiekuna = new QCheckBox(
+        QStringLiteral("Pokaż tylko dzieci którym nie przypisano jeszcze opiekuna"), this);
     cbTylkoBezOpiekuna->setObjectName(QStringLiteral("cbTylkoBezOpiekuna"));
     auto *lblSzukaj = new QLabel(QStringLiteral("&Szukaj:"), this);
     edSzukaj = new QLineEdit(this);
@@ -170,33 +171,39 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     // --- commands ---
     AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                [this] { actDodajExecute(); });
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-               [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        [this] { actEdytujExecute(); }, Needs::CurrentRow);
     // One button and one shortcut for both tabs: it archives the active children and restores the
     // archived ones.
-    btnArchiwum = AddCommand(QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"),
-                             QKeySequence(Qt::Key_Delete), [this] {
-                                 if (archiwum())
-                                     actPrzywrocExecute();
-                                 else
-                                     actPrzeniesDoArchiwumExecute();
-                             },
-                             Needs::CurrentRow);
-    btnUsunBezpowrotnie = AddCommand(QStringLiteral("btnUsunBezpowrotnie"), QStringLiteral("Usuń bezpowrotnie"), {},
-                                     [this] { actUsunBezpowrotnieExecute(); }, Needs::CurrentRow);
+    btnArchiwum = AddCommand(
+        QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
+        [this] {
+            if (archiwum())
+                actPrzywrocExecute();
+            else
+                actPrzeniesDoArchiwumExecute();
+        },
+        Needs::CurrentRow);
+    btnUsunBezpowrotnie = AddCommand(
+        QStringLiteral("btnUsunBezpowrotnie"), QStringLiteral("Usuń bezpowrotnie"), {},
+        [this] { actUsunBezpowrotnieExecute(); }, Needs::CurrentRow);
     AddCommandSpacing();
-    btnDziennik = AddCommand(QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
-                             QKeySequence(Qt::CTRL | Qt::Key_D), [this] { actDziennikExecute(); }, Needs::CurrentRow);
+    btnDziennik = AddCommand(
+        QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), [this] { actDziennikExecute(); }, Needs::CurrentRow);
     // The guardians' records come with their own windows.
-    btnPokazOpiekuna = AddCommand(QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {}, [] { },
-                                  Needs::CurrentRow);
+    btnPokazOpiekuna = AddCommand(
+        QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {}, [] {}, Needs::CurrentRow);
     btnPokazOpiekuna->setToolTip(NotReadyTooltip());
     AddCommandSpacing();
-    btnPrzyjmij = AddCommand(QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dzieci na kolejny okres"), {},
-                             [this] { actPrzyjmijNaKolejnyOkresExecute(); }, Needs::CurrentRow);
-    btnPrzyjmij->setToolTip(QStringLiteral("Przyjęcie wszystkich wyświetlonych dzieci do grup na kolejny okres"));
+    btnPrzyjmij = AddCommand(
+        QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dzieci na kolejny okres"), {},
+        [this] { actPrzyjmijNaKolejnyOkresExecute(); }, Needs::CurrentRow);
+    btnPrzyjmij->setToolTip(
+        QStringLiteral("Przyjęcie wszystkich wyświetlonych dzieci do grup na kolejny okres"));
     // The children list printout comes with the reports of its kind.
-    btnDrukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] { });
+    btnDrukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
     btnDrukuj->setToolTip(NotReadyTooltip());
 
     auto reload = [this] { Reload(); };
@@ -245,12 +252,13 @@ ChildListFilter T_frmKartotekaDzieci::filter() const
 void T_frmKartotekaDzieci::fillGroups()
 {
     const int wybrana = cbxGrupa->currentData().toInt();
-    const QList<GroupLookupItem> grupy =
-        fdb::inOwnTransaction(Session().database(), [](fdb::Transaction &tr) { return ChildLookups::grupy(tr); });
+    const QList<GroupLookupItem> grupy = fdb::inOwnTransaction(
+        Session().database(), [](fdb::Transaction &tr) { return ChildLookups::grupy(tr); });
     const QSignalBlocker blocker(cbxGrupa);
     cbxGrupa->clear();
     for (const GroupLookupItem &g : grupy)
-        cbxGrupa->addItem(g.usunieta ? g.nazwaGrupy + QStringLiteral(" (usunięta)") : g.nazwaGrupy, g.idGrupy);
+        cbxGrupa->addItem(g.usunieta ? g.nazwaGrupy + QStringLiteral(" (usunięta)") : g.nazwaGrupy,
+                          g.idGrupy);
     const int i = cbxGrupa->findData(wybrana);
     cbxGrupa->setCurrentIndex(i >= 0 ? i : 0);
 }
@@ -270,8 +278,8 @@ void T_frmKartotekaDzieci::LoadRows()
     fillGroups();
     updateGroupHint();
     const ChildListFilter f = filter();
-    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
-                                              [&f](fdb::Transaction &tr) { return ChildRepository(tr).list(f); }));
+    m_model->setRecords(fdb::inOwnTransaction(
+        Session().database(), [&f](fdb::Transaction &tr) { return ChildRepository(tr).list(f); }));
     updateCount();
 }
 
@@ -399,8 +407,9 @@ void T_frmKartotekaDzieci::actDziennikExecute()
 {
     const int key = CurrentKey();
     if (key <= 0) {
-        Messages::info(QStringLiteral("W kartotece nie ma żadnego dziecka, któremu można edytować dziennik. Wprowadź "
-                                      "dzieci do kartoteki lub zmień ustawienia filtrowania."));
+        Messages::info(
+            QStringLiteral("W kartotece nie ma żadnego dziecka, któremu można edytować dziennik. Wprowadź "
+                           "dzieci do kartoteki lub zmień ustawienia filtrowania."));
         return;
     }
     edit(key, true);
@@ -414,9 +423,10 @@ void T_frmKartotekaDzieci::actPrzeniesDoArchiwumExecute()
                               TRights::ur_KartotekaDzieci_PrzenoszenieObcychDzieciDoArchiwum))
         return;
     const QString nazwisko = m_model->record(m_model->rowOfKey(key)).child.nazwiskoImie;
-    if (confirm(QStringLiteral("Dziecko \"%1\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?")
-                    .arg(nazwisko),
-                QStringLiteral("Przenoszenie dziecka do archiwum")))
+    if (confirm(
+            QStringLiteral("Dziecko \"%1\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?")
+                .arg(nazwisko),
+            QStringLiteral("Przenoszenie dziecka do archiwum")))
         setMark(key, &ChildRepository::archive);
 }
 

@@ -84,8 +84,8 @@ void fillCombo(QComboBox *box, const QList<LookupItem> &items, int selected, boo
 }
 
 // A tab of a list with its commands in a column on the right.
-QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid, const QList<QPushButton *> &buttons,
-                 QWidget *parent, QPushButton *under = nullptr)
+QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid,
+                 const QList<QPushButton *> &buttons, QWidget *parent, QPushButton *under = nullptr)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(objectName);
@@ -127,8 +127,8 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     setObjectName(QStringLiteral("frmKartotekaDzieciDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja dziecka - "));
 
-    lblBrakUprawnien =
-        new QLabel(QStringLiteral("Nie masz uprawnień do przeglądania / poprawy danych tego dziecka."), this);
+    lblBrakUprawnien = new QLabel(
+        QStringLiteral("Nie masz uprawnień do przeglądania / poprawy danych tego dziecka."), this);
     lblBrakUprawnien->setObjectName(QStringLiteral("lblBrakUprawnien"));
     lblBrakUprawnien->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     lblBrakUprawnien->setVisible(false);
@@ -144,7 +144,8 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     btnNastepne = new QPushButton(QStringLiteral("&Następne dziecko"), this);
     btnNastepne->setObjectName(QStringLiteral("btnNastepne"));
     btnNastepne->setAutoDefault(false);
-    connect(btnPoprzednie, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute);
+    connect(btnPoprzednie, &QPushButton::clicked, this,
+            &T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute);
     connect(btnNastepne, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actNastepneDzieckoExecute);
 
     // Without the right to the child's data the red text stands where the note is.
@@ -175,7 +176,7 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     pcDziecko->addTab(tsKarty, QStringLiteral("Karty zbliżeniowe"));
     // The journal tab reads the journal again after an admission filled it; it is laid out only
     // so far, so there is nothing to read yet.
-    connect(tsUczestnictwo, &ChildParticipationTab::journalChanged, this, [] { });
+    connect(tsUczestnictwo, &ChildParticipationTab::journalChanged, this, [] {});
 
     ContentLayout()->addLayout(gora);
     ContentLayout()->addWidget(pcDziecko, 1);
@@ -193,13 +194,12 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
     }
-    connect(cbxWojewodztwo, &QComboBox::currentIndexChanged, this, [this] {
-        fillDistricts(cbxPowiat->currentData().toInt());
-    });
-    connect(cbxPowiat, &QComboBox::currentIndexChanged, this, [this] {
-        fillCommunes(cbxGmina->currentData().toInt());
-    });
-    connect(cbxOpiekun, &QComboBox::currentIndexChanged, this, &T_frmKartotekaDzieciDodaj::updateGuardianButtons);
+    connect(cbxWojewodztwo, &QComboBox::currentIndexChanged, this,
+            [this] { fillDistricts(cbxPowiat->currentData().toInt()); });
+    connect(cbxPowiat, &QComboBox::currentIndexChanged, this,
+            [this] { fillCommunes(cbxGmina->currentData().toInt()); });
+    connect(cbxOpiekun, &QComboBox::currentIndexChanged, this,
+            &T_frmKartotekaDzieciDodaj::updateGuardianButtons);
 
     pcDziecko->setCurrentWidget(tsDaneOgolne);
     edNazwisko->setFocus();
@@ -399,24 +399,23 @@ QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
     filtr->addWidget(cbxRodzaj, 1, 1);
     filtr->setColumnStretch(3, 1);
 
-    auto *grid = emptyGrid(QStringLiteral("grdOplaty"),
-                           {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"),
-                                        TGridColumnKind::Text, TGridColumnShow::Visible, 180),
-                            TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"),
-                                        TGridColumnKind::Date),
-                            TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"),
-                                        TGridColumnKind::Date),
-                            TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"),
-                                        TGridColumnKind::Text, TGridColumnShow::Visible, 120),
-                            TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"),
-                                        TGridColumnKind::Text, TGridColumnShow::Visible, 120),
-                            TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."),
-                                        TGridColumnKind::Flag, TGridColumnShow::Visible, 40)},
-                           QStringLiteral("<Dziecko nie ma przypisanych opłat>"), this);
+    auto *grid = emptyGrid(
+        QStringLiteral("grdOplaty"),
+        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 180),
+         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
+                     TGridColumnShow::Visible, 40)},
+        QStringLiteral("<Dziecko nie ma przypisanych opłat>"), this);
     m_grids << grid;
     return listTab(QStringLiteral("tsOplaty"), filtr, grid,
-                   {notReadyButton(QStringLiteral("btnDodajOplateCykliczna"), QStringLiteral("Dodaj opłatę cykliczną"),
-                                   this),
+                   {notReadyButton(QStringLiteral("btnDodajOplateCykliczna"),
+                                   QStringLiteral("Dodaj opłatę cykliczną"), this),
                     notReadyButton(QStringLiteral("btnDodajOplateJednorazowa"),
                                    QStringLiteral("Dodaj opłatę jednorazową"), this),
                     notReadyButton(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"), this),
@@ -427,8 +426,8 @@ QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
 QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
 {
     auto *filtr = new QHBoxLayout;
-    auto *cbMiesiac =
-        new QCheckBox(QStringLiteral("Pokaż tylko zajęcia w których dziecko uczestniczyło w miesiącu"), this);
+    auto *cbMiesiac = new QCheckBox(
+        QStringLiteral("Pokaż tylko zajęcia w których dziecko uczestniczyło w miesiącu"), this);
     cbMiesiac->setObjectName(QStringLiteral("cbZajeciaWMiesiacu"));
     filtr->addWidget(cbMiesiac);
     filtr->addWidget(monthBox(QStringLiteral("cbxZajeciaMiesiac"), this));
@@ -453,11 +452,12 @@ QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
                      TGridColumnShow::Visible, 40)},
         QStringLiteral("<Dziecko nie uczęszcza na zajęcia dodatkowe>"), this);
     m_grids << grid;
-    return listTab(QStringLiteral("tsZajecia"), filtr, grid,
-                   {notReadyButton(QStringLiteral("btnPrzypiszDoZajec"), QStringLiteral("&Przypisz do zajęć"), this),
-                    notReadyButton(QStringLiteral("btnEdytujZajecia"), QStringLiteral("&Edytuj uczestnictwo"), this),
-                    notReadyButton(QStringLiteral("btnUsunZZajec"), QStringLiteral("&Usuń z zajęć"), this)},
-                   this);
+    return listTab(
+        QStringLiteral("tsZajecia"), filtr, grid,
+        {notReadyButton(QStringLiteral("btnPrzypiszDoZajec"), QStringLiteral("&Przypisz do zajęć"), this),
+         notReadyButton(QStringLiteral("btnEdytujZajecia"), QStringLiteral("&Edytuj uczestnictwo"), this),
+         notReadyButton(QStringLiteral("btnUsunZZajec"), QStringLiteral("&Usuń z zajęć"), this)},
+        this);
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
@@ -472,10 +472,10 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
         QStringLiteral("grdDziennik"),
         {TGridColumn(QStringLiteral("DATAOBECNOSCI"), QStringLiteral("Data wpisu"), TGridColumnKind::Text,
                      TGridColumnShow::Visible, 170),
-         TGridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"), TGridColumnKind::Time,
-                     TGridColumnShow::Visible, 110),
-         TGridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"), TGridColumnKind::Time,
-                     TGridColumnShow::Visible, 110),
+         TGridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"),
+                     TGridColumnKind::Time, TGridColumnShow::Visible, 110),
+         TGridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"),
+                     TGridColumnKind::Time, TGridColumnShow::Visible, 110),
          TGridColumn(QStringLiteral("NIEOBECNY"), QStringLiteral("Nieobecny"), TGridColumnKind::Flag,
                      TGridColumnShow::Visible, 70),
          TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Notatka publiczna"), TGridColumnKind::Text,
@@ -486,9 +486,10 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
         QStringLiteral("tsDziennik"), filtr, grid,
         {notReadyButton(QStringLiteral("btnDodajWpis"), QStringLiteral("Dodaj wpis do dziennika"), this),
          notReadyButton(QStringLiteral("btnEdytujWpis"), QStringLiteral("Edytuj wpis do dziennika"), this),
-         notReadyButton(QStringLiteral("btnKreatorDziennika"), QStringLiteral("Kreator dziennika obecności"), this),
-         notReadyButton(QStringLiteral("btnZbiorczeNieobecnosci"), QStringLiteral("Zbiorcze dodawanie nieobecności"),
-                        this)},
+         notReadyButton(QStringLiteral("btnKreatorDziennika"), QStringLiteral("Kreator dziennika obecności"),
+                        this),
+         notReadyButton(QStringLiteral("btnZbiorczeNieobecnosci"),
+                        QStringLiteral("Zbiorcze dodawanie nieobecności"), this)},
         this,
         notReadyButton(QStringLiteral("btnZdarzeniaDziennik"),
                        QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this));
@@ -535,10 +536,9 @@ bool T_frmKartotekaDzieciDodaj::SetIdDziecka(int idDziecka)
             child.idOpiekuna = m_nowyOpiekun;
         }
         // Decided once per child: every command of the window uses this answer.
-        const bool wlasne =
-            idDziecka > 0
-            && TChild::ChildBelongToMyGroups(Transaction(), idDziecka, Session().currentOperator().OwnGroups(),
-                                             QDate::currentDate());
+        const bool wlasne = idDziecka > 0
+            && TChild::ChildBelongToMyGroups(Transaction(), idDziecka,
+                                             Session().currentOperator().OwnGroups(), QDate::currentDate());
         m_child = child;
         fChildBelongToMyGroups = wlasne;
         showChild();
@@ -605,8 +605,8 @@ void T_frmKartotekaDzieciDodaj::fillGuardians(int selected)
 void T_frmKartotekaDzieciDodaj::fillDistricts(int selected)
 {
     try {
-        fillCombo(cbxPowiat, ChildLookups::powiaty(Transaction(), cbxWojewodztwo->currentData().toInt()), selected,
-                  false);
+        fillCombo(cbxPowiat, ChildLookups::powiaty(Transaction(), cbxWojewodztwo->currentData().toInt()),
+                  selected, false);
         fillCommunes(cbxGmina->currentData().toInt());
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
@@ -616,7 +616,8 @@ void T_frmKartotekaDzieciDodaj::fillDistricts(int selected)
 void T_frmKartotekaDzieciDodaj::fillCommunes(int selected)
 {
     try {
-        fillCombo(cbxGmina, ChildLookups::gminy(Transaction(), cbxPowiat->currentData().toInt()), selected, false);
+        fillCombo(cbxGmina, ChildLookups::gminy(Transaction(), cbxPowiat->currentData().toInt()), selected,
+                  false);
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
     }
@@ -647,8 +648,9 @@ void T_frmKartotekaDzieciDodaj::applyRights()
     const bool dane = right(TRights::ur_KartotekaDzieci_WlasneEdycjaDanychOsobowych,
                             TRights::ur_KartotekaDzieci_ObceEdycjaDanychOsobowych);
     pcDziecko->setTabVisible(pcDziecko->indexOf(tsDaneOgolne), dane);
-    pcDziecko->setTabVisible(pcDziecko->indexOf(tsUwagi),
-                             right(TRights::ur_KartotekaDzieci_WlasneUwagi, TRights::ur_KartotekaDzieci_ObceUwagi));
+    pcDziecko->setTabVisible(
+        pcDziecko->indexOf(tsUwagi),
+        right(TRights::ur_KartotekaDzieci_WlasneUwagi, TRights::ur_KartotekaDzieci_ObceUwagi));
     pcDziecko->setTabVisible(pcDziecko->indexOf(tsDziennik),
                              right(TRights::ur_KartotekaDzieci_WlasnePrzegladanieDziennikaDziecka,
                                    TRights::ur_KartotekaDzieci_ObcePrzegladanieDziennikaDziecka));
@@ -660,9 +662,9 @@ void T_frmKartotekaDzieciDodaj::applyRights()
             }
         }
     }
-    cbxOpiekun->setEnabled(!m_opiekunZablokowany
-                           && Session().currentOperator().HaveRight(
-                               TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+    cbxOpiekun->setEnabled(
+        !m_opiekunZablokowany
+        && Session().currentOperator().HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
 }
 
 void T_frmKartotekaDzieciDodaj::updateCaption()
@@ -805,12 +807,16 @@ void T_frmKartotekaDzieciDodaj::move(int step, const QString &zdanie)
 
 void T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute()
 {
-    move(-1, QStringLiteral("Aby przejść do poprzedniego dziecka, należy zapisać dane obecnie edytowanego dziecka."));
+    move(-1,
+         QStringLiteral(
+             "Aby przejść do poprzedniego dziecka, należy zapisać dane obecnie edytowanego dziecka."));
 }
 
 void T_frmKartotekaDzieciDodaj::actNastepneDzieckoExecute()
 {
-    move(+1, QStringLiteral("Aby przejść do następnego dziecka, należy zapisać dane obecnie edytowanego dziecka."));
+    move(+1,
+         QStringLiteral(
+             "Aby przejść do następnego dziecka, należy zapisać dane obecnie edytowanego dziecka."));
 }
 
 void T_frmKartotekaDzieciDodaj::edPeselExit()
