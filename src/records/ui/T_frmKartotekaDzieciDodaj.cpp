@@ -763,23 +763,26 @@ bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
         Messages::info(zdanie + QStringLiteral(" Aby to zrobić uzupełnij:\r\n") + braki);
         return false;
     }
-    const ChildRecord przed = m_child;
     try {
+        // Save() takes the record over only once the savepoint holds it.
         Transaction().startIfNeeded();
-        {
-            fdb::TransactionGuard zapis(Transaction());
-            Save(Transaction());
-            zapis.commit();
-        }
-        // Committed with everything the window wrote so far; the window goes on in the same
-        // transaction, so "Anuluj" later undoes only what comes after.
-        Transaction().commitRetaining();
+        fdb::TransactionGuard zapis(Transaction());
+        Save(Transaction());
+        zapis.commit();
     } catch (const RecordRefusedError &e) {
-        m_child = przed;
         Messages::info(e.message());
         return false;
     } catch (const fdb::DbError &e) {
-        m_child = przed;
+        Messages::info(e.message());
+        return false;
+    }
+    try {
+        // Committed with everything the window wrote so far; the window goes on in the same
+        // transaction, so "Anuluj" later undoes only what comes after.
+        Transaction().commitRetaining();
+    } catch (const fdb::DbError &e) {
+        // The child stays saved in the window's transaction, for "&OK" to commit.
+        updateCaption();
         Messages::info(e.message());
         return false;
     }
