@@ -481,6 +481,45 @@ private Q_SLOTS:
         QVERIFY(boxes.Shown().isEmpty());
     }
 
+    // The districts are those of the chosen province and the communes those of the chosen
+    // district; another province clears both; OK stores the keys.
+    void placeListsCascade()
+    {
+        fac.exec(QStringLiteral("DELETE FROM COMMUNE"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO COMMUNE (IDCOMMUNE, IDDISTRICT, NAME) VALUES (20101, 201, 'Bolesławiec')"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO COMMUNE (IDCOMMUNE, IDDISTRICT, NAME) VALUES (20201, 202, 'Bielawa')"));
+        TScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieciDodaj w(fac.session());
+        w.InitializeWindow();
+        QVERIFY(w.SetIdDziecka(204));
+        auto *wojewodztwo = w.findChild<QComboBox *>(QStringLiteral("cbxWojewodztwo"));
+        auto *powiat = w.findChild<QComboBox *>(QStringLiteral("cbxPowiat"));
+        auto *gmina = w.findChild<QComboBox *>(QStringLiteral("cbxGmina"));
+        QCOMPARE(powiat->count(), 1); // the empty entry only
+        wojewodztwo->setCurrentIndex(wojewodztwo->findData(2));
+        QVERIFY(powiat->findData(201) > 0);
+        QCOMPARE(gmina->count(), 1);
+        powiat->setCurrentIndex(powiat->findData(201));
+        QCOMPARE(gmina->count(), 2);
+        QCOMPARE(gmina->itemText(1), QStringLiteral("Bolesławiec"));
+        gmina->setCurrentIndex(1);
+
+        wojewodztwo->setCurrentIndex(wojewodztwo->findData(14));
+        QCOMPARE(powiat->currentData().toInt(), 0);
+        QCOMPARE(gmina->currentData().toInt(), 0);
+        wojewodztwo->setCurrentIndex(wojewodztwo->findData(2));
+        powiat->setCurrentIndex(powiat->findData(202));
+        gmina->setCurrentIndex(gmina->findData(20201));
+        w.show();
+        button(&w, "btnOK")->click();
+        QCOMPARE(fac.committed(QStringLiteral(
+                     "SELECT IDWOJEWODZTWA, IDPOWIATU, IDGMINY FROM DZIECI WHERE IDDZIECKA = 204")),
+                 QStringList{QStringLiteral("2|202|20201")});
+        QVERIFY(boxes.Shown().isEmpty());
+    }
+
     // A list opened for one guardian gives a new child that guardian and locks the choice.
     void listOfOneGuardian()
     {
