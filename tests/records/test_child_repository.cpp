@@ -245,7 +245,7 @@ private Q_SLOTS:
             const QList<LookupItem> powiaty = ChildLookups::powiaty(tr, 2);
             QVERIFY(powiaty.contains(LookupItem{201, QStringLiteral("bolesławiecki")}));
             for (const LookupItem &p : powiaty)
-                QVERIFY(p.id / 100 == 2);
+                QVERIFY(p.key / 100 == 2);
             QVERIFY(ChildLookups::powiaty(tr, 0).isEmpty());
             QVERIFY(ChildLookups::gminy(tr, 0).isEmpty());
             QVERIFY(!ChildLookups::typyMiejscowosci(tr).isEmpty());

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "records/LookupItem.h"
+
 #include <QList>
 #include <QString>
 
 namespace fdb {
 class Transaction;
 }
-
-// One entry of a drop-down list: a key and what is shown for it.
-struct LookupItem
-{
-    int id = 0;
-    QString nazwa;
-    bool operator==(const LookupItem &) const = default;
-};
 
 // A guardian account as the child window offers it: its main person and how many children it has.
 struct GuardianLookupItem

@@ -74,7 +74,7 @@ void fillCombo(QComboBox *box, const QList<LookupItem> &items, int selected, boo
     box->clear();
     box->addItem(QString(), 0);
     for (const LookupItem &i : items)
-        box->addItem(i.nazwa, i.id);
+        box->addItem(i.text, i.key);
     int index = box->findData(selected);
     if (index < 0 && selected > 0 && keepUnknown) {
         box->addItem(QStringLiteral("(%1)").arg(selected), selected);
