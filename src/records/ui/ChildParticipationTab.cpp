@@ -90,10 +90,10 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie jest przypisane do żadnej grupy>"));
     m_grid->setColumnBand(QStringLiteral("Uczęszcza"),
                           {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo});
-    m_grid->setColumnBand(QStringLiteral("Kwalifikacja"),
-                          {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
-                           ParticipationTableModel::KwalifikacjaObiad,
-                           ParticipationTableModel::KwalifikacjaPodwieczorek});
+    m_grid->setColumnBand(
+        QStringLiteral("Kwalifikacja"),
+        {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
+         ParticipationTableModel::KwalifikacjaObiad, ParticipationTableModel::KwalifikacjaPodwieczorek});
 
     btnPrzyjmij = command(this, QStringLiteral("btnPrzyjmij"),
                           QStringLiteral("Przyjmij dziecko do grupy/placówki"));

@@ -1,12 +1,12 @@
 #include "RecordsCommands.h"
 
 #include "ParticipationGallery.h"
+#include "T_frmKartotekaDzieci.h"
+#include "T_frmKartotekaDzieciDodaj.h"
 #include "T_frmKartotekaGrupPrzedszkolnych.h"
 #include "T_frmKartotekaGrupPrzedszkolnychDodaj.h"
 #include "T_frmKartotekaWychowawcow.h"
 #include "T_frmKartotekaWychowawcowDodaj.h"
-#include "T_frmKartotekaDzieci.h"
-#include "T_frmKartotekaDzieciDodaj.h"
 #include "T_frmSlownikSal.h"
 #include "T_frmSlownikSalDodaj.h"
 #include "T_frmWyborZeSlownika.h"
@@ -50,16 +50,18 @@ void registerRecordsWindows()
     openers.insert(QStringLiteral("actSale"), [](QWidget *main, FacilitySession &session) {
         openModal<T_frmSlownikSal>(main, session, TRights::ur_Sale_Przegladanie);
     });
-    openers.insert(QStringLiteral("actKartotekaGrupPrzedszkolnych"), [](QWidget *main, FacilitySession &session) {
-        openModal<T_frmKartotekaGrupPrzedszkolnych>(main, session, TRights::ur_GrupyDzieci_Przegladanie);
-    });
+    openers.insert(
+        QStringLiteral("actKartotekaGrupPrzedszkolnych"), [](QWidget *main, FacilitySession &session) {
+            openModal<T_frmKartotekaGrupPrzedszkolnych>(main, session, TRights::ur_GrupyDzieci_Przegladanie);
+        });
     openers.insert(QStringLiteral("actKartotekaWychowawcow"), [](QWidget *main, FacilitySession &session) {
         openModal<T_frmKartotekaWychowawcow>(main, session, TRights::ur_Wychowawcy_Przegladanie);
     });
-    openers.insert(QStringLiteral("actRaportKartotekaWychowawcow"), [](QWidget *main, FacilitySession &session) {
-        if (RequireRight(session.currentOperator(), TRights::ur_Wychowawcy_Wydruk))
-            printTeachersRegister(main, session);
-    });
+    openers.insert(QStringLiteral("actRaportKartotekaWychowawcow"),
+                   [](QWidget *main, FacilitySession &session) {
+                       if (RequireRight(session.currentOperator(), TRights::ur_Wychowawcy_Wydruk))
+                           printTeachersRegister(main, session);
+                   });
     openers.insert(QStringLiteral("actKartotekaDzieci"), [](QWidget *main, FacilitySession &session) {
         openModal<T_frmKartotekaDzieci>(main, session, TRights::ur_KartotekaDzieci_Przegladanie);
     });
@@ -72,18 +74,20 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
         return windows;
 
     windows << galleryWindow(new T_frmSlownikSal(session, parent));
-    const QList<RoomRecord> sale =
-        fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return RoomRepository(tr).list(); });
-    windows << galleryWindow(new T_frmSlownikSalDodaj(session, sale.isEmpty() ? 0 : sale.first().idSali, parent));
+    const QList<RoomRecord> sale = fdb::inOwnTransaction(
+        session.database(), [](fdb::Transaction &tr) { return RoomRepository(tr).list(); });
+    windows << galleryWindow(
+        new T_frmSlownikSalDodaj(session, sale.isEmpty() ? 0 : sale.first().idSali, parent));
 
     // Groups and teachers: the group editor on the group with the most teachers.
     windows << galleryWindow(new T_frmKartotekaGrupPrzedszkolnych(session, parent));
-    const QList<GroupRecord> grupy =
-        fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return GroupRepository(tr).list(); });
+    const QList<GroupRecord> grupy = fdb::inOwnTransaction(
+        session.database(), [](fdb::Transaction &tr) { return GroupRepository(tr).list(); });
     int grupa = 0;
     qsizetype wychowawcyGrupy = -1;
     for (const GroupRecord &g : grupy) {
-        const qsizetype n = g.nazwiskaWychowawcow.count(QLatin1Char(',')) + (g.nazwiskaWychowawcow.isEmpty() ? 0 : 1);
+        const qsizetype n = g.nazwiskaWychowawcow.count(QLatin1Char(','))
+            + (g.nazwiskaWychowawcow.isEmpty() ? 0 : 1);
         if (n > wychowawcyGrupy) {
             wychowawcyGrupy = n;
             grupa = g.idGrupy;
@@ -91,8 +95,8 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     }
     windows << galleryWindow(new T_frmKartotekaGrupPrzedszkolnychDodaj(session, grupa, parent));
     windows << galleryWindow(new T_frmKartotekaWychowawcow(session, parent));
-    const QList<TeacherRecord> wychowawcy =
-        fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); });
+    const QList<TeacherRecord> wychowawcy = fdb::inOwnTransaction(
+        session.database(), [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); });
     // A teacher with a note, when there is one.
     int wychowawca = wychowawcy.isEmpty() ? 0 : wychowawcy.first().idWychowawcy;
     for (const TeacherRecord &w : wychowawcy) {
@@ -107,7 +111,8 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     QStringList zaznaczone;
     for (qsizetype i = 0; i < grupy.size(); i += 2)
         zaznaczone << QString::number(grupy.at(i).idGrupy);
-    wybor->UstawWartosci(QStringLiteral("G.IDGRUPY"), QStringLiteral("NAZWAGRUPY"), zaznaczone.join(QLatin1Char(' ')),
+    wybor->UstawWartosci(QStringLiteral("G.IDGRUPY"), QStringLiteral("NAZWAGRUPY"),
+                         zaznaczone.join(QLatin1Char(' ')),
                          QStringLiteral("SELECT G.IDGRUPY, G.NAZWAGRUPY FROM GRUPY G WHERE G.USUNIETA = 0 "
                                         "ORDER BY G.NAZWAGRUPY"));
     windows << wybor;

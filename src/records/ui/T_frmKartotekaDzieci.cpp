@@ -348,22 +348,12 @@ bool T_frmKartotekaDzieci::requireChildRight(int idDziecka, TRights wlasne, TRig
 
 bool T_frmKartotekaDzieci::confirm(const QString &text, const QString &title)
 {
-    MessageBoxes().SetCaptionOverride(title);
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, TMsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
-    return odpowiedz == mrYes;
+    return Confirm(title, text);
 }
 
 void T_frmKartotekaDzieci::setMark(int idDziecka, void (ChildRepository::*mark)(int))
 {
-    try {
-        fdb::inOwnTransaction(Session().database(),
-                              [&](fdb::Transaction &tr) { (ChildRepository(tr).*mark)(idDziecka); });
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    RecordSaved(idDziecka);
+    WriteRecord(idDziecka, [&](fdb::Transaction &tr) { (ChildRepository(tr).*mark)(idDziecka); });
 }
 
 void T_frmKartotekaDzieci::edit(int idDziecka, bool dziennik)

@@ -149,24 +149,17 @@ void T_frmKartotekaGrupPrzedszkolnych::headerClicked(int column)
     Reload();
 }
 
-void T_frmKartotekaGrupPrzedszkolnych::edit(int idGrupy)
-{
-    T_frmKartotekaGrupPrzedszkolnychDodaj editor(Session(), idGrupy, this);
-    if (editor.ShowModal() == QDialog::Accepted)
-        RecordSaved(editor.SavedKey());
-}
-
 void T_frmKartotekaGrupPrzedszkolnych::actDodajExecute()
 {
     if (RequireRight(Session().currentOperator(), TRights::ur_GrupyDzieci_Dodawanie))
-        edit(0);
+        EditRecord<T_frmKartotekaGrupPrzedszkolnychDodaj>(0);
 }
 
 void T_frmKartotekaGrupPrzedszkolnych::actEdytujExecute()
 {
     const int key = CurrentKey();
     if (key > 0 && RequireRight(Session().currentOperator(), TRights::ur_GrupyDzieci_Edycja))
-        edit(key);
+        EditRecord<T_frmKartotekaGrupPrzedszkolnychDodaj>(key);
 }
 
 void T_frmKartotekaGrupPrzedszkolnych::actUsunExecute()
@@ -175,22 +168,11 @@ void T_frmKartotekaGrupPrzedszkolnych::actUsunExecute()
     if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_GrupyDzieci_Usuwanie))
         return;
     const GroupRecord group = m_model->record(m_model->rowOfKey(key));
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie grupy przedszkolnej"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
-        QStringLiteral("Grupa przedszkolna \"%1\" zostanie usunięta z programu.\r\n\r\nNa pewno kontynuować?")
-            .arg(group.nazwaGrupy),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
-    if (odpowiedz != mrYes)
-        return;
-    try {
-        fdb::inOwnTransaction(Session().database(),
-                              [key](fdb::Transaction &tr) { GroupRepository(tr).archive(key); });
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    RecordSaved(key);
+    if (Confirm(QStringLiteral("Usuwanie grupy przedszkolnej"),
+                QStringLiteral(
+                    "Grupa przedszkolna \"%1\" zostanie usunięta z programu.\r\n\r\nNa pewno kontynuować?")
+                    .arg(group.nazwaGrupy)))
+        WriteRecord(key, [key](fdb::Transaction &tr) { GroupRepository(tr).archive(key); });
 }
 
 std::optional<int> pickGroup(QWidget *parent, FacilitySession &session, std::optional<int> current)

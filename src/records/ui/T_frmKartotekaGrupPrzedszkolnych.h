@@ -51,7 +51,6 @@ protected:
     void LoadControlsState() override;
 
 private:
-    void edit(int idGrupy);
     void search(const QString &text);
     void headerClicked(int column);
 

@@ -135,24 +135,17 @@ void T_frmKartotekaWychowawcow::AfterUpdateActions()
     Grid()->view()->viewport()->setToolTip(komentarz);
 }
 
-void T_frmKartotekaWychowawcow::edit(int idWychowawcy)
-{
-    T_frmKartotekaWychowawcowDodaj editor(Session(), idWychowawcy, this);
-    if (editor.ShowModal() == QDialog::Accepted)
-        RecordSaved(editor.SavedKey());
-}
-
 void T_frmKartotekaWychowawcow::actDodajExecute()
 {
     if (RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Dodawanie))
-        edit(0);
+        EditRecord<T_frmKartotekaWychowawcowDodaj>(0);
 }
 
 void T_frmKartotekaWychowawcow::actEdytujExecute()
 {
     const int key = CurrentKey();
     if (key > 0 && RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Edycja))
-        edit(key);
+        EditRecord<T_frmKartotekaWychowawcowDodaj>(key);
 }
 
 void T_frmKartotekaWychowawcow::actUsunExecute()
@@ -161,25 +154,10 @@ void T_frmKartotekaWychowawcow::actUsunExecute()
     if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Usuwanie))
         return;
     const TeacherRecord teacher = m_model->record(m_model->rowOfKey(key));
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie wychowawcy"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
-        QStringLiteral("Wychowawca \"%1\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?")
-            .arg(teacher.nazwisko),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
-    if (odpowiedz != mrYes)
-        return;
-    try {
-        fdb::inOwnTransaction(Session().database(),
-                              [key](fdb::Transaction &tr) { TeacherRepository(tr).remove(key); });
-    } catch (const RecordInUseError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    RecordSaved(key);
+    if (Confirm(QStringLiteral("Usuwanie wychowawcy"),
+                QStringLiteral("Wychowawca \"%1\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?")
+                    .arg(teacher.nazwisko)))
+        WriteRecord(key, [key](fdb::Transaction &tr) { TeacherRepository(tr).remove(key); });
 }
 
 void T_frmKartotekaWychowawcow::actDrukujExecute()

@@ -57,7 +57,6 @@ protected:
     void SaveControlsState() override;
 
 private:
-    void edit(int idWychowawcy);
 
     TeacherTableModel *m_model;
     QLabel *m_lblPozycji;

@@ -17,12 +17,14 @@
 
 RoomTableModel::RoomTableModel(QObject *parent)
     : RecordTableModel<RoomRecord>(
-          {TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 320),
-           TGridColumn(QStringLiteral("IDSALI"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const RoomRecord &r) { return QVariantList{r.nazwaSali, r.idSali}; },
-          [](const RoomRecord &r) { return r.idSali; }, parent)
+        {TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 320),
+         TGridColumn(QStringLiteral("IDSALI"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const RoomRecord &r) {
+            return QVariantList{r.nazwaSali, r.idSali};
+        },
+        [](const RoomRecord &r) { return r.idSali; }, parent)
 { }
 
 T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
@@ -40,13 +42,15 @@ T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
 
     AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                [this] { actDodajExecute(); });
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-               [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-               [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { actUsunExecute(); }, Needs::CurrentRow);
     AddCommandSpacing();
     // The room occupancy printout comes with the activities' reports.
-    auto *wydruki = AddCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] { });
+    auto *wydruki = AddCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] {});
     auto *menu = new QMenu(wydruki);
     QAction *raport = menu->addAction(QStringLiteral("Drukuj raport obłożenia sal"));
     raport->setObjectName(QStringLiteral("actDrukujRaportOblozeniaSal"));
@@ -66,38 +70,31 @@ void T_frmSlownikSal::DeclareStoredComponents()
 
 void T_frmSlownikSal::LoadRows()
 {
-    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
-                                              [](fdb::Transaction &tr) { return RoomRepository(tr).list(); }));
+    m_model->setRecords(fdb::inOwnTransaction(
+        Session().database(), [](fdb::Transaction &tr) { return RoomRepository(tr).list(); }));
 }
 
 void T_frmSlownikSal::LoadRow(int key)
 {
-    const auto room = fdb::inOwnTransaction(Session().database(),
-                                            [key](fdb::Transaction &tr) { return RoomRepository(tr).load(key); });
+    const auto room = fdb::inOwnTransaction(
+        Session().database(), [key](fdb::Transaction &tr) { return RoomRepository(tr).load(key); });
     if (room)
         m_model->putRecord(*room);
     else
         m_model->removeKey(key);
 }
 
-void T_frmSlownikSal::edit(int idSali)
-{
-    T_frmSlownikSalDodaj editor(Session(), idSali, this);
-    if (editor.ShowModal() == QDialog::Accepted)
-        RecordSaved(editor.SavedKey());
-}
-
 void T_frmSlownikSal::actDodajExecute()
 {
     if (RequireRight(Session().currentOperator(), TRights::ur_Sale_Dodawanie))
-        edit(0);
+        EditRecord<T_frmSlownikSalDodaj>(0);
 }
 
 void T_frmSlownikSal::actEdytujExecute()
 {
     const int key = CurrentKey();
     if (key > 0 && RequireRight(Session().currentOperator(), TRights::ur_Sale_Edycja))
-        edit(key);
+        EditRecord<T_frmSlownikSalDodaj>(key);
 }
 
 void T_frmSlownikSal::actUsunExecute()
@@ -106,22 +103,9 @@ void T_frmSlownikSal::actUsunExecute()
     if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_Sale_Usuwanie))
         return;
     const RoomRecord room = m_model->record(m_model->rowOfKey(key));
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie sali"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(QStringLiteral("Na pewno usunąć salę %1?").arg(room.nazwaSali),
-                                                           TMsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
-    if (odpowiedz != mrYes)
-        return;
-    try {
-        fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) { RoomRepository(tr).remove(key); });
-    } catch (const RecordInUseError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    RecordSaved(key);
+    if (Confirm(QStringLiteral("Usuwanie sali"),
+                QStringLiteral("Na pewno usunąć salę %1?").arg(room.nazwaSali)))
+        WriteRecord(key, [key](fdb::Transaction &tr) { RoomRepository(tr).remove(key); });
 }
 
 std::optional<int> pickRoom(QWidget *parent, FacilitySession &session, std::optional<int> current)

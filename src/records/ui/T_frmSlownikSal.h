@@ -39,7 +39,5 @@ protected:
     void DeclareStoredComponents() override;
 
 private:
-    void edit(int idSali);
-
     RoomTableModel *m_model;
 };

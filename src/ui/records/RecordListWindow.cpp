@@ -2,7 +2,11 @@
 
 #include "core/Messages.h"
 #include "core/db/DbError.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
 #include "ui/grid/Grid.h"
+#include "ui/messages/MessageBoxService.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -71,7 +75,8 @@ void RecordListWindow::SetGrid(TGrid *grid)
 }
 
 QPushButton *RecordListWindow::AddCommand(const QString &objectName, const QString &caption,
-                                          const QKeySequence &shortcut, std::function<void()> run, Needs needs)
+                                          const QKeySequence &shortcut, std::function<void()> run,
+                                          Needs needs)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(objectName);
@@ -170,4 +175,30 @@ bool RecordListWindow::LocateKey(int key)
             return m_grid->setCurrentSourceRow(r);
     }
     return false;
+}
+
+bool RecordListWindow::Confirm(const QString &caption, const QString &text)
+{
+    MessageBoxes().SetCaptionOverride(caption);
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    return odpowiedz == mrYes;
+}
+
+bool RecordListWindow::WriteRecord(int key, const std::function<void(fdb::Transaction &tr)> &write)
+{
+    try {
+        fdb::inOwnTransaction(m_session.database(), write);
+    } catch (const RecordInUseError &e) {
+        Messages::info(e.message());
+        return false;
+    } catch (const RecordRefusedError &e) {
+        Messages::info(e.message());
+        return false;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return false;
+    }
+    RecordSaved(key);
+    return true;
 }

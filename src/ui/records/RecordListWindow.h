@@ -13,6 +13,10 @@ class QPushButton;
 class QVBoxLayout;
 class TGrid;
 
+namespace fdb {
+class Transaction;
+}
+
 // The list window every record list of the program is: filters above, the grid, the commands in
 // a column on the right with "&Wybierz" (a picker only) and "&Zamknij" at the bottom.
 //
@@ -82,6 +86,21 @@ protected:
     // Runs a load (LoadRows, LoadRow) and reports a failed one with its message; the list keeps
     // what it showed.
     bool Guarded(const std::function<void()> &load);
+    // A Yes/No question with a question icon under `caption`; true for Yes.
+    bool Confirm(const QString &caption, const QString &text);
+    // A write of one record (delete, archive, restore) in a short transaction of its own: a
+    // refusal or a database error is shown and nothing is written; otherwise the record's row is
+    // read again. False when it failed.
+    bool WriteRecord(int key, const std::function<void(fdb::Transaction &tr)> &write);
+    // Opens the editor of the record (`key` 0: a new one) modally and reloads its row after OK.
+    // The editor is made as Editor(session, key, this).
+    template<typename Editor>
+    void EditRecord(int key)
+    {
+        Editor editor(Session(), key, this);
+        if (editor.ShowModal() == QDialog::Accepted)
+            RecordSaved(editor.SavedKey());
+    }
 
 public Q_SLOTS:
     void UpdateActions();
