@@ -22,6 +22,8 @@ public:
     ~CalculationFixture();
 
     fdb::Database &db() { return m_db; }
+    // The facility's file (for a second connection or a program to open).
+    const QString &path() const { return m_path; }
     // The transaction the fixture writes in; commit() ends it before a calculation.
     fdb::Transaction &tr() { return *m_tr; }
     void commit();

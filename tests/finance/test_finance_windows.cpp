@@ -1,10 +1,11 @@
 // The finance windows on a real facility database: closing a month through its confirmation
 // window, and the calculation window choosing a guardian and a range of months on a demo
 // facility of 1 000 children, closed months included; the window thread answering while the
-// whole month runs, and "Przerwij".
+// whole month runs, and "Przerwij"; both refused while another workstation calculates the month.
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
+#include "finance/closing/MonthLock.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/demo/DemoData.h"
 #include "finance/ui/FinanceCommands.h"
@@ -183,6 +184,58 @@ private Q_SLOTS:
                  zamkniety ? QStringList{"16|styczeń 2026"} : QStringList{});
         QVERIFY(!MainWindowHooks().closeMonthAvailable(fac.session(), 11, 2025));
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+    }
+
+    // While another workstation calculates the month, neither the closing nor the calculation
+    // window writes anything; each says who holds the month, and the calculation window stays open.
+    void odmowaGdyInneStanowiskoPrzelicza()
+    {
+        fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
+        fac.exec(
+            QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        fdb::Database inne;
+        TestDb::open(inne, fac.path());
+        MonthLock blokada(inne);
+        const Workstation biuro{QStringLiteral("BIURO-2"), QStringLiteral("fedmir"), QStringLiteral("anna")};
+        blokada.lock(QDate(2026, 1, 1), QDate(2026, 2, 1), MonthWork::Calculation, biuro);
+        const QString trzyma = QStringLiteral(
+            " jest właśnie przeliczany na innym stanowisku (komputer: BIURO-2, "
+            "program: fedmir, operator: anna).");
+
+        TScriptedMessageBoxes boxes;
+        registerFinanceWindows();
+        naOknieZamykania([](T_frmCloseMonth &w) {
+            w.cbCanCloseMonth->click();
+            w.btnWybierz->click();
+        });
+        QVERIFY(!MainWindowHooks().closeMonth(nullptr, fac.session(), 1, 2026));
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Miesiąc styczeń 2026") + trzyma
+                             + QStringLiteral(" Miesiąc nie został zamknięty; spróbuj ponownie, gdy tamto "
+                                              "stanowisko skończy pracę z tym miesiącem.")});
+
+        T_frmPrzeliczanieMiesiaca w(fac.session());
+        w.InitializeWindow();
+        w.SetIdOpiekuna(opiekun);
+        w.SetMoznaZmienicOpiekuna(false);
+        w.cbxOdMiesiaca->setCurrentIndex(1);
+        w.cbxDoMiesiaca->setCurrentIndex(2);
+        w.actOKExecute();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.WTrakcie(), 300000);
+        QCOMPARE(boxes.Texts().size(), 2);
+        QCOMPARE(boxes.Texts().last(),
+                 QStringLiteral("Przeliczanie miesiąca nie powiodło się.\nMiesiąc luty 2026") + trzyma
+                     + QStringLiteral(" Przeliczanie nie zostało rozpoczęte; spróbuj ponownie, gdy tamto "
+                                      "stanowisko skończy pracę z tym miesiącem."));
+        QVERIFY(w.btnOK->isEnabled());
+        QVERIFY(w.result() != int(QDialog::Accepted));
+        QVERIFY(fac.committed(QStringLiteral("SELECT * FROM ZAMKNIETE_MIESIACE")).isEmpty());
+        QVERIFY(fac.committed(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
+        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 AND "
+                                              "TYLKODOODCZYTU = 1 AND DATAKSIEGOWANIA >= '2026-02-01'")
+                                   .arg(opiekun)),
+                 QStringList{"0"});
     }
 
     void otwarcie()

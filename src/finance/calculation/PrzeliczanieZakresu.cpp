@@ -2,6 +2,7 @@
 
 #include "KodyOplat.h"
 #include "OpisyPrzeliczenia.h"
+#include "TestPause.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "core/jobs/Job.h"
@@ -44,11 +45,29 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
                                            int idOpiekuna, const QString &opisOpiekuna)
 {
     TWynikZakresu wynik;
+    const QList<TMiesiac> miesiace = zakres.miesiace();
+    if (miesiace.isEmpty())
+        return wynik;
+
+    // One lock for the whole range, held until the last month is done.
+    MonthLock blokada(m_db);
+    blokada.lock(miesiace.first().pierwszyDzien(), miesiace.last().pierwszyDzien(), MonthWork::Calculation,
+                 przeliczenie.Stanowisko());
+    TestPause::at(QStringLiteral("blokada"));
+    const MonthLock *poprzednia = przeliczenie.Blokada();
+    przeliczenie.setBlokada(&blokada);
+    struct Przywroc
+    {
+        TPrzeliczenieMiesiaca &p;
+        const MonthLock *b;
+        ~Przywroc() { p.setBlokada(b); }
+    } przywroc{przeliczenie, poprzednia};
+
     const auto zglos = [&](const QString &tekst) {
         wynik.komunikaty << tekst;
         przeliczenie.setStatusPrzetwarzania(tekst, TPoziomPostepu::Miesiac);
     };
-    for (const TMiesiac &m : zakres.miesiace()) {
+    for (const TMiesiac &m : miesiace) {
         if (przeliczenie.przerwano()) {
             wynik.razem.przerwane = true;
             break;
@@ -87,6 +106,7 @@ TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transactio
     TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
     przeliczenie.setTransaction(tr);
     przeliczenie.setUzywajTylkoImieniaDziecka(z.tylkoImie);
+    przeliczenie.setStanowisko(Workstation::current(z.nazwaOperatora));
     przeliczenie.setCzyPrzerwac([&ctx] { return ctx.cancelled(); });
     przeliczenie.setStatusLabel([&ctx](const QString &tekst, TPoziomPostepu poziom) {
         if (poziom == TPoziomPostepu::Pozycja)

@@ -31,6 +31,10 @@ struct TWynikZakresu
 // month is skipped with "Miesiąc <name> <year> jest zamknięty i nie zostanie przeliczony.";
 // after each calculated month the activity log gets an entry of kind 15 with the guardian's text
 // and key. Stops after the month in progress when the calculation is asked to stop.
+//
+// The whole range is locked first (MonthLock, naming the calculation's Stanowisko) and stays
+// locked until the run ends, however it ends: while another workstation calculates or closes one
+// of its months, wykonaj() throws MonthBusyError before anything is written.
 class PrzeliczanieZakresu
 {
 public:
@@ -73,6 +77,7 @@ struct TZlecenieZakresu
     bool tylkoImie = false;
     TTydzienPracy tydzien;
     int idOperatora = 0; // named in the activity log
+    QString nazwaOperatora; // named to a workstation the run's lock refuses
 };
 
 // The run of a range as a job (core/jobs): the month as the header, the guardians (and the

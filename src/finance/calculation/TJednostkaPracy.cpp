@@ -1,6 +1,16 @@
 #include "TJednostkaPracy.h"
 
 #include "core/db/DbError.h"
+#include "finance/closing/ZamknieteMiesiace.h"
+
+namespace {
+
+QString komunikatZamkniety(const TMiesiac &m)
+{
+    return MiesiacZamknietyError(TOperacjaKsiegowa::Przeliczenie, m.miesiac(), m.rok()).message();
+}
+
+} // namespace
 
 TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs,
                                  const TMiesiac &miesiac, TWynikPrzeliczenia &wynik,
@@ -67,9 +77,21 @@ void TJednostkaPracy::porzuc() noexcept
     }
 }
 
+void TJednostkaPracy::pomin(const TOpiekunDane &opiekun)
+{
+    blad(opiekun, komunikatZamkniety(m_miesiac));
+}
+
 void TJednostkaPracy::zatwierdzTransakcje()
 {
     try {
+        // Read where it counts: in the transaction that commits the group.
+        if (MiesiacZamkniety(*m_wlasna, m_miesiac.miesiac(), m_miesiac.rok())) {
+            m_zamkniety = true;
+            porzuc();
+            utracone(komunikatZamkniety(m_miesiac));
+            return;
+        }
         m_wlasna->commit();
     } catch (const fdb::DbError &e) {
         porzuc();

@@ -14,6 +14,11 @@
 // transaction began (0: after every guardian); the last ones are committed by zakoncz(), at the
 // end of the month or when the run stops early. In the caller's transaction nothing is
 // committed here.
+//
+// Before each commit of the run's own transaction the month is read again in that transaction:
+// when it has been closed meanwhile (only a closing that went round the month's lock can do it),
+// the group is rolled back, its guardians are reported with the closed-month message, and so is
+// every guardian after them.
 class TJednostkaPracy
 {
 public:
@@ -32,6 +37,10 @@ public:
     void wycofaj(const TOpiekunDane &opiekun, const QString &komunikat);
     // Commits what is still pending in the run's own transaction.
     void zakoncz();
+    // The month was found closed when a group was to be committed.
+    bool miesiacZamknietyWTrakcie() const { return m_zamkniety; }
+    // A guardian not calculated because of that: reported with the closed-month message.
+    void pomin(const TOpiekunDane &opiekun);
     // Drops everything not committed yet (the month could not even be read).
     void porzuc() noexcept;
 
@@ -56,4 +65,5 @@ private:
     fdb::Query m_zwolnienie;
     QElapsedTimer m_odPoczatku;
     QList<Oczekujacy> m_oczekujacy;
+    bool m_zamkniety = false;
 };

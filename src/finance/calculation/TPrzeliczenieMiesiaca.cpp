@@ -7,12 +7,15 @@
 #include "RozliczenieZaliczek.h"
 #include "TJednostkaPracy.h"
 #include "TZapisFinansow.h"
+#include "TestPause.h"
 #include "WczytywanieDanychMiesiaca.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "finance/ledger/GuardianLock.h"
 
+#include <QThread>
 #include <optional>
 #include <stdexcept>
 
@@ -26,7 +29,7 @@ TWynikPrzeliczenia &TWynikPrzeliczenia::operator+=(const TWynikPrzeliczenia &o)
 }
 
 TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db, const TTydzienPracy &tydzien)
-    : m_db(db), m_tydzien(tydzien)
+    : m_db(db), m_tydzien(tydzien), m_stanowisko(Workstation::current())
 { }
 
 TPrzeliczenieMiesiaca::~TPrzeliczenieMiesiaca() = default;
@@ -63,6 +66,21 @@ void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const TMies
     q.execute();
 }
 
+void TPrzeliczenieMiesiaca::zablokujOpiekuna(GuardianLock &blokada, int idOpiekuna)
+{
+    // A payment holds its guardian for a moment only: wait for it rather than give the guardian up.
+    for (int proba = 1;; ++proba) {
+        try {
+            blokada.lock(idOpiekuna);
+            return;
+        } catch (const GuardianBusyError &) {
+            if (proba >= ProbyBlokadyOpiekuna || przerwano())
+                throw;
+        }
+        QThread::msleep(OdstepProbBlokadyMs);
+    }
+}
+
 TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &c)
 {
     TWynikPrzeliczenia wynik;
@@ -70,7 +88,16 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
     OdDaty_ = c.poczatek();
     DoDaty_ = c.koniec();
 
+    // Before anything is written: no other calculation or closing of the month may run meanwhile.
+    std::optional<MonthLock> wlasnaBlokada;
+    if (!m_blokada || !m_blokada->covers(c.pierwszyDzien())) {
+        wlasnaBlokada.emplace(m_db);
+        wlasnaBlokada->lock(c.pierwszyDzien(), c.pierwszyDzien(), MonthWork::Calculation, m_stanowisko);
+        TestPause::at(QStringLiteral("blokada"));
+    }
+
     TJednostkaPracy praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik, m_blad);
+    GuardianLock blokadaOpiekuna(praca.tr());
     TZapisFinansow zapis(praca.tr());
     RozliczenieZaliczek zaliczki(praca.tr(), zapis);
     PrzeniesienieSalda przeniesienie(praca.tr(), zapis);
@@ -99,10 +126,22 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         }
         fIdOpiekuna = opiekun.id;
         setStatusPrzetwarzania(OpisyPrzeliczenia::postepOpiekuna(opiekun.nazwisko), TPoziomPostepu::Opiekun);
+        if (praca.miesiacZamknietyWTrakcie()) {
+            // Found closed when a group was committed: no later guardian can be saved either.
+            praca.pomin(opiekun);
+            if (m_postep)
+                m_postep(++zrobieni, wszyscy);
+            continue;
+        }
         const int przed = zapis.liczbaDodanych();
         std::optional<QString> blad;
         try {
             praca.rozpocznij();
+            // The guardian's lock first: what the steps read of its account stays as it is until
+            // the guardian's month is committed.
+            zablokujOpiekuna(blokadaOpiekuna, opiekun.id);
+            if (TestPause::enabled())
+                TestPause::at(QStringLiteral("opiekun-%1").arg(opiekun.id));
             zapis.usunWygenerowane(opiekun.id, c);
             KrokOplat::wykonaj(kontekst, zapis, opiekun.id);
             KrokZajec::wykonaj(kontekst, zapis, opiekun.id);
@@ -113,6 +152,8 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         } catch (const fdb::DbError &e) {
             blad = e.message();
         } catch (const MiesiacZamknietyError &e) {
+            blad = e.message();
+        } catch (const GuardianBusyError &e) {
             blad = e.message();
         } catch (const std::exception &e) {
             blad = QString::fromStdString(e.what());

@@ -2,6 +2,7 @@
 
 #include "TMiesiac.h"
 #include "attendance/calendar/Kalendarz.h"
+#include "finance/closing/MonthLock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,6 +14,8 @@ namespace fdb {
 class Database;
 class Transaction;
 } // namespace fdb
+
+class GuardianLock;
 
 // How far a progress text reaches: a month of a range, a guardian, or one entry being computed.
 enum class TPoziomPostepu {
@@ -55,6 +58,14 @@ struct TWynikPrzeliczenia
 // Everything the run needs comes from its caller: the database (or the caller's transaction)
 // and the facility's working week; it reads no settings and no shared transaction, so it may run
 // on a thread of its own with an attachment of its own.
+//
+// Several workstations on one facility: a month is calculated under its MonthLock (the caller's,
+// or one the run takes for itself), so a second calculation of the month and its closing are
+// refused before anything is written; each guardian's month is written under the guardian's lock
+// (GuardianLock), taken first inside the guardian's savepoint, so no payment of that guardian can
+// be written meanwhile and the carry-over sums a balance nobody else changes; and in the run's own
+// transaction the month is read again before each group of guardians is committed, so a month
+// closed meanwhile never gets them.
 class TPrzeliczenieMiesiaca
 {
 public:
@@ -92,6 +103,19 @@ public:
     // in the same order, as the result's `bledy`).
     void setBladOpiekuna(TBladOpiekuna blad) { m_blad = std::move(blad); }
 
+    // The lock of the months the caller holds for the whole run (PrzeliczanieZakresu takes one for
+    // the range); a month it does not cover is locked by PrzeliczMiesiac for its own run.
+    void setBlokada(const MonthLock *blokada) { m_blokada = blokada; }
+    const MonthLock *Blokada() const { return m_blokada; }
+    // Who the lock names to a workstation it refuses (by default this computer and program).
+    void setStanowisko(const Workstation &kto) { m_stanowisko = kto; }
+    const Workstation &Stanowisko() const { return m_stanowisko; }
+
+    // A guardian another workstation is writing (a payment being saved) is tried again this often,
+    // this long apart, before its month is given up with GuardianBusyError's message.
+    static constexpr int ProbyBlokadyOpiekuna = 20;
+    static constexpr int OdstepProbBlokadyMs = 100;
+
     // Asks the run to stop before its next guardian (safe from another thread).
     void przerwij() { m_przerwij = true; }
     // A stop request of the caller's own, asked before every guardian (on the run's thread).
@@ -100,9 +124,10 @@ public:
 
     // One month: `aIdOpiekuna` greater than 0 limits the run to that guardian; `aOdDaty` and
     // `aDoDaty` are the first and the last moment of one calendar month. Throws
-    // MiesiacZamknietyError when the month is closed, and fdb::DbError when the month's inputs
-    // cannot be read, NieznanyKodError when a fee type or an activity has a code the
-    // calculation does not know; no ledger entry is written then.
+    // MiesiacZamknietyError when the month is closed, MonthBusyError when another workstation
+    // calculates or closes it, fdb::DbError when the month's inputs cannot be read,
+    // NieznanyKodError when a fee type or an activity has a code the calculation does not know;
+    // no ledger entry is written then.
     TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty, const QDateTime &aDoDaty);
     TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &miesiac);
 
@@ -112,6 +137,7 @@ public:
 
 private:
     void usunOkienkaWSwieta(fdb::Transaction &tr, const TMiesiac &c);
+    void zablokujOpiekuna(GuardianLock &blokada, int idOpiekuna);
 
     fdb::Database &m_db;
     TTydzienPracy m_tydzien;
@@ -127,4 +153,6 @@ private:
     TBladOpiekuna m_blad;
     std::function<bool()> m_czyPrzerwac;
     std::atomic<bool> m_przerwij{false};
+    const MonthLock *m_blokada = nullptr;
+    Workstation m_stanowisko;
 };

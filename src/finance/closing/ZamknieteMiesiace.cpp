@@ -1,5 +1,6 @@
 #include "ZamknieteMiesiace.h"
 
+#include "MonthLock.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
@@ -13,8 +14,6 @@ namespace {
 
 const QString sqlTest = QStringLiteral(
     "SELECT COUNT(*) FROM ZAMKNIETE_MIESIACE WHERE MIESIAC = :MIESIAC AND ROK = :ROK");
-const QString sqlZamknij = QStringLiteral("UPDATE OR INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) "
-                                          "VALUES (:MIESIAC, :ROK) MATCHING (MIESIAC, ROK)");
 
 template<typename Q>
 void ustawMiesiac(Q &q, int miesiac, int rok)
@@ -51,12 +50,13 @@ void sprawdzMiesiac(int miesiac)
         throw std::invalid_argument("ZamknijMiesiac: month " + std::to_string(miesiac) + " outside 1-12");
 }
 
-// The closed month's row (closing a closed month again changes nothing).
-void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok)
+// The closed month's row (closing a closed month again changes nothing). Writing it takes the
+// month as a calculation's lock does, so a month being calculated elsewhere is refused at once.
+void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok, const Workstation &kto)
 {
-    fdb::Query q(tr, sqlZamknij);
-    ustawMiesiac(q, miesiac, rok);
-    q.execute();
+    const QDate dzien(rok, miesiac, 1);
+    markMonthWork(tr, dzien, dzien, MonthWork::Closing, kto);
+    takeMonth(tr, miesiac, rok, MonthWork::Closing, true);
 }
 
 } // namespace
@@ -119,18 +119,18 @@ bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int
     return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(db, miesiac, rok);
 }
 
-void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok)
+void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
-    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { zapiszZamkniecie(tr, miesiac, rok); });
+    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { zapiszZamkniecie(tr, miesiac, rok, kto); });
     // The closing stands even if the log entry cannot be written; its failure still reaches
     // the caller.
     ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db);
 }
 
-void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok)
+void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
-    zapiszZamkniecie(tr, miesiac, rok);
+    zapiszZamkniecie(tr, miesiac, rok, kto);
     ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr);
 }

@@ -56,7 +56,11 @@ bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int mo
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     try {
-        ZamknijMiesiac(session.database(), month, year);
+        ZamknijMiesiac(session.database(), month, year,
+                       Workstation::current(session.currentOperator().UserName()));
+    } catch (const MonthBusyError &e) {
+        ShowInformation(e.message());
+        return false;
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się zamknąć miesiąca ") + TekstMiesiaca(month, year)
                         + QStringLiteral(".\n") + e.message());

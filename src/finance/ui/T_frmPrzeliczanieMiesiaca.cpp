@@ -230,6 +230,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     // The week the session read when the facility was opened: the run reads no settings.
     zlecenie.tydzien = m_session.workingWeek();
     zlecenie.idOperatora = m_session.currentOperator().UserID();
+    zlecenie.nazwaOperatora = m_session.currentOperator().UserName();
 
     m_postep = std::make_unique<T_frmAnimatedProgress>(this);
     m_postep->setWindowTitle(windowTitle());

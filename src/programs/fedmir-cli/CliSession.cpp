@@ -74,6 +74,16 @@ bool CliSession::connect()
 
 bool CliSession::loginWithRight(TRights right)
 {
+    return loginAs(right);
+}
+
+bool CliSession::login()
+{
+    return loginAs(std::nullopt);
+}
+
+bool CliSession::loginAs(std::optional<TRights> right)
+{
     TUzytkownik op;
     const QString error = loginOperator(m_ctx.operatorName, qEnvironmentVariable("FEDMIR_PASSWORD"), &op);
     if (!error.isEmpty()) {
@@ -81,8 +91,8 @@ bool CliSession::loginWithRight(TRights right)
         return false;
     }
     Login::MakeCurrent(op);
-    if (op.HaveNoRight(right)) {
-        *m_ctx.err << TUzytkownik::NoRightMessage(right) << "\n";
+    if (right && op.HaveNoRight(*right)) {
+        *m_ctx.err << TUzytkownik::NoRightMessage(*right) << "\n";
         return false;
     }
     try {

@@ -7,6 +7,7 @@
 #include "core/users/TRights.h"
 
 #include <memory>
+#include <optional>
 
 class TDM;
 
@@ -28,6 +29,9 @@ public:
     // and checks the command's right; false after saying why on standard error. On success the
     // facility session exists.
     bool loginWithRight(TRights right);
+    // The same for a command that needs no right of its own (as a main-window command offered
+    // to every operator).
+    bool login();
     // The open facility as the desktop program's windows get it (after loginWithRight).
     FacilitySession &facilitySession() { return *m_session; }
 
@@ -36,6 +40,7 @@ public:
 
 private:
     bool resolveFacility();
+    bool loginAs(std::optional<TRights> right);
     CliApplication::Context &m_ctx;
     TBazaDanych m_facility;
     std::unique_ptr<TDM> m_dm;

@@ -5,10 +5,13 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
+#include "core/settings/SettingValue.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TRights.h"
+#include "core/users/TUzytkownik.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
+#include "finance/closing/ZamknieteMiesiace.h"
 
 #include <QDate>
 #include <optional>
@@ -112,6 +115,8 @@ int calculate(CliApplication::Context &ctx)
 
         TPrzeliczenieMiesiaca przeliczenie(db, session.facilitySession().workingWeek());
         przeliczenie.setUzywajTylkoImieniaDziecka(tylkoImie);
+        przeliczenie.setStanowisko(
+            Workstation::current(session.facilitySession().currentOperator().UserName()));
         przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
             if (poziom == TPoziomPostepu::Pozycja)
                 return;
@@ -135,10 +140,59 @@ int calculate(CliApplication::Context &ctx)
             << "  opiekunowie: " << w.razem.opiekunowie << ", zapisane pozycje: " << w.razem.pozycje
             << ", błędy: " << w.razem.bledy.size() << "\n";
         return w.razem.bledy.isEmpty() ? CliApplication::Success : CliApplication::Failure;
+    } catch (const MonthBusyError &e) {
+        err << e.message() << "\n";
     } catch (const fdb::DbError &e) {
         err << e.message() << "\n";
     }
     return CliApplication::Failure;
+}
+
+const char *const UzycieCloseMonth =
+    "Użycie: fedmir-cli [--database BAZA] [--operator NAZWA] close-month RRRR-MM\n";
+
+// The main window's "Zamknij miesiąc" for scripts: offered only with the facility's setting
+// "Zamykanie miesiąca", the same closing (its row, under the month's lock, and the log entry of
+// kind 16). A month closed already is left as it is.
+int closeMonth(CliApplication::Context &ctx)
+{
+    TMiesiac m;
+    if (ctx.args.size() != 1 || !miesiac(ctx.args[0], m)) {
+        *ctx.err << UzycieCloseMonth;
+        return CliApplication::Usage;
+    }
+    CliSession session(ctx);
+    if (!session.openForWork() || !session.login())
+        return CliApplication::Failure;
+    QTextStream &out = *ctx.out;
+    QTextStream &err = *ctx.err;
+    FacilitySession &placowka = session.facilitySession();
+    const QString tekst = TekstMiesiaca(m.miesiac(), m.rok());
+    try {
+        if (MiesiacZamkniety(placowka.database(), m.miesiac(), m.rok())) {
+            out << "Miesiąc " << tekst << " jest już zamknięty.\n";
+            return CliApplication::Success;
+        }
+        if (!ZamknijMiesiacDostepne(placowka.database(), placowka.settings(), m.miesiac(), m.rok())) {
+            err << "Zamykanie miesięcy jest wyłączone w ustawieniach placówki (Konfiguracja programu, "
+                   "Bezpieczeństwo: „Pozwalaj zamknąć rozliczony miesiąc”). Miesiąc "
+                << tekst << " nie został zamknięty.\n";
+            return CliApplication::Failure;
+        }
+        ZamknijMiesiac(placowka.database(), m.miesiac(), m.rok(),
+                       Workstation::current(placowka.currentOperator().UserName()));
+    } catch (const MonthBusyError &e) {
+        err << e.message() << "\n";
+        return CliApplication::Failure;
+    } catch (const fdb::DbError &e) {
+        err << "Nie udało się zamknąć miesiąca " << tekst << ".\n" << e.message() << "\n";
+        return CliApplication::Failure;
+    } catch (const SettingReadError &e) {
+        err << e.message() << "\n";
+        return CliApplication::Failure;
+    }
+    out << "Zamknięto miesiąc " << tekst << ".\n";
+    return CliApplication::Success;
 }
 
 } // namespace
@@ -150,5 +204,8 @@ QList<CliApplication::Command> financeCommands()
          QStringLiteral("calculate --from RRRR-MM [--to RRRR-MM] [--guardian ID] [--first-names]\n"
                         "                             przelicza opłaty miesięcy od --from do --to"),
          calculate},
+        {QStringLiteral("close-month"),
+         QStringLiteral("close-month RRRR-MM        zamyka miesiąc rozliczeniowy, jak „Zamknij miesiąc”"),
+         closeMonth},
     };
 }

@@ -1,20 +1,13 @@
 #pragma once
 
+#include "records/LookupItem.h"
+
 #include <QList>
 #include <QString>
 
 namespace fdb {
 class Transaction;
 }
-
-// One entry of a choice list: a key, its text and a second text (a group's room).
-struct LookupItem
-{
-    int key = 0;
-    QString text;
-    QString detail;
-    bool operator==(const LookupItem &) const = default;
-};
 
 // The choice lists the participation windows offer, each in one query in the caller's
 // transaction. Throw fdb::DbError.

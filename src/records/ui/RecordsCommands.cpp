@@ -5,6 +5,8 @@
 #include "T_frmKartotekaGrupPrzedszkolnychDodaj.h"
 #include "T_frmKartotekaWychowawcow.h"
 #include "T_frmKartotekaWychowawcowDodaj.h"
+#include "T_frmKartotekaDzieci.h"
+#include "T_frmKartotekaDzieciDodaj.h"
 #include "T_frmSlownikSal.h"
 #include "T_frmSlownikSalDodaj.h"
 #include "T_frmWyborZeSlownika.h"
@@ -12,10 +14,13 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/users/TUzytkownik.h"
+#include "records/children/ChildRepository.h"
 #include "records/groups/GroupRepository.h"
 #include "records/rooms/RoomRepository.h"
 #include "records/teachers/TeacherRepository.h"
 #include "ui/commands/MainWindowCommands.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +59,9 @@ void registerRecordsWindows()
     openers.insert(QStringLiteral("actRaportKartotekaWychowawcow"), [](QWidget *main, FacilitySession &session) {
         if (RequireRight(session.currentOperator(), TRights::ur_Wychowawcy_Wydruk))
             printTeachersRegister(main, session);
+    });
+    openers.insert(QStringLiteral("actKartotekaDzieci"), [](QWidget *main, FacilitySession &session) {
+        openModal<T_frmKartotekaDzieci>(main, session, TRights::ur_KartotekaDzieci_Przegladanie);
     });
 }
 
@@ -105,5 +113,15 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     windows << wybor;
 
     windows << participationGalleryWindows(session, parent);
+
+    // Children: the list, and the child window on a child who attends a group.
+    windows << galleryWindow(new T_frmKartotekaDzieci(session, parent));
+    const QList<ChildListItem> dzieci = fdb::inOwnTransaction(
+        session.database(), [](fdb::Transaction &tr) { return ChildRepository(tr).list(ChildListFilter{}); });
+    const auto wGrupie = std::find_if(dzieci.begin(), dzieci.end(),
+                                      [](const ChildListItem &d) { return d.idGrupy > 0; });
+    auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
+    dziecko->SetIdDziecka(wGrupie != dzieci.end() ? wGrupie->child.idDziecka : 0);
+    windows << galleryWindow(dziecko);
     return windows;
 }

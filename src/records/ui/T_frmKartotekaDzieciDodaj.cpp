@@ -1,0 +1,852 @@
+#include "T_frmKartotekaDzieciDodaj.h"
+
+#include "ChildParticipationTab.h"
+#include "core/Messages.h"
+#include "core/db/DbError.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/settings/TkxLocales.h"
+#include "core/users/TUzytkownik.h"
+#include "records/children/Pesel.h"
+#include "records/children/TChild.h"
+#include "ui/commands/MainWindowCommands.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// DZIECI column lengths.
+constexpr int DlugoscNazwiska = 40;
+constexpr int DlugoscImienia = 30;
+constexpr int DlugoscPeselu = 20;
+constexpr int DlugoscMiejsca = 100;
+constexpr int DlugoscUlicy = 100;
+constexpr int DlugoscKodu = 20;
+constexpr int DlugoscPoczty = 100;
+constexpr int DlugoscNotatki = 80;
+
+// The date field shows its lowest date as empty: a child without a date of birth. PESEL numbers
+// reach back to 1800.
+const QDate BrakDaty(1799, 12, 31);
+
+QLineEdit *lineEdit(const QString &objectName, int maxLength, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    return l;
+}
+
+// Fills a drop-down list with an empty entry (key 0) and the items, and selects `selected`. With
+// `keepUnknown` a key the list does not hold is kept as an entry of its own, so loading a child
+// whose key is missing from the dictionary does not lose it.
+void fillCombo(QComboBox *box, const QList<LookupItem> &items, int selected, bool keepUnknown)
+{
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItem(QString(), 0);
+    for (const LookupItem &i : items)
+        box->addItem(i.text, i.key);
+    int index = box->findData(selected);
+    if (index < 0 && selected > 0 && keepUnknown) {
+        box->addItem(QStringLiteral("(%1)").arg(selected), selected);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(qMax(0, index));
+}
+
+// A tab of a list with its commands in a column on the right.
+QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid,
+                 const QList<QPushButton *> &buttons, QWidget *parent, QPushButton *under = nullptr)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(objectName);
+    auto *lewa = new QVBoxLayout;
+    if (filters)
+        lewa->addLayout(filters);
+    lewa->addWidget(grid, 1);
+    if (under) {
+        auto *pod = new QHBoxLayout;
+        pod->addWidget(under);
+        pod->addStretch(1);
+        lewa->addLayout(pod);
+    }
+    auto *prawa = new QVBoxLayout;
+    for (QPushButton *b : buttons)
+        prawa->addWidget(b);
+    prawa->addStretch(1);
+    auto *layout = new QHBoxLayout(page);
+    layout->addLayout(lewa, 1);
+    layout->addLayout(prawa);
+    return page;
+}
+
+TGrid *emptyGrid(const QString &objectName, const QList<TGridColumn> &columns, const QString &emptyText,
+                 QWidget *parent)
+{
+    auto *grid = new TGrid(parent);
+    grid->setObjectName(objectName);
+    grid->setModel(new TGridTableModel(columns, grid));
+    grid->setEmptyText(emptyText);
+    return grid;
+}
+
+} // namespace
+
+T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, QWidget *owner)
+    : RecordEditorWindow(session, owner)
+{
+    setObjectName(QStringLiteral("frmKartotekaDzieciDodaj"));
+    setWindowTitle(QStringLiteral("Dodawanie/edycja dziecka - "));
+
+    lblBrakUprawnien = new QLabel(
+        QStringLiteral("Nie masz uprawnień do przeglądania / poprawy danych tego dziecka."), this);
+    lblBrakUprawnien->setObjectName(QStringLiteral("lblBrakUprawnien"));
+    lblBrakUprawnien->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    lblBrakUprawnien->setVisible(false);
+
+    edNotatka = lineEdit(QStringLiteral("edNotatka"), DlugoscNotatki, this);
+    edNotatka->setToolTip(QStringLiteral("Krótka notatka widoczna w kartotece dzieci"));
+    auto *lblNotatka = label(QStringLiteral("&Krótka notatka:"), edNotatka, this);
+    lblNotatka->setObjectName(QStringLiteral("lblNotatka"));
+
+    btnPoprzednie = new QPushButton(QStringLiteral("&Poprzednie dziecko"), this);
+    btnPoprzednie->setObjectName(QStringLiteral("btnPoprzednie"));
+    btnPoprzednie->setAutoDefault(false);
+    btnNastepne = new QPushButton(QStringLiteral("&Następne dziecko"), this);
+    btnNastepne->setObjectName(QStringLiteral("btnNastepne"));
+    btnNastepne->setAutoDefault(false);
+    connect(btnPoprzednie, &QPushButton::clicked, this,
+            &T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute);
+    connect(btnNastepne, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actNastepneDzieckoExecute);
+
+    // Without the right to the child's data the red text stands where the note is.
+    auto *gora = new QHBoxLayout;
+    gora->addWidget(lblBrakUprawnien, 1);
+    gora->addWidget(lblNotatka);
+    gora->addWidget(edNotatka, 1);
+    gora->addSpacing(24);
+    gora->addWidget(btnPoprzednie);
+    gora->addWidget(btnNastepne);
+
+    pcDziecko = new QTabWidget(this);
+    pcDziecko->setObjectName(QStringLiteral("pcDziecko"));
+    tsDaneOgolne = buildDaneOgolne();
+    tsUwagi = buildUwagi();
+    tsUczestnictwo = new ChildParticipationTab(
+        session, Transaction(), [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); }, pcDziecko);
+    tsOplaty = buildOplaty();
+    tsZajecia = buildZajecia();
+    tsDziennik = buildDziennik();
+    tsKarty = buildKarty();
+    pcDziecko->addTab(tsDaneOgolne, QStringLiteral("Dane ogólne"));
+    pcDziecko->addTab(tsUwagi, QStringLiteral("Uwagi"));
+    pcDziecko->addTab(tsUczestnictwo, QStringLiteral("Rejestr i wykaz uczęszczania"));
+    pcDziecko->addTab(tsOplaty, QStringLiteral("Opłaty"));
+    pcDziecko->addTab(tsZajecia, QStringLiteral("Zajęcia dodatkowe"));
+    pcDziecko->addTab(tsDziennik, QStringLiteral("Dziennik"));
+    pcDziecko->addTab(tsKarty, QStringLiteral("Karty zbliżeniowe"));
+    // The journal tab reads the journal again after an admission filled it; it is laid out only
+    // so far, so there is nothing to read yet.
+    connect(tsUczestnictwo, &ChildParticipationTab::journalChanged, this, [] {});
+
+    ContentLayout()->addLayout(gora);
+    ContentLayout()->addWidget(pcDziecko, 1);
+    ContentLayout()->addStretch(0);
+
+    m_kalendarz = deDataUrodzenia->calendarWidget();
+    edPesel->installEventFilter(this);
+    deDataUrodzenia->installEventFilter(this);
+    m_kalendarz->installEventFilter(this);
+
+    try {
+        Transaction().startIfNeeded();
+        fillCombo(cbxTypMiejscowosci, ChildLookups::typyMiejscowosci(Transaction()), 0, false);
+        fillCombo(cbxWojewodztwo, ChildLookups::wojewodztwa(Transaction()), 0, false);
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+    }
+    connect(cbxWojewodztwo, &QComboBox::currentIndexChanged, this,
+            [this] { fillDistricts(cbxPowiat->currentData().toInt()); });
+    connect(cbxPowiat, &QComboBox::currentIndexChanged, this,
+            [this] { fillCommunes(cbxGmina->currentData().toInt()); });
+    connect(cbxOpiekun, &QComboBox::currentIndexChanged, this,
+            &T_frmKartotekaDzieciDodaj::updateGuardianButtons);
+
+    pcDziecko->setCurrentWidget(tsDaneOgolne);
+    edNazwisko->setFocus();
+    setMinimumSize(820, 540);
+    resize(900, 600);
+}
+
+QWidget *T_frmKartotekaDzieciDodaj::buildDaneOgolne()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsDaneOgolne"));
+
+    // --- personal data ---
+    auto *osobowe = new QGroupBox(QStringLiteral("Dane osobowe"), page);
+    edNazwisko = lineEdit(QStringLiteral("edNazwisko"), DlugoscNazwiska, osobowe);
+    edImie = lineEdit(QStringLiteral("edImie"), DlugoscImienia, osobowe);
+    edPesel = lineEdit(QStringLiteral("edPesel"), DlugoscPeselu, osobowe);
+    edPesel->setToolTip(QStringLiteral("Po wpisaniu poprawnego numeru PESEL data urodzenia i płeć "
+                                       "uzupełnią się same"));
+    deDataUrodzenia = new QDateEdit(osobowe);
+    deDataUrodzenia->setObjectName(QStringLiteral("deDataUrodzenia"));
+    deDataUrodzenia->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    deDataUrodzenia->setCalendarPopup(true);
+    deDataUrodzenia->setDateRange(BrakDaty, QDate(2299, 12, 31));
+    deDataUrodzenia->setSpecialValueText(QStringLiteral(" "));
+    deDataUrodzenia->setDate(BrakDaty);
+    deDataUrodzenia->setToolTip(QStringLiteral("Klawisz Delete usuwa datę"));
+    deDataUrodzenia->setMinimumWidth(120);
+    rbChlopiec = new QRadioButton(QStringLiteral("Chłopiec"), osobowe);
+    rbChlopiec->setObjectName(QStringLiteral("rbChlopiec"));
+    rbDziewczynka = new QRadioButton(QStringLiteral("Dziewczynka"), osobowe);
+    rbDziewczynka->setObjectName(QStringLiteral("rbDziewczynka"));
+    rbChlopiec->setChecked(true);
+    edMiejsceUrodzenia = lineEdit(QStringLiteral("edMiejsceUrodzenia"), DlugoscMiejsca, osobowe);
+
+    auto *data = new QHBoxLayout;
+    data->addWidget(deDataUrodzenia);
+    data->addSpacing(6);
+    data->addWidget(new QLabel(QStringLiteral("(dd.mm.rrrr)"), osobowe));
+    data->addStretch(1);
+    auto *plec = new QHBoxLayout;
+    plec->addWidget(rbChlopiec);
+    plec->addWidget(rbDziewczynka);
+    plec->addStretch(1);
+
+    auto *g1 = new QGridLayout(osobowe);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
+    g1->setHorizontalSpacing(8);
+    g1->addWidget(label(QStringLiteral("&Nazwisko:"), edNazwisko, osobowe), 0, 0);
+    g1->addWidget(edNazwisko, 0, 1);
+    g1->addWidget(label(QStringLiteral("&Imię:"), edImie, osobowe), 0, 2);
+    g1->addWidget(edImie, 0, 3);
+    g1->addWidget(label(QStringLiteral("P&ESEL:"), edPesel, osobowe), 1, 0);
+    g1->addWidget(edPesel, 1, 1);
+    g1->addWidget(label(QStringLiteral("&Data urodzenia:"), deDataUrodzenia, osobowe), 1, 2);
+    g1->addLayout(data, 1, 3);
+    g1->addWidget(new QLabel(QStringLiteral("Płeć:"), osobowe), 2, 0);
+    g1->addLayout(plec, 2, 1);
+    g1->addWidget(label(QStringLiteral("&Miejsce urodzenia:"), edMiejsceUrodzenia, osobowe), 2, 2);
+    g1->addWidget(edMiejsceUrodzenia, 2, 3);
+
+    // --- address ---
+    auto *adres = new QGroupBox(QStringLiteral("Adres zamieszkania"), page);
+    edUlica = lineEdit(QStringLiteral("edUlica"), DlugoscUlicy, adres);
+    edKodPocztowy = lineEdit(QStringLiteral("edKodPocztowy"), DlugoscKodu, adres);
+    edPoczta = lineEdit(QStringLiteral("edPoczta"), DlugoscPoczty, adres);
+    cbxTypMiejscowosci = new QComboBox(adres);
+    cbxTypMiejscowosci->setObjectName(QStringLiteral("cbxTypMiejscowosci"));
+    cbxWojewodztwo = new QComboBox(adres);
+    cbxWojewodztwo->setObjectName(QStringLiteral("cbxWojewodztwo"));
+    cbxPowiat = new QComboBox(adres);
+    cbxPowiat->setObjectName(QStringLiteral("cbxPowiat"));
+    cbxGmina = new QComboBox(adres);
+    cbxGmina->setObjectName(QStringLiteral("cbxGmina"));
+    for (QComboBox *c : {cbxTypMiejscowosci, cbxWojewodztwo, cbxPowiat, cbxGmina}) {
+        c->setMaxVisibleItems(20);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(16);
+    }
+
+    auto *g2 = new QGridLayout(adres);
+    g2->setColumnStretch(1, 1);
+    g2->setColumnStretch(3, 1);
+    g2->setHorizontalSpacing(8);
+    g2->addWidget(label(QStringLiteral("&Ulica:"), edUlica, adres), 0, 0);
+    g2->addWidget(edUlica, 0, 1, 1, 3);
+    g2->addWidget(label(QStringLiteral("Kod poc&ztowy:"), edKodPocztowy, adres), 1, 0);
+    g2->addWidget(edKodPocztowy, 1, 1);
+    g2->addWidget(label(QStringLiteral("P&oczta:"), edPoczta, adres), 1, 2);
+    g2->addWidget(edPoczta, 1, 3);
+    g2->addWidget(label(QStringLiteral("&Rodzaj miejscowości:"), cbxTypMiejscowosci, adres), 2, 0);
+    g2->addWidget(cbxTypMiejscowosci, 2, 1);
+    g2->addWidget(label(QStringLiteral("&Województwo:"), cbxWojewodztwo, adres), 2, 2);
+    g2->addWidget(cbxWojewodztwo, 2, 3);
+    g2->addWidget(label(QStringLiteral("Po&wiat:"), cbxPowiat, adres), 3, 0);
+    g2->addWidget(cbxPowiat, 3, 1);
+    g2->addWidget(label(QStringLiteral("&Gmina:"), cbxGmina, adres), 3, 2);
+    g2->addWidget(cbxGmina, 3, 3);
+
+    // --- guardian ---
+    auto *opiekun = new QGroupBox(QStringLiteral("Opiekun"), page);
+    cbxOpiekun = new QComboBox(opiekun);
+    cbxOpiekun->setObjectName(QStringLiteral("cbxOpiekun"));
+    cbxOpiekun->setMaxVisibleItems(25);
+    cbxOpiekun->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbxOpiekun->setMinimumContentsLength(28);
+    cbxOpiekun->setToolTip(QStringLiteral("Opiekun, który płaci za dziecko"));
+    btnKartotekaOpiekunow = notReadyButton(QStringLiteral("btnKartotekaOpiekunow"),
+                                           QStringLiteral("Kartoteka opiekunów"), opiekun);
+    btnDodajOpiekuna = notReadyButton(QStringLiteral("btnDodajOpiekuna"),
+                                      QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"), opiekun);
+    auto *g3 = new QHBoxLayout(opiekun);
+    g3->addWidget(label(QStringLiteral("O&piekun:"), cbxOpiekun, opiekun));
+    g3->addWidget(cbxOpiekun, 1);
+    g3->addWidget(btnKartotekaOpiekunow);
+    g3->addWidget(btnDodajOpiekuna);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(osobowe);
+    layout->addWidget(adres);
+    layout->addWidget(opiekun);
+    layout->addStretch(1);
+
+    setTabOrder(edNazwisko, edImie);
+    setTabOrder(edImie, edPesel);
+    setTabOrder(edPesel, deDataUrodzenia);
+    setTabOrder(deDataUrodzenia, rbChlopiec);
+    setTabOrder(rbChlopiec, rbDziewczynka);
+    setTabOrder(rbDziewczynka, edMiejsceUrodzenia);
+    return page;
+}
+
+QWidget *T_frmKartotekaDzieciDodaj::buildUwagi()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsUwagi"));
+    memUwagi = new QPlainTextEdit(page);
+    memUwagi->setObjectName(QStringLiteral("memUwagi"));
+    auto *opis = new QLabel(QStringLiteral("Uwagi o dziecku. Pojawiają się na wydruku dziennika w części "
+                                           "„Inne informacje o dzieciach”."),
+                            page);
+    opis->setWordWrap(true);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(opis);
+    layout->addWidget(memUwagi, 1);
+    return page;
+}
+
+QPushButton *T_frmKartotekaDzieciDodaj::notReadyButton(const QString &objectName, const QString &caption,
+                                                       QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    b->setEnabled(false);
+    b->setToolTip(NotReadyTooltip());
+    return b;
+}
+
+QComboBox *T_frmKartotekaDzieciDodaj::monthBox(const QString &objectName, QWidget *parent)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(objectName);
+    for (int m = 1; m <= 12; ++m)
+        c->addItem(TkxLocales::MonthName(m), m);
+    c->setMaxVisibleItems(12);
+    const int miesiac = Session().settings().BiezacyMiesiac();
+    c->setCurrentIndex(miesiac >= 1 && miesiac <= 12 ? miesiac - 1 : QDate::currentDate().month() - 1);
+    return c;
+}
+
+QSpinBox *T_frmKartotekaDzieciDodaj::yearBox(const QString &objectName, QWidget *parent)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(objectName);
+    s->setRange(2000, 2030);
+    const int rok = Session().settings().BiezacyRok();
+    s->setValue(rok >= 2000 && rok <= 2030 ? rok : QDate::currentDate().year());
+    return s;
+}
+
+QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
+{
+    auto *filtr = new QGridLayout;
+    auto *cbMiesiac = new QCheckBox(QStringLiteral("Pokaż tylko opłaty obowiązujące w miesiącu"), this);
+    cbMiesiac->setObjectName(QStringLiteral("cbOplatyWMiesiacu"));
+    auto *cbRodzaj = new QCheckBox(QStringLiteral("Pokaż tylko"), this);
+    cbRodzaj->setObjectName(QStringLiteral("cbOplatyRodzaj"));
+    auto *cbxRodzaj = new QComboBox(this);
+    cbxRodzaj->setObjectName(QStringLiteral("cbxOplatyRodzaj"));
+    cbxRodzaj->addItems({QStringLiteral("opłaty zwykłe"), QStringLiteral("posiłki")});
+    filtr->addWidget(cbMiesiac, 0, 0);
+    filtr->addWidget(monthBox(QStringLiteral("cbxOplatyMiesiac"), this), 0, 1);
+    filtr->addWidget(yearBox(QStringLiteral("seOplatyRok"), this), 0, 2);
+    filtr->addWidget(cbRodzaj, 1, 0);
+    filtr->addWidget(cbxRodzaj, 1, 1);
+    filtr->setColumnStretch(3, 1);
+
+    auto *grid = emptyGrid(
+        QStringLiteral("grdOplaty"),
+        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 180),
+         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
+                     TGridColumnShow::Visible, 40)},
+        QStringLiteral("<Dziecko nie ma przypisanych opłat>"), this);
+    m_grids << grid;
+    return listTab(QStringLiteral("tsOplaty"), filtr, grid,
+                   {notReadyButton(QStringLiteral("btnDodajOplateCykliczna"),
+                                   QStringLiteral("Dodaj opłatę cykliczną"), this),
+                    notReadyButton(QStringLiteral("btnDodajOplateJednorazowa"),
+                                   QStringLiteral("Dodaj opłatę jednorazową"), this),
+                    notReadyButton(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"), this),
+                    notReadyButton(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"), this)},
+                   this);
+}
+
+QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
+{
+    auto *filtr = new QHBoxLayout;
+    auto *cbMiesiac = new QCheckBox(
+        QStringLiteral("Pokaż tylko zajęcia w których dziecko uczestniczyło w miesiącu"), this);
+    cbMiesiac->setObjectName(QStringLiteral("cbZajeciaWMiesiacu"));
+    filtr->addWidget(cbMiesiac);
+    filtr->addWidget(monthBox(QStringLiteral("cbxZajeciaMiesiac"), this));
+    filtr->addWidget(yearBox(QStringLiteral("seZajeciaRok"), this));
+    filtr->addStretch(1);
+
+    auto *grid = emptyGrid(
+        QStringLiteral("grdZajecia"),
+        {TGridColumn(QStringLiteral("SYMBOLZAJEC"), QStringLiteral("Symbol zajęć"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 140),
+         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Uczęszczał od"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Uczęszczał do"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 110),
+         TGridColumn(QStringLiteral("GODZINY"), QStringLiteral("Godziny"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 90),
+         TGridColumn(QStringLiteral("DZIENTYGODNIA"), QStringLiteral("Dzień tygodnia"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 100),
+         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Opłata"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 100),
+         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
+                     TGridColumnShow::Visible, 40)},
+        QStringLiteral("<Dziecko nie uczęszcza na zajęcia dodatkowe>"), this);
+    m_grids << grid;
+    return listTab(
+        QStringLiteral("tsZajecia"), filtr, grid,
+        {notReadyButton(QStringLiteral("btnPrzypiszDoZajec"), QStringLiteral("&Przypisz do zajęć"), this),
+         notReadyButton(QStringLiteral("btnEdytujZajecia"), QStringLiteral("&Edytuj uczestnictwo"), this),
+         notReadyButton(QStringLiteral("btnUsunZZajec"), QStringLiteral("&Usuń z zajęć"), this)},
+        this);
+}
+
+QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
+{
+    auto *filtr = new QHBoxLayout;
+    filtr->addWidget(new QLabel(QStringLiteral("Dziennik za okres:"), this));
+    filtr->addWidget(monthBox(QStringLiteral("cbxDziennikMiesiac"), this));
+    filtr->addWidget(yearBox(QStringLiteral("seDziennikRok"), this));
+    filtr->addStretch(1);
+
+    auto *grid = emptyGrid(
+        QStringLiteral("grdDziennik"),
+        {TGridColumn(QStringLiteral("DATAOBECNOSCI"), QStringLiteral("Data wpisu"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 170),
+         TGridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"),
+                     TGridColumnKind::Time, TGridColumnShow::Visible, 110),
+         TGridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"),
+                     TGridColumnKind::Time, TGridColumnShow::Visible, 110),
+         TGridColumn(QStringLiteral("NIEOBECNY"), QStringLiteral("Nieobecny"), TGridColumnKind::Flag,
+                     TGridColumnShow::Visible, 70),
+         TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Notatka publiczna"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 220)},
+        QStringLiteral("<Brak wpisów w dzienniku w wybranym miesiącu>"), this);
+    m_grids << grid;
+    return listTab(
+        QStringLiteral("tsDziennik"), filtr, grid,
+        {notReadyButton(QStringLiteral("btnDodajWpis"), QStringLiteral("Dodaj wpis do dziennika"), this),
+         notReadyButton(QStringLiteral("btnEdytujWpis"), QStringLiteral("Edytuj wpis do dziennika"), this),
+         notReadyButton(QStringLiteral("btnKreatorDziennika"), QStringLiteral("Kreator dziennika obecności"),
+                        this),
+         notReadyButton(QStringLiteral("btnZbiorczeNieobecnosci"),
+                        QStringLiteral("Zbiorcze dodawanie nieobecności"), this)},
+        this,
+        notReadyButton(QStringLiteral("btnZdarzeniaDziennik"),
+                       QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this));
+}
+
+QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
+{
+    auto *grid = emptyGrid(QStringLiteral("grdKarty"),
+                           {TGridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"),
+                                        TGridColumnKind::Integer, TGridColumnShow::Visible, 60),
+                            TGridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"),
+                                        TGridColumnKind::Text, TGridColumnShow::Visible, 160)},
+                           QStringLiteral("<Dziecko nie ma przypisanej karty zbliżeniowej>"), this);
+    m_grids << grid;
+    return listTab(
+        QStringLiteral("tsKarty"), nullptr, grid,
+        {notReadyButton(QStringLiteral("btnPrzypiszKarte"), QStringLiteral("Przypisz kartę dziecku"), this),
+         notReadyButton(QStringLiteral("btnOdbierzKarte"), QStringLiteral("Odbierz kartę dziecku"), this),
+         notReadyButton(QStringLiteral("btnUsunKarte"), QStringLiteral("Usuń kartę z systemu"), this)},
+        this,
+        notReadyButton(QStringLiteral("btnZdarzeniaKarty"),
+                       QStringLiteral("Pokaż zdarzenia zarejestrowane kartą zbliżeniową/brelokiem"), this));
+}
+
+void T_frmKartotekaDzieciDodaj::DeclareStoredComponents()
+{
+    for (TGrid *grid : std::as_const(m_grids))
+        RegisterGrid(grid);
+}
+
+bool T_frmKartotekaDzieciDodaj::SetIdDziecka(int idDziecka)
+{
+    try {
+        Transaction().startIfNeeded();
+        ChildRecord child;
+        if (idDziecka > 0) {
+            const auto loaded = ChildRepository(Transaction()).load(idDziecka);
+            if (!loaded) {
+                Messages::info(QStringLiteral("Dziecka nie ma już w kartotece."));
+                return false;
+            }
+            child = *loaded;
+        } else {
+            child.idOpiekuna = m_nowyOpiekun;
+        }
+        // Decided once per child: every command of the window uses this answer.
+        const bool wlasne = idDziecka > 0
+            && TChild::ChildBelongToMyGroups(Transaction(), idDziecka,
+                                             Session().currentOperator().OwnGroups(), QDate::currentDate());
+        m_child = child;
+        fChildBelongToMyGroups = wlasne;
+        showChild();
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return false;
+    }
+    applyRights();
+    updateCaption();
+    updateNavigation();
+    tsUczestnictwo->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+    if (m_child.idDziecka > 0)
+        Q_EMIT childLoaded(m_child.idDziecka);
+    return true;
+}
+
+void T_frmKartotekaDzieciDodaj::showChild()
+{
+    const ChildRecord &c = m_child;
+    edNazwisko->setText(c.nazwisko);
+    edImie->setText(c.imie);
+    edPesel->setText(c.pesel);
+    setBirthDate(c.dataUrodzenia);
+    (c.plec == 1 ? rbDziewczynka : rbChlopiec)->setChecked(true);
+    edMiejsceUrodzenia->setText(c.miejsceUrodzenia);
+    edUlica->setText(c.ulica);
+    edKodPocztowy->setText(c.kodPocztowy);
+    edPoczta->setText(c.poczta);
+    edNotatka->setText(c.notatka);
+    memUwagi->setPlainText(c.uwagi);
+
+    auto select = [](QComboBox *box, int key) {
+        const QSignalBlocker blocker(box);
+        int i = box->findData(key);
+        if (i < 0 && key > 0) {
+            box->addItem(QStringLiteral("(%1)").arg(key), key);
+            i = box->count() - 1;
+        }
+        box->setCurrentIndex(qMax(0, i));
+    };
+    select(cbxTypMiejscowosci, c.idTypuMiejscowosci);
+    select(cbxWojewodztwo, c.idWojewodztwa);
+    fillCombo(cbxPowiat, ChildLookups::powiaty(Transaction(), c.idWojewodztwa), c.idPowiatu, true);
+    fillCombo(cbxGmina, ChildLookups::gminy(Transaction(), c.idPowiatu), c.idGminy, true);
+    fillGuardians(c.idOpiekuna);
+}
+
+void T_frmKartotekaDzieciDodaj::fillGuardians(int selected)
+{
+    const QList<GuardianLookupItem> opiekunowie = ChildLookups::opiekunowie(Transaction(), selected);
+    const QSignalBlocker blocker(cbxOpiekun);
+    cbxOpiekun->clear();
+    cbxOpiekun->addItem(QStringLiteral("(brak opiekuna)"), 0);
+    for (const GuardianLookupItem &o : opiekunowie) {
+        cbxOpiekun->addItem(o.nazwisko, o.idOpiekuna);
+        cbxOpiekun->setItemData(cbxOpiekun->count() - 1, QStringLiteral("Liczba dzieci: %1").arg(o.ileDzieci),
+                                Qt::ToolTipRole);
+    }
+    const int i = cbxOpiekun->findData(selected);
+    cbxOpiekun->setCurrentIndex(qMax(0, i));
+    updateGuardianButtons();
+}
+
+void T_frmKartotekaDzieciDodaj::fillDistricts(int selected)
+{
+    try {
+        fillCombo(cbxPowiat, ChildLookups::powiaty(Transaction(), cbxWojewodztwo->currentData().toInt()),
+                  selected, false);
+        fillCommunes(cbxGmina->currentData().toInt());
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+    }
+}
+
+void T_frmKartotekaDzieciDodaj::fillCommunes(int selected)
+{
+    try {
+        fillCombo(cbxGmina, ChildLookups::gminy(Transaction(), cbxPowiat->currentData().toInt()), selected,
+                  false);
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+    }
+}
+
+void T_frmKartotekaDzieciDodaj::updateGuardianButtons()
+{
+    btnDodajOpiekuna->setVisible(cbxOpiekun->currentData().toInt() <= 0);
+}
+
+bool T_frmKartotekaDzieciDodaj::right(TRights wlasne, TRights obce) const
+{
+    return Session().currentOperator().HaveRight(fChildBelongToMyGroups ? wlasne : obce);
+}
+
+void T_frmKartotekaDzieciDodaj::applyRights()
+{
+    m_bezUprawnien = !right(TRights::ur_KartotekaDzieci_EdycjaDanychWlasnychDzieci,
+                            TRights::ur_KartotekaDzieci_EdycjaDanychObcychDzieci);
+    lblBrakUprawnien->setVisible(m_bezUprawnien);
+    pcDziecko->setVisible(!m_bezUprawnien);
+    edNotatka->setVisible(!m_bezUprawnien);
+    if (auto *l = findChild<QLabel *>(QStringLiteral("lblNotatka")))
+        l->setVisible(!m_bezUprawnien);
+    edNotatka->setReadOnly(!right(TRights::ur_KartotekaDzieci_WlasneEdycjaKrotkiejNotatki,
+                                  TRights::ur_KartotekaDzieci_ObceEdycjaKrotkiejNotatki));
+
+    const bool dane = right(TRights::ur_KartotekaDzieci_WlasneEdycjaDanychOsobowych,
+                            TRights::ur_KartotekaDzieci_ObceEdycjaDanychOsobowych);
+    pcDziecko->setTabVisible(pcDziecko->indexOf(tsDaneOgolne), dane);
+    pcDziecko->setTabVisible(
+        pcDziecko->indexOf(tsUwagi),
+        right(TRights::ur_KartotekaDzieci_WlasneUwagi, TRights::ur_KartotekaDzieci_ObceUwagi));
+    pcDziecko->setTabVisible(pcDziecko->indexOf(tsDziennik),
+                             right(TRights::ur_KartotekaDzieci_WlasnePrzegladanieDziennikaDziecka,
+                                   TRights::ur_KartotekaDzieci_ObcePrzegladanieDziennikaDziecka));
+    if (!pcDziecko->isTabVisible(pcDziecko->currentIndex())) {
+        for (int i = 0; i < pcDziecko->count(); ++i) {
+            if (pcDziecko->isTabVisible(i)) {
+                pcDziecko->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+    cbxOpiekun->setEnabled(
+        !m_opiekunZablokowany
+        && Session().currentOperator().HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+}
+
+void T_frmKartotekaDzieciDodaj::updateCaption()
+{
+    setWindowTitle(QStringLiteral("Dodawanie/edycja dziecka - ") + m_child.nazwiskoImie);
+}
+
+void T_frmKartotekaDzieciDodaj::updateNavigation()
+{
+    const int key = m_child.idDziecka;
+    btnPoprzednie->setEnabled(m_sasiad && key > 0 && m_sasiad(key, -1) > 0);
+    btnNastepne->setEnabled(m_sasiad && key > 0 && m_sasiad(key, +1) > 0);
+}
+
+void T_frmKartotekaDzieciDodaj::ZablokujWyborOpiekuna()
+{
+    m_opiekunZablokowany = true;
+    cbxOpiekun->setEnabled(false);
+    btnKartotekaOpiekunow->setEnabled(false);
+    btnDodajOpiekuna->setEnabled(false);
+}
+
+void T_frmKartotekaDzieciDodaj::SetNawigacja(Sasiad sasiad)
+{
+    m_sasiad = std::move(sasiad);
+    updateNavigation();
+}
+
+void T_frmKartotekaDzieciDodaj::PokazZakladkeDziennik()
+{
+    if (pcDziecko->isTabVisible(pcDziecko->indexOf(tsDziennik)))
+        pcDziecko->setCurrentWidget(tsDziennik);
+}
+
+void T_frmKartotekaDzieciDodaj::setBirthDate(const QDate &date)
+{
+    deDataUrodzenia->setDate(date.isValid() ? date : BrakDaty);
+}
+
+QDate T_frmKartotekaDzieciDodaj::birthDate() const
+{
+    const QDate d = deDataUrodzenia->date();
+    return d == BrakDaty ? QDate() : d;
+}
+
+ChildRecord T_frmKartotekaDzieciDodaj::childFromFields() const
+{
+    ChildRecord c = m_child;
+    c.nazwisko = edNazwisko->text();
+    c.imie = edImie->text();
+    c.pesel = edPesel->text();
+    c.dataUrodzenia = birthDate();
+    c.plec = rbDziewczynka->isChecked() ? 1 : 0;
+    c.miejsceUrodzenia = edMiejsceUrodzenia->text();
+    c.ulica = edUlica->text();
+    c.kodPocztowy = edKodPocztowy->text();
+    c.poczta = edPoczta->text();
+    c.idTypuMiejscowosci = cbxTypMiejscowosci->currentData().toInt();
+    c.idWojewodztwa = cbxWojewodztwo->currentData().toInt();
+    c.idPowiatu = cbxPowiat->currentData().toInt();
+    c.idGminy = cbxGmina->currentData().toInt();
+    c.idOpiekuna = cbxOpiekun->currentData().toInt();
+    c.notatka = edNotatka->text();
+    c.uwagi = memUwagi->toPlainText();
+    return c;
+}
+
+QString T_frmKartotekaDzieciDodaj::Validate()
+{
+    if (m_bezUprawnien || !QString(edNazwisko->text() + edImie->text()).trimmed().isEmpty())
+        return {};
+    if (pcDziecko->isTabVisible(pcDziecko->indexOf(tsDaneOgolne))) {
+        pcDziecko->setCurrentWidget(tsDaneOgolne);
+        edNazwisko->setFocus();
+    }
+    return QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n");
+}
+
+int T_frmKartotekaDzieciDodaj::Save(fdb::Transaction &tr)
+{
+    // Without the right to the child's data nothing of the child is written.
+    if (m_bezUprawnien)
+        return m_child.idDziecka;
+    ChildRecord c = childFromFields();
+    ChildRepository(tr).save(c);
+    m_child = c;
+    return c.idDziecka;
+}
+
+bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
+{
+    if (m_bezUprawnien)
+        return m_child.idDziecka > 0;
+    const QString braki = Validate();
+    if (!braki.isEmpty()) {
+        Messages::info(zdanie + QStringLiteral(" Aby to zrobić uzupełnij:\r\n") + braki);
+        return false;
+    }
+    try {
+        // Save() takes the record over only once the savepoint holds it.
+        Transaction().startIfNeeded();
+        fdb::TransactionGuard zapis(Transaction());
+        Save(Transaction());
+        zapis.commit();
+    } catch (const RecordRefusedError &e) {
+        Messages::info(e.message());
+        return false;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return false;
+    }
+    try {
+        // Committed with everything the window wrote so far; the window goes on in the same
+        // transaction, so "Anuluj" later undoes only what comes after.
+        Transaction().commitRetaining();
+    } catch (const fdb::DbError &e) {
+        // The child stays saved in the window's transaction, for "&OK" to commit.
+        updateCaption();
+        Messages::info(e.message());
+        return false;
+    }
+    updateCaption();
+    updateNavigation();
+    tsUczestnictwo->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+    Q_EMIT childSaved(m_child.idDziecka);
+    return true;
+}
+
+void T_frmKartotekaDzieciDodaj::move(int step, const QString &zdanie)
+{
+    const int key = m_child.idDziecka;
+    if (!m_sasiad || key <= 0)
+        return;
+    // The neighbour in the order the user sees now, before the save may move the row.
+    const int next = m_sasiad(key, step);
+    if (next <= 0 || !ZapiszNajpierw(zdanie))
+        return;
+    setEnabled(false);
+    // Whatever happens on the way, the window is given back to the user.
+    const auto enable = qScopeGuard([this] { setEnabled(true); });
+    SetIdDziecka(next);
+}
+
+void T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute()
+{
+    move(-1,
+         QStringLiteral(
+             "Aby przejść do poprzedniego dziecka, należy zapisać dane obecnie edytowanego dziecka."));
+}
+
+void T_frmKartotekaDzieciDodaj::actNastepneDzieckoExecute()
+{
+    move(+1,
+         QStringLiteral(
+             "Aby przejść do następnego dziecka, należy zapisać dane obecnie edytowanego dziecka."));
+}
+
+void T_frmKartotekaDzieciDodaj::edPeselExit()
+{
+    const auto dane = Pesel::odczytaj(edPesel->text());
+    if (!dane)
+        return;
+    (dane->plec == Pesel::Plec::Dziewczynka ? rbDziewczynka : rbChlopiec)->setChecked(true);
+    setBirthDate(dane->dataUrodzenia);
+}
+
+bool T_frmKartotekaDzieciDodaj::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edPesel && event->type() == QEvent::FocusOut) {
+        edPeselExit();
+    } else if (watched == deDataUrodzenia && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete) {
+            setBirthDate(QDate());
+            return true;
+        }
+    } else if (watched == m_kalendarz && event->type() == QEvent::Show) {
+        // Without a date the calendar opens on today, not on the empty date's December 1799.
+        if (!birthDate().isValid()) {
+            const QDate dzis = QDate::currentDate();
+            m_kalendarz->setCurrentPage(dzis.year(), dzis.month());
+        }
+    }
+    return RecordEditorWindow::eventFilter(watched, event);
+}
