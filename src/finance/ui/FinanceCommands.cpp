@@ -1,5 +1,6 @@
 #include "FinanceCommands.h"
 
+#include "ChildFeesTab.h"
 #include "T_frmCloseMonth.h"
 #include "T_frmKartotekaDzieciDodajOplate.h"
 #include "T_frmPrzeliczanieMiesiaca.h"
@@ -9,8 +10,10 @@
 #include "T_frmSlownikTypowOplatDodaj.h"
 #include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
 #include "core/db/Transaction.h"
+#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/Query.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
@@ -18,9 +21,12 @@
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
 
+#include <QTabWidget>
+
 void registerFinanceWindows()
 {
     TMainWindowHooks &hooks = MainWindowHooks();
+    registerChildFeesTab();
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
         if (!RequireRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
             return;
@@ -132,5 +138,28 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
         oplata->SetIdTypuOplaty(idTypu);
     oplata->InitializeWindow();
     windows << oplata;
+
+    // The child window on its fees tab: a child who has fees, if the facility has one.
+    int idDziecka = 0;
+    try {
+        idDziecka = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &t) {
+            fdb::Query q(t, QStringLiteral("SELECT FIRST 1 O.IDDZIECKA FROM DZIECIOPLATY O JOIN DZIECI D ON "
+                                           "D.IDDZIECKA = O.IDDZIECKA WHERE O.IDTYPUOPLATY > 0 AND D.USUNIETY = 0 "
+                                           "ORDER BY D.NAZWISKOIMIE"));
+            q.execute();
+            return q.eof() ? 0 : q.field(0).asInt();
+        });
+    } catch (const fdb::DbError &) {
+    }
+    auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
+    dziecko->setWindowFlag(Qt::Window);
+    dziecko->SetIdDziecka(idDziecka);
+    if (auto *zakladki = dziecko->findChild<QTabWidget *>(QStringLiteral("pcDziecko"))) {
+        if (auto *oplaty = zakladki->findChild<QWidget *>(QStringLiteral("tsOplaty")))
+            zakladki->setCurrentWidget(oplaty);
+    }
+    dziecko->setProperty("galleryName", QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
+    dziecko->InitializeWindow();
+    windows << dziecko;
     return windows;
 }
