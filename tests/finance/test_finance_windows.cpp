@@ -520,9 +520,21 @@ private Q_SLOTS:
     void galeria()
     {
         const QList<QWidget *> okna = financeGalleryWindows(fac.session());
-        QCOMPARE(okna.size(), 2);
+        QCOMPARE(okna.size(), 9);
         QCOMPARE(okna.at(0)->windowTitle(), QStringLiteral("Zamykanie miesiąca"));
         QCOMPARE(okna.at(1)->windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
+        // The fee windows; the child window names its picture after its fees tab.
+        QStringList klasy;
+        for (int i = 2; i < okna.size(); ++i)
+            klasy << QString::fromLatin1(okna.at(i)->metaObject()->className());
+        QCOMPARE(klasy, (QStringList{QStringLiteral("T_frmSlownikTypowOplat"),
+                                     QStringLiteral("T_frmSlownikTypowOplatWyborTypuOplaty"),
+                                     QStringLiteral("T_frmSlownikTypowOplatDodaj"),
+                                     QStringLiteral("T_frmSlownikKategoriiOplat"),
+                                     QStringLiteral("T_frmSlownikKategoriiOplatDodaj"),
+                                     QStringLiteral("T_frmKartotekaDzieciDodajOplate"),
+                                     QStringLiteral("T_frmKartotekaDzieciDodaj")}));
+        QCOMPARE(okna.last()->property("galleryName").toString(), QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
         qDeleteAll(okna);
     }
 };

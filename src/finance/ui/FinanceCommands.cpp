@@ -1,9 +1,19 @@
 #include "FinanceCommands.h"
 
+#include "ChildFeesTab.h"
 #include "T_frmCloseMonth.h"
+#include "T_frmKartotekaDzieciDodajOplate.h"
 #include "T_frmPrzeliczanieMiesiaca.h"
+#include "T_frmSlownikKategoriiOplat.h"
+#include "T_frmSlownikKategoriiOplatDodaj.h"
+#include "T_frmSlownikTypowOplat.h"
+#include "T_frmSlownikTypowOplatDodaj.h"
+#include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
+#include "core/db/Transaction.h"
+#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
+#include "core/db/Query.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
@@ -11,15 +21,28 @@
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
 
+#include <QTabWidget>
+
 void registerFinanceWindows()
 {
     TMainWindowHooks &hooks = MainWindowHooks();
+    registerChildFeesTab();
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
         if (!RequireRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
             return;
         T_frmPrzeliczanieMiesiaca window(session, main);
         window.SetIdOpiekuna(0);
         window.SetMoznaZmienicOpiekuna(true);
+        window.ShowModal();
+    });
+    hooks.openers.insert(QStringLiteral("actTypyOplat"), [](QWidget *main, FacilitySession &session) {
+        if (!RequireRight(session.currentOperator(), TRights::ur_TypyOplat_Przegladanie))
+            return;
+        T_frmSlownikTypowOplat window(session, main);
+        window.ShowModal();
+    });
+    hooks.openers.insert(QStringLiteral("actKategorieOplat"), [](QWidget *main, FacilitySession &session) {
+        T_frmSlownikKategoriiOplat window(session, main);
         window.ShowModal();
     });
     hooks.closeMonthAvailable = [](FacilitySession &session, int month, int year) {
@@ -71,5 +94,72 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     przeliczanie->SetMoznaZmienicOpiekuna(true);
     przeliczanie->InitializeWindow();
     windows << przeliczanie;
+
+    auto *typy = new T_frmSlownikTypowOplat(session, parent);
+    typy->setWindowFlag(Qt::Window);
+    typy->InitializeWindow();
+    windows << typy;
+    auto *rodzaj = new T_frmSlownikTypowOplatWyborTypuOplaty(parent);
+    rodzaj->setWindowFlag(Qt::Window);
+    rodzaj->InitializeWindow();
+    windows << rodzaj;
+    // The edit dialog on its refund tab's sibling: a type of the demo facility with refunds, or
+    // a new regular fee.
+    int idTypu = 0;
+    try {
+        idTypu = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) {
+            for (const FeeTypeRecord &t : FeeTypeRepository(tr).list())
+                if (t.sposobZwrotu != 0)
+                    return t.idTypuOplaty;
+            return 0;
+        });
+    } catch (const fdb::DbError &) {
+    }
+    auto *typ = new T_frmSlownikTypowOplatDodaj(session, idTypu, 0, parent);
+    typ->setWindowFlag(Qt::Window);
+    typ->InitializeWindow();
+    windows << typ;
+    auto *kategorie = new T_frmSlownikKategoriiOplat(session, parent);
+    kategorie->setWindowFlag(Qt::Window);
+    kategorie->InitializeWindow();
+    windows << kategorie;
+    auto *kategoria = new T_frmSlownikKategoriiOplatDodaj(session, 0, parent);
+    kategoria->setWindowFlag(Qt::Window);
+    kategoria->InitializeWindow();
+    windows << kategoria;
+    // The fee window reads its lists in a transaction of the opener; here one that lives as long
+    // as the window.
+    auto *tr = new fdb::Transaction(session.database());
+    tr->start();
+    auto *oplata = new T_frmKartotekaDzieciDodajOplate(session, *tr, parent);
+    QObject::connect(oplata, &QObject::destroyed, [tr] { delete tr; });
+    oplata->setWindowFlag(Qt::Window);
+    if (idTypu > 0)
+        oplata->SetIdTypuOplaty(idTypu);
+    oplata->InitializeWindow();
+    windows << oplata;
+
+    // The child window on its fees tab: a child who has fees, if the facility has one.
+    int idDziecka = 0;
+    try {
+        idDziecka = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &t) {
+            fdb::Query q(t, QStringLiteral("SELECT FIRST 1 O.IDDZIECKA FROM DZIECIOPLATY O JOIN DZIECI D ON "
+                                           "D.IDDZIECKA = O.IDDZIECKA WHERE O.IDTYPUOPLATY > 0 AND D.USUNIETY = 0 "
+                                           "ORDER BY D.NAZWISKOIMIE"));
+            q.execute();
+            return q.eof() ? 0 : q.field(0).asInt();
+        });
+    } catch (const fdb::DbError &) {
+    }
+    auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
+    dziecko->setWindowFlag(Qt::Window);
+    dziecko->SetIdDziecka(idDziecka);
+    if (auto *zakladki = dziecko->findChild<QTabWidget *>(QStringLiteral("pcDziecko"))) {
+        if (auto *oplaty = zakladki->findChild<QWidget *>(QStringLiteral("tsOplaty")))
+            zakladki->setCurrentWidget(oplaty);
+    }
+    dziecko->setProperty("galleryName", QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
+    dziecko->InitializeWindow();
+    windows << dziecko;
     return windows;
 }

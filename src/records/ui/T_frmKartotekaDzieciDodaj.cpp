@@ -1,6 +1,7 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 
 #include "ChildParticipationTab.h"
+#include "ChildWindowTabs.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
 #include "core/db/RecordErrors.h"
@@ -163,7 +164,13 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     tsUwagi = buildUwagi();
     tsUczestnictwo = new ChildParticipationTab(
         session, Transaction(), [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); }, pcDziecko);
-    tsOplaty = buildOplaty();
+    // The fees tab comes from the finance windows when they are part of the program.
+    m_tabOplaty = makeChildWindowTab(
+        QStringLiteral("Opłaty"), session, Transaction(),
+        [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); }, pcDziecko);
+    tsOplaty = m_tabOplaty ? m_tabOplaty : buildOplaty();
+    if (m_tabOplaty && m_tabOplaty->Grid())
+        m_grids << m_tabOplaty->Grid();
     tsZajecia = buildZajecia();
     tsDziennik = buildDziennik();
     tsKarty = buildKarty();
@@ -550,6 +557,8 @@ bool T_frmKartotekaDzieciDodaj::SetIdDziecka(int idDziecka)
     updateCaption();
     updateNavigation();
     tsUczestnictwo->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+    if (m_tabOplaty)
+        m_tabOplaty->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
     if (m_child.idDziecka > 0)
         Q_EMIT childLoaded(m_child.idDziecka);
     return true;
@@ -789,6 +798,8 @@ bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
     updateCaption();
     updateNavigation();
     tsUczestnictwo->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+    if (m_tabOplaty)
+        m_tabOplaty->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
     Q_EMIT childSaved(m_child.idDziecka);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class ChildParticipationTab;
+class ChildWindowTab;
 class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
@@ -117,6 +118,7 @@ private:
     QWidget *tsUwagi;
     ChildParticipationTab *tsUczestnictwo;
     QWidget *tsOplaty;
+    ChildWindowTab *m_tabOplaty = nullptr; // supplied by the finance windows
     QWidget *tsZajecia;
     QWidget *tsDziennik;
     QWidget *tsKarty;

@@ -34,8 +34,11 @@ QString saveWindowScreenshot(QWidget *window, const QString &dir)
         window->setAttribute(Qt::WA_DontShowOnScreen, hadDontShow);
     }
 
-    const QString path = QDir(dir).filePath(QString::fromLatin1(window->metaObject()->className())
-                                            + QStringLiteral(".png"));
+    // A window shown on another tab names its picture itself ("class_tab", property "galleryName").
+    QString name = window->property("galleryName").toString();
+    if (name.isEmpty())
+        name = QString::fromLatin1(window->metaObject()->className());
+    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     QSaveFile file(path);
     if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit())
         return {};

@@ -1,0 +1,67 @@
+#include "BulkFeeAssignment.h"
+
+#include "T_frmKartotekaDzieciDodajOplate.h"
+#include "core/Messages.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "core/jobs/Job.h"
+#include "ui/windows/JobProgressWindow.h"
+#include "ui/windows/T_frmAnimatedProgress.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <memory>
+
+int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int idTypuOplaty)
+{
+    BulkFeeOrder order;
+    try {
+        fdb::Transaction tr(session.database());
+        tr.start();
+        T_frmKartotekaDzieciDodajOplate window(session, tr, parent);
+        window.SetIdTypuOplaty(idTypuOplaty);
+        window.ZablokujOplaty(false);
+        window.SetCel(CelOplaty::CalejGrupie);
+        window.PokazTylkoNieposiadajacym(true);
+        const int wynik = window.ShowModal();
+        tr.commit();
+        if (wynik != QDialog::Accepted)
+            return 0;
+        order = window.Zlecenie();
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return 0;
+    }
+
+    // The list waits, disabled, while the job writes on an attachment of its own.
+    QPointer<QWidget> lista(parent);
+    if (lista)
+        lista->setEnabled(false);
+    T_frmAnimatedProgress postep;
+    postep.setWindowTitle(QStringLiteral("Dodawanie opłat"));
+    postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa dodawanie opłat."));
+    postep.lblStatus->clear();
+    Job job;
+    ShowJobProgress(job, postep);
+    auto wynik = std::make_shared<BulkFeeResult>();
+    QEventLoop petla;
+    QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
+    postep.Show();
+    job.start(withOwnAttachment(session.database().params(), [wynik, order](JobContext &ctx, fdb::Database &db) {
+        *wynik = runBulkFeeAssignment(ctx, db, order);
+    }));
+    if (job.isRunning())
+        petla.exec();
+    postep.hide();
+    if (lista)
+        lista->setEnabled(true);
+
+    if (job.outcome() == JobOutcome::Failed)
+        Messages::info(QStringLiteral("Dodawanie opłat nie powiodło się.\r\n") + job.failure());
+    else
+        Messages::info(bulkFeeSummary(*wynik));
+    return wynik->dodane;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "finance/fees/BulkFeeJob.h"
+#include "finance/fees/FeeTypeRepository.h"
+#include "records/participation/RokSzkolny.h"
+#include "ui/windows/TfrmBaseForm.h"
+
+class FacilitySession;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimeEdit;
+
+namespace fdb {
+class Transaction;
+}
+
+// "Dodawanie/edycja opłaty": a fee for a child, a group, every child or chosen children, for a
+// range of months (one month for a one-time fee), with its rate, refund, free hours and whether
+// the guardian's advances may pay it. The opener reads the choice after OK (Oplata(),
+// Zlecenie()) and writes the rows itself. OK refuses, in this order, a missing type, child or
+// group, a zero rate and a period ending before it starts; a negative rate is warned about and
+// accepted.
+class T_frmKartotekaDzieciDodajOplate : public TfrmBaseForm
+{
+    Q_OBJECT
+
+public:
+    // The lists are read in `tr` (the opener's transaction).
+    T_frmKartotekaDzieciDodajOplate(FacilitySession &session, fdb::Transaction &tr, QWidget *owner = nullptr);
+
+    // Selects a fee type and fills the rate fields with its defaults.
+    void SetIdTypuOplaty(int idTypuOplaty);
+    int IdTypuOplaty() const;
+    // One month only: "Od" reads "Za", "Do" is hidden, the month is the school year's first.
+    void SetOplataJednorazowa(bool jednorazowa);
+    bool OplataJednorazowa() const { return m_jednorazowa; }
+    void SetWybranyZakresDat(const TWybranyZakresDat &zakres);
+    TWybranyZakresDat WybranyZakresDat() const;
+    void SetCel(CelOplaty cel);
+    CelOplaty Cel() const;
+    void SetIdDziecka(int idDziecka);
+    void SetIdGrupy(int idGrupy);
+    void SetWybraneDzieci(const QList<int> &dzieci);
+    QList<int> WybraneDzieci() const { return m_wybraneDzieci; }
+    // The fee type choice and the four target choices.
+    void ZablokujOplaty(bool enabled);
+    void ZablokujCele(bool enabled);
+    // "Opłata zostanie dodana tylko tym dzieciom które jej nie posiadają" (the bulk assignment).
+    void PokazTylkoNieposiadajacym(bool visible);
+    // An existing fee: its type first (the defaults), then its one-time flag, months and values.
+    void SetOplata(const ChildFeeRecord &oplata);
+
+    // After OK: the fee as chosen (type, months, values, one-time flag; no child or key).
+    ChildFeeRecord Oplata() const;
+    // After OK: the bulk assignment of the choice.
+    BulkFeeOrder Zlecenie() const;
+
+public Q_SLOTS:
+    void accept() override;
+
+private:
+    void fillTypes(int include);
+    void fillChildren();
+    void fillGroups();
+    void typeChanged();
+    void chooseChildren();
+    const FeeTypeRecord *currentType() const;
+
+    FacilitySession &m_session;
+    fdb::Transaction &m_tr;
+    QList<FeeTypeRecord> m_typy;
+    QList<int> m_wybraneDzieci;
+    bool m_jednorazowa = false;
+
+    QComboBox *cbxOplata;
+    QPushButton *btnOplata;
+    QRadioButton *rbDziecku;
+    QComboBox *cbxDziecko;
+    QPushButton *btnDziecko;
+    QRadioButton *rbCalejGrupie;
+    QComboBox *cbxGrupa;
+    QPushButton *btnGrupa;
+    QRadioButton *rbWszystkim;
+    QRadioButton *rbWybranym;
+    QPushButton *btnWybierzDzieci;
+    QLabel *lblWybraneDzieci;
+    QLabel *lblOd;
+    QComboBox *cbxOdMiesiaca;
+    QSpinBox *seOdRoku;
+    QLabel *lblDo;
+    QComboBox *cbxDoMiesiaca;
+    QSpinBox *seDoRoku;
+    QPushButton *btnZakres;
+    QGroupBox *gbOplata;
+    QDoubleSpinBox *seOplata;
+    QLabel *lblJednostka;
+    QLabel *lblZwrot;
+    QDoubleSpinBox *seZwrot;
+    QDoubleSpinBox *seProcentZwrotu;
+    QLabel *lblJednostkaZwrotu;
+    QWidget *pnlGodzinyBezplatne;
+    QTimeEdit *teDarmoweOd;
+    QTimeEdit *teDarmoweDo;
+    QCheckBox *cbPlacZaliczkami;
+    QLabel *lblTylkoNieposiadajacym;
+    QPushButton *btnOK;
+    QPushButton *btnAnuluj;
+};

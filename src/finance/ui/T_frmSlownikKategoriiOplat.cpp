@@ -1,0 +1,124 @@
+#include "T_frmSlownikKategoriiOplat.h"
+
+#include "FeePickers.h"
+#include "T_frmSlownikKategoriiOplatDodaj.h"
+#include "core/Messages.h"
+#include "core/db/DbError.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "ui/grid/Grid.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QPushButton>
+
+FeeCategoryTableModel::FeeCategoryTableModel(QObject *parent)
+    : RecordTableModel<FeeCategoryRecord>(
+          {TGridColumn(QStringLiteral("NAZWAKATEGORII"), QStringLiteral("Nazwa kategorii"), TGridColumnKind::Text,
+                       TGridColumnShow::Visible, 320),
+           TGridColumn(QStringLiteral("IDKATEGORII"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                       TGridColumnShow::Internal)},
+          [](const FeeCategoryRecord &r) { return QVariantList{r.nazwa, r.idKategorii}; },
+          [](const FeeCategoryRecord &r) { return r.idKategorii; }, parent)
+{ }
+
+T_frmSlownikKategoriiOplat::T_frmSlownikKategoriiOplat(FacilitySession &session, QWidget *owner)
+    : RecordListWindow(session, owner), m_model(new FeeCategoryTableModel(this))
+{
+    setObjectName(QStringLiteral("frmSlownikKategoriiOplat"));
+    setWindowTitle(QStringLiteral("Kategorie opłat"));
+
+    auto *grid = new TGrid(this);
+    grid->setObjectName(QStringLiteral("grdKategorie"));
+    grid->setModel(m_model);
+    grid->setEmptyText(QStringLiteral("<Nie zdefiniowano kategorii opłat>"));
+    grid->setIncrementalSearchColumn(FeeCategoryTableModel::NazwaKategorii);
+    SetGrid(grid);
+
+    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
+               [this] { actDodajExecute(); });
+    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+               [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+               [this] { actUsunExecute(); }, Needs::CurrentRow);
+
+    resize(460, 420);
+    Reload();
+}
+
+void T_frmSlownikKategoriiOplat::DeclareStoredComponents()
+{
+    RegisterGrid(Grid());
+}
+
+void T_frmSlownikKategoriiOplat::LoadRows()
+{
+    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
+                                              [](fdb::Transaction &tr) { return FeeCategoryRepository(tr).list(); }));
+}
+
+void T_frmSlownikKategoriiOplat::LoadRow(int key)
+{
+    const auto k = fdb::inOwnTransaction(Session().database(),
+                                         [key](fdb::Transaction &tr) { return FeeCategoryRepository(tr).load(key); });
+    if (k)
+        m_model->putRecord(*k);
+    else
+        m_model->removeKey(key);
+}
+
+void T_frmSlownikKategoriiOplat::edit(int idKategorii)
+{
+    T_frmSlownikKategoriiOplatDodaj editor(Session(), idKategorii, this);
+    if (editor.ShowModal() == QDialog::Accepted)
+        RecordSaved(editor.SavedKey());
+}
+
+// The categories need no right of their own.
+void T_frmSlownikKategoriiOplat::actDodajExecute()
+{
+    edit(0);
+}
+
+void T_frmSlownikKategoriiOplat::actEdytujExecute()
+{
+    if (const int key = CurrentKey(); key > 0)
+        edit(key);
+}
+
+void T_frmSlownikKategoriiOplat::actUsunExecute()
+{
+    const int key = CurrentKey();
+    if (key <= 0)
+        return;
+    const FeeCategoryRecord k = m_model->record(m_model->rowOfKey(key));
+    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie kategorii opłat"));
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+        QStringLiteral("Kategoria opłat \"%1\" zostanie usunięta.\r\n\r\nNa pewno kontynuować?").arg(k.nazwa),
+        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    if (odpowiedz != mrYes)
+        return;
+    try {
+        fdb::inOwnTransaction(Session().database(),
+                              [key](fdb::Transaction &tr) { FeeCategoryRepository(tr).remove(key); });
+    } catch (const RecordInUseError &e) {
+        Messages::info(e.message());
+        return;
+    } catch (const fdb::DbError &e) {
+        Messages::info(e.message());
+        return;
+    }
+    RecordSaved(key);
+}
+
+std::optional<int> pickFeeCategory(QWidget *parent, FacilitySession &session, std::optional<int> current)
+{
+    T_frmSlownikKategoriiOplat list(session, parent);
+    list.SetPickerMode(true);
+    if (current)
+        list.LocateKey(*current);
+    if (list.ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return list.ChosenKey();
+}

@@ -1,0 +1,197 @@
+// The fee windows offscreen on a real facility: the fee type dialog's refund list against the
+// charging method (an hourly type with refund method 1 is not saved), the list's delete of a
+// used type, the categories' editor, and the fee window's checks and one-time form.
+#include "core/db/Transaction.h"
+#include "finance/ui/T_frmKartotekaDzieciDodajOplate.h"
+#include "finance/ui/T_frmSlownikKategoriiOplat.h"
+#include "finance/ui/T_frmSlownikKategoriiOplatDodaj.h"
+#include "finance/ui/T_frmSlownikTypowOplat.h"
+#include "finance/ui/T_frmSlownikTypowOplatDodaj.h"
+#include "finance/ui/T_frmSlownikTypowOplatWyborTypuOplaty.h"
+#include "support/ModalDriver.h"
+#include "support/TestFacility.h"
+#include "ui/grid/Grid.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+const QString Godzinowa = QStringLiteral(
+    "Zwrot/dopłata za każdą godzinę ponad ilość godzin planowanych, według dziennika obecności");
+
+void wybierz(QComboBox *c, int wartosc)
+{
+    c->setCurrentIndex(c->findData(wartosc));
+}
+} // namespace
+
+class TestFeesWindows : public QObject
+{
+    Q_OBJECT
+
+    TestFacility fac;
+
+    QStringList typy() const
+    {
+        return fac.committed(QStringLiteral("SELECT SYMBOLTYPUOPLATY, SPOSOBNALICZANIA, SPOSOBZWROTU FROM TYPYOPLAT "
+                                            "ORDER BY 1"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(fac.open(QStringLiteral("fees_windows")), QString());
+        fac.exec(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII, ZNAK) VALUES (301, 'Czesne', 1)"));
+        fac.exec(QStringLiteral("INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, RODZAJOPLATY, "
+                                "SPOSOBNALICZANIA, SPOSOBZWROTU, DZIENPLATNOSCI, PLATNEZGORY, IDKATEGORII, USUNIETY, "
+                                "DOMYSLNAKWOTAOPLATY) VALUES (201, 'CZ', 'Czesne', 0, 0, 0, 10, 1, 301, 0, 450)"));
+        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                                "VALUES (101, 'Nowak', 'Ola', 0, 0)"));
+        fac.exec(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
+                                "VALUES (101, 201, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
+    }
+    void cleanupTestCase() { fac.close(); }
+
+    // Adding through the kind choice: a regular fee whose refund method 1 is chosen while
+    // monthly, then the charging method set to hourly: OK shows the compatibility message and
+    // the dialog stays open with nothing written; choosing method 1 again while hourly shows the
+    // message and falls back to "Brak zwrotów"; refund 5 then saves.
+    void hourlyWithRefund1CannotBeSaved()
+    {
+        TScriptedMessageBoxes boxes;
+        T_frmSlownikTypowOplat list(fac.session());
+        list.InitializeWindow();
+        onNextModal<T_frmSlownikTypowOplatWyborTypuOplaty>(
+            [](T_frmSlownikTypowOplatWyborTypuOplaty *w) { w->findChild<QPushButton *>("btnDalej")->click(); });
+        bool sprawdzono = false;
+        QTimer::singleShot(0, this, [&] {
+            onNextModal<T_frmSlownikTypowOplatDodaj>([&](T_frmSlownikTypowOplatDodaj *w) {
+                auto *naliczanie = w->findChild<QComboBox *>("cbxSposobNaliczania");
+                auto *zwrot = w->findChild<QComboBox *>("cbxSposobZwrotu");
+                QCOMPARE(naliczanie->count(), 3);
+                QCOMPARE(zwrot->count(), 6);
+                w->findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("GODZ"));
+                wybierz(w->findChild<QComboBox *>("cbxKategoria"), 301);
+                wybierz(w->findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
+                wybierz(zwrot, 1);
+                QCOMPARE(zwrot->currentData().toInt(), 1);
+                wybierz(naliczanie, 2);
+                w->findChild<QPushButton *>("btnOK")->click();
+                QVERIFY(w->isVisible());
+                QCOMPARE(boxes.Last().Text,
+                         QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
+                                        "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są "
+                                        "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
+                             + Godzinowa + QLatin1Char('"'));
+                QCOMPARE(typy().size(), 1);
+                wybierz(zwrot, 0);
+                wybierz(zwrot, 1);
+                QCOMPARE(zwrot->currentData().toInt(), 0);
+                QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
+                wybierz(zwrot, 5);
+                QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(), QStringLiteral("Domyślny procent zwrotu:"));
+                w->findChild<QPushButton *>("btnOK")->click();
+                sprawdzono = true;
+            });
+        });
+        list.actDodajExecute();
+        QVERIFY(sprawdzono);
+        QCOMPARE(typy(), (QStringList{QStringLiteral("CZ|0|0"), QStringLiteral("GODZ|2|5")}));
+        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 2);
+        fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE SYMBOLTYPUOPLATY = 'GODZ'"));
+    }
+
+    // A meal offers no hourly charging and no hourly refund.
+    void mealListsHaveNoHourlyEntries()
+    {
+        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, 1);
+        QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->count(), 2);
+        QCOMPARE(w.findChild<QComboBox *>("cbxSposobZwrotu")->count(), 5);
+        QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->currentData().toInt(), 1);
+        QCOMPARE(w.findChild<QLabel *>("lblRodzaj")->text(), QStringLiteral("Posiłek"));
+    }
+
+    // The used type: the confirmation, then the refusal naming the use; the type stays listed.
+    void usedTypeIsNotDeleted()
+    {
+        TScriptedMessageBoxes boxes;
+        T_frmSlownikTypowOplat list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(201));
+        boxes.Answer(mrYes);
+        list.actUsunExecute();
+        QCOMPARE(boxes.Shown().first().Text,
+                 QStringLiteral("Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
+                                "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?"));
+        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć")));
+        QCOMPARE(typy().size(), 1);
+        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 1);
+    }
+
+    // The category dialog refuses an empty name and saves a subtracted category.
+    void categoryEditor()
+    {
+        TScriptedMessageBoxes boxes;
+        T_frmSlownikKategoriiOplat list(fac.session());
+        list.InitializeWindow();
+        onNextModal<T_frmSlownikKategoriiOplatDodaj>([&boxes](T_frmSlownikKategoriiOplatDodaj *w) {
+            w->findChild<QPushButton *>("btnOK")->click();
+            QCOMPARE(boxes.Last().Text, QStringLiteral("Nazwa kategorii opłat nie może być pusta."));
+            w->findChild<QLineEdit *>("edNazwaKategorii")->setText(QStringLiteral("Bonifikaty"));
+            w->findChild<QRadioButton *>("rbOdjac")->setChecked(true);
+            w->findChild<QPushButton *>("btnOK")->click();
+        });
+        list.actDodajExecute();
+        QCOMPARE(fac.committed(QStringLiteral("SELECT NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE ORDER BY 1")),
+                 (QStringList{QStringLiteral("Bonifikaty|-1"), QStringLiteral("Czesne|1")}));
+        fac.exec(QStringLiteral("DELETE FROM TYPYOPLATKATEGORIE WHERE IDKATEGORII <> 301"));
+    }
+
+    // The fee window: the type's default rate, a zero rate and a reversed period refused in
+    // that order, the one-time form for a single month.
+    void feeWindowChecks()
+    {
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
+        w.SetIdTypuOplaty(201);
+        auto *stawka = w.findChild<QDoubleSpinBox *>("seOplata");
+        QCOMPARE(stawka->value(), 450.0);
+        stawka->setValue(0);
+        w.SetWybranyZakresDat({6, 3, 2024, 2024});
+        w.accept();
+        QCOMPARE(boxes.Last().Text, QStringLiteral("Podaj wysokość opłaty"));
+        stawka->setValue(400);
+        w.accept();
+        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Okres opłaty kończy się (marzec 2024)")));
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        w.SetWybranyZakresDat({3, 6, 2024, 2024});
+        w.accept();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const ChildFeeRecord o = w.Oplata();
+        QCOMPARE(o.uczeszczaOd, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        QCOMPARE(o.uczeszczaDo, QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59, 999)));
+        QCOMPARE(o.idDziecka, 101);
+
+        w.SetOplataJednorazowa(true);
+        QVERIFY(w.findChild<QComboBox *>("cbxDoMiesiaca")->isHidden());
+        QCOMPARE(w.findChild<QLabel *>("lblOd")->text(), QStringLiteral("Za:"));
+        w.SetWybranyZakresDat({9, 12, 2024, 2025});
+        const ChildFeeRecord jednorazowa = w.Oplata();
+        QVERIFY(jednorazowa.oplataJednorazowa);
+        QCOMPARE(jednorazowa.uczeszczaDo, QDateTime(QDate(2024, 9, 30), QTime(23, 59, 59, 999)));
+        tr.commit();
+    }
+};
+
+QTEST_MAIN(TestFeesWindows)
+#include "test_fees_windows.moc"
