@@ -15,7 +15,7 @@ QList<LookupItem> slownik(fdb::Transaction &tr, const QString &sql, const QStrin
         q.param(param).setInt(value);
     QList<LookupItem> items;
     for (q.execute(); !q.eof(); q.next())
-        items.append({q.field(0).asInt(), q.field(1).asString()});
+        items.append({q.field(0).asInt(), q.field(1).asString(), QString()});
     return items;
 }
 
