@@ -70,3 +70,13 @@ int InstallationSettings::ServerPort() const
     const int port = m_serverAddress.section(QLatin1Char('/'), 1, 1).trimmed().toInt(&ok);
     return ok && port > 0 && port <= 65535 ? port : DefaultServerPort;
 }
+
+QString InstallationSettings::ManualPageAddress(const QString &page) const
+{
+    QString base = m_webSiteAddress.trimmed();
+    if (base.isEmpty())
+        return {};
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + QStringLiteral("pomoc/") + page;
+}

@@ -40,6 +40,9 @@ public:
     const QString &ServerAddress() const { return m_serverAddress; }
     const QString &WebSiteAddress() const { return m_webSiteAddress; }
     const QString &FirebirdDownloadAddress() const { return m_firebirdDownloadAddress; }
+    // A page of the manual on the program's web site ("<site>/pomoc/<page>"); empty when the
+    // installation names no web site.
+    QString ManualPageAddress(const QString &page) const;
 
     // True when a database server is named; the embedded engine is used otherwise.
     bool UsesServer() const { return !ServerHost().isEmpty(); }

@@ -107,10 +107,7 @@ void T_frmCloseMonth::SetMonthName(const QString &monthName)
 QUrl T_frmCloseMonth::ManualPage()
 {
     // The manual lies on the program's web site; without one the link points at the file name.
-    QString base = InstallationSettings::current().WebSiteAddress().trimmed();
-    if (base.isEmpty())
-        return QUrl(QStringLiteral("Zamykaniemiesiaca.html"));
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    return QUrl(base + QStringLiteral("pomoc/Zamykaniemiesiaca.html"));
+    const QString page = QStringLiteral("Zamykaniemiesiaca.html");
+    const QString address = InstallationSettings::current().ManualPageAddress(page);
+    return QUrl(address.isEmpty() ? page : address);
 }

@@ -6,6 +6,7 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
+#include "core/settings/InstallationSettings.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/TkxLocales.h"
 #include "records/ui/Pickers.h"
@@ -30,7 +31,14 @@
 namespace {
 
 // The maker's page about refunds.
-const QString StronaZwrotow = QStringLiteral("https://fedmir.pl/pomoc/konfiguracja-zwrotow");
+// "target|shown text" of the link to the manual's page on refunds (none without a web site).
+QString linkZwrotow()
+{
+    const QString adres = InstallationSettings::current().ManualPageAddress(
+        QStringLiteral("Konfiguracjazwrotow.html"));
+    return adres.isEmpty() ? QString()
+                           : adres + QStringLiteral("|Zobacz więcej na temat konfiguracji zwrotów");
+}
 
 QComboBox *listaMiesiecy(QWidget *parent, const QString &nazwa)
 {
@@ -87,8 +95,8 @@ QLabel *krok(const QString &tekst, QWidget *parent)
 
 } // namespace
 
-T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession &session, fdb::Transaction &tr,
-                                                                 QWidget *owner)
+T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession &session,
+                                                                 fdb::Transaction &tr, QWidget *owner)
     : TfrmBaseForm(owner), m_session(session), m_tr(tr)
 {
     setObjectName(QStringLiteral("frmKartotekaDzieciDodajOplate"));
@@ -157,9 +165,9 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     lblJednostkaZwrotu->setObjectName(QStringLiteral("lblJednostkaZwrotu"));
     pnlGodzinyBezplatne = new QWidget(gbOplata);
     pnlGodzinyBezplatne->setObjectName(QStringLiteral("pnlGodzinyBezplatne"));
-    pnlGodzinyBezplatne->setToolTip(
-        QStringLiteral("Jeśli placówka niektóre opłaty rozlicza godzinowo, to można ustawić, aby pobyt dziecka w "
-                       "pewnych godzinach był bezpłatny."));
+    pnlGodzinyBezplatne->setToolTip(QStringLiteral(
+        "Jeśli placówka niektóre opłaty rozlicza godzinowo, to można ustawić, aby pobyt dziecka w "
+        "pewnych godzinach był bezpłatny."));
     teDarmoweOd = czas(pnlGodzinyBezplatne, QStringLiteral("teDarmoweOd"));
     teDarmoweDo = czas(pnlGodzinyBezplatne, QStringLiteral("teDarmoweDo"));
     auto *godziny = new QHBoxLayout(pnlGodzinyBezplatne);
@@ -183,14 +191,16 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     stawki->setColumnStretch(3, 1);
 
     // 5. Advances.
-    cbPlacZaliczkami = new QCheckBox(QStringLiteral("Można uregulować należność za tę opłatę zaliczką opiekuna"), this);
+    cbPlacZaliczkami = new QCheckBox(
+        QStringLiteral("Można uregulować należność za tę opłatę zaliczką opiekuna"), this);
     cbPlacZaliczkami->setObjectName(QStringLiteral("cbPlacZaliczkami"));
-    cbPlacZaliczkami->setToolTip(
-        QStringLiteral("Jeśli w momencie przeliczania miesiąca opiekun będzie miał dodatnie saldo zaliczek (czyli "
-                       "będzie posiadał nierozdysponowane zaliczki),\r\nto podjęta zostanie próba opłacenia tej "
-                       "opłaty poprzez zmniejszenie salda zaliczek"));
+    cbPlacZaliczkami->setToolTip(QStringLiteral(
+        "Jeśli w momencie przeliczania miesiąca opiekun będzie miał dodatnie saldo zaliczek (czyli "
+        "będzie posiadał nierozdysponowane zaliczki),\r\nto podjęta zostanie próba opłacenia tej "
+        "opłaty poprzez zmniejszenie salda zaliczek"));
 
-    lblTylkoNieposiadajacym = new QLabel(QStringLiteral("Opłata zostanie dodana tylko tym dzieciom które jej nie posiadają"), this);
+    lblTylkoNieposiadajacym = new QLabel(
+        QStringLiteral("Opłata zostanie dodana tylko tym dzieciom które jej nie posiadają"), this);
     lblTylkoNieposiadajacym->setObjectName(QStringLiteral("lblTylkoNieposiadajacym"));
     lblTylkoNieposiadajacym->setStyleSheet(QStringLiteral("color: #a00000;"));
     lblTylkoNieposiadajacym->hide();
@@ -239,9 +249,10 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     okres->addStretch(1);
     layout->addLayout(okres);
     layout->addWidget(gbOplata);
-    layout->addWidget(krok(QStringLiteral("5. Określ, czy można regulować należność za tę opłatę z salda zaliczek "
-                                          "opiekuna"),
-                           this));
+    layout->addWidget(
+        krok(QStringLiteral("5. Określ, czy można regulować należność za tę opłatę z salda zaliczek "
+                            "opiekuna"),
+             this));
     layout->addWidget(cbPlacZaliczkami);
     layout->addWidget(lblTylkoNieposiadajacym);
     layout->addStretch(1);
@@ -253,26 +264,31 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
 
     connect(btnOK, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodajOplate::accept);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    for (const QKeySequence &k : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
-        connect(new QShortcut(k, this), &QShortcut::activated, this, &T_frmKartotekaDzieciDodajOplate::accept);
+    for (const QKeySequence &k :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(k, this), &QShortcut::activated, this,
+                &T_frmKartotekaDzieciDodajOplate::accept);
     connect(cbxOplata, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
     connect(btnOplata, &QPushButton::clicked, this, [this] {
         const int obecny = IdTypuOplaty();
-        if (const auto t = pickFeeType(this, m_session, obecny > 0 ? std::optional<int>(obecny) : std::nullopt)) {
+        if (const auto t = pickFeeType(this, m_session,
+                                       obecny > 0 ? std::optional<int>(obecny) : std::nullopt)) {
             fillTypes(*t);
             SetIdTypuOplaty(*t);
         }
     });
     connect(btnDziecko, &QPushButton::clicked, this, [this] {
         const int obecne = cbxDziecko->currentData().toInt();
-        if (const auto d = pickChild(this, m_session, obecne > 0 ? std::optional<int>(obecne) : std::nullopt)) {
+        if (const auto d = pickChild(this, m_session,
+                                     obecne > 0 ? std::optional<int>(obecne) : std::nullopt)) {
             fillChildren();
             SetIdDziecka(*d);
         }
     });
     connect(btnGrupa, &QPushButton::clicked, this, [this] {
         const int obecna = cbxGrupa->currentData().toInt();
-        if (const auto g = pickGroup(this, m_session, obecna > 0 ? std::optional<int>(obecna) : std::nullopt)) {
+        if (const auto g = pickGroup(this, m_session,
+                                     obecna > 0 ? std::optional<int>(obecna) : std::nullopt)) {
             fillGroups();
             SetIdGrupy(*g);
         }
@@ -290,7 +306,8 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     SetWybranyZakresDat({miesiac, miesiac, biezacyRok, biezacyRok + 1});
     const TFormatSettings format = konfiguracja.GetFormatSettings();
     const auto godzina = [&](const QString &nazwa, const QString &domyslna) {
-        const QTime t = format.stringToTime(konfiguracja.GetOpcja(nazwa, domyslna, SettingKeys::Scope::Facility));
+        const QTime t = format.stringToTime(
+            konfiguracja.GetOpcja(nazwa, domyslna, SettingKeys::Scope::Facility));
         return t.isValid() ? t : format.stringToTime(domyslna);
     };
     teDarmoweOd->setTime(godzina(SettingKeys::GodzinyBezplatneOd, SettingKeys::GodzinyBezplatneOdDomyslnie));
@@ -316,14 +333,17 @@ void T_frmKartotekaDzieciDodajOplate::fillChildren()
 {
     const int obecne = cbxDziecko->currentData().toInt();
     cbxDziecko->clear();
-    fdb::Query q(m_tr, QStringLiteral(
-                           "SELECT D.IDDZIECKA, D.NAZWISKOIMIE, (SELECT FIRST 1 G.NAZWAGRUPY FROM DZIECIGRUPY DG "
-                           "JOIN GRUPY G ON G.IDGRUPY = DG.IDGRUPY WHERE DG.IDDZIECKA = D.IDDZIECKA AND "
-                           "DG.UCZESTNICZYOD <= :DZIS AND DG.UCZESTNICZYDO >= :DZIS ORDER BY DG.UCZESTNICZYOD DESC) "
-                           "FROM DZIECI D WHERE D.USUNIETY = 0 ORDER BY D.NAZWISKOIMIE"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral(
+            "SELECT D.IDDZIECKA, D.NAZWISKOIMIE, (SELECT FIRST 1 G.NAZWAGRUPY FROM DZIECIGRUPY DG "
+            "JOIN GRUPY G ON G.IDGRUPY = DG.IDGRUPY WHERE DG.IDDZIECKA = D.IDDZIECKA AND "
+            "DG.UCZESTNICZYOD <= :DZIS AND DG.UCZESTNICZYDO >= :DZIS ORDER BY DG.UCZESTNICZYOD DESC) "
+            "FROM DZIECI D WHERE D.USUNIETY = 0 ORDER BY D.NAZWISKOIMIE"));
     q.param(QStringLiteral("DZIS")).setDate(QDate::currentDate());
     for (q.execute(); !q.eof(); q.next())
-        cbxDziecko->addItem(q.field(1).asString() + QStringLiteral(" (") + q.field(2).asString() + QLatin1Char(')'),
+        cbxDziecko->addItem(q.field(1).asString() + QStringLiteral(" (") + q.field(2).asString()
+                                + QLatin1Char(')'),
                             q.field(0).asInt());
     const int i = cbxDziecko->findData(obecne);
     cbxDziecko->setCurrentIndex(i >= 0 ? i : (cbxDziecko->count() > 0 ? 0 : -1));
@@ -333,10 +353,12 @@ void T_frmKartotekaDzieciDodajOplate::fillGroups()
 {
     const int obecna = cbxGrupa->currentData().toInt();
     cbxGrupa->clear();
-    fdb::Query q(m_tr, QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY, USUNIETA FROM GRUPY "
-                                      "ORDER BY COALESCE(USUNIETA, 0), NAZWAGRUPY"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY, USUNIETA FROM GRUPY "
+                                "ORDER BY COALESCE(USUNIETA, 0), NAZWAGRUPY"));
     for (q.execute(); !q.eof(); q.next())
-        cbxGrupa->addItem(q.field(1).asString() + (q.field(2).asBool() ? QStringLiteral(" (usunięta)") : QString()),
+        cbxGrupa->addItem(q.field(1).asString()
+                              + (q.field(2).asBool() ? QStringLiteral(" (usunięta)") : QString()),
                           q.field(0).asInt());
     const int i = cbxGrupa->findData(obecna);
     cbxGrupa->setCurrentIndex(i >= 0 ? i : (cbxGrupa->count() > 0 ? 0 : -1));
@@ -386,7 +408,7 @@ void T_frmKartotekaDzieciDodajOplate::typeChanged()
                                                   "bezpłatnych i deklarowaną liczbę godzin")
                                  : QStringLiteral("4. Podaj wysokość opłaty w tym okresie"));
     lblJednostka->setText(naliczanie == FeeTypes::Dzienny ? QStringLiteral("zł/dzień")
-                          : godzinowa                     ? QStringLiteral("zł/godz.")
+                              : godzinowa                 ? QStringLiteral("zł/godz.")
                                                           : QStringLiteral("zł/m-c"));
     pnlGodzinyBezplatne->setVisible(godzinowa);
 }
@@ -402,8 +424,8 @@ void T_frmKartotekaDzieciDodajOplate::SetOplataJednorazowa(bool jednorazowa)
     if (jednorazowa) {
         IConfiguration &konfiguracja = m_session.settings();
         const RokSzkolny rokSzkolny = RokSzkolny::zUstawien(konfiguracja);
-        const TWybranyZakresDat rok =
-            rokSzkolny.zakres(rokSzkolny.rokSzkolny(qBound(1, konfiguracja.BiezacyMiesiac(), 12), konfiguracja.BiezacyRok()));
+        const TWybranyZakresDat rok = rokSzkolny.zakres(
+            rokSzkolny.rokSzkolny(qBound(1, konfiguracja.BiezacyMiesiac(), 12), konfiguracja.BiezacyRok()));
         SetWybranyZakresDat({rok.OdMiesiaca, rok.OdMiesiaca, rok.OdRoku, rok.OdRoku});
     }
 }
@@ -418,8 +440,8 @@ void T_frmKartotekaDzieciDodajOplate::SetWybranyZakresDat(const TWybranyZakresDa
 
 TWybranyZakresDat T_frmKartotekaDzieciDodajOplate::WybranyZakresDat() const
 {
-    TWybranyZakresDat z{cbxOdMiesiaca->currentIndex() + 1, cbxDoMiesiaca->currentIndex() + 1, seOdRoku->value(),
-                        seDoRoku->value()};
+    TWybranyZakresDat z{cbxOdMiesiaca->currentIndex() + 1, cbxDoMiesiaca->currentIndex() + 1,
+                        seOdRoku->value(), seDoRoku->value()};
     if (m_jednorazowa) {
         z.DoMiesiaca = z.OdMiesiaca;
         z.DoRoku = z.OdRoku;
@@ -485,10 +507,10 @@ void T_frmKartotekaDzieciDodajOplate::chooseChildren()
     QStringList zapisane;
     for (const int id : m_wybraneDzieci)
         zapisane << QString::number(id);
-    if (!wybor.UstawWartosci(QStringLiteral("D.IDDZIECKA"), QStringLiteral("NAZWISKOIMIE"),
-                             zapisane.join(QLatin1Char(' ')),
-                             QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE FROM DZIECI WHERE USUNIETY = 0 ORDER BY "
-                                            "NAZWISKOIMIE")))
+    if (!wybor.UstawWartosci(
+            QStringLiteral("D.IDDZIECKA"), QStringLiteral("NAZWISKOIMIE"), zapisane.join(QLatin1Char(' ')),
+            QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE FROM DZIECI WHERE USUNIETY = 0 ORDER BY "
+                           "NAZWISKOIMIE")))
         return;
     if (wybor.ShowModal() != QDialog::Accepted)
         return;
@@ -507,8 +529,9 @@ void T_frmKartotekaDzieciDodajOplate::ZablokujOplaty(bool enabled)
 
 void T_frmKartotekaDzieciDodajOplate::ZablokujCele(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{rbDziecku, cbxDziecko, btnDziecko, rbCalejGrupie, cbxGrupa,
-                                                       btnGrupa, rbWszystkim, rbWybranym, btnWybierzDzieci})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{rbDziecku, cbxDziecko, btnDziecko, rbCalejGrupie, cbxGrupa,
+                                          btnGrupa, rbWszystkim, rbWybranym, btnWybierzDzieci})
         w->setEnabled(enabled);
 }
 
@@ -573,8 +596,9 @@ BulkFeeOrder T_frmKartotekaDzieciDodajOplate::Zlecenie() const
 void T_frmKartotekaDzieciDodajOplate::accept()
 {
     if (IdTypuOplaty() <= 0) {
-        Messages::info(QStringLiteral("Wybierz typ opłaty. Aby zdefiniować typy opłat (przejść do słownika typów "
-                                      "opłat) naciśnij przycisk z lupą"));
+        Messages::info(
+            QStringLiteral("Wybierz typ opłaty. Aby zdefiniować typy opłat (przejść do słownika typów "
+                           "opłat) naciśnij przycisk z lupą"));
         btnOplata->setFocus();
         return;
     }
@@ -585,8 +609,9 @@ void T_frmKartotekaDzieciDodajOplate::accept()
         return;
     }
     if (rbCalejGrupie->isChecked() && cbxGrupa->currentData().toInt() <= 0) {
-        Messages::info(QStringLiteral("Nie wybrano grupy dzieci. Aby dopisać grupy dzieci (przejść do kartoteki "
-                                      "grup) naciśnij przycisk z lupą"));
+        Messages::info(
+            QStringLiteral("Nie wybrano grupy dzieci. Aby dopisać grupy dzieci (przejść do kartoteki "
+                           "grup) naciśnij przycisk z lupą"));
         btnGrupa->setFocus();
         return;
     }
@@ -605,10 +630,11 @@ void T_frmKartotekaDzieciDodajOplate::accept()
         return;
     }
     if (stawka.isNegative())
-        ShowInformation(QStringLiteral("Opłata jest mniejsza od zera - zostanie potraktowana jak zwrot (saldo do "
-                                       "zapłaty opiekuna zostanie  zmniejszone). \r\nProgram Fedmir posiada "
-                                       "wbudowane rozliczanie zwrotów - proszę zapoznać się z dokumentacją, być "
-                                       "może wpisywanie ujemnej opłaty stanie się zbędne."),
-                        StronaZwrotow);
+        ShowInformation(
+            QStringLiteral("Opłata jest mniejsza od zera - zostanie potraktowana jak zwrot (saldo do "
+                           "zapłaty opiekuna zostanie  zmniejszone). \r\nProgram Fedmir posiada "
+                           "wbudowane rozliczanie zwrotów - proszę zapoznać się z dokumentacją, być "
+                           "może wpisywanie ujemnej opłaty stanie się zbędne."),
+            linkZwrotow());
     TfrmBaseForm::accept();
 }

@@ -1,5 +1,7 @@
 #include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
 
+#include "core/settings/InstallationSettings.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,11 +11,15 @@
 #include <QVBoxLayout>
 
 namespace {
-// The maker's page about fee types.
-const QString StronaTypowOplat = QStringLiteral("https://fedmir.pl/pomoc/typy-oplat");
+// The manual's page on the program's web site (none without a web site).
+QString stronaTypowOplat()
+{
+    return InstallationSettings::current().ManualPageAddress(QStringLiteral("Typyoplat.html"));
+}
 } // namespace
 
-T_frmSlownikTypowOplatWyborTypuOplaty::T_frmSlownikTypowOplatWyborTypuOplaty(QWidget *owner) : TfrmBaseForm(owner)
+T_frmSlownikTypowOplatWyborTypuOplaty::T_frmSlownikTypowOplatWyborTypuOplaty(QWidget *owner)
+    : TfrmBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmSlownikTypowOplatWyborTypuOplaty"));
     setWindowTitle(QStringLiteral("Nowa opłata - wybór typu opłaty"));
@@ -35,10 +41,11 @@ T_frmSlownikTypowOplatWyborTypuOplaty::T_frmSlownikTypowOplatWyborTypuOplaty(QWi
     lblOpis->setTextFormat(Qt::PlainText);
     lblOpis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblOpis->setMinimumHeight(lblOpis->fontMetrics().lineSpacing() * 5);
-    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">Dowiedz się więcej o typach opłat</a>").arg(StronaTypowOplat),
-                            this);
+    auto *link = new QLabel(
+        QStringLiteral("<a href=\"%1\">Dowiedz się więcej o typach opłat</a>").arg(stronaTypowOplat()), this);
     link->setObjectName(QStringLiteral("lblDowiedzSieWiecej"));
     link->setOpenExternalLinks(true);
+    link->setVisible(!stronaTypowOplat().isEmpty());
 
     btnDalej = new QPushButton(QStringLiteral("&Dalej"), this);
     btnDalej->setObjectName(QStringLiteral("btnDalej"));
@@ -60,7 +67,8 @@ T_frmSlownikTypowOplatWyborTypuOplaty::T_frmSlownikTypowOplatWyborTypuOplaty(QWi
 
     connect(btnDalej, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    for (const QKeySequence &k : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+    for (const QKeySequence &k :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
         connect(new QShortcut(k, this), &QShortcut::activated, this, &QDialog::accept);
     connect(rbZwyklaOplata, &QRadioButton::toggled, this, [this] { updateDescription(); });
     updateDescription();
@@ -74,9 +82,9 @@ int T_frmSlownikTypowOplatWyborTypuOplaty::RodzajOplaty() const
 
 void T_frmSlownikTypowOplatWyborTypuOplaty::updateDescription()
 {
-    lblOpis->setText(rbPosilek->isChecked()
-                         ? QStringLiteral("Opłata za posiłek. Posiłkom można tworzyć jadłospis. Można drukować raport "
-                                          "zapotrzebowania na dania. Można ustalać zwrot za każdy posiłek "
-                                          "indywidualnie, jeśli dziecko z niego nie skorzysta.")
-                         : QStringLiteral("Zwykła opłata. Na przykład opłata za fedmir."));
+    lblOpis->setText(rbPosilek->isChecked() ? QStringLiteral(
+                         "Opłata za posiłek. Posiłkom można tworzyć jadłospis. Można drukować raport "
+                         "zapotrzebowania na dania. Można ustalać zwrot za każdy posiłek "
+                         "indywidualnie, jeśli dziecko z niego nie skorzysta.")
+                                            : QStringLiteral("Zwykła opłata. Na przykład opłata za fedmir."));
 }
