@@ -214,6 +214,15 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
+    // The group's title is step 4 and bold like the other steps; its fields stay plain.
+    QFont tytul = gbOplata->font();
+    tytul.setBold(true);
+    gbOplata->setFont(tytul);
+    for (QWidget *w : gbOplata->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        QFont f = w->font();
+        f.setBold(false);
+        w->setFont(f);
+    }
     layout->addWidget(krok(QStringLiteral("1. Wybierz opłatę"), this));
     auto *typ = new QHBoxLayout;
     typ->addWidget(cbxOplata, 1);

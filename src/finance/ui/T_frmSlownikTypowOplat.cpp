@@ -71,7 +71,7 @@ T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget
     connect(m_actDodajOplate, &QAction::triggered, this, &T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute);
     eksploatacja->setMenu(menu);
 
-    resize(640, 440);
+    resize(900, 480);
     Reload();
 }
 
