@@ -2,12 +2,15 @@
 // charging method (an hourly type with refund method 1 is not saved), the list's delete of a
 // used type, the categories' editor, and the fee window's checks and one-time form.
 #include "core/db/Transaction.h"
+#include "finance/ui/ChildFeesTab.h"
+#include "finance/ui/FinanceCommands.h"
 #include "finance/ui/T_frmKartotekaDzieciDodajOplate.h"
 #include "finance/ui/T_frmSlownikKategoriiOplat.h"
 #include "finance/ui/T_frmSlownikKategoriiOplatDodaj.h"
 #include "finance/ui/T_frmSlownikTypowOplat.h"
 #include "finance/ui/T_frmSlownikTypowOplatDodaj.h"
 #include "finance/ui/T_frmSlownikTypowOplatWyborTypuOplaty.h"
+#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
 #include "ui/grid/Grid.h"
@@ -41,22 +44,27 @@ class TestFeesWindows : public QObject
 
     QStringList typy() const
     {
-        return fac.committed(QStringLiteral("SELECT SYMBOLTYPUOPLATY, SPOSOBNALICZANIA, SPOSOBZWROTU FROM TYPYOPLAT "
-                                            "ORDER BY 1"));
+        return fac.committed(
+            QStringLiteral("SELECT SYMBOLTYPUOPLATY, SPOSOBNALICZANIA, SPOSOBZWROTU FROM TYPYOPLAT "
+                           "ORDER BY 1"));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("fees_windows")), QString());
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII, ZNAK) VALUES (301, 'Czesne', 1)"));
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, RODZAJOPLATY, "
-                                "SPOSOBNALICZANIA, SPOSOBZWROTU, DZIENPLATNOSCI, PLATNEZGORY, IDKATEGORII, USUNIETY, "
-                                "DOMYSLNAKWOTAOPLATY) VALUES (201, 'CZ', 'Czesne', 0, 0, 0, 10, 1, 301, 0, 450)"));
-        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
-                                "VALUES (101, 'Nowak', 'Ola', 0, 0)"));
-        fac.exec(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
-                                "VALUES (101, 201, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII, ZNAK) VALUES (301, 'Czesne', 1)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, RODZAJOPLATY, "
+            "SPOSOBNALICZANIA, SPOSOBZWROTU, DZIENPLATNOSCI, PLATNEZGORY, IDKATEGORII, USUNIETY, "
+            "DOMYSLNAKWOTAOPLATY) VALUES (201, 'CZ', 'Czesne', 0, 0, 0, 10, 1, 301, 0, 450)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                           "VALUES (101, 'Nowak', 'Ola', 0, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
+            "VALUES (101, 201, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
     }
     void cleanupTestCase() { fac.close(); }
 
@@ -69,8 +77,9 @@ private Q_SLOTS:
         TScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplat list(fac.session());
         list.InitializeWindow();
-        onNextModal<T_frmSlownikTypowOplatWyborTypuOplaty>(
-            [](T_frmSlownikTypowOplatWyborTypuOplaty *w) { w->findChild<QPushButton *>("btnDalej")->click(); });
+        onNextModal<T_frmSlownikTypowOplatWyborTypuOplaty>([](T_frmSlownikTypowOplatWyborTypuOplaty *w) {
+            w->findChild<QPushButton *>("btnDalej")->click();
+        });
         bool sprawdzono = false;
         QTimer::singleShot(0, this, [&] {
             onNextModal<T_frmSlownikTypowOplatDodaj>([&](T_frmSlownikTypowOplatDodaj *w) {
@@ -86,18 +95,20 @@ private Q_SLOTS:
                 wybierz(naliczanie, 2);
                 w->findChild<QPushButton *>("btnOK")->click();
                 QVERIFY(w->isVisible());
-                QCOMPARE(boxes.Last().Text,
-                         QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
-                                        "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są "
-                                        "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
-                             + Godzinowa + QLatin1Char('"'));
+                QCOMPARE(
+                    boxes.Last().Text,
+                    QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
+                                   "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są "
+                                   "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
+                        + Godzinowa + QLatin1Char('"'));
                 QCOMPARE(typy().size(), 1);
                 wybierz(zwrot, 0);
                 wybierz(zwrot, 1);
                 QCOMPARE(zwrot->currentData().toInt(), 0);
                 QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
                 wybierz(zwrot, 5);
-                QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(), QStringLiteral("Domyślny procent zwrotu:"));
+                QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(),
+                         QStringLiteral("Domyślny procent zwrotu:"));
                 w->findChild<QPushButton *>("btnOK")->click();
                 sprawdzono = true;
             });
@@ -129,8 +140,9 @@ private Q_SLOTS:
         boxes.Answer(mrYes);
         list.actUsunExecute();
         QCOMPARE(boxes.Shown().first().Text,
-                 QStringLiteral("Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
-                                "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?"));
+                 QStringLiteral(
+                     "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
+                     "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?"));
         QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć")));
         QCOMPARE(typy().size(), 1);
         QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 1);
@@ -150,8 +162,9 @@ private Q_SLOTS:
             w->findChild<QPushButton *>("btnOK")->click();
         });
         list.actDodajExecute();
-        QCOMPARE(fac.committed(QStringLiteral("SELECT NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE ORDER BY 1")),
-                 (QStringList{QStringLiteral("Bonifikaty|-1"), QStringLiteral("Czesne|1")}));
+        QCOMPARE(
+            fac.committed(QStringLiteral("SELECT NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE ORDER BY 1")),
+            (QStringList{QStringLiteral("Bonifikaty|-1"), QStringLiteral("Czesne|1")}));
         fac.exec(QStringLiteral("DELETE FROM TYPYOPLATKATEGORIE WHERE IDKATEGORII <> 301"));
     }
 
@@ -190,6 +203,51 @@ private Q_SLOTS:
         QVERIFY(jednorazowa.oplataJednorazowa);
         QCOMPARE(jednorazowa.uczeszczaDo, QDateTime(QDate(2024, 9, 30), QTime(23, 59, 59, 999)));
         tr.commit();
+    }
+
+    // The child window's fees tab: a fee added through the tab is written in the window's
+    // transaction and committed by its OK; one added and then "Anuluj" on the window leaves
+    // nothing; "Usuń opłatę" asks the question with the symbol and the dates.
+    void childWindowFeesTab()
+    {
+        registerFinanceWindows();
+        TScriptedMessageBoxes boxes;
+        const QString ile = QStringLiteral("SELECT COUNT(*) FROM DZIECIOPLATY WHERE IDDZIECKA = 101");
+        const auto dodaj = [](ChildFeesTab *tab, int miesiac) {
+            onNextModal<T_frmKartotekaDzieciDodajOplate>([miesiac](T_frmKartotekaDzieciDodajOplate *w) {
+                w->SetIdTypuOplaty(201);
+                w->SetWybranyZakresDat({miesiac, miesiac, 2025, 2025});
+                w->accept();
+            });
+            tab->findChild<QPushButton *>(QStringLiteral("btnDodajOplateCykliczna"))->click();
+        };
+        {
+            T_frmKartotekaDzieciDodaj okno(fac.session());
+            okno.SetIdDziecka(101);
+            okno.InitializeWindow();
+            auto *tab = okno.findChild<ChildFeesTab *>();
+            QVERIFY(tab);
+            dodaj(tab, 9);
+            QCOMPARE(tab->findChild<TGrid *>(QStringLiteral("grdOplaty"))->visibleRowCount(), 2);
+            QCOMPARE(fac.committed(ile), QStringList{QStringLiteral("1")});
+            okno.accept();
+            QCOMPARE(fac.committed(ile), QStringList{QStringLiteral("2")});
+        }
+        {
+            T_frmKartotekaDzieciDodaj okno(fac.session());
+            okno.SetIdDziecka(101);
+            okno.InitializeWindow();
+            auto *tab = okno.findChild<ChildFeesTab *>();
+            dodaj(tab, 10);
+            auto *grid = tab->findChild<TGrid *>(QStringLiteral("grdOplaty"));
+            QCOMPARE(grid->visibleRowCount(), 3);
+            boxes.Answer(mrYes);
+            tab->findChild<QPushButton *>(QStringLiteral("btnUsunOplate"))->click();
+            QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Opłata \"CZ\" od ")));
+            QCOMPARE(grid->visibleRowCount(), 2);
+            okno.reject();
+        }
+        QCOMPARE(fac.committed(ile), QStringList{QStringLiteral("2")});
     }
 };
 

@@ -26,27 +26,32 @@ const QString ZapiszDziecko = QStringLiteral("Aby przypisać dziecku opłaty, na
 
 ChildFeeTableModel::ChildFeeTableModel(QObject *parent)
     : RecordTableModel<ChildFeeRecord>(
-          {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 180),
-           TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date),
-           TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date),
-           TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 120),
-           TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 120),
-           TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
-                       TGridColumnShow::Visible, 40),
-           TGridColumn(QStringLiteral("IDDZIECIOPLATY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const ChildFeeRecord &r) {
-              return QVariantList{r.symbolTypu,           r.uczeszczaOd.date(),        r.uczeszczaDo.date(),
-                                  ChildFees::tekstOplaty(r), ChildFees::tekstZwrotu(r), r.placZaliczkami,
-                                  r.idDzieciOplaty};
-          },
-          [](const ChildFeeRecord &r) { return r.idDzieciOplaty; }, parent)
+        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 180),
+         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date),
+         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 120),
+         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
+                     TGridColumnShow::Visible, 40),
+         TGridColumn(QStringLiteral("IDDZIECIOPLATY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const ChildFeeRecord &r) {
+            return QVariantList{r.symbolTypu,
+                                r.uczeszczaOd.date(),
+                                r.uczeszczaDo.date(),
+                                ChildFees::tekstOplaty(r),
+                                ChildFees::tekstZwrotu(r),
+                                r.placZaliczkami,
+                                r.idDzieciOplaty};
+        },
+        [](const ChildFeeRecord &r) { return r.idDzieciOplaty; }, parent)
 { }
 
-ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst, QWidget *parent)
+ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
+                           QWidget *parent)
     : ChildWindowTab(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
       m_model(new ChildFeeTableModel(this))
 {
@@ -80,9 +85,10 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
         b->setAutoDefault(false);
         return b;
     };
-    btnDodajOplateCykliczna = przycisk(QStringLiteral("btnDodajOplateCykliczna"), QStringLiteral("Dodaj opłatę cykliczną"));
-    btnDodajOplateJednorazowa =
-        przycisk(QStringLiteral("btnDodajOplateJednorazowa"), QStringLiteral("Dodaj opłatę jednorazową"));
+    btnDodajOplateCykliczna = przycisk(QStringLiteral("btnDodajOplateCykliczna"),
+                                       QStringLiteral("Dodaj opłatę cykliczną"));
+    btnDodajOplateJednorazowa = przycisk(QStringLiteral("btnDodajOplateJednorazowa"),
+                                         QStringLiteral("Dodaj opłatę jednorazową"));
     btnEdytujOplate = przycisk(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"));
     btnUsunOplate = przycisk(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"));
 
@@ -94,7 +100,8 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     filtr->addWidget(cbxOplatyRodzaj, 1, 1);
     filtr->setColumnStretch(3, 1);
     auto *komendy = new QVBoxLayout;
-    for (QPushButton *b : {btnDodajOplateCykliczna, btnDodajOplateJednorazowa, btnEdytujOplate, btnUsunOplate})
+    for (QPushButton *b :
+         {btnDodajOplateCykliczna, btnDodajOplateJednorazowa, btnEdytujOplate, btnUsunOplate})
         komendy->addWidget(b);
     komendy->addStretch(1);
     auto *dol = new QHBoxLayout;
@@ -105,7 +112,8 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     layout->addLayout(dol, 1);
 
     connect(btnDodajOplateCykliczna, &QPushButton::clicked, this, &ChildFeesTab::actDodajCyklicznaExecute);
-    connect(btnDodajOplateJednorazowa, &QPushButton::clicked, this, &ChildFeesTab::actDodajJednorazowaExecute);
+    connect(btnDodajOplateJednorazowa, &QPushButton::clicked, this,
+            &ChildFeesTab::actDodajJednorazowaExecute);
     connect(btnEdytujOplate, &QPushButton::clicked, this, &ChildFeesTab::actEdytujExecute);
     connect(btnUsunOplate, &QPushButton::clicked, this, &ChildFeesTab::actUsunExecute);
     connect(m_grid, &TGrid::rowActivated, this, [this] { actEdytujExecute(); });
@@ -157,11 +165,13 @@ void ChildFeesTab::updateActions()
     btnUsunOplate->setEnabled(wiersz);
 }
 
-bool ChildFeesTab::prepare(TRights wlasne, TRights obce)
+bool ChildFeesTab::prepare(TRights wlasne, TRights obce, bool saveFirst)
 {
     if (!RequireRight(m_session.currentOperator(), m_own ? wlasne : obce))
         return false;
-    return m_saveFirst(ZapiszDziecko) && m_idDziecka > 0;
+    // Only adding saves the child first: a fee listed belongs to a saved child, and a save would
+    // commit the window's earlier changes that "Anuluj" must still be able to undo.
+    return (!saveFirst || m_saveFirst(ZapiszDziecko)) && m_idDziecka > 0;
 }
 
 void ChildFeesTab::actDodajCyklicznaExecute()
@@ -207,7 +217,8 @@ void ChildFeesTab::actEdytujExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0
-        || !prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty, TRights::ur_KartotekaDzieci_ObceEdycjaOplaty))
+        || !prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty,
+                    TRights::ur_KartotekaDzieci_ObceEdycjaOplaty, false))
         return;
     try {
         const auto stara = ChildFeeRepository(m_tr).load(key);
@@ -240,7 +251,8 @@ void ChildFeesTab::actUsunExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0
-        || !prepare(TRights::ur_KartotekaDzieci_WlasneUsuwanieOplaty, TRights::ur_KartotekaDzieci_ObceUsuwanieOplaty))
+        || !prepare(TRights::ur_KartotekaDzieci_WlasneUsuwanieOplaty,
+                    TRights::ur_KartotekaDzieci_ObceUsuwanieOplaty, false))
         return;
     const int row = m_model->rowOfKey(key);
     if (row < 0)
@@ -268,8 +280,8 @@ void ChildFeesTab::actUsunExecute()
 
 void registerChildFeesTab()
 {
-    registerChildWindowTab(QStringLiteral("Opłaty"), [](FacilitySession &session, fdb::Transaction &tr,
-                                                         ChildWindowTab::SaveFirst saveFirst, QWidget *parent) {
-        return new ChildFeesTab(session, tr, std::move(saveFirst), parent);
-    });
+    registerChildWindowTab(
+        QStringLiteral("Opłaty"),
+        [](FacilitySession &session, fdb::Transaction &tr, ChildWindowTab::SaveFirst saveFirst,
+           QWidget *parent) { return new ChildFeesTab(session, tr, std::move(saveFirst), parent); });
 }

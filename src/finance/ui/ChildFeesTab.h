@@ -47,7 +47,7 @@ public:
     void actUsunExecute();
 
 private:
-    bool prepare(TRights wlasne, TRights obce);
+    bool prepare(TRights wlasne, TRights obce, bool saveFirst = true);
     void add(bool jednorazowa);
     void reloadAndLocate(int key);
     void updateActions();

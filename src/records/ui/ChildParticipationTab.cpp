@@ -68,7 +68,7 @@ ParticipationTableModel::ParticipationTableModel(QObject *parent)
 
 ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr,
                                              SaveFirst saveFirst, QWidget *parent)
-    : QWidget(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
+    : ChildWindowTab(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
       m_model(new ParticipationTableModel(this))
 {
     setObjectName(QStringLiteral("tabUczestnictwo"));

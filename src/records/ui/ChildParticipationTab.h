@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChildWindowTabs.h"
 #include "core/users/TRights.h"
 #include "records/participation/ParticipationRepository.h"
 #include "ui/grid/RecordTableModel.h"
@@ -39,15 +40,14 @@ public:
 // transfer, discharge and removal. It works in the child window's transaction; every command
 // first asks the child window to save the child (SaveFirst, with the command's sentence) and
 // stops when that is refused.
-class ChildParticipationTab : public QWidget
+class ChildParticipationTab : public ChildWindowTab
 {
     Q_OBJECT
 
 public:
-    // Saves the child before a command; `sentence` opens the message when the child's data are
-    // incomplete. False: the command stops. When it returns true for a child that had no key
-    // yet, the child window has given the tab the new key (SetChild) before returning.
-    using SaveFirst = std::function<bool(const QString &sentence)>;
+    // SaveFirst: `sentence` opens the message when the child's data are incomplete; false: the
+    // command stops. When it returns true for a child that had no key yet, the child window has
+    // given the tab the new key (SetChild) before returning.
 
     ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
                           QWidget *parent = nullptr);
@@ -55,7 +55,7 @@ public:
     // The child shown (0 for a child not saved yet), whether it is one of the operator's own
     // children (decides the Wlasne/Obce right of every command), and its name for the dialogs
     // (the surname being edited).
-    void SetChild(int idDziecka, bool ownChild, const QString &displayName);
+    void SetChild(int idDziecka, bool ownChild, const QString &displayName) override;
     void Reload();
 
     // The commands (the buttons' and the grid's double click).
@@ -66,7 +66,7 @@ public:
     void actUsunExecute();
 
     // The grid, for the child window's stored layouts.
-    TGrid *Grid() const { return m_grid; }
+    TGrid *Grid() const override { return m_grid; }
 
 Q_SIGNALS:
     // After an admission filled the journal (the journal tab reloads).
