@@ -8,11 +8,8 @@
 #include "core/facility/FacilitySession.h"
 #include "core/jobs/Job.h"
 #include "ui/windows/JobProgressWindow.h"
-#include "ui/windows/T_frmAnimatedProgress.h"
 
-#include <QEventLoop>
 #include <QLabel>
-#include <QPointer>
 #include <memory>
 
 int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int idTypuOplaty)
@@ -37,30 +34,15 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
     }
 
     // The list waits, disabled, while the job writes on an attachment of its own.
-    QPointer<QWidget> lista(parent);
-    if (lista)
-        lista->setEnabled(false);
-    T_frmAnimatedProgress postep;
-    postep.setWindowTitle(QStringLiteral("Dodawanie opłat"));
-    postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa dodawanie opłat."));
-    postep.lblStatus->clear();
-    Job job;
-    ShowJobProgress(job, postep);
     auto wynik = std::make_shared<BulkFeeResult>();
-    QEventLoop petla;
-    QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
-    postep.Show();
-    job.start(withOwnAttachment(session.database().params(), [wynik, order](JobContext &ctx, fdb::Database &db) {
-        *wynik = runBulkFeeAssignment(ctx, db, order);
-    }));
-    if (job.isRunning())
-        petla.exec();
-    postep.hide();
-    if (lista)
-        lista->setEnabled(true);
-
-    if (job.outcome() == JobOutcome::Failed)
-        Messages::info(QStringLiteral("Dodawanie opłat nie powiodło się.\r\n") + job.failure());
+    const JobRunResult run = RunJobWithProgress(parent, session.database().params(),
+                                                QStringLiteral("Dodawanie opłat"),
+                                                QStringLiteral("Proszę czekać. Trwa dodawanie opłat."),
+                                                [wynik, order](JobContext &ctx, fdb::Database &db) {
+                                                    *wynik = runBulkFeeAssignment(ctx, db, order);
+                                                });
+    if (run.outcome == JobOutcome::Failed)
+        Messages::info(QStringLiteral("Dodawanie opłat nie powiodło się.\r\n") + run.failure);
     else
         Messages::info(bulkFeeSummary(*wynik));
     return wynik->dodane;

@@ -8,11 +8,8 @@
 #include "core/users/TUzytkownik.h"
 #include "records/admission/BulkAdmissionJob.h"
 #include "ui/windows/JobProgressWindow.h"
-#include "ui/windows/T_frmAnimatedProgress.h"
 
-#include <QEventLoop>
 #include <QLabel>
-#include <QPointer>
 #include <memory>
 
 bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, const QList<int> &children)
@@ -42,31 +39,13 @@ bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, con
     order.tydzien = session.workingWeek();
 
     // The list waits, disabled, while the job writes on an attachment of its own.
-    QPointer<QWidget> lista(parent);
-    if (lista)
-        lista->setEnabled(false);
-    T_frmAnimatedProgress postep;
-    postep.setWindowTitle(QStringLiteral("Zbiorowe dodawanie uczestnictwa"));
-    postep.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa dodawanie uczestnictwa."));
-    postep.lblStatus->clear();
-    Job job;
-    ShowJobProgress(job, postep);
     auto wynik = std::make_shared<BulkAdmissionResult>();
-    QEventLoop petla;
-    QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
-    postep.Show();
-    job.start(
-        withOwnAttachment(session.database().params(), [wynik, order](JobContext &ctx, fdb::Database &db) {
-            *wynik = runBulkAdmission(ctx, db, order);
-        }));
-    if (job.isRunning())
-        petla.exec();
-    postep.hide();
-    if (lista)
-        lista->setEnabled(true);
-
-    if (job.outcome() == JobOutcome::Failed)
-        Messages::info(QStringLiteral("Dodawanie uczestnictwa nie powiodło się.\n") + job.failure());
+    const JobRunResult run = RunJobWithProgress(
+        parent, session.database().params(), QStringLiteral("Zbiorowe dodawanie uczestnictwa"),
+        QStringLiteral("Proszę czekać. Trwa dodawanie uczestnictwa."),
+        [wynik, order](JobContext &ctx, fdb::Database &db) { *wynik = runBulkAdmission(ctx, db, order); });
+    if (run.outcome == JobOutcome::Failed)
+        Messages::info(QStringLiteral("Dodawanie uczestnictwa nie powiodło się.\n") + run.failure);
     else
         Messages::info(bulkAdmissionSummary(*wynik));
     return wynik->przyjete > 0;

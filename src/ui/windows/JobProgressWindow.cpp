@@ -3,7 +3,9 @@
 #include "T_frmAnimatedProgress.h"
 #include "core/jobs/Job.h"
 
+#include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <memory>
 
@@ -31,4 +33,29 @@ void ShowJobProgress(Job &job, T_frmAnimatedProgress &window)
     });
     QObject::connect(&window, &T_frmAnimatedProgress::abortRequested, &job, &Job::cancel);
     QObject::connect(&job, &Job::finished, &window, &QWidget::hide);
+}
+
+JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
+                                const QString &header,
+                                std::function<void(JobContext &, fdb::Database &)> work)
+{
+    QPointer<QWidget> okno(owner);
+    if (okno)
+        okno->setEnabled(false);
+    T_frmAnimatedProgress postep;
+    postep.setWindowTitle(title);
+    postep.lblHeader->setText(header);
+    postep.lblStatus->clear();
+    Job job;
+    ShowJobProgress(job, postep);
+    QEventLoop petla;
+    QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
+    postep.Show();
+    job.start(withOwnAttachment(params, std::move(work)));
+    if (job.isRunning())
+        petla.exec();
+    postep.hide();
+    if (okno)
+        okno->setEnabled(true);
+    return {job.outcome(), job.failure()};
 }

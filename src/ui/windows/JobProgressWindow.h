@@ -1,10 +1,34 @@
 #pragma once
 
-class Job;
+#include "core/jobs/Job.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
 class T_frmAnimatedProgress;
+
+namespace fdb {
+class Database;
+struct ConnectParams;
+} // namespace fdb
 
 // Shows a job in the progress window: the header, the status (or the detail under it) and the
 // overall bar follow the job's reports; "Przerwij" and the window button ask the job to stop; the
 // window hides when the job has finished. The caller shows the window and keeps both alive
 // while the job runs.
 void ShowJobProgress(Job &job, T_frmAnimatedProgress &window);
+
+// How a job run through RunJobWithProgress ended.
+struct JobRunResult
+{
+    JobOutcome outcome = JobOutcome::Done;
+    QString failure; // the message when it failed
+};
+
+// Runs `work` as a job on an attachment of its own (opened with `params`, those of the session's
+// connection) and shows it in the progress window with `title` and `header`; `owner` is disabled
+// meanwhile and the window thread keeps serving events. Returns when the job has finished.
+JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
+                                const QString &header,
+                                std::function<void(JobContext &, fdb::Database &)> work);
