@@ -241,9 +241,9 @@ private Q_SLOTS:
         fdb::inOwnTransaction(fac.session().database(), [](fdb::Transaction &tr) {
             const QList<LookupItem> wojewodztwa = ChildLookups::wojewodztwa(tr);
             QCOMPARE(wojewodztwa.size(), 16);
-            QVERIFY(wojewodztwa.contains(LookupItem{2, QStringLiteral("dolnośląskie")}));
+            QVERIFY(wojewodztwa.contains(LookupItem{2, QStringLiteral("dolnośląskie"), QString()}));
             const QList<LookupItem> powiaty = ChildLookups::powiaty(tr, 2);
-            QVERIFY(powiaty.contains(LookupItem{201, QStringLiteral("bolesławiecki")}));
+            QVERIFY(powiaty.contains(LookupItem{201, QStringLiteral("bolesławiecki"), QString()}));
             for (const LookupItem &p : powiaty)
                 QVERIFY(p.key / 100 == 2);
             QVERIFY(ChildLookups::powiaty(tr, 0).isEmpty());

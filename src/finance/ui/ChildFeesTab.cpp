@@ -11,6 +11,7 @@
 #include "core/users/TUzytkownik.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/MessageBoxService.h"
+#include "ui/records/UserWrite.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,9 +189,16 @@ void ChildFeesTab::actDodajJednorazowaExecute()
         add(true);
 }
 
+void ChildFeesTab::zapisz(ChildFeeRecord &r)
+{
+    fdb::TransactionGuard zapis(m_tr);
+    ChildFeeRepository(m_tr).save(r);
+    zapis.commit();
+}
+
 void ChildFeesTab::add(bool jednorazowa)
 {
-    try {
+    WriteShowingRefusal([&] {
         T_frmKartotekaDzieciDodajOplate okno(m_session, m_tr, this);
         okno.SetOplataJednorazowa(jednorazowa);
         okno.SetCel(CelOplaty::Dziecku);
@@ -200,17 +208,9 @@ void ChildFeesTab::add(bool jednorazowa)
             return;
         ChildFeeRecord r = okno.Oplata();
         r.idDziecka = m_idDziecka;
-        {
-            fdb::TransactionGuard zapis(m_tr);
-            ChildFeeRepository(m_tr).save(r);
-            zapis.commit();
-        }
+        zapisz(r);
         reloadAndLocate(r.idDzieciOplaty);
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-    }
+    });
 }
 
 void ChildFeesTab::actEdytujExecute()
@@ -220,7 +220,7 @@ void ChildFeesTab::actEdytujExecute()
         || !prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty,
                     TRights::ur_KartotekaDzieci_ObceEdycjaOplaty, false))
         return;
-    try {
+    WriteShowingRefusal([&] {
         const auto stara = ChildFeeRepository(m_tr).load(key);
         if (!stara)
             return;
@@ -234,17 +234,9 @@ void ChildFeesTab::actEdytujExecute()
         ChildFeeRecord r = okno.Oplata();
         r.idDzieciOplaty = key;
         r.idDziecka = stara->idDziecka;
-        {
-            fdb::TransactionGuard zapis(m_tr);
-            ChildFeeRepository(m_tr).save(r);
-            zapis.commit();
-        }
+        zapisz(r);
         reloadAndLocate(key);
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-    }
+    });
 }
 
 void ChildFeesTab::actUsunExecute()
@@ -267,15 +259,8 @@ void ChildFeesTab::actUsunExecute()
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
-    try {
-        fdb::TransactionGuard zapis(m_tr);
-        ChildFeeRepository(m_tr).remove(key);
-        zapis.commit();
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    reloadAndLocate(0);
+    if (WriteShowingRefusal([&] { ChildFeeRepository(m_tr).remove(key); }))
+        reloadAndLocate(0);
 }
 
 void registerChildFeesTab()

@@ -35,7 +35,8 @@ class ChildFeesTab : public ChildWindowTab
     Q_OBJECT
 
 public:
-    ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst, QWidget *parent = nullptr);
+    ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
+                 QWidget *parent = nullptr);
 
     void SetChild(int idDziecka, bool ownChild, const QString &displayName) override;
     TGrid *Grid() const override { return m_grid; }
@@ -49,6 +50,8 @@ public:
 private:
     bool prepare(TRights wlasne, TRights obce, bool saveFirst = true);
     void add(bool jednorazowa);
+    // Writes a fee under a savepoint of the child window's transaction.
+    void zapisz(ChildFeeRecord &r);
     void reloadAndLocate(int key);
     void updateActions();
 

@@ -14,12 +14,14 @@
 
 FeeCategoryTableModel::FeeCategoryTableModel(QObject *parent)
     : RecordTableModel<FeeCategoryRecord>(
-          {TGridColumn(QStringLiteral("NAZWAKATEGORII"), QStringLiteral("Nazwa kategorii"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 320),
-           TGridColumn(QStringLiteral("IDKATEGORII"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const FeeCategoryRecord &r) { return QVariantList{r.nazwa, r.idKategorii}; },
-          [](const FeeCategoryRecord &r) { return r.idKategorii; }, parent)
+        {TGridColumn(QStringLiteral("NAZWAKATEGORII"), QStringLiteral("Nazwa kategorii"),
+                     TGridColumnKind::Text, TGridColumnShow::Visible, 320),
+         TGridColumn(QStringLiteral("IDKATEGORII"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const FeeCategoryRecord &r) {
+            return QVariantList{r.nazwa, r.idKategorii};
+        },
+        [](const FeeCategoryRecord &r) { return r.idKategorii; }, parent)
 { }
 
 T_frmSlownikKategoriiOplat::T_frmSlownikKategoriiOplat(FacilitySession &session, QWidget *owner)
@@ -37,10 +39,12 @@ T_frmSlownikKategoriiOplat::T_frmSlownikKategoriiOplat(FacilitySession &session,
 
     AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                [this] { actDodajExecute(); });
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-               [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-               [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { actUsunExecute(); }, Needs::CurrentRow);
 
     resize(460, 420);
     Reload();
@@ -53,37 +57,30 @@ void T_frmSlownikKategoriiOplat::DeclareStoredComponents()
 
 void T_frmSlownikKategoriiOplat::LoadRows()
 {
-    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
-                                              [](fdb::Transaction &tr) { return FeeCategoryRepository(tr).list(); }));
+    m_model->setRecords(fdb::inOwnTransaction(
+        Session().database(), [](fdb::Transaction &tr) { return FeeCategoryRepository(tr).list(); }));
 }
 
 void T_frmSlownikKategoriiOplat::LoadRow(int key)
 {
-    const auto k = fdb::inOwnTransaction(Session().database(),
-                                         [key](fdb::Transaction &tr) { return FeeCategoryRepository(tr).load(key); });
+    const auto k = fdb::inOwnTransaction(
+        Session().database(), [key](fdb::Transaction &tr) { return FeeCategoryRepository(tr).load(key); });
     if (k)
         m_model->putRecord(*k);
     else
         m_model->removeKey(key);
 }
 
-void T_frmSlownikKategoriiOplat::edit(int idKategorii)
-{
-    T_frmSlownikKategoriiOplatDodaj editor(Session(), idKategorii, this);
-    if (editor.ShowModal() == QDialog::Accepted)
-        RecordSaved(editor.SavedKey());
-}
-
 // The categories need no right of their own.
 void T_frmSlownikKategoriiOplat::actDodajExecute()
 {
-    edit(0);
+    EditRecord<T_frmSlownikKategoriiOplatDodaj>(0);
 }
 
 void T_frmSlownikKategoriiOplat::actEdytujExecute()
 {
     if (const int key = CurrentKey(); key > 0)
-        edit(key);
+        EditRecord<T_frmSlownikKategoriiOplatDodaj>(key);
 }
 
 void T_frmSlownikKategoriiOplat::actUsunExecute()
@@ -92,33 +89,14 @@ void T_frmSlownikKategoriiOplat::actUsunExecute()
     if (key <= 0)
         return;
     const FeeCategoryRecord k = m_model->record(m_model->rowOfKey(key));
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie kategorii opłat"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
-        QStringLiteral("Kategoria opłat \"%1\" zostanie usunięta.\r\n\r\nNa pewno kontynuować?").arg(k.nazwa),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
-    if (odpowiedz != mrYes)
-        return;
-    try {
-        fdb::inOwnTransaction(Session().database(),
-                              [key](fdb::Transaction &tr) { FeeCategoryRepository(tr).remove(key); });
-    } catch (const RecordInUseError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    RecordSaved(key);
+    if (Confirm(QStringLiteral("Usuwanie kategorii opłat"),
+                QStringLiteral("Kategoria opłat \"%1\" zostanie usunięta.\r\n\r\nNa pewno kontynuować?")
+                    .arg(k.nazwa)))
+        WriteRecord(key, [key](fdb::Transaction &tr) { FeeCategoryRepository(tr).remove(key); });
 }
 
 std::optional<int> pickFeeCategory(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     T_frmSlownikKategoriiOplat list(session, parent);
-    list.SetPickerMode(true);
-    if (current)
-        list.LocateKey(*current);
-    if (list.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return list.ChosenKey();
+    return list.RunPicker(current);
 }

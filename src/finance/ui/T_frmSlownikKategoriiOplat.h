@@ -37,7 +37,6 @@ protected:
     void DeclareStoredComponents() override;
 
 private:
-    void edit(int idKategorii);
 
     FeeCategoryTableModel *m_model;
 };

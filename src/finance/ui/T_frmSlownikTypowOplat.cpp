@@ -18,30 +18,30 @@
 
 FeeTypeTableModel::FeeTypeTableModel(QObject *parent)
     : RecordTableModel<FeeTypeRecord>(
-          {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 110),
-           TGridColumn(QStringLiteral("NAZWATYPUOPLATY"), QStringLiteral("Nazwa opłaty"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 240),
-           TGridColumn(QStringLiteral("RODZAJOPLATY"), QStringLiteral("Typ opłaty"), TGridColumnKind::Text,
-                       TGridColumnShow::Visible, 90),
-           TGridColumn(QStringLiteral("DZIENPLATNOSCI"), QStringLiteral("Dzień"), TGridColumnKind::Integer,
-                       TGridColumnShow::Visible, 50),
-           TGridColumn(QStringLiteral("NAZWAZWROTU"), QStringLiteral("Nazwa zwrotu"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 200),
-           TGridColumn(QStringLiteral("PLATNEZGORY"), QStringLiteral("Płatne z góry"), TGridColumnKind::Flag,
-                       TGridColumnShow::Hidden, 80),
-           TGridColumn(QStringLiteral("ZWROTPLATNYZGORY"), QStringLiteral("Zwrot pł. z góry"),
-                       TGridColumnKind::Flag, TGridColumnShow::Hidden, 80),
-           TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
-                       TGridColumnShow::Hidden, 200),
-           TGridColumn(QStringLiteral("IDTYPUOPLATY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                       TGridColumnShow::Internal)},
-          [](const FeeTypeRecord &r) {
-              return QVariantList{r.symbol,           r.nazwa,       FeeTypes::nazwaRodzaju(r.rodzaj),
-                                  r.dzienPlatnosci,   r.nazwaZwrotu, r.platneZGory,
-                                  r.zwrotPlatnyZGory, r.komentarz,   r.idTypuOplaty};
-          },
-          [](const FeeTypeRecord &r) { return r.idTypuOplaty; }, parent)
+        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 110),
+         TGridColumn(QStringLiteral("NAZWATYPUOPLATY"), QStringLiteral("Nazwa opłaty"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 240),
+         TGridColumn(QStringLiteral("RODZAJOPLATY"), QStringLiteral("Typ opłaty"), TGridColumnKind::Text,
+                     TGridColumnShow::Visible, 90),
+         TGridColumn(QStringLiteral("DZIENPLATNOSCI"), QStringLiteral("Dzień"), TGridColumnKind::Integer,
+                     TGridColumnShow::Visible, 50),
+         TGridColumn(QStringLiteral("NAZWAZWROTU"), QStringLiteral("Nazwa zwrotu"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 200),
+         TGridColumn(QStringLiteral("PLATNEZGORY"), QStringLiteral("Płatne z góry"), TGridColumnKind::Flag,
+                     TGridColumnShow::Hidden, 80),
+         TGridColumn(QStringLiteral("ZWROTPLATNYZGORY"), QStringLiteral("Zwrot pł. z góry"),
+                     TGridColumnKind::Flag, TGridColumnShow::Hidden, 80),
+         TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
+                     TGridColumnShow::Hidden, 200),
+         TGridColumn(QStringLiteral("IDTYPUOPLATY"), QStringLiteral("ID"), TGridColumnKind::Integer,
+                     TGridColumnShow::Internal)},
+        [](const FeeTypeRecord &r) {
+            return QVariantList{r.symbol,           r.nazwa,       FeeTypes::nazwaRodzaju(r.rodzaj),
+                                r.dzienPlatnosci,   r.nazwaZwrotu, r.platneZGory,
+                                r.zwrotPlatnyZGory, r.komentarz,   r.idTypuOplaty};
+        },
+        [](const FeeTypeRecord &r) { return r.idTypuOplaty; }, parent)
 { }
 
 T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget *owner)
@@ -59,16 +59,20 @@ T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget
 
     AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                [this] { actDodajExecute(); });
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-               [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-               [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+        [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    AddCommand(
+        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { actUsunExecute(); }, Needs::CurrentRow);
     AddCommandSpacing();
-    auto *eksploatacja = AddCommand(QStringLiteral("btnEksploatacja"), QStringLiteral("Eksploatacja"), {}, [] { });
+    auto *eksploatacja = AddCommand(QStringLiteral("btnEksploatacja"), QStringLiteral("Eksploatacja"), {},
+                                    [] {});
     auto *menu = new QMenu(eksploatacja);
     m_actDodajOplate = menu->addAction(QStringLiteral("Dodaj wybraną opłatę dziecku lub całej grupie"));
     m_actDodajOplate->setObjectName(QStringLiteral("actDodajOplateDzieckuLubGrupie"));
-    connect(m_actDodajOplate, &QAction::triggered, this, &T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute);
+    connect(m_actDodajOplate, &QAction::triggered, this,
+            &T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute);
     eksploatacja->setMenu(menu);
 
     resize(900, 480);
@@ -87,14 +91,14 @@ void T_frmSlownikTypowOplat::AfterUpdateActions()
 
 void T_frmSlownikTypowOplat::LoadRows()
 {
-    m_model->setRecords(fdb::inOwnTransaction(Session().database(),
-                                              [](fdb::Transaction &tr) { return FeeTypeRepository(tr).list(); }));
+    m_model->setRecords(fdb::inOwnTransaction(
+        Session().database(), [](fdb::Transaction &tr) { return FeeTypeRepository(tr).list(); }));
 }
 
 void T_frmSlownikTypowOplat::LoadRow(int key)
 {
-    const auto t = fdb::inOwnTransaction(Session().database(),
-                                         [key](fdb::Transaction &tr) { return FeeTypeRepository(tr).load(key); });
+    const auto t = fdb::inOwnTransaction(
+        Session().database(), [key](fdb::Transaction &tr) { return FeeTypeRepository(tr).load(key); });
     if (t && !t->usuniety)
         m_model->putRecord(*t);
     else
@@ -137,31 +141,19 @@ void T_frmSlownikTypowOplat::actUsunExecute()
     if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_Usuwanie))
         return;
     const FeeTypeRecord typ = m_model->record(m_model->rowOfKey(key));
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie typu opłaty"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
-        QStringLiteral("Typ opłaty \"%1\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego typu "
-                       "dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")
-            .arg(typ.nazwa),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
-    if (odpowiedz != mrYes)
-        return;
-    try {
-        fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) { FeeTypeRepository(tr).remove(key); });
-    } catch (const RecordInUseError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    RecordSaved(key);
+    if (Confirm(QStringLiteral("Usuwanie typu opłaty"),
+                QStringLiteral(
+                    "Typ opłaty \"%1\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego typu "
+                    "dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")
+                    .arg(typ.nazwa)))
+        WriteRecord(key, [key](fdb::Transaction &tr) { FeeTypeRepository(tr).remove(key); });
 }
 
 void T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute()
 {
     const int key = CurrentKey();
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_DodawanieOplatyDzieckuLubGrupie))
+    if (key <= 0
+        || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_DodawanieOplatyDzieckuLubGrupie))
         return;
     DodajOplateDzieckuLubGrupie(this, Session(), key);
 }
@@ -169,10 +161,5 @@ void T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute()
 std::optional<int> pickFeeType(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     T_frmSlownikTypowOplat list(session, parent);
-    list.SetPickerMode(true);
-    if (current)
-        list.LocateKey(*current);
-    if (list.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return list.ChosenKey();
+    return list.RunPicker(current);
 }

@@ -4,7 +4,6 @@
 #include "T_frmKartotekaDzieciZmianaGrupy.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
@@ -13,6 +12,7 @@
 #include "ui/grid/Grid.h"
 #include "ui/grid/GridView.h"
 #include "ui/messages/MessageBoxService.h"
+#include "ui/records/UserWrite.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -262,42 +262,26 @@ void ChildParticipationTab::actEdytujExecute()
 
 void ChildParticipationTab::actPrzeniesExecute()
 {
-    if (m_grid->currentSourceRow() < 0)
-        return;
-    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
-                 TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzeniesienieDoInnejGrupy,
-                 QStringLiteral("Aby przenieść dziecko do innej grupy, należy zapisać dane dziecka.")))
-        return;
-    const auto r = currentRecord();
-    if (!r)
-        return;
-    T_frmKartotekaDzieciZmianaGrupy dialog(m_session, this);
-    dialog.SetIdBiezacejGrupy(r->idGrupy);
-    dialog.SetMinimalnaData(r->uczestniczyOd);
-    dialog.SetMaksymalnaData(r->uczestniczyDo);
-    if (dialog.ShowModal() != QDialog::Accepted)
-        return;
-    int nowy = 0;
-    try {
-        nowy = ParticipationRepository(m_tr).transfer(r->idDzieciGrupy, dialog.DataZakonczenia(),
-                                                      dialog.IdGrupy(), dialog.Przyczyna());
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    reloadAndLocate(nowy);
+    endPeriod(false);
 }
 
 void ChildParticipationTab::actWypiszExecute()
 {
+    endPeriod(true);
+}
+
+void ChildParticipationTab::endPeriod(bool wypisanie)
+{
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
-                 TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki,
-                 QStringLiteral("Aby wypisać dziecko z placówki, należy zapisać dane dziecka.")))
+    const bool wolno = wypisanie
+        ? prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
+                  TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki,
+                  QStringLiteral("Aby wypisać dziecko z placówki, należy zapisać dane dziecka."))
+        : prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
+                  TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzeniesienieDoInnejGrupy,
+                  QStringLiteral("Aby przenieść dziecko do innej grupy, należy zapisać dane dziecka."));
+    if (!wolno)
         return;
     const auto r = currentRecord();
     if (!r)
@@ -306,23 +290,26 @@ void ChildParticipationTab::actWypiszExecute()
     dialog.SetIdBiezacejGrupy(r->idGrupy);
     dialog.SetMinimalnaData(r->uczestniczyOd);
     dialog.SetMaksymalnaData(r->uczestniczyDo);
-    dialog.UstawKontrolkiDoWypisaniaDziecka();
-    dialog.ZakanczanieUczestnictwa();
+    if (wypisanie) {
+        dialog.UstawKontrolkiDoWypisaniaDziecka();
+        dialog.ZakanczanieUczestnictwa();
+    }
     if (dialog.ShowModal() != QDialog::Accepted)
         return;
-    try {
+    // Both periods of a transfer, or the discharge, stand or fall together.
+    int biezacy = r->idDzieciGrupy;
+    const bool zapisano = WriteShowingRefusal([&] {
         fdb::TransactionGuard zapis(m_tr);
-        ParticipationRepository(m_tr).discharge(r->idDzieciGrupy, dialog.DataZakonczenia(),
-                                                dialog.Przyczyna());
+        ParticipationRepository repo(m_tr);
+        if (wypisanie)
+            repo.discharge(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.Przyczyna());
+        else
+            biezacy = repo.transfer(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.IdGrupy(),
+                                    dialog.Przyczyna());
         zapis.commit();
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    reloadAndLocate(r->idDzieciGrupy);
+    });
+    if (zapisano)
+        reloadAndLocate(biezacy);
 }
 
 void ChildParticipationTab::actUsunExecute()
@@ -348,11 +335,6 @@ void ChildParticipationTab::actUsunExecute()
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
-    try {
-        ParticipationRepository(m_tr).remove(r->idDzieciGrupy);
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
-    reloadAndLocate(0);
+    if (WriteShowingRefusal([&] { ParticipationRepository(m_tr).remove(r->idDzieciGrupy); }))
+        reloadAndLocate(0);
 }

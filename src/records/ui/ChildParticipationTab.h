@@ -74,6 +74,8 @@ Q_SIGNALS:
 
 private:
     bool prepare(TRights wlasne, TRights obce, const QString &sentence);
+    // Transfer (false) or discharge (true) of the current period through the transfer dialog.
+    void endPeriod(bool wypisanie);
     // The record of the current row, read again (nothing without a current row).
     std::optional<ParticipationRecord> currentRecord();
     void reloadAndLocate(int key);

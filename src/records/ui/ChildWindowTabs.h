@@ -30,8 +30,8 @@ public:
     virtual TGrid *Grid() const { return nullptr; }
 };
 
-using ChildWindowTabFactory = std::function<ChildWindowTab *(FacilitySession &session, fdb::Transaction &tr,
-                                                              ChildWindowTab::SaveFirst saveFirst, QWidget *parent)>;
+using ChildWindowTabFactory = std::function<ChildWindowTab *(
+    FacilitySession &session, fdb::Transaction &tr, ChildWindowTab::SaveFirst saveFirst, QWidget *parent)>;
 
 // The composition root registers the tabs by their caption ("Opłaty") before a child window opens.
 void registerChildWindowTab(const QString &caption, ChildWindowTabFactory factory);

@@ -462,10 +462,5 @@ void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
 std::optional<int> pickChild(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     T_frmKartotekaDzieci list(session, parent);
-    list.SetPickerMode(true);
-    if (current)
-        list.LocateKey(*current);
-    if (list.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return list.ChosenKey();
+    return list.RunPicker(current);
 }

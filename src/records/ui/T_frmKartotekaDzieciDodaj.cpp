@@ -1,5 +1,7 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 
+#include "ui/records/UserWrite.h"
+
 #include "ChildParticipationTab.h"
 #include "ChildWindowTabs.h"
 #include "core/Messages.h"
@@ -772,19 +774,15 @@ bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
         Messages::info(zdanie + QStringLiteral(" Aby to zrobić uzupełnij:\r\n") + braki);
         return false;
     }
-    try {
+    const bool zapisano = WriteShowingRefusal([this] {
         // Save() takes the record over only once the savepoint holds it.
         Transaction().startIfNeeded();
         fdb::TransactionGuard zapis(Transaction());
         Save(Transaction());
         zapis.commit();
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
+    });
+    if (!zapisano)
         return false;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return false;
-    }
     try {
         // Committed with everything the window wrote so far; the window goes on in the same
         // transaction, so "Anuluj" later undoes only what comes after.

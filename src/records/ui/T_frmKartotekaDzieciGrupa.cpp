@@ -1,5 +1,7 @@
 #include "T_frmKartotekaDzieciGrupa.h"
 
+#include "ui/records/UserWrite.h"
+
 #include "Pickers.h"
 #include "core/Messages.h"
 #include "core/db/Database.h"
@@ -351,7 +353,7 @@ void T_frmKartotekaDzieciGrupa::accept()
     ParticipationRecord r = edited();
     const bool nowy = r.idDzieciGrupy <= 0;
     const bool dziennik = nowy && cbZalozDziennik->isChecked();
-    try {
+    const bool zapisano = WriteShowingRefusal([&] {
         // The repository checks the period as this dialog must, in its order.
         m_tr.startIfNeeded();
         fdb::TransactionGuard zapis(m_tr);
@@ -365,13 +367,9 @@ void T_frmKartotekaDzieciGrupa::accept()
         zapis.commit();
         if (m_ownTr)
             m_ownTr->commit();
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
+    });
+    if (!zapisano)
         return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
     m_record = r;
     m_dziennikZalozony = dziennik;
     TfrmBaseForm::accept();

@@ -178,10 +178,5 @@ void T_frmKartotekaGrupPrzedszkolnych::actUsunExecute()
 std::optional<int> pickGroup(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     T_frmKartotekaGrupPrzedszkolnych list(session, parent);
-    list.SetPickerMode(true);
-    if (current)
-        list.LocateKey(*current);
-    if (list.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return list.ChosenKey();
+    return list.RunPicker(current);
 }

@@ -169,12 +169,7 @@ void T_frmKartotekaWychowawcow::actDrukujExecute()
 std::optional<int> pickTeacher(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     T_frmKartotekaWychowawcow list(session, parent);
-    list.SetPickerMode(true);
-    if (current)
-        list.LocateKey(*current);
-    if (list.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return list.ChosenKey();
+    return list.RunPicker(current);
 }
 
 void printTeachersRegister(QWidget *owner, FacilitySession &session,

@@ -57,7 +57,6 @@ protected:
     void SaveControlsState() override;
 
 private:
-
     TeacherTableModel *m_model;
     QLabel *m_lblPozycji;
     PreviewRunner m_runPreview;

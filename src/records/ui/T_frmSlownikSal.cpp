@@ -111,10 +111,5 @@ void T_frmSlownikSal::actUsunExecute()
 std::optional<int> pickRoom(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     T_frmSlownikSal list(session, parent);
-    list.SetPickerMode(true);
-    if (current)
-        list.LocateKey(*current);
-    if (list.ShowModal() != QDialog::Accepted)
-        return std::nullopt;
-    return list.ChosenKey();
+    return list.RunPicker(current);
 }

@@ -1,9 +1,10 @@
 #include "RecordEditorWindow.h"
 
+#include "UserWrite.h"
+
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 
@@ -68,7 +69,7 @@ void RecordEditorWindow::accept()
         Messages::info(braki);
         return;
     }
-    try {
+    const bool zapisano = WriteShowingRefusal([this] {
         m_tr->startIfNeeded();
         int key = 0;
         {
@@ -78,16 +79,9 @@ void RecordEditorWindow::accept()
         }
         m_tr->commit();
         m_savedKey = key;
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
+    });
+    if (!zapisano)
         return;
-    } catch (const RecordInUseError &e) {
-        Messages::info(e.message());
-        return;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return;
-    }
     TfrmBaseForm::accept();
 }
 

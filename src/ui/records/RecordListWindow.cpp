@@ -1,8 +1,9 @@
 #include "RecordListWindow.h"
 
+#include "UserWrite.h"
+
 #include "core/Messages.h"
 #include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "ui/grid/Grid.h"
@@ -187,18 +188,18 @@ bool RecordListWindow::Confirm(const QString &caption, const QString &text)
 
 bool RecordListWindow::WriteRecord(int key, const std::function<void(fdb::Transaction &tr)> &write)
 {
-    try {
-        fdb::inOwnTransaction(m_session.database(), write);
-    } catch (const RecordInUseError &e) {
-        Messages::info(e.message());
+    if (!WriteShowingRefusal([this, &write] { fdb::inOwnTransaction(m_session.database(), write); }))
         return false;
-    } catch (const RecordRefusedError &e) {
-        Messages::info(e.message());
-        return false;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return false;
-    }
     RecordSaved(key);
     return true;
+}
+
+std::optional<int> RecordListWindow::RunPicker(std::optional<int> current)
+{
+    SetPickerMode(true);
+    if (current)
+        LocateKey(*current);
+    if (ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return ChosenKey();
 }

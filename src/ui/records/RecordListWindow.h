@@ -43,6 +43,9 @@ public:
     int CurrentKey() const;
     // After the picker closed with OK: the chosen key.
     std::optional<int> ChosenKey() const { return m_chosen; }
+    // Shows the list modally as a picker positioned on `current`; the key chosen, nothing when
+    // it was closed without a choice. The body of every pickX().
+    std::optional<int> RunPicker(std::optional<int> current);
 
     // The whole list read again; the current record stays current while it is listed.
     void Reload();
