@@ -9,15 +9,15 @@
 #include "T_frmSlownikTypowOplat.h"
 #include "T_frmSlownikTypowOplatDodaj.h"
 #include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
-#include "core/db/Transaction.h"
-#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
+#include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
 
@@ -143,9 +143,11 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     int idDziecka = 0;
     try {
         idDziecka = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &t) {
-            fdb::Query q(t, QStringLiteral("SELECT FIRST 1 O.IDDZIECKA FROM DZIECIOPLATY O JOIN DZIECI D ON "
-                                           "D.IDDZIECKA = O.IDDZIECKA WHERE O.IDTYPUOPLATY > 0 AND D.USUNIETY = 0 "
-                                           "ORDER BY D.NAZWISKOIMIE"));
+            fdb::Query q(
+                t,
+                QStringLiteral("SELECT FIRST 1 O.IDDZIECKA FROM DZIECIOPLATY O JOIN DZIECI D ON "
+                               "D.IDDZIECKA = O.IDDZIECKA WHERE O.IDTYPUOPLATY > 0 AND D.USUNIETY = 0 "
+                               "ORDER BY D.NAZWISKOIMIE"));
             q.execute();
             return q.eof() ? 0 : q.field(0).asInt();
         });

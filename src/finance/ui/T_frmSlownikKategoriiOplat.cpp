@@ -37,14 +37,8 @@ T_frmSlownikKategoriiOplat::T_frmSlownikKategoriiOplat(FacilitySession &session,
     grid->setIncrementalSearchColumn(FeeCategoryTableModel::NazwaKategorii);
     SetGrid(grid);
 
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               [this] { actDodajExecute(); });
-    AddCommand(
-        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(
-        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
+                      [this] { actUsunExecute(); });
 
     resize(460, 420);
     Reload();
@@ -63,12 +57,9 @@ void T_frmSlownikKategoriiOplat::LoadRows()
 
 void T_frmSlownikKategoriiOplat::LoadRow(int key)
 {
-    const auto k = fdb::inOwnTransaction(
-        Session().database(), [key](fdb::Transaction &tr) { return FeeCategoryRepository(tr).load(key); });
-    if (k)
-        m_model->putRecord(*k);
-    else
-        m_model->removeKey(key);
+    m_model->putOrRemove(key, fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) {
+                             return FeeCategoryRepository(tr).load(key);
+                         }));
 }
 
 // The categories need no right of their own.

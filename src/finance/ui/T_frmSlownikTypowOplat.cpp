@@ -57,14 +57,8 @@ T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget
     grid->setIncrementalSearchColumn(FeeTypeTableModel::Nazwa);
     SetGrid(grid);
 
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               [this] { actDodajExecute(); });
-    AddCommand(
-        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(
-        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
+                      [this] { actUsunExecute(); });
     AddCommandSpacing();
     auto *eksploatacja = AddCommand(QStringLiteral("btnEksploatacja"), QStringLiteral("Eksploatacja"), {},
                                     [] {});

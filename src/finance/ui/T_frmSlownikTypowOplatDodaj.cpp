@@ -58,14 +58,14 @@ QHBoxLayout *zPrzyciskiem(QWidget *pole, QPushButton *przycisk)
     return h;
 }
 
-const QString PodpowiedzKategorii = QStringLiteral(
-    "Opłaty należące do jednej grupy będą sumowane w tej samej kolumnie raportu \"Rozliczenie finansowe dzieci "
-    "- pogrupowane\"");
+const QString PodpowiedzKategorii = QStringLiteral("Opłaty należące do jednej grupy będą sumowane w tej "
+                                                   "samej kolumnie raportu \"Rozliczenie finansowe dzieci "
+                                                   "- pogrupowane\"");
 
 } // namespace
 
-T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &session, int idTypuOplaty, int rodzaj,
-                                                         QWidget *owner)
+T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &session, int idTypuOplaty,
+                                                         int rodzaj, QWidget *owner)
     : RecordEditorWindow(session, owner), m_typ(FeeTypeRecord::nowy(rodzaj))
 {
     setObjectName(QStringLiteral("frmSlownikTypowOplatDodaj"));
@@ -102,11 +102,11 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     lblRodzaj->setFont(pogrubiona);
     cbxRachunek = new QComboBox(tsOgolne);
     cbxRachunek->setObjectName(QStringLiteral("cbxRachunek"));
-    cbxRachunek->setToolTip(
-        QStringLiteral("Wybierz, jeśli opłata za te zajęcia ma być regulowana na inny rachunek (na przykład "
-                       "bezpośrednio na rachunek prowadzącego zajęcia)\r\nRachunki bankowe dodasz w konfiguracji "
-                       "placówki\r\n\r\nJeśli rachunek usuniesz (klawisz DEL), zostanie użyty domyślny rachunek "
-                       "placówki"));
+    cbxRachunek->setToolTip(QStringLiteral(
+        "Wybierz, jeśli opłata za te zajęcia ma być regulowana na inny rachunek (na przykład "
+        "bezpośrednio na rachunek prowadzącego zajęcia)\r\nRachunki bankowe dodasz w konfiguracji "
+        "placówki\r\n\r\nJeśli rachunek usuniesz (klawisz DEL), zostanie użyty domyślny rachunek "
+        "placówki"));
     auto *usunRachunek = new QShortcut(QKeySequence(Qt::Key_Delete), cbxRachunek);
     usunRachunek->setContext(Qt::WidgetShortcut);
     connect(usunRachunek, &QShortcut::activated, this, [this] { cbxRachunek->setCurrentIndex(0); });
@@ -124,17 +124,18 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     tsOplata->setObjectName(QStringLiteral("tsOplata"));
     cbPlatneZGory = new QCheckBox(QStringLiteral("Opłata jest pobierana z góry"), tsOplata);
     cbPlatneZGory->setObjectName(QStringLiteral("cbPlatneZGory"));
-    cbPlatneZGory->setToolTip(
-        QStringLiteral("Jeśli pole jest zaznaczone, to płatność jest wymagana w podanym dniu bieżącego miesiąca (na "
-                       "przykład 15-go stycznia za styczeń).\r\nJeśli pole jest odznaczone, to płatność jest "
-                       "wymagana w podanym dniu kolejnego miesiąca (na przykład 15-go lutego za styczeń)."));
+    cbPlatneZGory->setToolTip(QStringLiteral(
+        "Jeśli pole jest zaznaczone, to płatność jest wymagana w podanym dniu bieżącego miesiąca (na "
+        "przykład 15-go stycznia za styczeń).\r\nJeśli pole jest odznaczone, to płatność jest "
+        "wymagana w podanym dniu kolejnego miesiąca (na przykład 15-go lutego za styczeń)."));
     seDzienPlatnosci = new QSpinBox(tsOplata);
     seDzienPlatnosci->setObjectName(QStringLiteral("seDzienPlatnosci"));
     seDzienPlatnosci->setRange(1, 31);
     seDzienPlatnosci->setToolTip(QStringLiteral("Dzień miesiąca, na który płatność jest wymagana"));
     cbxSposobNaliczania = new QComboBox(tsOplata);
     cbxSposobNaliczania->setObjectName(QStringLiteral("cbxSposobNaliczania"));
-    seDomyslnaKwotaOplaty = kwota(tsOplata, QStringLiteral("seDomyslnaKwotaOplaty"), QStringLiteral(" zł"), 1e9);
+    seDomyslnaKwotaOplaty = kwota(tsOplata, QStringLiteral("seDomyslnaKwotaOplaty"), QStringLiteral(" zł"),
+                                  1e9);
     seDomyslnaKwotaOplaty->setMinimum(-1e9);
     lblObjasnienieNaliczania = objasnienie(tsOplata, QStringLiteral("lblObjasnienieNaliczania"));
     cbxKategoria = new QComboBox(tsOplata);
@@ -165,8 +166,10 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     cbxSposobZwrotu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lblDomyslnyZwrot = new QLabel(tsZwrot);
     lblDomyslnyZwrot->setObjectName(QStringLiteral("lblDomyslnyZwrot"));
-    seDomyslnyProcentZwrotu = kwota(tsZwrot, QStringLiteral("seDomyslnyProcentZwrotu"), QStringLiteral(" %"), 100);
-    seDomyslnaKwotaZwrotu = kwota(tsZwrot, QStringLiteral("seDomyslnaKwotaZwrotu"), QStringLiteral(" zł"), 1e9);
+    seDomyslnyProcentZwrotu = kwota(tsZwrot, QStringLiteral("seDomyslnyProcentZwrotu"), QStringLiteral(" %"),
+                                    100);
+    seDomyslnaKwotaZwrotu = kwota(tsZwrot, QStringLiteral("seDomyslnaKwotaZwrotu"), QStringLiteral(" zł"),
+                                  1e9);
     auto *domyslnyZwrot = new QHBoxLayout;
     domyslnyZwrot->addWidget(seDomyslnyProcentZwrotu);
     domyslnyZwrot->addWidget(seDomyslnaKwotaZwrotu);
@@ -183,9 +186,12 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     cbZwrotPlatnyZGory = new QCheckBox(QStringLiteral("Zwrot jest rozliczany z góry"), tsZwrot);
     cbZwrotPlatnyZGory->setObjectName(QStringLiteral("cbZwrotPlatnyZGory"));
     cbZwrotPlatnyZGory->setToolTip(QStringLiteral(
-        "Jeśli pole jest zaznaczone, to zwrot jest rozliczany w podanym dniu bieżącego miesiąca (na przykład 15-go "
-        "stycznia za styczeń).\r\nJeśli pole jest odznaczone, to zwrot jest rozliczany w podanym dniu kolejnego "
-        "miesiąca (na przykład 15-go lutego za styczeń).\r\nUWAGA!\r\nW dniu przeliczania miesiąca trzeba mieć "
+        "Jeśli pole jest zaznaczone, to zwrot jest rozliczany w podanym dniu bieżącego miesiąca (na przykład "
+        "15-go "
+        "stycznia za styczeń).\r\nJeśli pole jest odznaczone, to zwrot jest rozliczany w podanym dniu "
+        "kolejnego "
+        "miesiąca (na przykład 15-go lutego za styczeń).\r\nUWAGA!\r\nW dniu przeliczania miesiąca trzeba "
+        "mieć "
         "uzupełnione nieobecności itd. na rozliczany miesiąc w przypadku rozliczania zwrotu z góry"));
     auto *fZwrot = new QFormLayout(tsZwrot);
     fZwrot->addRow(QStringLiteral("Nazwa zwrotu/dopłaty:"), edNazwaZwrotu);
@@ -276,10 +282,11 @@ void T_frmSlownikTypowOplatDodaj::fillAccounts(int selected)
 {
     cbxRachunek->clear();
     cbxRachunek->addItem(QString(), 0);
-    fdb::Query q(Transaction(),
-                 QStringLiteral("SELECT IDRACHUNKU, NRKONTA, SYMBOL_RACHUNKU, NAZWA_RACHUNKU FROM RACHUNKI_FIRMOWE "
-                                "WHERE USUNIETY = 0 OR IDRACHUNKU = :ID ORDER BY DOMYSLNY, SYMBOL_RACHUNKU, "
-                                "NAZWA_RACHUNKU"));
+    fdb::Query q(
+        Transaction(),
+        QStringLiteral("SELECT IDRACHUNKU, NRKONTA, SYMBOL_RACHUNKU, NAZWA_RACHUNKU FROM RACHUNKI_FIRMOWE "
+                       "WHERE USUNIETY = 0 OR IDRACHUNKU = :ID ORDER BY DOMYSLNY, SYMBOL_RACHUNKU, "
+                       "NAZWA_RACHUNKU"));
     q.param(QStringLiteral("ID")).setInt(selected);
     for (q.execute(); !q.eof(); q.next()) {
         QStringList tekst{q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};
@@ -292,7 +299,8 @@ void T_frmSlownikTypowOplatDodaj::fillAccounts(int selected)
 void T_frmSlownikTypowOplatDodaj::chooseCategory(QComboBox *combo)
 {
     const int obecna = combo->currentData().toInt();
-    const auto wybrana = pickFeeCategory(this, Session(), obecna > 0 ? std::optional<int>(obecna) : std::nullopt);
+    const auto wybrana = pickFeeCategory(this, Session(),
+                                         obecna > 0 ? std::optional<int>(obecna) : std::nullopt);
     fillCategories(combo, wybrana && *wybrana > 0 ? *wybrana : obecna);
     // The other list may have got a new category as well.
     QComboBox *druga = combo == cbxKategoria ? cbxKategoriaZwrotu : cbxKategoria;

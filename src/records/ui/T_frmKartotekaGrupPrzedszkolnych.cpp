@@ -85,14 +85,8 @@ T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySessi
     connect(grid->view()->header(), &QHeaderView::sectionClicked, this,
             &T_frmKartotekaGrupPrzedszkolnych::headerClicked);
 
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               [this] { actDodajExecute(); });
-    AddCommand(
-        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(
-        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::Key_Delete),
-        [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
+                      [this] { actUsunExecute(); }, QKeySequence(Qt::Key_Delete));
 
     resize(820, 480);
     Reload();

@@ -68,14 +68,8 @@ T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, Q
     StatusArea()->addWidget(m_lblPozycji);
     StatusArea()->addStretch(1);
 
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               [this] { actDodajExecute(); });
-    AddCommand(
-        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(
-        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
+                      [this] { actUsunExecute(); });
     AddCommandSpacing();
     auto *drukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {},
                               [this] { actDrukujExecute(); });
@@ -117,12 +111,9 @@ void T_frmKartotekaWychowawcow::LoadRows()
 
 void T_frmKartotekaWychowawcow::LoadRow(int key)
 {
-    const auto teacher = fdb::inOwnTransaction(
-        Session().database(), [key](fdb::Transaction &tr) { return TeacherRepository(tr).load(key); });
-    if (teacher)
-        m_model->putRecord(*teacher);
-    else
-        m_model->removeKey(key);
+    m_model->putOrRemove(key, fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) {
+                             return TeacherRepository(tr).load(key);
+                         }));
 }
 
 void T_frmKartotekaWychowawcow::AfterUpdateActions()

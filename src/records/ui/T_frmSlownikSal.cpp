@@ -40,14 +40,8 @@ T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
     grid->setIncrementalSearchColumn(RoomTableModel::NazwaSali);
     SetGrid(grid);
 
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               [this] { actDodajExecute(); });
-    AddCommand(
-        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        [this] { actEdytujExecute(); }, Needs::CurrentRow);
-    AddCommand(
-        QStringLiteral("btnUsun"), QStringLiteral("U&suń"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { actUsunExecute(); }, Needs::CurrentRow);
+    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
+                      [this] { actUsunExecute(); });
     AddCommandSpacing();
     // The room occupancy printout comes with the activities' reports.
     auto *wydruki = AddCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] {});
@@ -76,12 +70,9 @@ void T_frmSlownikSal::LoadRows()
 
 void T_frmSlownikSal::LoadRow(int key)
 {
-    const auto room = fdb::inOwnTransaction(
-        Session().database(), [key](fdb::Transaction &tr) { return RoomRepository(tr).load(key); });
-    if (room)
-        m_model->putRecord(*room);
-    else
-        m_model->removeKey(key);
+    m_model->putOrRemove(key, fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) {
+                             return RoomRepository(tr).load(key);
+                         }));
 }
 
 void T_frmSlownikSal::actDodajExecute()

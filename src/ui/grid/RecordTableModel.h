@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 // A grid model over records of one kind: the window names its columns (an enum of the subclass
 // in the order of `columns`) and says how a record becomes a row and what its key is. The
@@ -37,7 +38,10 @@ public:
     }
     const QList<Record> &records() const { return m_records; }
     const Record &record(int row) const { return m_records.at(row); }
-    int keyOfRow(int row) const { return row >= 0 && row < m_records.size() ? m_keyOf(m_records.at(row)) : 0; }
+    int keyOfRow(int row) const
+    {
+        return row >= 0 && row < m_records.size() ? m_keyOf(m_records.at(row)) : 0;
+    }
     int rowOfKey(int key) const
     {
         for (int i = 0; i < m_records.size(); ++i)
@@ -59,6 +63,14 @@ public:
         for (int c = 0; c < values.size() && c < columnCount(); ++c)
             setValue(row, c, values.at(c));
         return row;
+    }
+    // The record of `key` as read again: its row replaced, or removed when it is no longer listed.
+    void putOrRemove(int key, const std::optional<Record> &r)
+    {
+        if (r)
+            putRecord(*r);
+        else
+            removeKey(key);
     }
     // The row of `key` leaves the list (a deleted or archived record).
     void removeKey(int key)

@@ -203,3 +203,14 @@ std::optional<int> RecordListWindow::RunPicker(std::optional<int> current)
         return std::nullopt;
     return ChosenKey();
 }
+
+void RecordListWindow::AddRecordCommands(std::function<void()> dodaj, std::function<void()> edytuj,
+                                         std::function<void()> usun, const QKeySequence &deleteKey)
+{
+    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
+               std::move(dodaj));
+    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"),
+               QKeySequence(Qt::SHIFT | Qt::Key_Insert), std::move(edytuj), Needs::CurrentRow);
+    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), deleteKey, std::move(usun),
+               Needs::CurrentRow);
+}

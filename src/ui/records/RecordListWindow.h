@@ -82,6 +82,11 @@ protected:
     QPushButton *AddCommand(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                             std::function<void()> run, Needs needs = Needs::Nothing);
     void AddCommandSpacing(int pixels = 12);
+    // The commands every record list has: "&Dodaj" (Insert), "&Edytuj" (Shift+Insert) and "U&suń"
+    // (`deleteKey`), as btnDodaj, btnEdytuj and btnUsun.
+    void AddRecordCommands(std::function<void()> dodaj, std::function<void()> edytuj,
+                           std::function<void()> usun,
+                           const QKeySequence &deleteKey = QKeySequence(Qt::CTRL | Qt::Key_Delete));
     // Above the grid: search box, filters.
     QVBoxLayout *FilterArea() const { return m_filterArea; }
     // Under the grid, on the left of "&Zamknij" (a row count, a warning).
