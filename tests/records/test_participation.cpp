@@ -230,6 +230,31 @@ private Q_SLOTS:
         QCOMPARE(okresy(Ola).size(), blad.isEmpty() ? 2 : 1);
     }
 
+    // Without a child the period is checked first (nothing to overlap), the child asked for last.
+    void przyjecieBezDziecka()
+    {
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        ParticipationRecord r = ParticipationRepository(tr).admissionDefaults(Ola, B, {9, 6, 2025, 2026});
+        r.idDziecka = 0;
+        r.uczestniczyOd = Do;
+        r.uczestniczyDo = Od;
+        try {
+            ParticipationRepository(tr).save(r);
+            QFAIL("a period without a child was stored");
+        } catch (const RecordRefusedError &e) {
+            QCOMPARE(e.message(), KoniecPrzedPoczatkiem);
+        }
+        r.uczestniczyOd = Od;
+        r.uczestniczyDo = Do;
+        try {
+            ParticipationRepository(tr).save(r);
+            QFAIL("a period without a child was stored");
+        } catch (const RecordRefusedError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Proszę wybrać dziecko."));
+        }
+    }
+
     // Editing the stored period against itself is allowed; moving another period's start into it
     // is not.
     void edycja()

@@ -231,8 +231,13 @@ void ParticipationRepository::write(ParticipationRecord &r)
 int ParticipationRepository::save(ParticipationRecord &r)
 {
     m_tr.startIfNeeded();
-    if (const auto blad = SprawdzOkresUczestnictwa(r.okres(), periodsOf(r.idDziecka)))
+    // Without a child there is no other period to meet; the child is asked for last.
+    const QList<TOkresUczestnictwa> inne = r.idDziecka > 0 ? periodsOf(r.idDziecka)
+                                                           : QList<TOkresUczestnictwa>();
+    if (const auto blad = SprawdzOkresUczestnictwa(r.okres(), inne))
         throw RecordRefusedError(*blad);
+    if (r.idDziecka <= 0)
+        throw RecordRefusedError(QStringLiteral("Proszę wybrać dziecko."));
     write(r);
     return r.idDzieciGrupy;
 }

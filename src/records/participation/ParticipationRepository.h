@@ -76,7 +76,8 @@ public:
 
     // Inserts a period without a key (its key from GEN_DZIECIGRUPY_ID is set in `r`), updates one
     // with a key. Refused as the participation dialog refuses it (SprawdzOkresUczestnictwa): the end
-    // before the start, a day in common with any other period of the child, no group.
+    // before the start, a day in common with any other period of the child, no group; then no
+    // child ("Proszę wybrać dziecko.").
     int save(ParticipationRecord &r);
     // The bulk admission's write: the period of the same child with the same first and last day is
     // overwritten, otherwise a new one is inserted (a second run adds nothing). Refused when it

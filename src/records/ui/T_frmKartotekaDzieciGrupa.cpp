@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "records/admission/ParticipationJournal.h"
@@ -357,10 +356,6 @@ void T_frmKartotekaDzieciGrupa::accept()
         // The repository checks the period as this dialog must, in its order.
         m_tr.startIfNeeded();
         fdb::TransactionGuard zapis(m_tr);
-        // Without a child there is no other period to meet; the child is asked for last.
-        if (r.idDziecka <= 0)
-            throw RecordRefusedError(
-                SprawdzOkresUczestnictwa(r.okres(), {}).value_or(QStringLiteral("Proszę wybrać dziecko.")));
         ParticipationRepository(m_tr).save(r);
         if (dziennik)
             ZalozDziennikUczestnictwa(m_tr, m_session.workingWeek(), r);
