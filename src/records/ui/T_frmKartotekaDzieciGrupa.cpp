@@ -1,5 +1,7 @@
 #include "T_frmKartotekaDzieciGrupa.h"
 
+#include "ui/windows/OkCancelRow.h"
+
 #include "ui/records/UserWrite.h"
 
 #include "Pickers.h"
@@ -166,18 +168,6 @@ void T_frmKartotekaDzieciGrupa::build()
         QStringLiteral("Wpisuje dziecko do dziennika obecności w każdym dniu roboczym "
                        "okresu, w godzinach pracy grupy"));
 
-    auto *btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    auto *btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    btnAnuluj->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &T_frmKartotekaDzieciGrupa::accept);
-    connect(btnAnuluj, &QPushButton::clicked, this, &T_frmKartotekaDzieciGrupa::reject);
-    auto *ok = new QAction(this);
-    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(ok, &QAction::triggered, this, &T_frmKartotekaDzieciGrupa::accept);
-    addAction(ok);
     connect(btnWybierzDziecko, &QPushButton::clicked, this, &T_frmKartotekaDzieciGrupa::chooseChild);
     connect(btnWybierzGrupe, &QPushButton::clicked, this, &T_frmKartotekaDzieciGrupa::chooseGroup);
 
@@ -212,11 +202,8 @@ void T_frmKartotekaDzieciGrupa::build()
     auto *lblPrzyczyna = new QLabel(QStringLiteral("Przyczyny wypisania / zakończenia uczestnictwa"), this);
     lblPrzyczyna->setBuddy(mePrzyczynaWypisania);
 
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addWidget(cbZalozDziennik);
-    przyciski->addStretch(1);
-    przyciski->addWidget(btnOK);
-    przyciski->addWidget(btnAnuluj);
+    QHBoxLayout *przyciski = makeOkCancelRow(this, true);
+    przyciski->insertWidget(0, cbZalozDziennik);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

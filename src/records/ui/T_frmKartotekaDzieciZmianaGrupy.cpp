@@ -1,5 +1,7 @@
 #include "T_frmKartotekaDzieciZmianaGrupy.h"
 
+#include "ui/windows/OkCancelRow.h"
+
 #include "core/Messages.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
@@ -36,19 +38,6 @@ T_frmKartotekaDzieciZmianaGrupy::T_frmKartotekaDzieciZmianaGrupy(FacilitySession
     mePrzyczynaWypisania->setTabChangesFocus(true);
     mePrzyczynaWypisania->setMinimumHeight(mePrzyczynaWypisania->fontMetrics().lineSpacing() * 4 + 12);
 
-    auto *btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    auto *btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    btnAnuluj->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &T_frmKartotekaDzieciZmianaGrupy::accept);
-    connect(btnAnuluj, &QPushButton::clicked, this, &T_frmKartotekaDzieciZmianaGrupy::reject);
-    auto *ok = new QAction(this);
-    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(ok, &QAction::triggered, this, &T_frmKartotekaDzieciZmianaGrupy::accept);
-    addAction(ok);
-
     lblGrupa = new QLabel(QStringLiteral("Nowa grupa:"), this);
     lblGrupa->setBuddy(cbxGrupa);
     auto *form = new QFormLayout;
@@ -63,10 +52,7 @@ T_frmKartotekaDzieciZmianaGrupy::T_frmKartotekaDzieciZmianaGrupy(FacilitySession
         QStringLiteral("Przyczyny wypisania z placówki / zakończenia uczestnictwa w obecnej grupie"), this);
     lblPrzyczyna->setBuddy(mePrzyczynaWypisania);
 
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(btnOK);
-    przyciski->addWidget(btnAnuluj);
+    QHBoxLayout *przyciski = makeOkCancelRow(this, true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -1,5 +1,7 @@
 #include "T_frmZbioroweDodawanieUczestnictwaWGrupie.h"
 
+#include "ui/windows/OkCancelRow.h"
+
 #include "SchoolYearPeriodMenu.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
@@ -215,19 +217,6 @@ T_frmZbioroweDodawanieUczestnictwaWGrupie::T_frmZbioroweDodawanieUczestnictwaWGr
     connect(menuWszystkim, &SchoolYearPeriodMenu::rangeChosen, this,
             &T_frmZbioroweDodawanieUczestnictwaWGrupie::setPeriodOfAllRows);
 
-    auto *btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    auto *btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    btnAnuluj->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &T_frmZbioroweDodawanieUczestnictwaWGrupie::accept);
-    connect(btnAnuluj, &QPushButton::clicked, this, &T_frmZbioroweDodawanieUczestnictwaWGrupie::reject);
-    auto *ok = new QAction(this);
-    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(ok, &QAction::triggered, this, &T_frmZbioroweDodawanieUczestnictwaWGrupie::accept);
-    addAction(ok);
-
     auto *opis = new QLabel(
         QStringLiteral("Zaznacz dzieci, którym ma zostać dodane uczestnictwo, i przypisz im "
                        "grupy. Komórki tabeli można edytować (dwuklik lub F2)."),
@@ -239,10 +228,7 @@ T_frmZbioroweDodawanieUczestnictwaWGrupie::T_frmZbioroweDodawanieUczestnictwaWGr
     zakresy->addWidget(btnZakresWszystkim);
     zakresy->addStretch(1);
 
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(btnOK);
-    przyciski->addWidget(btnAnuluj);
+    QHBoxLayout *przyciski = makeOkCancelRow(this, false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -1,6 +1,7 @@
 #include "RecordEditorWindow.h"
 
 #include "UserWrite.h"
+#include "ui/windows/OkCancelRow.h"
 
 #include "core/Messages.h"
 #include "core/db/Database.h"
@@ -19,24 +20,8 @@ RecordEditorWindow::RecordEditorWindow(FacilitySession &session, QWidget *owner)
 {
     m_tr->start();
 
-    m_btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnOK->setDefault(true);
-    m_btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    m_btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    m_btnAnuluj->setAutoDefault(false);
-    connect(m_btnOK, &QPushButton::clicked, this, &RecordEditorWindow::accept);
-    connect(m_btnAnuluj, &QPushButton::clicked, this, &RecordEditorWindow::reject);
-
-    auto *ok = new QAction(this);
-    ok->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    connect(ok, &QAction::triggered, this, &RecordEditorWindow::accept);
-    addAction(ok);
-
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(m_btnOK);
-    przyciski->addWidget(m_btnAnuluj);
+    QHBoxLayout *przyciski = makeOkCancelRow(this);
+    m_btnOK = findChild<QPushButton *>(QStringLiteral("btnOK"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);

@@ -56,6 +56,5 @@ private:
     std::unique_ptr<fdb::Transaction> m_tr;
     QVBoxLayout *m_content;
     QPushButton *m_btnOK;
-    QPushButton *m_btnAnuluj;
     int m_savedKey = 0;
 };
