@@ -7,11 +7,11 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/settings/TkxLocales.h"
 #include "core/users/TUzytkownik.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/records/UserWrite.h"
+#include "ui/windows/MonthYearFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,16 +59,10 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     setObjectName(QStringLiteral("tsOplaty"));
     cbOplatyWMiesiacu = new QCheckBox(QStringLiteral("Pokaż tylko opłaty obowiązujące w miesiącu"), this);
     cbOplatyWMiesiacu->setObjectName(QStringLiteral("cbOplatyWMiesiacu"));
-    cbxOplatyMiesiac = new QComboBox(this);
-    cbxOplatyMiesiac->setObjectName(QStringLiteral("cbxOplatyMiesiac"));
-    for (int m = 1; m <= 12; ++m)
-        cbxOplatyMiesiac->addItem(TkxLocales::MonthName(m), m);
-    seOplatyRok = new QSpinBox(this);
-    seOplatyRok->setObjectName(QStringLiteral("seOplatyRok"));
-    seOplatyRok->setRange(1990, 2100);
     IConfiguration &konfiguracja = session.settings();
-    cbxOplatyMiesiac->setCurrentIndex(qBound(1, konfiguracja.BiezacyMiesiac(), 12) - 1);
-    seOplatyRok->setValue(konfiguracja.BiezacyRok());
+    cbxOplatyMiesiac = makeMonthBox(this, QStringLiteral("cbxOplatyMiesiac"),
+                                    qBound(1, konfiguracja.BiezacyMiesiac(), 12));
+    seOplatyRok = makeYearBox(this, QStringLiteral("seOplatyRok"), konfiguracja.BiezacyRok());
     cbOplatyRodzaj = new QCheckBox(QStringLiteral("Pokaż tylko"), this);
     cbOplatyRodzaj->setObjectName(QStringLiteral("cbOplatyRodzaj"));
     cbxOplatyRodzaj = new QComboBox(this);

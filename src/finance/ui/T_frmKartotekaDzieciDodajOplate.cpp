@@ -1,5 +1,7 @@
 #include "T_frmKartotekaDzieciDodajOplate.h"
 
+#include "ui/windows/MonthYearFields.h"
+
 #include "FeePickers.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
@@ -8,7 +10,6 @@
 #include "core/facility/FacilitySession.h"
 #include "core/settings/InstallationSettings.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/settings/TkxLocales.h"
 #include "records/ui/Pickers.h"
 #include "records/ui/SchoolYearPeriodMenu.h"
 #include "records/ui/T_frmWyborZeSlownika.h"
@@ -38,23 +39,6 @@ QString linkZwrotow()
         QStringLiteral("Konfiguracjazwrotow.html"));
     return adres.isEmpty() ? QString()
                            : adres + QStringLiteral("|Zobacz więcej na temat konfiguracji zwrotów");
-}
-
-QComboBox *listaMiesiecy(QWidget *parent, const QString &nazwa)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nazwa);
-    for (int m = 1; m <= 12; ++m)
-        c->addItem(TkxLocales::MonthName(m), m);
-    return c;
-}
-
-QSpinBox *rok(QWidget *parent, const QString &nazwa)
-{
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(nazwa);
-    s->setRange(1990, 2100);
-    return s;
 }
 
 QPushButton *lupa(QWidget *parent, const QString &nazwa, const QString &podpowiedz)
@@ -136,12 +120,12 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     // 3. The months.
     lblOd = new QLabel(QStringLiteral("Od:"), this);
     lblOd->setObjectName(QStringLiteral("lblOd"));
-    cbxOdMiesiaca = listaMiesiecy(this, QStringLiteral("cbxOdMiesiaca"));
-    seOdRoku = rok(this, QStringLiteral("seOdRoku"));
+    cbxOdMiesiaca = makeMonthBox(this, QStringLiteral("cbxOdMiesiaca"));
+    seOdRoku = makeYearBox(this, QStringLiteral("seOdRoku"));
     lblDo = new QLabel(QStringLiteral("Do:"), this);
     lblDo->setObjectName(QStringLiteral("lblDo"));
-    cbxDoMiesiaca = listaMiesiecy(this, QStringLiteral("cbxDoMiesiaca"));
-    seDoRoku = rok(this, QStringLiteral("seDoRoku"));
+    cbxDoMiesiaca = makeMonthBox(this, QStringLiteral("cbxDoMiesiaca"));
+    seDoRoku = makeYearBox(this, QStringLiteral("seDoRoku"));
     btnZakres = new QPushButton(QStringLiteral("Wybierz zakres dat..."), this);
     btnZakres->setObjectName(QStringLiteral("btnZakres"));
     btnZakres->setAutoDefault(false);

@@ -1,5 +1,7 @@
 #include "T_frmPrzeliczanieMiesiaca.h"
 
+#include "ui/windows/MonthYearFields.h"
+
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
@@ -7,7 +9,6 @@
 #include "core/facility/FacilitySession.h"
 #include "core/jobs/Job.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/settings/TkxLocales.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "ui/messages/MessageBoxService.h"
@@ -27,27 +28,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-QComboBox *listaMiesiecy(QWidget *parent, const QString &nazwa)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(nazwa);
-    for (int m = 1; m <= 12; ++m)
-        c->addItem(TkxLocales::MonthName(m), m);
-    return c;
-}
-
-QSpinBox *rok(QWidget *parent, const QString &nazwa)
-{
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(nazwa);
-    s->setRange(1990, 2100);
-    s->setMinimumWidth(80);
-    return s;
-}
-
-} // namespace
+namespace { } // namespace
 
 T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, QWidget *owner)
     : TfrmBaseForm(owner), m_session(session), m_db(session.database())
@@ -61,10 +42,10 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
     pogrubiona.setBold(true);
     lblZakres->setFont(pogrubiona);
 
-    cbxOdMiesiaca = listaMiesiecy(this, QStringLiteral("cbxOdMiesiaca"));
-    seOdRoku = rok(this, QStringLiteral("seOdRoku"));
-    cbxDoMiesiaca = listaMiesiecy(this, QStringLiteral("cbxDoMiesiaca"));
-    seDoRoku = rok(this, QStringLiteral("seDoRoku"));
+    cbxOdMiesiaca = makeMonthBox(this, QStringLiteral("cbxOdMiesiaca"));
+    seOdRoku = makeYearBox(this, QStringLiteral("seOdRoku"));
+    cbxDoMiesiaca = makeMonthBox(this, QStringLiteral("cbxDoMiesiaca"));
+    seDoRoku = makeYearBox(this, QStringLiteral("seDoRoku"));
     IConfiguration &konfiguracja = m_session.settings();
     const int miesiac = qBound(1, konfiguracja.BiezacyMiesiac(), 12);
     cbxOdMiesiaca->setCurrentIndex(miesiac - 1);

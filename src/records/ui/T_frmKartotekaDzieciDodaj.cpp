@@ -1,6 +1,7 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 
 #include "ui/records/UserWrite.h"
+#include "ui/windows/MonthYearFields.h"
 
 #include "ChildParticipationTab.h"
 #include "ChildWindowTabs.h"
@@ -10,7 +11,6 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/settings/TkxLocales.h"
 #include "core/users/TUzytkownik.h"
 #include "records/children/Pesel.h"
 #include "records/children/TChild.h"
@@ -371,65 +371,29 @@ QPushButton *T_frmKartotekaDzieciDodaj::notReadyButton(const QString &objectName
 
 QComboBox *T_frmKartotekaDzieciDodaj::monthBox(const QString &objectName, QWidget *parent)
 {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(objectName);
-    for (int m = 1; m <= 12; ++m)
-        c->addItem(TkxLocales::MonthName(m), m);
-    c->setMaxVisibleItems(12);
     const int miesiac = Session().settings().BiezacyMiesiac();
-    c->setCurrentIndex(miesiac >= 1 && miesiac <= 12 ? miesiac - 1 : QDate::currentDate().month() - 1);
-    return c;
+    return makeMonthBox(parent, objectName,
+                        miesiac >= 1 && miesiac <= 12 ? miesiac : QDate::currentDate().month());
 }
 
 QSpinBox *T_frmKartotekaDzieciDodaj::yearBox(const QString &objectName, QWidget *parent)
 {
-    auto *s = new QSpinBox(parent);
-    s->setObjectName(objectName);
-    s->setRange(2000, 2030);
     const int rok = Session().settings().BiezacyRok();
-    s->setValue(rok >= 2000 && rok <= 2030 ? rok : QDate::currentDate().year());
-    return s;
+    return makeYearBox(parent, objectName, rok > 0 ? rok : QDate::currentDate().year());
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
 {
-    auto *filtr = new QGridLayout;
-    auto *cbMiesiac = new QCheckBox(QStringLiteral("Pokaż tylko opłaty obowiązujące w miesiącu"), this);
-    cbMiesiac->setObjectName(QStringLiteral("cbOplatyWMiesiacu"));
-    auto *cbRodzaj = new QCheckBox(QStringLiteral("Pokaż tylko"), this);
-    cbRodzaj->setObjectName(QStringLiteral("cbOplatyRodzaj"));
-    auto *cbxRodzaj = new QComboBox(this);
-    cbxRodzaj->setObjectName(QStringLiteral("cbxOplatyRodzaj"));
-    cbxRodzaj->addItems({QStringLiteral("opłaty zwykłe"), QStringLiteral("posiłki")});
-    filtr->addWidget(cbMiesiac, 0, 0);
-    filtr->addWidget(monthBox(QStringLiteral("cbxOplatyMiesiac"), this), 0, 1);
-    filtr->addWidget(yearBox(QStringLiteral("seOplatyRok"), this), 0, 2);
-    filtr->addWidget(cbRodzaj, 1, 0);
-    filtr->addWidget(cbxRodzaj, 1, 1);
-    filtr->setColumnStretch(3, 1);
-
-    auto *grid = emptyGrid(
-        QStringLiteral("grdOplaty"),
-        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"),
-                     TGridColumnKind::Text, TGridColumnShow::Visible, 180),
-         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date),
-         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date),
-         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 120),
-         TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 120),
-         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
-                     TGridColumnShow::Visible, 40)},
-        QStringLiteral("<Dziecko nie ma przypisanych opłat>"), this);
-    m_grids << grid;
-    return listTab(QStringLiteral("tsOplaty"), filtr, grid,
-                   {notReadyButton(QStringLiteral("btnDodajOplateCykliczna"),
-                                   QStringLiteral("Dodaj opłatę cykliczną"), this),
-                    notReadyButton(QStringLiteral("btnDodajOplateJednorazowa"),
-                                   QStringLiteral("Dodaj opłatę jednorazową"), this),
-                    notReadyButton(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"), this),
-                    notReadyButton(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"), this)},
-                   this);
+    // The fees tab comes from the finance windows (registerChildWindowTab); a program without
+    // them shows the tab empty.
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsOplaty"));
+    auto *uklad = new QVBoxLayout(page);
+    auto *opis = new QLabel(NotReadyTooltip(), page);
+    opis->setEnabled(false);
+    opis->setAlignment(Qt::AlignCenter);
+    uklad->addWidget(opis);
+    return page;
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
