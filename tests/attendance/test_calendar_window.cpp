@@ -10,6 +10,7 @@
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -284,5 +285,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCalendarWindow)
+FEDMIR_TEST_MAIN(TestCalendarWindow)
 #include "test_calendar_window.moc"

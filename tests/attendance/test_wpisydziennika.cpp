@@ -5,6 +5,7 @@
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -144,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWpisyDziennika)
+FEDMIR_TEST_GUILESS_MAIN(TestWpisyDziennika)
 #include "test_wpisydziennika.moc"

@@ -4,6 +4,7 @@
 #include "core/settings/SettingValue.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/WorkstationKey.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -256,5 +257,5 @@ void TestSettings::currentMonthRange()
              QDateTime(QDate(today.year(), today.month(), today.daysInMonth()), QTime(23, 59, 59, 999)));
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+FEDMIR_TEST_GUILESS_MAIN(TestSettings)
 #include "test_settings.moc"

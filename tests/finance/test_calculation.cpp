@@ -4,6 +4,7 @@
 // assignments that do not cover the month, hourly fees with surcharges and the carry-over.
 #include "CalculationFixture.h"
 #include "finance/calculation/TypOperacji.h"
+#include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -530,5 +531,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalculation)
+FEDMIR_TEST_GUILESS_MAIN(TestCalculation)
 #include "test_calculation.moc"

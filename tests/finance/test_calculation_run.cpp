@@ -9,6 +9,7 @@
 #include "finance/calculation/TZapisFinansow.h"
 #include "finance/calculation/TypOperacji.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -516,5 +517,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalculationRun)
+FEDMIR_TEST_GUILESS_MAIN(TestCalculationRun)
 #include "test_calculation_run.moc"

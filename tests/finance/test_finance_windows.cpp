@@ -13,6 +13,7 @@
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
@@ -527,17 +528,19 @@ private Q_SLOTS:
         QStringList klasy;
         for (int i = 2; i < okna.size(); ++i)
             klasy << QString::fromLatin1(okna.at(i)->metaObject()->className());
-        QCOMPARE(klasy, (QStringList{QStringLiteral("T_frmSlownikTypowOplat"),
-                                     QStringLiteral("T_frmSlownikTypowOplatWyborTypuOplaty"),
-                                     QStringLiteral("T_frmSlownikTypowOplatDodaj"),
-                                     QStringLiteral("T_frmSlownikKategoriiOplat"),
-                                     QStringLiteral("T_frmSlownikKategoriiOplatDodaj"),
-                                     QStringLiteral("T_frmKartotekaDzieciDodajOplate"),
-                                     QStringLiteral("T_frmKartotekaDzieciDodaj")}));
-        QCOMPARE(okna.last()->property("galleryName").toString(), QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
+        QCOMPARE(klasy,
+                 (QStringList{QStringLiteral("T_frmSlownikTypowOplat"),
+                              QStringLiteral("T_frmSlownikTypowOplatWyborTypuOplaty"),
+                              QStringLiteral("T_frmSlownikTypowOplatDodaj"),
+                              QStringLiteral("T_frmSlownikKategoriiOplat"),
+                              QStringLiteral("T_frmSlownikKategoriiOplatDodaj"),
+                              QStringLiteral("T_frmKartotekaDzieciDodajOplate"),
+                              QStringLiteral("T_frmKartotekaDzieciDodaj")}));
+        QCOMPARE(okna.last()->property("galleryName").toString(),
+                 QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
         qDeleteAll(okna);
     }
 };
 
-QTEST_MAIN(TestFinanceWindows)
+FEDMIR_TEST_MAIN(TestFinanceWindows)
 #include "test_finance_windows.moc"

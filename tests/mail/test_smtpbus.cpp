@@ -6,6 +6,7 @@
 #include "mail/TMIMEPartStore.h"
 #include "mail/TSMTPBus.h"
 #include "mail/TvdMailMessage.h"
+#include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -611,5 +612,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmtpBus)
+FEDMIR_TEST_GUILESS_MAIN(TestSmtpBus)
 #include "test_smtpbus.moc"

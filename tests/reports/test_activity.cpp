@@ -8,6 +8,7 @@
 #include "reports/export/ReportExport.h"
 #include "reports/store/TemplateStore.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <memory>
@@ -289,5 +290,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestActivity)
+FEDMIR_TEST_MAIN(TestActivity)
 #include "test_activity.moc"

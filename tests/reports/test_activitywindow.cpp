@@ -11,6 +11,7 @@
 #include "reports/ui/T_frmRaportWykonywanychCzynnosci.h"
 #include "reports/ui/Tfr4PreviewManager.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/WindowsManager.h"
@@ -283,5 +284,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestActivityWindow)
+FEDMIR_TEST_MAIN(TestActivityWindow)
 #include "test_activitywindow.moc"

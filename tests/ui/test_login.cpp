@@ -9,6 +9,7 @@
 #include "shell/users/T_frmLogowanie.h"
 #include "shell/users/UsersUi.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QApplication>
@@ -311,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogin)
+FEDMIR_TEST_MAIN(TestLogin)
 #include "test_login.moc"

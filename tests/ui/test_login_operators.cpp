@@ -11,6 +11,7 @@
 #include "shell/users/T_frameUzytkownicy.h"
 #include "shell/users/T_frmUzytkownikDodaj.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QCheckBox>
@@ -360,5 +361,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLoginOperators)
+FEDMIR_TEST_MAIN(TestLoginOperators)
 #include "test_login_operators.moc"

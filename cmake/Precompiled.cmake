@@ -1,0 +1,17 @@
+# Precompiled headers: the Qt and standard headers nearly every source includes are parsed once
+# per target instead of once per source, which is most of a cold build's time.
+# fedmir_precompile(<target> core|widgets|tests): core for the rule libraries (no widgets),
+# widgets for the window libraries, tests for the test programs.
+# -DFEDMIR_PCH=OFF builds without them (a missing #include then shows at once).
+option(FEDMIR_PCH "Precompiled Qt and standard headers" ON)
+
+function(fedmir_precompile target kind)
+    if(NOT FEDMIR_PCH)
+        return()
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h)
+endfunction()
