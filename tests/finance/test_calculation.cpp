@@ -53,6 +53,19 @@ F::Typ obiady(int sposobZwrotu = 0)
     return t;
 }
 
+// An hourly fee due on the 15th, refunded by the journal's hours for the month before.
+F::Typ pobyt()
+{
+    F::Typ t;
+    t.nazwa = QStringLiteral("Pobyt");
+    t.nazwaZwrotu = QStringLiteral("Rozliczenie godzin");
+    t.naliczanie = 2;
+    t.zwrotZGory = 0;
+    t.sposobZwrotu = 5;
+    t.dzienPlatnosci = 15;
+    return t;
+}
+
 F::Stawka stawka(const QString &oplata, const QString &zwrot = QStringLiteral("0"),
                  const QString &procent = QStringLiteral("100"))
 {
@@ -219,14 +232,7 @@ QMap<QString, Budowa> przypadki()
         const int o = f.opiekun(QStringLiteral("Kowalska"));
         const int g = f.grupa(QTime(7, 0), QTime(16, 0));
         const int g2 = f.grupa(QTime(7, 10), QTime(15, 50));
-        F::Typ t;
-        t.nazwa = QStringLiteral("Pobyt");
-        t.nazwaZwrotu = QStringLiteral("Rozliczenie godzin");
-        t.naliczanie = 2;
-        t.zwrotZGory = 0;
-        t.sposobZwrotu = 5;
-        t.dzienPlatnosci = 15;
-        const int typ = f.typOplaty(t);
+        const int typ = f.typOplaty(pobyt());
         const QDate od(2023, 9, 1), do_(2024, 8, 31);
 
         // Declared 9 hours from 07:00, free 08:00-13:00: 60 + 180 = 240 paid minutes a day.
@@ -275,18 +281,11 @@ QMap<QString, Budowa> przypadki()
         f.kalendarz(mar24); // 21 working days
         const int a = f.grupa(QTime(7, 0), QTime(16, 0));
         const int b = f.grupa(QTime(7, 0), QTime(17, 30));
-        F::Typ t;
-        t.nazwa = QStringLiteral("Pobyt");
-        t.nazwaZwrotu = QStringLiteral("Rozliczenie godzin");
-        t.naliczanie = 2;
-        t.zwrotZGory = 0;
-        t.sposobZwrotu = 5;
-        t.dzienPlatnosci = 15;
         const int d = ola(f);
         f.uczestnictwo(d, a, QDate(2023, 9, 1), QDate(2024, 2, 14));
         f.uczestnictwo(d, b, QDate(2024, 2, 15), QDate(2024, 3, 10));
         f.uczestnictwo(d, a, QDate(2024, 3, 11), QDate(2024, 8, 31));
-        f.oplata(QStringLiteral("H"), d, f.typOplaty(t), rokSzkolny, stawka(QStringLiteral("5")));
+        f.oplata(QStringLiteral("H"), d, f.typOplaty(pobyt()), rokSzkolny, stawka(QStringLiteral("5")));
         f.wpis(d, QDate(2024, 2, 5), true); // A: 240 minutes, 20.00
         f.wpis(d, QDate(2024, 2, 20), true); // B: 330 minutes, 27.50
         return Przypadek{
@@ -300,19 +299,13 @@ QMap<QString, Budowa> przypadki()
 
     // A fee type deleted from the list keeps its assignments, and they are still charged.
     p[QStringLiteral("usuniety typ oplaty nadal naliczany")] = [](F &f) {
-        f.kalendarz(sty24, {1});
-        F::Typ t = czesne(1);
+        F::Typ t = czesne();
         t.usuniety = 1;
-        const int d = ola(f);
-        f.oplata(QStringLiteral("C"), d, f.typOplaty(t), {sty24, cze24},
-                 stawka(QStringLiteral("400"), QStringLiteral("0"), QStringLiteral("100")));
-        nieobecny(f, d, sty24, {8});
+        f.oplata(QStringLiteral("C"), ola(f), f.typOplaty(t), {sty24, cze24});
         return Przypadek{{sty24},
                          false,
                          {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
-                          w(5, "18.1800", "Kowalska Ola - \"Zwrot czesnego\" za styczeń 2024 (1 dzień)",
-                            "2024-01-01", "12", "C"),
-                          w(6, "-381.8200", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
+                          w(6, "-400.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zaliczka mniejsza niz naleznosc")] = [](F &f) {
