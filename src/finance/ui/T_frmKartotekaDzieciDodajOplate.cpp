@@ -190,6 +190,7 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     lblTylkoNieposiadajacym->hide();
 
     QVBoxLayout *layout = ContentLayout();
+    layout->setSpacing(6);
     // The group's title is step 4 and bold like the other steps; its fields stay plain.
     QFont tytul = gbOplata->font();
     tytul.setBold(true);

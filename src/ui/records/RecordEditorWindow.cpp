@@ -75,6 +75,14 @@ int RecordEditorWindow::ShowModal()
     return TfrmBaseForm::ShowModal();
 }
 
+void RecordEditorWindow::Show()
+{
+    if (m_state == State::NotLoaded)
+        Load();
+    if (m_state == State::Loaded)
+        TfrmBaseForm::Show();
+}
+
 void RecordEditorWindow::undo() noexcept
 {
     if (m_borrowedWork) {

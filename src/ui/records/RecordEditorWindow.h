@@ -52,6 +52,8 @@ public:
     bool Load();
     bool IsLoaded() const { return m_state == State::Loaded; }
     int ShowModal() override;
+    // Loads first as ShowModal() does; a window that could not be loaded is not shown.
+    void Show() override;
 
     fdb::Transaction &Transaction() const { return *m_tr; }
     FacilitySession &Session() const { return m_session; }
