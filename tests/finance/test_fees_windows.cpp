@@ -1,6 +1,7 @@
 // The fee windows offscreen on a real facility: the fee type dialog's refund list against the
-// charging method (an hourly type with refund method 1 is not saved), the list's delete of a
-// used type, the categories' editor, and the fee window's checks and one-time form.
+// charging method (an hourly type with refund method 1 is not saved), the list's stored find
+// panel, the categories' editor, the fee window's checks and one-time form, and the child
+// window's fees tab. (The lists' "Usuń" and pickers: test_record_lists.)
 #include "core/db/Transaction.h"
 #include "finance/ui/ChildFeesTab.h"
 #include "finance/ui/FinanceCommands.h"
@@ -10,6 +11,7 @@
 #include "finance/ui/T_frmSlownikTypowOplat.h"
 #include "finance/ui/T_frmSlownikTypowOplatDodaj.h"
 #include "finance/ui/T_frmSlownikTypowOplatWyborTypuOplaty.h"
+#include "records/ui/T_frmKartotekaDzieci.h"
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
@@ -125,28 +127,27 @@ private Q_SLOTS:
     void mealListsHaveNoHourlyEntries()
     {
         T_frmSlownikTypowOplatDodaj w(fac.session(), 0, 1);
+        QVERIFY(w.Load());
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->count(), 2);
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobZwrotu")->count(), 5);
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->currentData().toInt(), 1);
         QCOMPARE(w.findChild<QLabel *>("lblRodzaj")->text(), QStringLiteral("Posiłek"));
     }
 
-    // The used type: the confirmation, then the refusal naming the use; the type stays listed.
-    void usedTypeIsNotDeleted()
+    // Whether the find panel was open is kept for the next time the list opens.
+    void feeTypesKeepTheFindPanel()
     {
-        TScriptedMessageBoxes boxes;
-        T_frmSlownikTypowOplat list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(201));
-        boxes.Answer(mrYes);
-        list.actUsunExecute();
-        QCOMPARE(boxes.Shown().first().Text,
-                 QStringLiteral(
-                     "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
-                     "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?"));
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć")));
-        QCOMPARE(typy().size(), 1);
-        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 1);
+        for (const bool widoczny : {true, false}) {
+            {
+                T_frmSlownikTypowOplat list(fac.session());
+                list.InitializeWindow();
+                list.findChild<TGrid *>("grdTypyOplat")->setFindPanelVisible(widoczny);
+                list.FinishWindow();
+            }
+            T_frmSlownikTypowOplat list(fac.session());
+            list.InitializeWindow();
+            QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->isFindPanelVisible(), widoczny);
+        }
     }
 
     // The category dialog refuses an empty name and saves a subtracted category.
@@ -177,6 +178,7 @@ private Q_SLOTS:
         fdb::Transaction tr(fac.session().database());
         tr.start();
         T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
+        QVERIFY(w.Load());
         w.SetIdTypuOplaty(201);
         auto *stawka = w.findChild<QDoubleSpinBox *>("seOplata");
         QCOMPARE(stawka->value(), 450.0);
@@ -249,6 +251,43 @@ private Q_SLOTS:
             okno.reject();
         }
         QCOMPARE(fac.committed(ile), QStringList{QStringLiteral("2")});
+    }
+
+    // The fees tab shows the child of the window from the start and after "Następne dziecko".
+    void feesTabFollowsTheChild()
+    {
+        registerFinanceWindows();
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                           "VALUES (102, 'Zając', 'Jan', 0, 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
+                           "OPLATA) VALUES (102, 201, '2025-03-01', '2025-03-31 23:59:59.999', 150)"));
+        const auto oplaty = [this](int dziecko) {
+            return fac
+                .committed(
+                    QStringLiteral("SELECT COUNT(*) FROM DZIECIOPLATY WHERE IDDZIECKA = %1").arg(dziecko))
+                .value(0)
+                .toInt();
+        };
+        TScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieci list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(101));
+        int wierszeOli = -1, wierszeJana = -1, nastepne = 0;
+        onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
+            auto *grid = w->findChild<ChildFeesTab *>()->findChild<TGrid *>(QStringLiteral("grdOplaty"));
+            wierszeOli = grid->visibleRowCount();
+            w->findChild<QPushButton *>(QStringLiteral("btnNastepne"))->click();
+            nastepne = w->IdDziecka();
+            wierszeJana = grid->visibleRowCount();
+            w->reject();
+        });
+        list.findChild<QPushButton *>(QStringLiteral("btnEdytuj"))->click();
+        QCOMPARE(nastepne, 102);
+        QCOMPARE(wierszeOli, oplaty(101));
+        QCOMPARE(wierszeJana, 1);
+        QVERIFY(boxes.Shown().isEmpty());
     }
 };
 

@@ -1,23 +1,26 @@
 // The bulk admission for the next period: the rows it proposes, the run as a job (a second run adds
 // nothing, a stop after k children leaves k, rights and overlaps skip and list children, a
 // database error ends it keeping what was written, the journal of working days at the group's
-// hours), its window's checks and the command from the children list.
+// hours), its window's checks and the children list's command that runs it.
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "core/jobs/Job.h"
 #include "core/settings/TKonfiguracja.h"
 #include "records/admission/BulkAdmissionJob.h"
-#include "records/ui/BulkAdmission.h"
+#include "records/ui/T_frmKartotekaDzieci.h"
 #include "records/ui/T_frmZbioroweDodawanieUczestnictwaWGrupie.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
+#include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 namespace {
@@ -320,35 +323,65 @@ private Q_SLOTS:
         QVERIFY(!okno.Rows().at(0).uzyj);
     }
 
-    void poleceniePrzyjmijDzieci()
+    // The children list's command: without either admission right it says so; on the archive tab
+    // it does nothing; otherwise it offers the children listed, in the list's order, runs the
+    // admission as a job and reads the list again (the new groups show on their first day).
+    void poleceniePrzyjmijDzieciZListy()
     {
         TScriptedMessageBoxes boxes;
         fac.session().settings().SetBiezacyMiesiac(7);
         fac.session().settings().SetBiezacyRok(2025);
+        // The active children by name: Adamczyk (103), Kowalska101, Kowalska102.
+        fac.exec(QStringLiteral("UPDATE DZIECI SET USUNIETY = 1 WHERE IDDZIECKA > 103"));
+        fac.exec(QStringLiteral("UPDATE DZIECI SET NAZWISKO = 'Adamczyk' WHERE IDDZIECKA = 103"));
+        T_frmKartotekaDzieci list(fac.session());
+        list.InitializeWindow();
+        QCOMPARE(list.KluczeWKolejnosci(), (QList<int>{103, 101, 102}));
+        auto *przyjmij = list.findChild<QPushButton *>(QStringLiteral("btnPrzyjmij"));
+
         TUzytkownik &op = fac.session().currentOperator();
         op.RemoveRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki);
         op.RemoveRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
-        QVERIFY(!PrzyjmijDzieciNaKolejnyOkres(nullptr, fac.session(), {101}));
+        QVERIFY(!opensModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>([przyjmij] { przyjmij->click(); }));
+        op.SetRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki);
+        op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
         QCOMPARE(boxes.Last().Text,
                  QStringLiteral("Nie posiadasz prawa do dodawania dzieci do placówki. Jeśli "
                                 "uważasz, że prawo to jest Ci potrzebne, skontaktuj się z "
                                 "administratorem programu."));
-        op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
 
-        // Through the window and the job on an attachment of its own: Ola goes on in A, child 103
-        // is given B.
+        auto *zakladki = list.findChild<QTabBar *>(QStringLiteral("tcKartoteka"));
+        zakladki->setCurrentIndex(1);
+        QVERIFY(!przyjmij->isEnabled());
+        QVERIFY(!opensModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>(
+            [&list] { list.actPrzyjmijNaKolejnyOkresExecute(); }));
+        zakladki->setCurrentIndex(0);
+
+        list.findChild<QDateEdit *>(QStringLiteral("deNaDzien"))->setDate(QDate(2025, 9, 1));
+        QList<int> oferowane;
         onNextModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>(
-            [](T_frmZbioroweDodawanieUczestnictwaWGrupie *w) {
+            [&oferowane](T_frmZbioroweDodawanieUczestnictwaWGrupie *w) {
+                for (const BulkAdmissionRow &r : w->Rows())
+                    oferowane << r.okres.idDziecka;
                 auto *grid = w->findChild<TGrid *>(QStringLiteral("grdDzieci"));
                 auto *model = static_cast<BulkAdmissionTableModel *>(grid->model());
-                model->setGroup(1, B, QStringLiteral("B"));
+                model->setGroup(0, B, QStringLiteral("B"));
                 w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
             });
-        QVERIFY(PrzyjmijDzieciNaKolejnyOkres(nullptr, fac.session(), {101, 103}));
-        op.SetRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki);
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Liczba dzieci, którym dodano uczestnictwo w grupie: 2."));
+        przyjmij->click();
+        QCOMPARE(oferowane, (QList<int>{103, 101, 102}));
+        QCOMPARE(boxes.Last().Text, QStringLiteral("Liczba dzieci, którym dodano uczestnictwo w grupie: 3."));
         QCOMPARE(okresy(101).last(), QStringLiteral("101|2025-09-01|2026-06-30|3|6"));
         QCOMPARE(okresy(103), QStringList{QStringLiteral("102|2025-09-01|2026-06-30|1|8")});
+        // The list read again: each child's group on 1 September.
+        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdDzieci"));
+        const auto *model = static_cast<TGridTableModel *>(grid->model());
+        QStringList grupy;
+        for (const int row : grid->visibleSourceRows())
+            grupy << model->value(row, QStringLiteral("NAZWAGRUPY")).toString();
+        QCOMPARE(grupy, (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}));
+
+        fac.exec(QStringLiteral("UPDATE DZIECI SET USUNIETY = 0, NAZWISKO = 'Kowalska' || IDDZIECKA"));
     }
 };
 

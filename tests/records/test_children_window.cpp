@@ -1,27 +1,34 @@
 // The children list and the child window on the embedded database: own and other children's
-// rights through the windows' commands, the PESEL field, the save-first rule, previous/next,
-// the archive and the permanent removal, the filters and the picker.
+// rights through the windows' commands, the PESEL field, the save-first rule pressed on a tab,
+// previous/next with the participation tab following the child, a new child's place in the
+// list, the archive and the permanent removal, the filters and the picker.
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "core/users/TUzytkownik.h"
+#include "records/ui/ChildParticipationTab.h"
 #include "records/ui/Pickers.h"
 #include "records/ui/T_frmKartotekaDzieci.h"
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
+#include "records/ui/T_frmKartotekaDzieciGrupa.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
+#include "ui/grid/GridView.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -49,6 +56,9 @@ struct Widok
     bool widoczne = false;
     bool opiekunDostepny = false;
     int opiekun = 0;
+    // The participation tab: the child it shows and the groups of its periods.
+    int dzieckoZakladki = 0;
+    QStringList grupyZakladki;
 };
 
 Widok widok(T_frmKartotekaDzieciDodaj *w)
@@ -68,6 +78,11 @@ Widok widok(T_frmKartotekaDzieciDodaj *w)
     auto *opiekun = w->findChild<QComboBox *>(QStringLiteral("cbxOpiekun"));
     v.opiekunDostepny = opiekun->isEnabled();
     v.opiekun = opiekun->currentData().toInt();
+    auto *tab = w->findChild<ChildParticipationTab *>();
+    v.dzieckoZakladki = tab->IdDziecka();
+    const QAbstractItemModel *okresy = tab->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->model();
+    for (int r = 0; r < okresy->rowCount(); ++r)
+        v.grupyZakladki << okresy->index(r, 0).data().toString();
     return v;
 }
 
@@ -98,16 +113,20 @@ private Q_SLOTS:
     void initTestCase() { QCOMPARE(fac.open(QStringLiteral("children_window")), QString()); }
     void cleanupTestCase() { fac.close(); }
 
-    // Groups A (101), B (102), C (103) and the deleted "Alfa" (104); the guardian 301. Children in
-    // the list's order: Adamska Ola in A today (a girl born 6 May 2019), Bąk Jan in C, Cichy Ewa
-    // who left A yesterday, Dudek Piotr without guardian and group; Ekiert Zofia in the archive
-    // and Fijałkowska Hanna permanently deleted.
+    // Groups A (101), B (102), C (103), "Alfa" archived by the program (104, its name marked) and
+    // "Omega" marked deleted only by its flag (105); the guardian 301. Children in the list's
+    // order: Adamska Ola in A today (a girl born 6 May 2019), Bąk Jan in C, Cichy Ewa who left A
+    // yesterday, Dudek Piotr without guardian and group; Ekiert Zofia in the archive and
+    // Fijałkowska Hanna permanently deleted.
     void init()
     {
         for (const char *t : {"DZIECIGRUPY", "DZIECI", "GRUPY", "OPIEKUNOWIEDETAIL", "OPIEKUNOWIE"})
             fac.exec(QStringLiteral("DELETE FROM ") + QLatin1String(t));
-        for (const auto &[id, nazwa, usunieta] :
-             {std::tuple{101, "Motylki", 0}, {102, "Biedronki", 0}, {103, "Żabki", 0}, {104, "Alfa", 1}})
+        for (const auto &[id, nazwa, usunieta] : {std::tuple{101, "Motylki", 0},
+                                                  {102, "Biedronki", 0},
+                                                  {103, "Żabki", 0},
+                                                  {104, "Alfa (usunięta)", 1},
+                                                  {105, "Omega", 1}})
             fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (:ID, :N, :U)"),
                      {{QStringLiteral("ID"), id},
                       {QStringLiteral("N"), QString::fromUtf8(nazwa)},
@@ -254,23 +273,23 @@ private Q_SLOTS:
         QVERIFY(boxes.Shown().isEmpty());
     }
 
-    // A new child without surname and first name is not saved before a command: the command's
-    // sentence and what is missing are shown, and nothing is written. "&OK" shows only what is
-    // missing and keeps the window open.
+    // A new child without surname and first name is not saved before a command of a tab: the
+    // command's sentence and what is missing are shown, nothing is written and no dialog opens.
+    // "&OK" shows only what is missing and keeps the window open.
     void saveFirstNeedsTheName()
     {
         TScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
+        QVERIFY(w.Load());
         w.InitializeWindow();
-        QVERIFY(w.SetIdDziecka(0));
-        const QString zdanie = QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.");
-        QVERIFY(!w.ZapiszNajpierw(zdanie));
-        QCOMPARE(boxes.Texts(),
-                 QStringList{zdanie
-                             + QStringLiteral(" Aby to zrobić uzupełnij:\r\nPodaj nazwisko i "
-                                              "imię dziecka\r\n\r\n")});
-        QCOMPARE(w.IdDziecka(), 0);
         w.show();
+        auto *przyjmij = w.findChild<ChildParticipationTab *>()->findChild<QPushButton *>("btnPrzyjmij");
+        QVERIFY(!opensModal<T_frmKartotekaDzieciGrupa>([przyjmij] { przyjmij->click(); }));
+        QCOMPARE(
+            boxes.Texts(),
+            QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka. Aby to "
+                                       "zrobić uzupełnij:\r\nPodaj nazwisko i imię dziecka\r\n\r\n")});
+        QCOMPARE(w.IdDziecka(), 0);
         button(&w, "btnOK")->click();
         QCOMPARE(boxes.Last().Text, QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n"));
         QVERIFY(w.isVisible());
@@ -278,32 +297,129 @@ private Q_SLOTS:
         w.reject();
     }
 
-    // The first command that saves a new child gives it its key and commits it; "Anuluj" after
-    // that undoes only what came later, and the list shows the child.
+    // The first command of a tab saves a new child: it gets its key and is committed, and the
+    // dialog names it. "Anuluj" afterwards undoes only what came later (the period); the list
+    // shows the child.
     void cancelAfterSaveFirstKeepsTheChild()
     {
         TScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         int klucz = 0;
-        bool zapisano = false;
+        QString nazwa;
+        int okresyPrzedAnuluj = 0;
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Nowicka"));
             w->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Maja"));
-            zapisano = w->ZapiszNajpierw(
-                QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka."));
-            klucz = w->IdDziecka();
+            auto *tab = w->findChild<ChildParticipationTab *>();
+            onNextModal<T_frmKartotekaDzieciGrupa>([&](T_frmKartotekaDzieciGrupa *g) {
+                klucz = w->IdDziecka();
+                nazwa = g->findChild<QLabel *>(QStringLiteral("lblDziecko"))->text();
+                auto *grupa = g->findChild<QComboBox *>(QStringLiteral("cbxGrupa"));
+                grupa->setCurrentIndex(grupa->findData(102));
+                button(g, "btnOK")->click();
+            });
+            tab->findChild<QPushButton *>(QStringLiteral("btnPrzyjmij"))->click();
+            okresyPrzedAnuluj = tab->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount();
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Zmieniona"));
             button(w, "btnAnuluj")->click();
         });
         button(&list, "btnDodaj")->click();
-        QVERIFY(zapisano);
         QVERIFY(klucz > 0);
+        QCOMPARE(nazwa, QStringLiteral("Nowicka Maja"));
+        QCOMPARE(okresyPrzedAnuluj, 1);
         QCOMPARE(dzieci(QStringLiteral("IDDZIECKA = %1").arg(klucz)),
                  QStringList{QStringLiteral("%1|Nowicka Maja|0|0").arg(klucz)});
+        QCOMPARE(
+            fac.committed(QStringLiteral("SELECT COUNT(*) FROM DZIECIGRUPY WHERE IDDZIECKA = %1").arg(klucz)),
+            QStringList{QStringLiteral("0")});
         QVERIFY(klucze(list).contains(klucz));
         QCOMPARE(list.CurrentKey(), klucz);
         QVERIFY(boxes.Shown().isEmpty());
+    }
+
+    // The participation tab shows the child of the window from the start and after every move:
+    // Adamska's one period, then on "Następne dziecko" Bąk's two only; removing Bąk's current
+    // period there leaves Adamska's as it was.
+    void participationTabFollowsTheChild()
+    {
+        fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
+                                "VALUES (202, 102, '2020-09-01', '2021-06-30')"));
+        const QString okresy = QStringLiteral("SELECT IDDZIECKA, IDGRUPY, UCZESTNICZYOD FROM DZIECIGRUPY "
+                                              "WHERE IDDZIECKA IN (201, 202) ORDER BY 1, 3");
+        const QStringList przed = fac.committed(okresy);
+        TScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieci list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(201));
+        Widok a, b, poUsunieciu;
+        onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
+            a = widok(w);
+            button(w, "btnNastepne")->click();
+            b = widok(w);
+            auto *tab = w->findChild<ChildParticipationTab *>();
+            boxes.Answer(mrYes);
+            tab->findChild<QPushButton *>(QStringLiteral("btnUsun"))->click();
+            poUsunieciu = widok(w);
+            button(w, "btnOK")->click();
+        });
+        button(&list, "btnEdytuj")->click();
+        QCOMPARE(a.dzieckoZakladki, 201);
+        QCOMPARE(a.grupyZakladki, QStringList{QStringLiteral("Motylki")});
+        QCOMPARE(b.idDziecka, 202);
+        QCOMPARE(b.dzieckoZakladki, 202);
+        QCOMPARE(b.grupyZakladki, (QStringList{QStringLiteral("Biedronki"), QStringLiteral("Żabki")}));
+        QCOMPARE(poUsunieciu.grupyZakladki, QStringList{QStringLiteral("Żabki")});
+        QStringList po = przed;
+        po.removeAt(1); // Bąk's first period, the current row
+        QCOMPARE(fac.committed(okresy), po);
+        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
+    }
+
+    // A child added goes to its place in the list's order, not to the end, and is current;
+    // "Następne dziecko" from it goes to the next name.
+    void addedChildTakesItsPlace()
+    {
+        TScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieci list(fac.session());
+        list.InitializeWindow();
+        onNextModal<T_frmKartotekaDzieciDodaj>([](T_frmKartotekaDzieciDodaj *w) {
+            w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Aaa"));
+            w->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Zenon"));
+            button(w, "btnOK")->click();
+        });
+        button(&list, "btnDodaj")->click();
+        const int zenon = list.CurrentKey();
+        QVERIFY(zenon > 0);
+        QCOMPARE(klucze(list), (QList<int>{zenon, 201, 202, 203, 204}));
+        int nastepny = 0;
+        onNextModal<T_frmKartotekaDzieciDodaj>([&nastepny](T_frmKartotekaDzieciDodaj *w) {
+            button(w, "btnNastepne")->click();
+            nastepny = w->IdDziecka();
+            w->reject();
+        });
+        button(&list, "btnEdytuj")->click();
+        QCOMPARE(nastepny, 201);
+        QVERIFY(boxes.Shown().isEmpty());
+    }
+
+    // "Data urodzenia" is wide enough for its header.
+    void birthDateHeaderFits()
+    {
+        T_frmKartotekaDzieci list(fac.session());
+        list.InitializeWindow();
+        list.show();
+        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdDzieci"));
+        const int kolumna = static_cast<TGridTableModel *>(grid->model())->columnIndex("DATAURODZENIA");
+        QHeaderView *naglowek = grid->view()->header();
+        const int tekst = naglowek->fontMetrics().horizontalAdvance(QStringLiteral("Data urodzenia"));
+        const int marginesy = 2 * naglowek->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, naglowek);
+        // Room for the sort arrow beside the text.
+        const int strzalka = naglowek->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, naglowek);
+        QVERIFY2(naglowek->sectionSize(kolumna) >= tekst + marginesy + strzalka,
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(naglowek->sectionSize(kolumna))
+                                .arg(tekst + marginesy + strzalka)));
     }
 
     // "&Następne dziecko" saves the child and loads the next one of the list in the same window;
@@ -334,6 +450,13 @@ private Q_SLOTS:
         QCOMPARE(widoki.size(), 4);
         QCOMPARE(widoki[0].idDziecka, 201);
         QCOMPARE(widoki[0].tytul, QStringLiteral("Dodawanie/edycja dziecka - Adamska Ola"));
+        // The participation tab always shows the window's child.
+        const QList<QStringList> grupy{
+            {QStringLiteral("Motylki")}, {QStringLiteral("Żabki")}, {}, {QStringLiteral("Motylki")}};
+        for (int i = 0; i < widoki.size(); ++i) {
+            QCOMPARE(widoki[i].dzieckoZakladki, widoki[i].idDziecka);
+            QCOMPARE(widoki[i].grupyZakladki, grupy.at(i));
+        }
         QVERIFY(!widoki[0].poprzednie);
         QVERIFY(widoki[0].nastepne);
         QCOMPARE(widoki[1].idDziecka, 202);
@@ -458,17 +581,21 @@ private Q_SLOTS:
         QStringList grupy;
         for (int i = 0; i < grupa->count(); ++i)
             grupy << grupa->itemText(i);
-        QCOMPARE(grupy, (QStringList{"Biedronki", "Motylki", "Żabki", "Alfa (usunięta)"}));
+        // A deleted group is marked once, whether its name holds the mark or not.
+        QCOMPARE(grupy,
+                 (QStringList{"Biedronki", "Motylki", "Żabki", "Alfa (usunięta)", "Omega (usunięta)"}));
         grupa->setCurrentIndex(grupa->findData(101));
         QCOMPARE(klucze(list).size(), 4); // not applied until checked
         zGrupy->setChecked(true);
         QCOMPARE(klucze(list), QList<int>{201});
         naDzien->setDate(dzis.addDays(-1));
         QCOMPARE(klucze(list), (QList<int>{201, 203}));
-        const QAbstractItemModel *model = list.findChild<TGrid *>(QStringLiteral("grdDzieci"))->model();
-        QCOMPARE(model->headerData(ChildTableModel::Grupa, Qt::Horizontal, Qt::ToolTipRole).toString(),
-                 QStringLiteral("Uczestnictwo w grupie na dzień ")
-                     + dzis.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+        const auto *model = static_cast<TGridTableModel *>(
+            list.findChild<TGrid *>(QStringLiteral("grdDzieci"))->model());
+        QCOMPARE(
+            model->headerData(model->columnIndex("NAZWAGRUPY"), Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QStringLiteral("Uczestnictwo w grupie na dzień ")
+                + dzis.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
         list.Reload();
         QCOMPARE(grupa->currentData().toInt(), 101);
         QCOMPARE(klucze(list), (QList<int>{201, 203}));
@@ -545,24 +672,16 @@ private Q_SLOTS:
         QVERIFY(boxes.Shown().isEmpty());
     }
 
-    // The picker returns the chosen child and nothing when closed; it offers active children only.
-    void pickerReturnsTheChosenChild()
+    // The picker offers the active children only (its round trip: test_record_lists).
+    void pickerOffersActiveChildrenOnly()
     {
         bool archiwumDostepne = true;
         onNextModal<T_frmKartotekaDzieci>([&archiwumDostepne](T_frmKartotekaDzieci *w) {
             archiwumDostepne = w->findChild<QTabBar *>(QStringLiteral("tcKartoteka"))->isTabEnabled(1);
-            w->LocateKey(203);
-            button(w, "btnWybierz")->click();
-        });
-        QCOMPARE(pickChild(nullptr, fac.session(), 202), std::optional<int>(203));
-        QVERIFY(!archiwumDostepne);
-        int polozenie = 0;
-        onNextModal<T_frmKartotekaDzieci>([&polozenie](T_frmKartotekaDzieci *w) {
-            polozenie = w->CurrentKey();
             w->reject();
         });
         QCOMPARE(pickChild(nullptr, fac.session(), 202), std::nullopt);
-        QCOMPARE(polozenie, 202);
+        QVERIFY(!archiwumDostepne);
     }
 };
 

@@ -1,12 +1,11 @@
 // Groups of children: the list's query and search, archiving, the group window's teacher links
 // (written in its own transaction and taken back by "Anuluj"), its checks, and the operator
-// assignments written only where they changed.
+// assignments written only where they changed. (The list's "Usuń" and picker: test_record_lists.)
 #include "core/db/Database.h"
 #include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/users/TUzytkownik.h"
 #include "records/groups/GroupRepository.h"
-#include "records/ui/Pickers.h"
 #include "records/ui/T_frmKartotekaGrupPrzedszkolnych.h"
 #include "records/ui/T_frmKartotekaGrupPrzedszkolnychDodaj.h"
 #include "records/ui/T_frmKartotekaWychowawcow.h"
@@ -14,6 +13,7 @@
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
 #include "ui/grid/GridView.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -29,6 +29,11 @@ namespace {
 
 const QString BrakNazwy = QStringLiteral("Nazwa grupy przedszkolnej nie może być pusta\r\n\r\n");
 const QString BrakWychowawcy = QStringLiteral("Nie wybrano wychowawcy grupy\r\n\r\n");
+
+int kolumna(TGrid *grid, const char *name)
+{
+    return static_cast<TGridTableModel *>(grid->model())->columnIndex(QLatin1String(name));
+}
 
 // Chooses the teacher `key` in the teachers picker the next command opens.
 void chooseTeacherNext(int key)
@@ -295,9 +300,11 @@ private Q_SLOTS:
         QCOMPARE(list.CurrentKey(), klucz);
         auto *grid = list.findChild<TGrid *>(QStringLiteral("grdGrupy"));
         QCOMPARE(grid->visibleRowCount(), 3);
-        QCOMPARE(
-            grid->model()->index(grid->currentSourceRow(), GroupTableModel::Wychowawca).data().toString(),
-            QStringLiteral("Nowak Ewa"));
+        QCOMPARE(grid->model()
+                     ->index(grid->currentSourceRow(), kolumna(grid, "NAZWISKAWYCHOWAWCOW"))
+                     .data()
+                     .toString(),
+                 QStringLiteral("Nowak Ewa"));
     }
 
     // Removing a teacher asks with both names; "Nie" keeps the link, "Tak" removes it (in the
@@ -306,6 +313,7 @@ private Q_SLOTS:
     {
         TScriptedMessageBoxes boxes;
         T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
+        QVERIFY(editor.Load());
         editor.InitializeWindow();
         auto *grid = editor.findChild<TGrid *>(QStringLiteral("grdWychowawcy"));
         QCOMPARE(grid->visibleRowCount(), 2);
@@ -333,6 +341,7 @@ private Q_SLOTS:
         TScriptedMessageBoxes boxes;
         {
             T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
+            QVERIFY(editor.Load());
             editor.InitializeWindow();
             auto *lista = editor.findChild<QListWidget *>(QStringLiteral("lbOperatorzy"));
             QVERIFY(lista->isEnabled());
@@ -354,6 +363,7 @@ private Q_SLOTS:
         TUzytkownik &op = fac.session().currentOperator();
         op.RemoveRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
         T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
+        QVERIFY(editor.Load());
         editor.InitializeWindow();
         const bool wylaczona = !editor.findChild<QListWidget *>(QStringLiteral("lbOperatorzy"))->isEnabled();
         const bool ostrzezenie = !editor.findChild<QLabel *>(QStringLiteral("lblBrakUprawnien"))->isHidden();
@@ -379,53 +389,18 @@ private Q_SLOTS:
         szukaj->setText(QStringLiteral("ŻY"));
         QCOMPARE(list.CurrentKey(), 103);
 
-        auto *header = list.findChild<TGrid *>(QStringLiteral("grdGrupy"))->view()->header();
-        Q_EMIT header->sectionClicked(GroupTableModel::Sala);
-        QCOMPARE(list.SearchColumn(), int(GroupTableModel::Sala));
+        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdGrupy"));
+        auto *header = grid->view()->header();
+        Q_EMIT header->sectionClicked(kolumna(grid, "NAZWASALI"));
+        QCOMPARE(list.SearchColumn(), kolumna(grid, "NAZWASALI"));
         QVERIFY(list.LocateKey(102));
         szukaj->setText(QStringLiteral("sala Ż"));
         QCOMPARE(list.CurrentKey(), 101);
-        Q_EMIT header->sectionClicked(GroupTableModel::Od);
+        Q_EMIT header->sectionClicked(kolumna(grid, "GODZINAROZPOCZECIA"));
         QCOMPARE(list.SearchColumn(), -1);
         szukaj->setText(QStringLiteral("bied"));
         QCOMPARE(list.CurrentKey(), 101);
-        QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdGrupy"))->columnBand(GroupTableModel::Do),
-                 QStringLiteral("Godziny pracy"));
-    }
-
-    // "Usuń" asks, archives the group and drops its row; "Nie" changes nothing.
-    void deleteArchives()
-    {
-        TScriptedMessageBoxes boxes;
-        T_frmKartotekaGrupPrzedszkolnych list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(101));
-        boxes.Answer(mrNo);
-        list.actUsunExecute();
-        QCOMPARE(boxes.Last().Text,
-                 QStringLiteral("Grupa przedszkolna \"Żabki\" zostanie usunięta z programu."
-                                "\r\n\r\nNa pewno kontynuować?"));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie grupy przedszkolnej"));
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GRUPY WHERE USUNIETA = 1")), 0);
-        boxes.Answer(mrYes);
-        list.actUsunExecute();
-        QCOMPARE(committed(QStringLiteral("SELECT NAZWAGRUPY, USUNIETA FROM GRUPY WHERE IDGRUPY = 101")),
-                 QStringList{QStringLiteral("Żabki (usunięta)|1")});
-        QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdGrupy"))->visibleRowCount(), 1);
-        QVERIFY(!list.LocateKey(101));
-    }
-
-    void pickerReturnsChosenKey()
-    {
-        onNextModal<T_frmKartotekaGrupPrzedszkolnych>([](T_frmKartotekaGrupPrzedszkolnych *w) {
-            QCOMPARE(w->CurrentKey(), 102);
-            w->LocateKey(101);
-            w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->click();
-        });
-        QCOMPARE(pickGroup(nullptr, fac.session(), 102), std::optional<int>(101));
-        onNextModal<T_frmKartotekaGrupPrzedszkolnych>(
-            [](T_frmKartotekaGrupPrzedszkolnych *w) { w->reject(); });
-        QCOMPARE(pickGroup(nullptr, fac.session()), std::nullopt);
+        QCOMPARE(grid->columnBand(kolumna(grid, "GODZINAZAKONCZENIA")), QStringLiteral("Godziny pracy"));
     }
 };
 

@@ -48,6 +48,15 @@ private Q_SLOTS:
             << qint64(10) << 1 << QDate(2024, 9, 2) << QDate(2025, 6, 29) << "";
         QTest::newRow("no group") << qint64(0) << 0 << QDate(2025, 7, 1) << QDate(2025, 8, 31)
                                   << "Proszę wybrać grupę do jakiej będzie uczęszczało dziecko.";
+        QTest::newRow("the same days")
+            << qint64(0) << 2 << QDate(2024, 9, 1) << QDate(2025, 6, 30) << Naklada;
+        // The checks come in this order: the dates, the other periods, the group.
+        QTest::newRow("end before start, overlapping, no group")
+            << qint64(0) << 0 << QDate(2025, 6, 30) << QDate(2024, 9, 1)
+            << "Data wypisania/zakończenia uczestnictwa musi być późniejsza niż data przyjęcia/rozpoczęcia "
+               "uczestnictwa";
+        QTest::newRow("overlapping, no group")
+            << qint64(0) << 0 << QDate(2024, 9, 1) << QDate(2025, 6, 30) << Naklada;
     }
 
     void przyjecie()

@@ -1,6 +1,7 @@
-// Group participation on a real facility: the repository's admission, overlap refusals, transfer
-// and discharge; the participation and transfer dialogs' checks in their order; the child
-// window's participation tab with its save-first step, rights, removal question and journal.
+// Group participation on a real facility: the repository's transfer, discharge, edit and the
+// admission proposal (the overlap rules: test_okresuczestnictwa); the child window's
+// participation tab pressed as a user does, through the participation and transfer dialogs, with
+// its rights, save-first step, removal question and journal, compared with what is committed.
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/RecordErrors.h"
@@ -9,6 +10,7 @@
 #include "core/settings/TKonfiguracja.h"
 #include "records/participation/ParticipationRepository.h"
 #include "records/ui/ChildParticipationTab.h"
+#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "records/ui/T_frmKartotekaDzieciGrupa.h"
 #include "records/ui/T_frmKartotekaDzieciZmianaGrupy.h"
 #include "support/ModalDriver.h"
@@ -21,9 +23,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -34,7 +38,6 @@ const QString Naklada = QStringLiteral(
 const QString KoniecPrzedPoczatkiem = QStringLiteral(
     "Data wypisania/zakończenia uczestnictwa musi być późniejsza niż data przyjęcia/rozpoczęcia "
     "uczestnictwa");
-const QString BezGrupy = QStringLiteral("Proszę wybrać grupę do jakiej będzie uczęszczało dziecko.");
 const QString ZakresStalego = QStringLiteral(
     "Data zakończenia uczestnictwa/wypisania musi być w zakresie od 2.09.2024 do 29.06.2025");
 
@@ -92,6 +95,30 @@ class TestParticipation : public QObject
                   {QStringLiteral("G"), grupa},
                   {QStringLiteral("OD"), od},
                   {QStringLiteral("DO"), do_}});
+    }
+
+    // The child window on `dziecko` (0: a new child), loaded and shown on its participation tab.
+    std::unique_ptr<T_frmKartotekaDzieciDodaj> oknoDziecka(int dziecko)
+    {
+        auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(fac.session(), dziecko);
+        if (!okno->Load())
+            return nullptr;
+        okno->InitializeWindow();
+        okno->show();
+        okno->findChild<QTabWidget *>(QStringLiteral("pcDziecko"))->setCurrentWidget(zakladka(*okno));
+        return okno;
+    }
+    static ChildParticipationTab *zakladka(QWidget &okno)
+    {
+        return okno.findChild<ChildParticipationTab *>();
+    }
+    static QPushButton *przycisk(QWidget &okno, const char *name)
+    {
+        return zakladka(okno)->findChild<QPushButton *>(QLatin1String(name));
+    }
+    static int wiersze(QWidget &okno)
+    {
+        return zakladka(okno)->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount();
     }
 
     void ustawMiesiac(int miesiac, int rok)
@@ -187,48 +214,6 @@ private Q_SLOTS:
         tr.commit();
         QCOMPARE(okresy(Ola),
                  QStringList{QStringLiteral("101|2024-09-01|2025-01-31|2|6|1|U/7|Przeprowadzka")});
-    }
-
-    // A new period that has any day in common with the stored one is refused (inside, around,
-    // across either end), whatever the dialog's two end checks would have missed.
-    void przyjecieNakladajaceSie_data()
-    {
-        QTest::addColumn<QDate>("od");
-        QTest::addColumn<QDate>("do_");
-        QTest::addColumn<int>("grupa");
-        QTest::addColumn<QString>("blad"); // empty: stored
-        QTest::newRow("inside it") << QDate(2024, 10, 1) << QDate(2024, 10, 31) << B << Naklada;
-        QTest::newRow("around it") << QDate(2024, 8, 1) << QDate(2025, 7, 31) << B << Naklada;
-        QTest::newRow("across its start") << QDate(2024, 8, 1) << Od << B << Naklada;
-        QTest::newRow("across its end") << Do << QDate(2025, 7, 31) << B << Naklada;
-        QTest::newRow("the same days") << Od << Do << B << Naklada;
-        QTest::newRow("end before start, overlapping, no group") << Do << Od << 0 << KoniecPrzedPoczatkiem;
-        QTest::newRow("overlapping, no group") << Od << Do << 0 << Naklada;
-        QTest::newRow("no group") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << 0 << BezGrupy;
-        QTest::newRow("the day after") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << B << "";
-        QTest::newRow("one day") << QDate(2025, 7, 1) << QDate(2025, 7, 1) << B << "";
-    }
-
-    void przyjecieNakladajaceSie()
-    {
-        QFETCH(QDate, od);
-        QFETCH(QDate, do_);
-        QFETCH(int, grupa);
-        QFETCH(QString, blad);
-        fdb::Transaction tr(fac.session().database());
-        tr.start();
-        ParticipationRecord r = ParticipationRepository(tr).admissionDefaults(Ola, grupa, {9, 6, 2025, 2026});
-        r.uczestniczyOd = od;
-        r.uczestniczyDo = do_;
-        try {
-            ParticipationRepository(tr).save(r);
-            QVERIFY2(blad.isEmpty(), "the period was stored");
-            QVERIFY(r.idDzieciGrupy > 0);
-        } catch (const RecordRefusedError &e) {
-            QCOMPARE(e.message(), blad);
-        }
-        tr.commit();
-        QCOMPARE(okresy(Ola).size(), blad.isEmpty() ? 2 : 1);
     }
 
     // Without a child the period is checked first (nothing to overlap), the child asked for last.
@@ -333,233 +318,147 @@ private Q_SLOTS:
         tr.commit();
     }
 
-    // The participation dialog's refusals come one at a time in their order and leave the dialog
-    // open with nothing written; a valid period is written (in the caller's transaction) with its
-    // journal when asked.
-    void dialogUczestnictwa()
+    // Admission through the child window's tab: the tab shows the child's period from the start;
+    // the dialog names the child, proposes the settlement month's school year in the group of the
+    // current row (which overlaps: refused, the dialog stays open), then a July period in B is
+    // accepted with its journal. Nothing is committed until the child window's OK.
+    void admissionThroughTheChildWindow()
     {
         TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(fac.session().database());
-        tr.start();
-        ParticipationRecord r = ParticipationRepository(tr).admissionDefaults(Ola, 0, {9, 6, 2025, 2026});
-        T_frmKartotekaDzieciGrupa dialog(fac.session(), tr, r);
-        dialog.ZablokujWyborDziecka(QStringLiteral("Kowalska"));
-        dialog.show();
-        QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblDziecko"))->isVisible());
-        QVERIFY(!dialog.findChild<QComboBox *>(QStringLiteral("cbxDziecko"))->isVisible());
-        QVERIFY(dialog.findChild<QCheckBox *>(QStringLiteral("cbZalozDziennik"))->isChecked());
-        QCOMPARE(dialog.findChild<QSpinBox *>(QStringLiteral("seKtoryRok"))->value(), 2);
-        auto *od = dialog.findChild<QDateEdit *>(QStringLiteral("deUczestniczyOd"));
-        auto *do_ = dialog.findChild<QDateEdit *>(QStringLiteral("deUczestniczyDo"));
-        auto *grupa = dialog.findChild<QComboBox *>(QStringLiteral("cbxGrupa"));
-        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("btnOK"));
-        QCOMPARE(grupa->currentIndex(), -1);
-
-        const auto sprawdz = [&](const QDate &p, const QDate &k, const QString &blad) {
-            od->setDate(p);
-            do_->setDate(k);
-            boxes.Clear();
-            ok->click();
-            QCOMPARE(boxes.Texts(), QStringList{blad});
-            QVERIFY(dialog.isVisible());
-        };
-        sprawdz(QDate(2025, 7, 1), QDate(2025, 6, 1), KoniecPrzedPoczatkiem);
-        sprawdz(QDate(2025, 7, 1), QDate(2025, 8, 31), BezGrupy);
-        grupa->setCurrentIndex(grupa->findData(B));
-        sprawdz(QDate(2025, 5, 1), QDate(2025, 8, 31), Naklada); // starts inside
-        sprawdz(QDate(2024, 8, 1), QDate(2024, 9, 30), Naklada); // ends inside
-        sprawdz(QDate(2024, 8, 1), QDate(2025, 8, 31), Naklada); // around
-        QCOMPARE(okresyW(tr, Ola).size(), 1);
-
-        // Tuesday 1 to Friday 4 July 2025 in group B: four days of journal at B's hours.
-        od->setDate(QDate(2025, 7, 1));
-        do_->setDate(QDate(2025, 7, 4));
-        boxes.Clear();
-        ok->click();
-        QVERIFY(boxes.Texts().isEmpty());
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(dialog.DziennikZalozony());
-        QCOMPARE(dialog.Record().idGrupy, B);
-        QVERIFY(dialog.Record().idDzieciGrupy > 0);
-        QCOMPARE(okresyW(tr, Ola),
-                 (QStringList{QStringLiteral("101|2024-09-01|2025-06-30"),
-                              QStringLiteral("102|2025-07-01|2025-07-04")}));
-        fdb::Query q(tr,
-                     QStringLiteral("SELECT COUNT(*), MIN(OBECNEODGODZINY), MAX(OBECNEDOGODZINY) FROM "
-                                    "DZIENNIKOBECNOSC WHERE IDDZIECKA = 101 AND NIEOBECNY = 0"));
-        q.execute();
-        QCOMPARE(q.field(0).asInt(), 4);
-        QCOMPARE(q.field(1).asTime(), QTime(8, 0));
-        QCOMPARE(q.field(2).asTime(), QTime(13, 0));
-        q.close();
-        // Nothing is committed by the dialog: the caller's transaction decides.
-        QCOMPARE(okresy(Ola).size(), 1);
-        tr.rollback();
-    }
-
-    void dialogPrzeniesienia()
-    {
-        TScriptedMessageBoxes boxes;
-        T_frmKartotekaDzieciZmianaGrupy dialog(fac.session());
-        dialog.SetIdBiezacejGrupy(A);
-        dialog.SetMinimalnaData(Od);
-        dialog.SetMaksymalnaData(Do);
-        dialog.show();
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Przeniesienie dziecka do innej grupy"));
-        auto *grupa = dialog.findChild<QComboBox *>(QStringLiteral("cbxGrupa"));
-        // The other groups, the deleted one last; the first chosen.
-        QCOMPARE(grupa->count(), 2);
-        QCOMPARE(grupa->itemText(1), QStringLiteral("C"));
-        QCOMPARE(dialog.IdGrupy(), B);
-        QCOMPARE(dialog.DataZakonczenia(), QDate::currentDate());
-        auto *data = dialog.findChild<QDateEdit *>(QStringLiteral("deDataZakonczenia"));
-        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("btnOK"));
-
-        grupa->setCurrentIndex(-1);
-        data->setDate(QDate(2025, 3, 15));
-        ok->click();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Nie wybrano nowej grupy"));
-        grupa->setCurrentIndex(0);
-        for (const QDate &d : {Od, Do}) {
-            data->setDate(d);
-            ok->click();
-            QCOMPARE(boxes.Last().Text, ZakresStalego);
-            QVERIFY(dialog.isVisible());
-        }
-        data->setDate(QDate(2025, 3, 15));
-        const int pokazane = int(boxes.Shown().size());
-        ok->click();
-        QCOMPARE(int(boxes.Shown().size()), pokazane);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-
-        // Discharge: no group to choose, the present one stays.
-        T_frmKartotekaDzieciZmianaGrupy wypisanie(fac.session());
-        wypisanie.SetIdBiezacejGrupy(A);
-        wypisanie.UstawKontrolkiDoWypisaniaDziecka();
-        wypisanie.ZakanczanieUczestnictwa();
-        wypisanie.show();
-        QCOMPARE(wypisanie.windowTitle(), QStringLiteral("Zakończenie uczestnictwa"));
-        QVERIFY(!wypisanie.findChild<QComboBox *>(QStringLiteral("cbxGrupa"))->isVisible());
-        QCOMPARE(wypisanie.IdGrupy(), A);
-    }
-
-    // The tab: admission through the dialog (the child's name shown, the journal filled and told),
-    // then a transfer; all in the child window's transaction.
-    void zakladkaPrzyjecieIPrzeniesienie()
-    {
-        TScriptedMessageBoxes boxes;
-        ustawMiesiac(7, 2025);
-        fdb::Transaction tr(fac.session().database());
-        tr.start();
-        QStringList zdania;
-        ChildParticipationTab tab(fac.session(), tr, [&zdania](const QString &z) {
-            zdania << z;
-            return true;
-        });
-        tab.SetChild(Ola, false, QStringLiteral("Kowalska"));
-        tab.Reload();
-        QSignalSpy dziennik(&tab, &ChildParticipationTab::journalChanged);
-        auto *grid = tab.findChild<TGrid *>(QStringLiteral("grdUczestnictwo"));
-        QCOMPARE(grid->visibleRowCount(), 1);
-
+        const auto okno = oknoDziecka(Ola);
+        QVERIFY(okno);
+        QCOMPARE(wiersze(*okno), 1);
+        QSignalSpy dziennik(zakladka(*okno), &ChildParticipationTab::journalChanged);
         QString nazwa;
-        onNextModal<T_frmKartotekaDzieciGrupa>([&nazwa](T_frmKartotekaDzieciGrupa *w) {
+        QDate proponowany;
+        QStringList odmowy;
+        onNextModal<T_frmKartotekaDzieciGrupa>([&](T_frmKartotekaDzieciGrupa *w) {
             nazwa = w->findChild<QLabel *>(QStringLiteral("lblDziecko"))->text();
-            // The proposal: the school year 2025/2026 in the group of the current row.
-            QCOMPARE(w->findChild<QDateEdit *>(QStringLiteral("deUczestniczyOd"))->date(), QDate(2025, 9, 1));
+            proponowany = w->findChild<QDateEdit *>(QStringLiteral("deUczestniczyOd"))->date();
             QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("cbxGrupa"))->currentData().toInt(), A);
-            w->findChild<QDateEdit *>(QStringLiteral("deUczestniczyDo"))->setDate(QDate(2025, 9, 5));
+            QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("cbZalozDziennik"))->isChecked());
+            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            odmowy = boxes.Texts();
+            QVERIFY(w->isVisible());
+            // Tuesday 1 to Friday 4 July 2025 in group B.
+            auto *grupa = w->findChild<QComboBox *>(QStringLiteral("cbxGrupa"));
+            grupa->setCurrentIndex(grupa->findData(B));
+            w->findChild<QDateEdit *>(QStringLiteral("deUczestniczyOd"))->setDate(QDate(2025, 7, 1));
+            w->findChild<QDateEdit *>(QStringLiteral("deUczestniczyDo"))->setDate(QDate(2025, 7, 4));
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
-        tab.findChild<QPushButton *>(QStringLiteral("btnPrzyjmij"))->click();
-        QCOMPARE(nazwa, QStringLiteral("Kowalska"));
-        QCOMPARE(zdania,
-                 QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.")});
+        przycisk(*okno, "btnPrzyjmij")->click();
+        QCOMPARE(nazwa, QStringLiteral("Kowalska Ola"));
+        QCOMPARE(proponowany, Od);
+        QCOMPARE(odmowy, QStringList{Naklada});
+        QCOMPARE(boxes.Texts(), QStringList{Naklada});
         QCOMPARE(dziennik.count(), 1);
-        QCOMPARE(grid->visibleRowCount(), 2);
-        QCOMPARE(okresyW(tr, Ola).last(), QStringLiteral("101|2025-09-01|2025-09-05"));
+        QCOMPARE(wiersze(*okno), 2);
+        QCOMPARE(okresy(Ola).size(), 1);
 
-        // The transfer of the current (new) row on Wednesday 3 September.
-        onNextModal<T_frmKartotekaDzieciZmianaGrupy>([](T_frmKartotekaDzieciZmianaGrupy *w) {
-            w->findChild<QDateEdit *>(QStringLiteral("deDataZakonczenia"))->setDate(QDate(2025, 9, 3));
+        okno->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        QCOMPARE(okresy(Ola),
+                 (QStringList{QStringLiteral("101|2024-09-01|2025-06-30|2|6|1|U/7|"),
+                              QStringLiteral("102|2025-07-01|2025-07-04|2|8|0||")}));
+        QCOMPARE(
+            fac.committed(QStringLiteral("SELECT COUNT(*), MIN(OBECNEODGODZINY), MAX(OBECNEDOGODZINY) FROM "
+                                         "DZIENNIKOBECNOSC WHERE IDDZIECKA = 101 AND NIEOBECNY = 0")),
+            QStringList{QStringLiteral("4|08:00:00|13:00:00")});
+    }
+
+    // "Edytuj", "Przenieś", "Wypisz" and "Usuń" pressed on the tab: the hours changed, a transfer
+    // on 15 March (the transfer dialog offers the other groups, the deleted one last, and refuses
+    // a day outside the period), the discharge of the new period, the removal of the old one
+    // (asked, "Nie" keeps it); OK commits what is left.
+    void editTransferDischargeAndRemoveThroughTheChildWindow()
+    {
+        TScriptedMessageBoxes boxes;
+        const auto okno = oknoDziecka(Ola);
+        QVERIFY(okno);
+        onNextModal<T_frmKartotekaDzieciGrupa>([](T_frmKartotekaDzieciGrupa *w) {
+            QVERIFY(!w->findChild<QCheckBox *>(QStringLiteral("cbZalozDziennik"))->isVisible());
+            w->findChild<QSpinBox *>(QStringLiteral("seKwalifikacjaGodzin"))->setValue(5);
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
-        tab.findChild<QPushButton *>(QStringLiteral("btnPrzenies"))->click();
-        QCOMPARE(okresyW(tr, Ola),
-                 (QStringList{QStringLiteral("101|2024-09-01|2025-06-30"),
-                              QStringLiteral("101|2025-09-01|2025-09-03"),
-                              QStringLiteral("102|2025-09-04|2025-09-05")}));
-        QCOMPARE(grid->visibleRowCount(), 3);
-        // The filter shows the period of the day only.
-        tab.findChild<QDateEdit *>(QStringLiteral("deNaDzien"))->setDate(QDate(2025, 9, 4));
-        tab.findChild<QCheckBox *>(QStringLiteral("cbPokazTylkoGrupe"))->setChecked(true);
-        QCOMPARE(grid->visibleRowCount(), 1);
-        QVERIFY(boxes.Texts().isEmpty());
-        // The tab never commits: the child window does.
-        QCOMPARE(okresy(Ola).size(), 1);
-        tr.rollback();
-    }
+        przycisk(*okno, "btnEdytuj")->click();
 
-    // Without the "Obce" right for another child the command stops before the save-first step;
-    // a refused save-first step stops it before the dialog.
-    void zakladkaPrawaIZapisNajpierw()
-    {
-        TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(fac.session().database());
-        tr.start();
-        bool zapisuj = true;
-        int wywolania = 0;
-        ChildParticipationTab tab(fac.session(), tr, [&](const QString &) {
-            ++wywolania;
-            return zapisuj;
+        QStringList grupy;
+        onNextModal<T_frmKartotekaDzieciZmianaGrupy>([&](T_frmKartotekaDzieciZmianaGrupy *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Przeniesienie dziecka do innej grupy"));
+            auto *grupa = w->findChild<QComboBox *>(QStringLiteral("cbxGrupa"));
+            for (int i = 0; i < grupa->count(); ++i)
+                grupy << grupa->itemText(i);
+            QCOMPARE(w->IdGrupy(), B);
+            QCOMPARE(w->DataZakonczenia(), QDate::currentDate());
+            auto *data = w->findChild<QDateEdit *>(QStringLiteral("deDataZakonczenia"));
+            data->setDate(Od);
+            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            QVERIFY(w->isVisible());
+            data->setDate(QDate(2025, 3, 15));
+            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
-        tab.SetChild(Ola, false, QStringLiteral("Kowalska"));
-        tab.Reload();
-        TUzytkownik &op = fac.session().currentOperator();
-        op.RemoveRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
-        tab.actPrzyjmijExecute();
-        op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
-        QCOMPARE(wywolania, 0);
-        QCOMPARE(boxes.Last().Text,
-                 TUzytkownik::NoRightMessage(
-                     TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki));
+        przycisk(*okno, "btnPrzenies")->click();
+        QCOMPARE(grupy, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(boxes.Texts(), QStringList{ZakresStalego});
+        QCOMPARE(wiersze(*okno), 2);
 
-        // An own child needs the "Wlasne" right, which is held.
-        tab.SetChild(Ola, true, QStringLiteral("Kowalska"));
-        op.RemoveRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
-        zapisuj = false;
-        tab.actPrzyjmijExecute(); // no dialog: the save-first step refused
-        op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
-        QCOMPARE(wywolania, 1);
-        QCOMPARE(okresyW(tr, Ola).size(), 1);
-        tr.rollback();
+        // The current row is the new period.
+        bool bezGrupy = false;
+        onNextModal<T_frmKartotekaDzieciZmianaGrupy>([&bezGrupy](T_frmKartotekaDzieciZmianaGrupy *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Zakończenie uczestnictwa"));
+            bezGrupy = !w->findChild<QComboBox *>(QStringLiteral("cbxGrupa"))->isVisible();
+            w->findChild<QDateEdit *>(QStringLiteral("deDataZakonczenia"))->setDate(QDate(2025, 5, 31));
+            w->findChild<QPlainTextEdit *>(QStringLiteral("mePrzyczynaWypisania"))
+                ->setPlainText(QStringLiteral("Przeprowadzka"));
+            w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        przycisk(*okno, "btnWypisz")->click();
+        QVERIFY(bezGrupy);
+
+        auto *grid = zakladka(*okno)->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"));
+        QVERIFY(grid->setCurrentSourceRow(0));
+        boxes.Answer(mrNo);
+        przycisk(*okno, "btnUsun")->click();
+        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
+        QCOMPARE(wiersze(*okno), 2);
+        boxes.Answer(mrYes);
+        przycisk(*okno, "btnUsun")->click();
+        QCOMPARE(wiersze(*okno), 1);
+
+        okno->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        QCOMPARE(okresy(Ola),
+                 QStringList{QStringLiteral("102|2025-03-16|2025-05-31|2|5|1|U/7|Przeprowadzka")});
     }
 
-    void zakladkaUsuniecie()
+    // A command stops before its dialog without the right of the pair (the child is not one of
+    // the operator's own) and when the child window cannot save the child first (no name yet).
+    void rightAndSaveFirstStopTheCommand()
     {
         TScriptedMessageBoxes boxes;
-        fdb::Transaction tr(fac.session().database());
-        tr.start();
-        ChildParticipationTab tab(fac.session(), tr, [](const QString &) { return true; });
-        tab.SetChild(Ola, true, QStringLiteral("Kowalska"));
-        tab.Reload();
-        boxes.Answer(mrNo);
-        tab.actUsunExecute();
-        QCOMPARE(boxes.Last().Text,
-                 QStringLiteral(
-                     "Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, "
-                     "gdy przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z "
-                     "grupy/placówki\")\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do "
-                     "innej grupy (użyj wtedy przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń "
-                     "dziecko z grupy tylko w przypadku pomyłki."));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
-        QCOMPARE(okresyW(tr, Ola).size(), 1);
-        boxes.Answer(mrYes);
-        tab.actUsunExecute();
-        QVERIFY(okresyW(tr, Ola).isEmpty());
-        QCOMPARE(tab.findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount(), 0);
-        QVERIFY(!tab.findChild<QPushButton *>(QStringLiteral("btnUsun"))->isEnabled());
-        tr.rollback();
+        TUzytkownik &op = fac.session().currentOperator();
+        {
+            const auto okno = oknoDziecka(Ola);
+            QVERIFY(okno);
+            op.RemoveRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
+            const bool otwarte = opensModal<T_frmKartotekaDzieciGrupa>(
+                [&] { przycisk(*okno, "btnPrzyjmij")->click(); });
+            op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
+            QVERIFY(!otwarte);
+            QCOMPARE(boxes.Texts(),
+                     QStringList{TUzytkownik::NoRightMessage(
+                         TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki)});
+        }
+        boxes.Clear();
+        const auto nowe = oknoDziecka(0);
+        QVERIFY(nowe);
+        QVERIFY(!opensModal<T_frmKartotekaDzieciGrupa>([&] { przycisk(*nowe, "btnPrzyjmij")->click(); }));
+        QCOMPARE(
+            boxes.Texts(),
+            QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka. Aby to "
+                                       "zrobić uzupełnij:\r\nPodaj nazwisko i imię dziecka\r\n\r\n")});
+        QCOMPARE(nowe->IdDziecka(), 0);
+        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI")),
+                 QStringList{QStringLiteral("2")});
     }
 };
 

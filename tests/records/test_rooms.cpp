@@ -1,16 +1,17 @@
-// Rooms: the repository's refusals and the list window's add/edit/delete through its editor.
+// Rooms: the repository's refusals, the list window's adding and editing through its editor, and
+// an editor that cannot be loaded. (Deleting and the picker: test_record_lists.)
 #include "core/db/Database.h"
 #include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "records/rooms/RoomRepository.h"
-#include "records/ui/Pickers.h"
 #include "records/ui/T_frmSlownikSal.h"
 #include "records/ui/T_frmSlownikSalDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QLineEdit>
@@ -22,6 +23,11 @@ class TestRooms : public QObject
     Q_OBJECT
 
     TestFacility fac;
+
+    static int nazwa(TGrid *grid)
+    {
+        return static_cast<TGridTableModel *>(grid->model())->columnIndex("NAZWASALI");
+    }
 
     QStringList sale() const
     {
@@ -93,8 +99,10 @@ private Q_SLOTS:
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
         QCOMPARE(grid->visibleRowCount(), 3);
         QVERIFY(sale().contains(QStringLiteral("Sala ruchowa")));
-        QCOMPARE(grid->model()->index(grid->currentSourceRow(), RoomTableModel::NazwaSali).data().toString(),
+        QCOMPARE(grid->model()->index(grid->currentSourceRow(), nazwa(grid)).data().toString(),
                  QStringLiteral("Sala ruchowa"));
+        // In its place by name, not at the end.
+        QCOMPARE(list.KeysInOrder(), (QList<int>{102, list.CurrentKey(), 101}));
 
         onNextModal<T_frmSlownikSalDodaj>([](T_frmSlownikSalDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwaSali"))->clear();
@@ -106,40 +114,46 @@ private Q_SLOTS:
         QCOMPARE(boxes.Last().Text, QStringLiteral("Nazwa sali nie może być pusta."));
         QVERIFY(sale().contains(QStringLiteral("Sala ruchowa")));
 
-        QVERIFY(grid->locateStartingWith(RoomTableModel::NazwaSali, QStringLiteral("sala ż")));
+        QVERIFY(grid->locateStartingWith(nazwa(grid), QStringLiteral("sala ż")));
         QCOMPARE(list.CurrentKey(), 101);
     }
 
-    void deleteAsksAndRefusesUsedRoom()
+    // An editor whose record has gone meanwhile (deleted at another workstation) does not open:
+    // the message is shown and the list drops the row. The list goes on.
+    void editorOfAGoneRoomDoesNotOpen()
     {
         TScriptedMessageBoxes boxes;
         T_frmSlownikSal list(fac.session());
         list.InitializeWindow();
-        QVERIFY(list.LocateKey(102));
-        boxes.Answer(mrYes);
-        list.actUsunExecute();
-        QCOMPARE(boxes.Shown().first().Text, QStringLiteral("Na pewno usunąć salę Sala niebieska?"));
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Sali \"Sala niebieska\" nie można usunąć")));
-        QCOMPARE(sale().size(), 2);
-
         QVERIFY(list.LocateKey(101));
-        boxes.Answer(mrYes);
-        list.actUsunExecute();
-        QCOMPARE(sale(), QStringList{QStringLiteral("Sala niebieska")});
+        fac.exec(QStringLiteral("DELETE FROM SALE WHERE IDSALI = 101"));
+        QVERIFY(!opensModal<T_frmSlownikSalDodaj>(
+            [&list] { list.findChild<QPushButton *>(QStringLiteral("btnEdytuj"))->click(); }));
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Sali nie ma już w słowniku sal.")});
+        QVERIFY(!list.LocateKey(101));
         QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdSale"))->visibleRowCount(), 1);
     }
 
-    // The picker returns the chosen room's key, and nothing when closed.
-    void pickerReturnsChosenKey()
+    // Without a connection the editor's load step fails with the database's message under the
+    // window's, and the editor is not shown; nothing was begun.
+    void editorWithoutConnectionDoesNotOpen()
     {
-        onNextModal<T_frmSlownikSal>([](T_frmSlownikSal *w) {
-            QVERIFY(w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->isVisible());
-            w->LocateKey(102);
-            w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->click();
-        });
-        QCOMPARE(pickRoom(nullptr, fac.session()), std::optional<int>(102));
-        onNextModal<T_frmSlownikSal>([](T_frmSlownikSal *w) { w->reject(); });
-        QCOMPARE(pickRoom(nullptr, fac.session(), 101), std::nullopt);
+        TScriptedMessageBoxes boxes;
+        fdb::Database zamknieta;
+        FacilitySession bezPolaczenia(zamknieta, fac.session().settings(), fac.session().currentOperator(),
+                                      fac.session().workingWeek());
+        T_frmSlownikSalDodaj editor(bezPolaczenia, 101);
+        QCOMPARE(editor.ShowModal(), int(QDialog::Rejected));
+        QVERIFY(!editor.isVisible());
+        QVERIFY(!editor.IsLoaded());
+        QVERIFY(!editor.Transaction().isActive());
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral(
+                     "Nie udało się otworzyć okna \"Dodawanie/edycja sali\": odczyt danych nie "
+                     "powiódł się.\r\n\r\nBrak połączenia z bazą danych.")});
+        // OK of an editor that never loaded writes nothing.
+        editor.accept();
+        QCOMPARE(sale().size(), 2);
     }
 };
 

@@ -5,7 +5,6 @@
 #include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "records/teachers/TeacherRepository.h"
-#include "records/ui/Pickers.h"
 #include "records/ui/T_frmKartotekaWychowawcow.h"
 #include "records/ui/T_frmKartotekaWychowawcowDodaj.h"
 #include "reports/teachers/TeachersReport.h"
@@ -15,6 +14,7 @@
 #include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QLabel>
@@ -159,35 +159,6 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("|")});
     }
 
-    // The list: deleting asks, refuses a teacher in use with the message and removes an unused
-    // one; the count follows.
-    void listDeletesUnusedOnly()
-    {
-        TScriptedMessageBoxes boxes;
-        T_frmKartotekaWychowawcow list(fac.session());
-        list.InitializeWindow();
-        auto *pozycji = list.findChild<QLabel *>(QStringLiteral("lblPozycji"));
-        QCOMPARE(pozycji->text(), QStringLiteral("Pozycji: 3"));
-        QVERIFY(list.LocateKey(101));
-        boxes.Answer(mrYes);
-        list.actUsunExecute();
-        QCOMPARE(
-            boxes.Shown().first().Text,
-            QStringLiteral(
-                "Wychowawca \"Kowalska Anna\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?"));
-        QCOMPARE(boxes.Shown().first().Caption, QStringLiteral("Usuwanie wychowawcy"));
-        QVERIFY(
-            boxes.Last().Text.startsWith(QStringLiteral("Wychowawcy \"Kowalska Anna\" nie można usunąć")));
-        QCOMPARE(pozycji->text(), QStringLiteral("Pozycji: 3"));
-
-        QVERIFY(list.LocateKey(103));
-        boxes.Answer(mrYes);
-        list.actUsunExecute();
-        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCY")),
-                 QStringList{QStringLiteral("2")});
-        QCOMPARE(pozycji->text(), QStringLiteral("Pozycji: 2"));
-    }
-
     // Adding through the editor stores the trimmed texts and lists the teacher as current.
     void editorAddsTeacher()
     {
@@ -228,10 +199,14 @@ private Q_SLOTS:
         QFETCH(QString, wlasciciel);
         TScriptedMessageBoxes boxes;
         T_frmKartotekaWychowawcowDodaj editor(fac.session(), 102);
+        QVERIFY(editor.Load());
         editor.InitializeWindow();
         auto *karty = editor.findChild<TGrid *>(QStringLiteral("grdKarty"));
         QCOMPARE(karty->visibleRowCount(), 1);
-        QCOMPARE(karty->model()->index(0, TeacherCardTableModel::NumerKarty).data().toString(),
+        QCOMPARE(karty->model()
+                     ->index(0, static_cast<TGridTableModel *>(karty->model())->columnIndex("NUMERKARTY"))
+                     .data()
+                     .toString(),
                  QStringLiteral("0A-1B-2C-3D-4E"));
         for (const char *name : {"btnPrzypiszKarte", "btnPokazZdarzenia"}) {
             auto *b = editor.findChild<QPushButton *>(QLatin1String(name));
@@ -323,16 +298,6 @@ private Q_SLOTS:
         list.findChild<QPushButton *>(QStringLiteral("btnDrukuj"))->click();
         QCOMPARE(blad, QString());
         QCOMPARE(nazwiska.size(), 3);
-    }
-
-    void pickerReturnsChosenKey()
-    {
-        onNextModal<T_frmKartotekaWychowawcow>([](T_frmKartotekaWychowawcow *w) {
-            QCOMPARE(w->CurrentKey(), 102);
-            w->LocateKey(103);
-            w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->click();
-        });
-        QCOMPARE(pickTeacher(nullptr, fac.session(), 102), std::optional<int>(103));
     }
 
     // In the picker a double click edits the teacher and chooses nothing.

@@ -37,3 +37,24 @@ void onNextModal(std::function<void(W *)> act)
     });
     timer->start();
 }
+
+// Runs `command` and says whether it showed a modal window of class W; such a window is closed
+// (rejected) at once, so a command that should not open one cannot hang the test.
+//
+//     QVERIFY(!opensModal<T_frmSlownikSalDodaj>([&] { edytuj->click(); }));
+template<typename W>
+bool opensModal(const std::function<void()> &command)
+{
+    bool opened = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&opened] {
+        if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+            opened = true;
+            w->reject();
+        }
+    });
+    timer.start();
+    command();
+    return opened;
+}

@@ -19,6 +19,8 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
         fdb::Transaction tr(session.database());
         tr.start();
         T_frmKartotekaDzieciDodajOplate window(session, tr, parent);
+        if (!window.Load())
+            return 0;
         window.SetIdTypuOplaty(idTypuOplaty);
         window.ZablokujOplaty(false);
         window.SetCel(CelOplaty::CalejGrupie);

@@ -3,11 +3,9 @@
 #include "T_frmKartotekaDzieciDodajOplate.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/users/TUzytkownik.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/records/UserWrite.h"
@@ -25,44 +23,29 @@ namespace {
 const QString ZapiszDziecko = QStringLiteral("Aby przypisać dziecku opłaty, należy zapisać dane dziecka.");
 } // namespace
 
-ChildFeeTableModel::ChildFeeTableModel(QObject *parent)
-    : RecordTableModel<ChildFeeRecord>(
-        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"),
-                     TGridColumnKind::Text, TGridColumnShow::Visible, 180),
-         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date),
-         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date),
-         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 120),
-         TGridColumn(QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 120),
-         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
-                     TGridColumnShow::Visible, 40),
-         TGridColumn(QStringLiteral("IDDZIECIOPLATY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const ChildFeeRecord &r) {
-            return QVariantList{r.symbolTypu,
-                                r.uczeszczaOd.date(),
-                                r.uczeszczaDo.date(),
-                                ChildFees::tekstOplaty(r),
-                                ChildFees::tekstZwrotu(r),
-                                r.placZaliczkami,
-                                r.idDzieciOplaty};
-        },
-        [](const ChildFeeRecord &r) { return r.idDzieciOplaty; }, parent)
-{ }
-
 ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
                            QWidget *parent)
-    : ChildWindowTab(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
-      m_model(new ChildFeeTableModel(this))
+    : ChildWindowTab(session, tr, std::move(saveFirst), parent),
+      m_model(new RecordTableModel<ChildFeeRecord>(
+          {{QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"), TGridColumnKind::Text, 180,
+            &ChildFeeRecord::symbolTypu},
+           {QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date, 0,
+            [](const ChildFeeRecord &r) { return r.uczeszczaOd.date(); }},
+           {QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date, 0,
+            [](const ChildFeeRecord &r) { return r.uczeszczaDo.date(); }},
+           {QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text, 120,
+            ChildFees::tekstOplaty},
+           {QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text, 120,
+            ChildFees::tekstZwrotu},
+           {QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag, 40,
+            &ChildFeeRecord::placZaliczkami}},
+          {QStringLiteral("IDDZIECIOPLATY"), &ChildFeeRecord::idDzieciOplaty}, this))
 {
     setObjectName(QStringLiteral("tsOplaty"));
     cbOplatyWMiesiacu = new QCheckBox(QStringLiteral("Pokaż tylko opłaty obowiązujące w miesiącu"), this);
     cbOplatyWMiesiacu->setObjectName(QStringLiteral("cbOplatyWMiesiacu"));
-    IConfiguration &konfiguracja = session.settings();
-    cbxOplatyMiesiac = makeMonthBox(this, QStringLiteral("cbxOplatyMiesiac"),
-                                    qBound(1, konfiguracja.BiezacyMiesiac(), 12));
-    seOplatyRok = makeYearBox(this, QStringLiteral("seOplatyRok"), konfiguracja.BiezacyRok());
+    cbxOplatyMiesiac = makeMonthBox(this, QStringLiteral("cbxOplatyMiesiac"));
+    seOplatyRok = makeYearBox(this, QStringLiteral("seOplatyRok"));
     cbOplatyRodzaj = new QCheckBox(QStringLiteral("Pokaż tylko"), this);
     cbOplatyRodzaj->setObjectName(QStringLiteral("cbOplatyRodzaj"));
     cbxOplatyRodzaj = new QComboBox(this);
@@ -74,18 +57,12 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie ma przypisanych opłat>"));
 
-    auto przycisk = [this](const QString &nazwa, const QString &tekst) {
-        auto *b = new QPushButton(tekst, this);
-        b->setObjectName(nazwa);
-        b->setAutoDefault(false);
-        return b;
-    };
-    btnDodajOplateCykliczna = przycisk(QStringLiteral("btnDodajOplateCykliczna"),
-                                       QStringLiteral("Dodaj opłatę cykliczną"));
-    btnDodajOplateJednorazowa = przycisk(QStringLiteral("btnDodajOplateJednorazowa"),
-                                         QStringLiteral("Dodaj opłatę jednorazową"));
-    btnEdytujOplate = przycisk(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"));
-    btnUsunOplate = przycisk(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"));
+    btnDodajOplateCykliczna = CommandButton(QStringLiteral("btnDodajOplateCykliczna"),
+                                            QStringLiteral("Dodaj opłatę cykliczną"));
+    btnDodajOplateJednorazowa = CommandButton(QStringLiteral("btnDodajOplateJednorazowa"),
+                                              QStringLiteral("Dodaj opłatę jednorazową"));
+    btnEdytujOplate = CommandButton(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"));
+    btnUsunOplate = CommandButton(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"));
 
     auto *filtr = new QGridLayout;
     filtr->addWidget(cbOplatyWMiesiacu, 0, 0);
@@ -121,11 +98,14 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     updateActions();
 }
 
-void ChildFeesTab::SetChild(int idDziecka, bool ownChild, const QString &)
+void ChildFeesTab::LoadDefaults()
 {
-    m_idDziecka = idDziecka;
-    m_own = ownChild;
-    Reload();
+    // The month filter shows the settlement month.
+    IConfiguration &konfiguracja = Session().settings();
+    const QSignalBlocker miesiac(cbxOplatyMiesiac);
+    const QSignalBlocker rok(seOplatyRok);
+    cbxOplatyMiesiac->setCurrentIndex(qBound(1, konfiguracja.BiezacyMiesiac(), 12) - 1);
+    seOplatyRok->setValue(konfiguracja.BiezacyRok());
 }
 
 void ChildFeesTab::Reload()
@@ -140,13 +120,16 @@ void ChildFeesTab::reloadAndLocate(int key)
         filtr.miesiac = TMiesiac(seOplatyRok->value(), cbxOplatyMiesiac->currentIndex() + 1);
     if (cbOplatyRodzaj->isChecked())
         filtr.rodzaj = cbxOplatyRodzaj->currentIndex();
+    QList<ChildFeeRecord> oplaty;
     try {
-        m_tr.startIfNeeded();
-        m_model->setRecords(m_idDziecka > 0 ? ChildFeeRepository(m_tr).list(m_idDziecka, filtr)
-                                            : QList<ChildFeeRecord>());
+        Transaction().startIfNeeded();
+        if (IdDziecka() > 0)
+            oplaty = ChildFeeRepository(Transaction()).list(IdDziecka(), filtr);
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
     }
+    // On a failed read the tab shows nothing rather than another child's fees.
+    m_model->setRecords(oplaty);
     const int row = m_model->rowOfKey(key);
     if (row >= 0)
         m_grid->setCurrentSourceRow(row);
@@ -160,100 +143,78 @@ void ChildFeesTab::updateActions()
     btnUsunOplate->setEnabled(wiersz);
 }
 
-bool ChildFeesTab::prepare(TRights wlasne, TRights obce, bool saveFirst)
-{
-    if (!RequireRight(m_session.currentOperator(), m_own ? wlasne : obce))
-        return false;
-    // Only adding saves the child first: a fee listed belongs to a saved child, and a save would
-    // commit the window's earlier changes that "Anuluj" must still be able to undo.
-    return (!saveFirst || m_saveFirst(ZapiszDziecko)) && m_idDziecka > 0;
-}
-
+// Only adding saves the child first: a fee listed belongs to a saved child, and a save would
+// commit the window's earlier changes that "Anuluj" must still be able to undo.
 void ChildFeesTab::actDodajCyklicznaExecute()
 {
-    if (prepare(TRights::ur_KartotekaDzieci_WlasneOplatyDodawanieOplatyCyklicznej,
-                TRights::ur_KartotekaDzieci_ObceOplatyDodawanieOplatyCyklicznej))
+    if (Prepare(TRights::ur_KartotekaDzieci_WlasneOplatyDodawanieOplatyCyklicznej,
+                TRights::ur_KartotekaDzieci_ObceOplatyDodawanieOplatyCyklicznej, ZapiszDziecko))
         add(false);
 }
 
 void ChildFeesTab::actDodajJednorazowaExecute()
 {
-    if (prepare(TRights::ur_KartotekaDzieci_WlasneDodawanieOplatyJednorazowej,
-                TRights::ur_KartotekaDzieci_ObceDodawanieOplatyJednorazowej))
+    if (Prepare(TRights::ur_KartotekaDzieci_WlasneDodawanieOplatyJednorazowej,
+                TRights::ur_KartotekaDzieci_ObceDodawanieOplatyJednorazowej, ZapiszDziecko))
         add(true);
-}
-
-void ChildFeesTab::zapisz(ChildFeeRecord &r)
-{
-    fdb::TransactionGuard zapis(m_tr);
-    ChildFeeRepository(m_tr).save(r);
-    zapis.commit();
 }
 
 void ChildFeesTab::add(bool jednorazowa)
 {
-    WriteShowingRefusal([&] {
-        T_frmKartotekaDzieciDodajOplate okno(m_session, m_tr, this);
-        okno.SetOplataJednorazowa(jednorazowa);
-        okno.SetCel(CelOplaty::Dziecku);
-        okno.SetIdDziecka(m_idDziecka);
-        okno.ZablokujCele(false);
-        if (okno.ShowModal() != QDialog::Accepted)
-            return;
-        ChildFeeRecord r = okno.Oplata();
-        r.idDziecka = m_idDziecka;
-        zapisz(r);
-        reloadAndLocate(r.idDzieciOplaty);
-    });
+    edit(ChildFeeRecord(),
+         [jednorazowa](T_frmKartotekaDzieciDodajOplate &okno) { okno.SetOplataJednorazowa(jednorazowa); });
+}
+
+void ChildFeesTab::edit(const ChildFeeRecord &oplata,
+                        const std::function<void(T_frmKartotekaDzieciDodajOplate &)> &setUp)
+{
+    T_frmKartotekaDzieciDodajOplate okno(Session(), Transaction(), this);
+    if (!okno.Load())
+        return;
+    if (setUp)
+        setUp(okno);
+    okno.EdytujOplateDziecka(IdDziecka(), oplata);
+    if (const std::optional<int> key = runEditor(okno))
+        reloadAndLocate(*key);
 }
 
 void ChildFeesTab::actEdytujExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0
-        || !prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty,
-                    TRights::ur_KartotekaDzieci_ObceEdycjaOplaty, false))
+        || !Prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty,
+                    TRights::ur_KartotekaDzieci_ObceEdycjaOplaty))
         return;
-    WriteShowingRefusal([&] {
-        const auto stara = ChildFeeRepository(m_tr).load(key);
-        if (!stara)
-            return;
-        T_frmKartotekaDzieciDodajOplate okno(m_session, m_tr, this);
-        okno.SetOplata(*stara);
-        okno.SetCel(CelOplaty::Dziecku);
-        okno.SetIdDziecka(stara->idDziecka);
-        okno.ZablokujCele(false);
-        if (okno.ShowModal() != QDialog::Accepted)
-            return;
-        ChildFeeRecord r = okno.Oplata();
-        r.idDzieciOplaty = key;
-        r.idDziecka = stara->idDziecka;
-        zapisz(r);
-        reloadAndLocate(key);
-    });
+    std::optional<ChildFeeRecord> oplata;
+    if (!ReadShowingFailure(QStringLiteral("Nie udało się odczytać opłaty."),
+                            [&] { oplata = ChildFeeRepository(Transaction()).load(key); }))
+        return;
+    if (oplata)
+        edit(*oplata, {});
+    else
+        Reload();
 }
 
 void ChildFeesTab::actUsunExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0
-        || !prepare(TRights::ur_KartotekaDzieci_WlasneUsuwanieOplaty,
-                    TRights::ur_KartotekaDzieci_ObceUsuwanieOplaty, false))
+        || !Prepare(TRights::ur_KartotekaDzieci_WlasneUsuwanieOplaty,
+                    TRights::ur_KartotekaDzieci_ObceUsuwanieOplaty))
         return;
-    const int row = m_model->rowOfKey(key);
-    if (row < 0)
+    const std::optional<ChildFeeRecord> r = m_model->recordOfKey(key);
+    if (!r)
         return;
-    const ChildFeeRecord r = m_model->record(row);
     MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie opłaty"));
     const int odpowiedz = MessageBoxes().ShowMessageDialog(
         QStringLiteral("Opłata \"%1\" od %2 do %3 zostanie usunięta.\r\n\r\nNa pewno kontynuować?")
-            .arg(r.symbolTypu, r.uczeszczaOd.date().toString(QStringLiteral("dd.MM.yyyy")),
-                 r.uczeszczaDo.date().toString(QStringLiteral("dd.MM.yyyy"))),
+            .arg(r->symbolTypu, r->uczeszczaOd.date().toString(QStringLiteral("dd.MM.yyyy")),
+                 r->uczeszczaDo.date().toString(QStringLiteral("dd.MM.yyyy"))),
         TMsgDlgType::mtConfirmation, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
-    if (WriteShowingRefusal([&] { ChildFeeRepository(m_tr).remove(key); }))
+    if (WriteShowingRefusal([&] { ChildFeeRepository(Transaction()).remove(key); }))
         reloadAndLocate(0);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/users/TRights.h"
 #include "finance/fees/ChildFeeRepository.h"
 #include "records/ui/ChildWindowTabs.h"
 #include "ui/grid/RecordTableModel.h"
@@ -9,26 +8,11 @@ class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QSpinBox;
-
-// A child's fees as the fees tab shows them.
-class ChildFeeTableModel : public RecordTableModel<ChildFeeRecord>
-{
-public:
-    enum Column {
-        Symbol,
-        Od,
-        Do,
-        Oplata,
-        Zwrot,
-        PlacZaliczkami,
-        IdDzieciOplaty,
-    };
-    explicit ChildFeeTableModel(QObject *parent = nullptr);
-};
+class T_frmKartotekaDzieciDodajOplate;
 
 // The child window's "Opłaty" tab: the child's fees, filtered by a month they are in force in
 // and by kind, with adding a recurring or a one-time fee, editing and deleting one. Every
-// command checks its own/other right and asks the child window to save the child first; the
+// command checks its own/other right; adding asks the child window to save the child first. The
 // fees are written in the child window's transaction.
 class ChildFeesTab : public ChildWindowTab
 {
@@ -38,30 +22,27 @@ public:
     ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
                  QWidget *parent = nullptr);
 
-    void SetChild(int idDziecka, bool ownChild, const QString &displayName) override;
     TGrid *Grid() const override { return m_grid; }
-    void Reload();
+    void Reload() override;
 
     void actDodajCyklicznaExecute();
     void actDodajJednorazowaExecute();
     void actEdytujExecute();
     void actUsunExecute();
 
+protected:
+    void LoadDefaults() override;
+
 private:
-    bool prepare(TRights wlasne, TRights obce, bool saveFirst = true);
     void add(bool jednorazowa);
-    // Writes a fee under a savepoint of the child window's transaction.
-    void zapisz(ChildFeeRecord &r);
+    // The fee window on the child's fee `oplata` (key 0: a new one); the row of what it wrote
+    // is read again.
+    void edit(const ChildFeeRecord &oplata,
+              const std::function<void(T_frmKartotekaDzieciDodajOplate &)> &setUp);
     void reloadAndLocate(int key);
     void updateActions();
 
-    FacilitySession &m_session;
-    fdb::Transaction &m_tr;
-    SaveFirst m_saveFirst;
-    int m_idDziecka = 0;
-    bool m_own = false;
-
-    ChildFeeTableModel *m_model;
+    RecordTableModel<ChildFeeRecord> *m_model;
     TGrid *m_grid;
     QCheckBox *cbOplatyWMiesiacu;
     QComboBox *cbxOplatyMiesiac;

@@ -117,6 +117,7 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     }
     auto *typ = new T_frmSlownikTypowOplatDodaj(session, idTypu, 0, parent);
     typ->setWindowFlag(Qt::Window);
+    typ->Load();
     typ->InitializeWindow();
     windows << typ;
     auto *kategorie = new T_frmSlownikKategoriiOplat(session, parent);
@@ -125,6 +126,7 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     windows << kategorie;
     auto *kategoria = new T_frmSlownikKategoriiOplatDodaj(session, 0, parent);
     kategoria->setWindowFlag(Qt::Window);
+    kategoria->Load();
     kategoria->InitializeWindow();
     windows << kategoria;
     // The fee window reads its lists in a transaction of the opener; here one that lives as long
@@ -134,6 +136,7 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     auto *oplata = new T_frmKartotekaDzieciDodajOplate(session, *tr, parent);
     QObject::connect(oplata, &QObject::destroyed, [tr] { delete tr; });
     oplata->setWindowFlag(Qt::Window);
+    oplata->Load();
     if (idTypu > 0)
         oplata->SetIdTypuOplaty(idTypu);
     oplata->InitializeWindow();

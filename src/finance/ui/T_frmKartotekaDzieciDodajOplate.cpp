@@ -81,7 +81,7 @@ QLabel *krok(const QString &tekst, QWidget *parent)
 
 T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession &session,
                                                                  fdb::Transaction &tr, QWidget *owner)
-    : TfrmBaseForm(owner), m_session(session), m_tr(tr)
+    : RecordEditorWindow(session, tr, owner), m_session(session), m_tr(tr)
 {
     setObjectName(QStringLiteral("frmKartotekaDzieciDodajOplate"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja opłaty"));
@@ -189,15 +189,8 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     lblTylkoNieposiadajacym->setStyleSheet(QStringLiteral("color: #a00000;"));
     lblTylkoNieposiadajacym->hide();
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    btnAnuluj->setAutoDefault(false);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    QVBoxLayout *layout = ContentLayout();
+    layout->setSpacing(6);
     // The group's title is step 4 and bold like the other steps; its fields stay plain.
     QFont tytul = gbOplata->font();
     tytul.setBold(true);
@@ -249,18 +242,9 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     layout->addWidget(cbPlacZaliczkami);
     layout->addWidget(lblTylkoNieposiadajacym);
     layout->addStretch(1);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch(1);
-    przyciski->addWidget(btnOK);
-    przyciski->addWidget(btnAnuluj);
-    layout->addLayout(przyciski);
+    // The OK button is not the default: Enter in a rate field must not close the window.
+    OkButton()->setDefault(false);
 
-    connect(btnOK, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodajOplate::accept);
-    connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    for (const QKeySequence &k :
-         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
-        connect(new QShortcut(k, this), &QShortcut::activated, this,
-                &T_frmKartotekaDzieciDodajOplate::accept);
     connect(cbxOplata, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
     connect(btnOplata, &QPushButton::clicked, this, [this] {
         const int obecny = IdTypuOplaty();
@@ -287,9 +271,13 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
         }
     });
     connect(btnWybierzDzieci, &QPushButton::clicked, this, [this] { chooseChildren(); });
+    resize(620, sizeHint().height());
+}
 
-    // Opening: the lists with their first entries, "Od" the settlement month, "Do" a year later,
-    // the facility's free hours.
+void T_frmKartotekaDzieciDodajOplate::LoadRecord(fdb::Transaction &)
+{
+    // The lists with their first entries, "Od" the settlement month, "Do" a year later, the
+    // facility's free hours.
     fillTypes(0);
     fillChildren();
     fillGroups();
@@ -306,7 +294,6 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     teDarmoweOd->setTime(godzina(SettingKeys::GodzinyBezplatneOd, SettingKeys::GodzinyBezplatneOdDomyslnie));
     teDarmoweDo->setTime(godzina(SettingKeys::GodzinyBezplatneDo, SettingKeys::GodzinyBezplatneDoDomyslnie));
     typeChanged();
-    resize(620, sizeHint().height());
 }
 
 void T_frmKartotekaDzieciDodajOplate::fillTypes(int include)
@@ -586,41 +573,34 @@ BulkFeeOrder T_frmKartotekaDzieciDodajOplate::Zlecenie() const
     return z;
 }
 
-void T_frmKartotekaDzieciDodajOplate::accept()
+QString T_frmKartotekaDzieciDodajOplate::Validate()
 {
     if (IdTypuOplaty() <= 0) {
-        Messages::info(
-            QStringLiteral("Wybierz typ opłaty. Aby zdefiniować typy opłat (przejść do słownika typów "
-                           "opłat) naciśnij przycisk z lupą"));
         btnOplata->setFocus();
-        return;
+        return QStringLiteral("Wybierz typ opłaty. Aby zdefiniować typy opłat (przejść do słownika typów "
+                              "opłat) naciśnij przycisk z lupą");
     }
     if (rbDziecku->isChecked() && cbxDziecko->currentData().toInt() <= 0) {
-        Messages::info(QStringLiteral("Nie wybrano dziecka. Aby dopisać dzieci (przejść do kartoteki dzieci) "
-                                      "naciśnij przycisk z lupą"));
         btnDziecko->setFocus();
-        return;
+        return QStringLiteral("Nie wybrano dziecka. Aby dopisać dzieci (przejść do kartoteki dzieci) "
+                              "naciśnij przycisk z lupą");
     }
     if (rbCalejGrupie->isChecked() && cbxGrupa->currentData().toInt() <= 0) {
-        Messages::info(
-            QStringLiteral("Nie wybrano grupy dzieci. Aby dopisać grupy dzieci (przejść do kartoteki "
-                           "grup) naciśnij przycisk z lupą"));
         btnGrupa->setFocus();
-        return;
+        return QStringLiteral("Nie wybrano grupy dzieci. Aby dopisać grupy dzieci (przejść do kartoteki "
+                              "grup) naciśnij przycisk z lupą");
     }
     const Money stawka = Money::fromDouble(seOplata->value());
     if (stawka.isZero()) {
-        Messages::info(QStringLiteral("Podaj wysokość opłaty"));
         seOplata->setFocus();
-        return;
+        return QStringLiteral("Podaj wysokość opłaty");
     }
     // Stored, such a period would never be charged.
     const TWybranyZakresDat z = WybranyZakresDat();
     const TMiesiac od(z.OdRoku, z.OdMiesiaca), do_(z.DoRoku, z.DoMiesiaca);
     if (do_ < od) {
-        Messages::info(ChildFees::bladOkresu(od, do_));
         cbxDoMiesiaca->setFocus();
-        return;
+        return ChildFees::bladOkresu(od, do_);
     }
     if (stawka.isNegative())
         ShowInformation(
@@ -629,5 +609,28 @@ void T_frmKartotekaDzieciDodajOplate::accept()
                            "wbudowane rozliczanie zwrotów - proszę zapoznać się z dokumentacją, być "
                            "może wpisywanie ujemnej opłaty stanie się zbędne."),
             linkZwrotow());
-    TfrmBaseForm::accept();
+    return {};
+}
+
+void T_frmKartotekaDzieciDodajOplate::EdytujOplateDziecka(int idDziecka, const ChildFeeRecord &oplata)
+{
+    if (oplata.idDzieciOplaty > 0)
+        SetOplata(oplata);
+    SetCel(CelOplaty::Dziecku);
+    SetIdDziecka(idDziecka);
+    ZablokujCele(false);
+    m_oplataDziecka = oplata;
+    m_oplataDziecka->idDziecka = idDziecka;
+}
+
+int T_frmKartotekaDzieciDodajOplate::Save(fdb::Transaction &tr)
+{
+    // The other targets are written by the opener's bulk assignment.
+    if (!m_oplataDziecka)
+        return 0;
+    ChildFeeRecord r = Oplata();
+    r.idDzieciOplaty = m_oplataDziecka->idDzieciOplaty;
+    r.idDziecka = m_oplataDziecka->idDziecka;
+    ChildFeeRepository(tr).save(r);
+    return r.idDzieciOplaty;
 }

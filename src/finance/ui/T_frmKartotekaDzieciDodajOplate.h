@@ -3,9 +3,10 @@
 #include "finance/fees/BulkFeeJob.h"
 #include "finance/fees/FeeTypeRepository.h"
 #include "records/participation/RokSzkolny.h"
-#include "ui/windows/TfrmBaseForm.h"
+#include "ui/records/RecordEditorWindow.h"
 
-class FacilitySession;
+#include <optional>
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -16,22 +17,22 @@ class QRadioButton;
 class QSpinBox;
 class QTimeEdit;
 
-namespace fdb {
-class Transaction;
-}
-
 // "Dodawanie/edycja opłaty": a fee for a child, a group, every child or chosen children, for a
 // range of months (one month for a one-time fee), with its rate, refund, free hours and whether
-// the guardian's advances may pay it. The opener reads the choice after OK (Oplata(),
-// Zlecenie()) and writes the rows itself. OK refuses, in this order, a missing type, child or
-// group, a zero rate and a period ending before it starts; a negative rate is warned about and
-// accepted.
-class T_frmKartotekaDzieciDodajOplate : public TfrmBaseForm
+// the guardian's advances may pay it. OK refuses, in this order, a missing type, child or group,
+// a zero rate and a period ending before it starts; a negative rate is warned about and accepted.
+// For one child's fee (EdytujOplateDziecka, the child window's fees tab) OK writes the fee in the
+// opener's transaction; for the other targets the opener reads the choice after OK (Oplata(),
+// Zlecenie()) and runs the bulk assignment.
+//
+// The lists are read in the load step (Load()), which the opener runs before it sets the fee
+// type, the target and the fee.
+class T_frmKartotekaDzieciDodajOplate : public RecordEditorWindow
 {
     Q_OBJECT
 
 public:
-    // The lists are read in `tr` (the opener's transaction).
+    // Works in `tr` (the opener's transaction), which the opener commits.
     T_frmKartotekaDzieciDodajOplate(FacilitySession &session, fdb::Transaction &tr, QWidget *owner = nullptr);
 
     // Selects a fee type and fills the rate fields with its defaults.
@@ -55,14 +56,19 @@ public:
     void PokazTylkoNieposiadajacym(bool visible);
     // An existing fee: its type first (the defaults), then its one-time flag, months and values.
     void SetOplata(const ChildFeeRecord &oplata);
+    // The fee of one child, written by OK: `oplata` with a key is edited (shown first), without
+    // one a new fee is added. The target is locked to the child.
+    void EdytujOplateDziecka(int idDziecka, const ChildFeeRecord &oplata);
 
     // After OK: the fee as chosen (type, months, values, one-time flag; no child or key).
     ChildFeeRecord Oplata() const;
     // After OK: the bulk assignment of the choice.
     BulkFeeOrder Zlecenie() const;
 
-public Q_SLOTS:
-    void accept() override;
+protected:
+    void LoadRecord(fdb::Transaction &tr) override;
+    QString Validate() override;
+    int Save(fdb::Transaction &tr) override;
 
 private:
     void fillTypes(int include);
@@ -77,6 +83,7 @@ private:
     QList<FeeTypeRecord> m_typy;
     QList<int> m_wybraneDzieci;
     bool m_jednorazowa = false;
+    std::optional<ChildFeeRecord> m_oplataDziecka;
 
     QComboBox *cbxOplata;
     QPushButton *btnOplata;
@@ -109,6 +116,4 @@ private:
     QTimeEdit *teDarmoweDo;
     QCheckBox *cbPlacZaliczkami;
     QLabel *lblTylkoNieposiadajacym;
-    QPushButton *btnOK;
-    QPushButton *btnAnuluj;
 };

@@ -2,92 +2,45 @@
 
 #include "FeePickers.h"
 #include "T_frmSlownikKategoriiOplatDodaj.h"
-#include "core/Messages.h"
-#include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
-#include "core/db/Transaction.h"
-#include "core/facility/FacilitySession.h"
-#include "ui/grid/Grid.h"
-#include "ui/messages/MessageBoxService.h"
 
-#include <QPushButton>
-
-FeeCategoryTableModel::FeeCategoryTableModel(QObject *parent)
-    : RecordTableModel<FeeCategoryRecord>(
-        {TGridColumn(QStringLiteral("NAZWAKATEGORII"), QStringLiteral("Nazwa kategorii"),
-                     TGridColumnKind::Text, TGridColumnShow::Visible, 320),
-         TGridColumn(QStringLiteral("IDKATEGORII"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const FeeCategoryRecord &r) {
-            return QVariantList{r.nazwa, r.idKategorii};
-        },
-        [](const FeeCategoryRecord &r) { return r.idKategorii; }, parent)
-{ }
-
-T_frmSlownikKategoriiOplat::T_frmSlownikKategoriiOplat(FacilitySession &session, QWidget *owner)
-    : RecordListWindow(session, owner), m_model(new FeeCategoryTableModel(this))
-{
-    setObjectName(QStringLiteral("frmSlownikKategoriiOplat"));
-    setWindowTitle(QStringLiteral("Kategorie opłat"));
-
-    auto *grid = new TGrid(this);
-    grid->setObjectName(QStringLiteral("grdKategorie"));
-    grid->setModel(m_model);
-    grid->setEmptyText(QStringLiteral("<Nie zdefiniowano kategorii opłat>"));
-    grid->setIncrementalSearchColumn(FeeCategoryTableModel::NazwaKategorii);
-    SetGrid(grid);
-
-    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
-                      [this] { actUsunExecute(); });
-
-    resize(460, 420);
-    Reload();
-}
-
-void T_frmSlownikKategoriiOplat::DeclareStoredComponents()
-{
-    RegisterGrid(Grid());
-}
-
-void T_frmSlownikKategoriiOplat::LoadRows()
-{
-    m_model->setRecords(fdb::inOwnTransaction(
-        Session().database(), [](fdb::Transaction &tr) { return FeeCategoryRepository(tr).list(); }));
-}
-
-void T_frmSlownikKategoriiOplat::LoadRow(int key)
-{
-    m_model->putOrRemove(key, fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) {
-                             return FeeCategoryRepository(tr).load(key);
-                         }));
-}
+namespace {
 
 // The categories need no right of their own.
-void T_frmSlownikKategoriiOplat::actDodajExecute()
+RecordListDeclaration<FeeCategoryRecord> kategorie()
 {
-    EditRecord<T_frmSlownikKategoriiOplatDodaj>(0);
+    return {
+        .objectName = QStringLiteral("frmSlownikKategoriiOplat"),
+        .title = QStringLiteral("Kategorie opłat"),
+        .size = {460, 420},
+        .gridName = QStringLiteral("grdKategorie"),
+        .emptyText = QStringLiteral("<Nie zdefiniowano kategorii opłat>"),
+        .columns = {{QStringLiteral("NAZWAKATEGORII"), QStringLiteral("Nazwa kategorii"),
+                     TGridColumnKind::Text, 320, &FeeCategoryRecord::nazwa}},
+        .key = {QStringLiteral("IDKATEGORII"), &FeeCategoryRecord::idKategorii},
+        .order = {QStringLiteral("NAZWAKATEGORII")},
+        .searchColumn = QStringLiteral("NAZWAKATEGORII"),
+        .list = [](fdb::Transaction &tr) { return FeeCategoryRepository(tr).list(); },
+        .load = [](fdb::Transaction &tr, int key) { return FeeCategoryRepository(tr).load(key); },
+        .editor = editorOf<T_frmSlownikKategoriiOplatDodaj>(),
+        .rights = {},
+        .deleteCaption = QStringLiteral("Usuwanie kategorii opłat"),
+        .deleteQuestion =
+            [](const FeeCategoryRecord &k) {
+                return QStringLiteral(
+                           "Kategoria opłat \"%1\" zostanie usunięta.\r\n\r\nNa pewno kontynuować?")
+                    .arg(k.nazwa);
+            },
+        .remove = [](fdb::Transaction &tr, int key) { FeeCategoryRepository(tr).remove(key); },
+    };
 }
 
-void T_frmSlownikKategoriiOplat::actEdytujExecute()
-{
-    if (const int key = CurrentKey(); key > 0)
-        EditRecord<T_frmSlownikKategoriiOplatDodaj>(key);
-}
+} // namespace
 
-void T_frmSlownikKategoriiOplat::actUsunExecute()
-{
-    const int key = CurrentKey();
-    if (key <= 0)
-        return;
-    const FeeCategoryRecord k = m_model->record(m_model->rowOfKey(key));
-    if (Confirm(QStringLiteral("Usuwanie kategorii opłat"),
-                QStringLiteral("Kategoria opłat \"%1\" zostanie usunięta.\r\n\r\nNa pewno kontynuować?")
-                    .arg(k.nazwa)))
-        WriteRecord(key, [key](fdb::Transaction &tr) { FeeCategoryRepository(tr).remove(key); });
-}
+T_frmSlownikKategoriiOplat::T_frmSlownikKategoriiOplat(FacilitySession &session, QWidget *owner)
+    : RecordList<FeeCategoryRecord>(session, owner, kategorie())
+{ }
 
 std::optional<int> pickFeeCategory(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
-    T_frmSlownikKategoriiOplat list(session, parent);
-    return list.RunPicker(current);
+    return pickFrom<T_frmSlownikKategoriiOplat>(parent, session, current);
 }

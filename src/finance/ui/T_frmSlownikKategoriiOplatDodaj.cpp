@@ -8,7 +8,7 @@
 
 T_frmSlownikKategoriiOplatDodaj::T_frmSlownikKategoriiOplatDodaj(FacilitySession &session, int idKategorii,
                                                                  QWidget *owner)
-    : RecordEditorWindow(session, owner)
+    : RecordEditorWindow(session, owner), m_idKategorii(idKategorii)
 {
     setObjectName(QStringLiteral("frmSlownikKategoriiOplatDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja kategorii opłat"));
@@ -32,14 +32,17 @@ T_frmSlownikKategoriiOplatDodaj::T_frmSlownikKategoriiOplatDodaj(FacilitySession
     ContentLayout()->addWidget(znak);
     ContentLayout()->addStretch(1);
 
-    if (idKategorii > 0) {
-        if (const auto k = FeeCategoryRepository(Transaction()).load(idKategorii))
-            m_kategoria = *k;
-    }
-    edNazwaKategorii->setText(m_kategoria.nazwa);
-    (m_kategoria.znak < 0 ? rbOdjac : rbDodac)->setChecked(true);
     setMinimumWidth(420);
     resize(440, sizeHint().height());
+}
+
+void T_frmSlownikKategoriiOplatDodaj::LoadRecord(fdb::Transaction &tr)
+{
+    if (m_idKategorii > 0)
+        m_kategoria = existing(FeeCategoryRepository(tr).load(m_idKategorii),
+                               QStringLiteral("Kategorii opłat nie ma już w słowniku."));
+    edNazwaKategorii->setText(m_kategoria.nazwa);
+    (m_kategoria.znak < 0 ? rbOdjac : rbDodac)->setChecked(true);
 }
 
 QString T_frmSlownikKategoriiOplatDodaj::Validate()

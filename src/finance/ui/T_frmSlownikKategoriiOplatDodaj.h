@@ -17,10 +17,12 @@ public:
     T_frmSlownikKategoriiOplatDodaj(FacilitySession &session, int idKategorii, QWidget *owner = nullptr);
 
 protected:
+    void LoadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 
 private:
+    int m_idKategorii;
     FeeCategoryRecord m_kategoria;
     QLineEdit *edNazwaKategorii;
     QRadioButton *rbDodac;

@@ -4,61 +4,74 @@
 #include "FeePickers.h"
 #include "T_frmSlownikTypowOplatDodaj.h"
 #include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
-#include "core/Messages.h"
-#include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
-#include "core/db/Transaction.h"
-#include "core/facility/FacilitySession.h"
 #include "core/users/TUzytkownik.h"
-#include "ui/grid/Grid.h"
-#include "ui/messages/MessageBoxService.h"
 
 #include <QMenu>
 #include <QPushButton>
 
-FeeTypeTableModel::FeeTypeTableModel(QObject *parent)
-    : RecordTableModel<FeeTypeRecord>(
-        {TGridColumn(QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 110),
-         TGridColumn(QStringLiteral("NAZWATYPUOPLATY"), QStringLiteral("Nazwa opłaty"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 240),
-         TGridColumn(QStringLiteral("RODZAJOPLATY"), QStringLiteral("Typ opłaty"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 90),
-         TGridColumn(QStringLiteral("DZIENPLATNOSCI"), QStringLiteral("Dzień"), TGridColumnKind::Integer,
-                     TGridColumnShow::Visible, 50),
-         TGridColumn(QStringLiteral("NAZWAZWROTU"), QStringLiteral("Nazwa zwrotu"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 200),
-         TGridColumn(QStringLiteral("PLATNEZGORY"), QStringLiteral("Płatne z góry"), TGridColumnKind::Flag,
-                     TGridColumnShow::Hidden, 80),
-         TGridColumn(QStringLiteral("ZWROTPLATNYZGORY"), QStringLiteral("Zwrot pł. z góry"),
-                     TGridColumnKind::Flag, TGridColumnShow::Hidden, 80),
-         TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 200),
-         TGridColumn(QStringLiteral("IDTYPUOPLATY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const FeeTypeRecord &r) {
-            return QVariantList{r.symbol,           r.nazwa,       FeeTypes::nazwaRodzaju(r.rodzaj),
-                                r.dzienPlatnosci,   r.nazwaZwrotu, r.platneZGory,
-                                r.zwrotPlatnyZGory, r.komentarz,   r.idTypuOplaty};
+namespace {
+
+RecordListDeclaration<FeeTypeRecord> typy()
+{
+    return {
+        .objectName = QStringLiteral("frmSlownikTypowOplat"),
+        .title = QStringLiteral("Typy opłat"),
+        .size = {900, 480},
+        .gridName = QStringLiteral("grdTypyOplat"),
+        .emptyText = QStringLiteral("<Nie zdefinowano typów opłat>"),
+        .columns =
+            {
+                {QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol"), TGridColumnKind::Text, 110,
+                 &FeeTypeRecord::symbol},
+                {QStringLiteral("NAZWATYPUOPLATY"), QStringLiteral("Nazwa opłaty"), TGridColumnKind::Text,
+                 240, &FeeTypeRecord::nazwa},
+                {QStringLiteral("RODZAJOPLATY"), QStringLiteral("Typ opłaty"), TGridColumnKind::Text, 90,
+                 [](const FeeTypeRecord &t) { return FeeTypes::nazwaRodzaju(t.rodzaj); }},
+                {QStringLiteral("DZIENPLATNOSCI"), QStringLiteral("Dzień"), TGridColumnKind::Integer, 50,
+                 &FeeTypeRecord::dzienPlatnosci},
+                {QStringLiteral("NAZWAZWROTU"), QStringLiteral("Nazwa zwrotu"), TGridColumnKind::Text, 200,
+                 &FeeTypeRecord::nazwaZwrotu, TGridColumnShow::Hidden},
+                {QStringLiteral("PLATNEZGORY"), QStringLiteral("Płatne z góry"), TGridColumnKind::Flag, 80,
+                 &FeeTypeRecord::platneZGory, TGridColumnShow::Hidden},
+                {QStringLiteral("ZWROTPLATNYZGORY"), QStringLiteral("Zwrot pł. z góry"),
+                 TGridColumnKind::Flag, 80, &FeeTypeRecord::zwrotPlatnyZGory, TGridColumnShow::Hidden},
+                {QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text, 200,
+                 &FeeTypeRecord::komentarz, TGridColumnShow::Hidden},
+            },
+        .key = {QStringLiteral("IDTYPUOPLATY"), &FeeTypeRecord::idTypuOplaty},
+        .order = {QStringLiteral("NAZWATYPUOPLATY")},
+        .searchColumn = QStringLiteral("NAZWATYPUOPLATY"),
+        .findPanelVariable = QStringLiteral("FindPanelVisible"),
+        .list = [](fdb::Transaction &tr) { return FeeTypeRepository(tr).list(); },
+        // A deleted type is no longer listed.
+        .load =
+            [](fdb::Transaction &tr, int key) {
+                std::optional<FeeTypeRecord> t = FeeTypeRepository(tr).load(key);
+                return t && !t->usuniety ? t : std::nullopt;
+            },
+        .editor = [](FacilitySession &session, int key,
+                     QWidget *owner) -> std::unique_ptr<RecordEditorWindow> {
+            return std::make_unique<T_frmSlownikTypowOplatDodaj>(session, key, 0, owner);
         },
-        [](const FeeTypeRecord &r) { return r.idTypuOplaty; }, parent)
-{ }
+        .rights = {TRights::ur_TypyOplat_Przegladanie, TRights::ur_TypyOplat_Dodawanie,
+                   TRights::ur_TypyOplat_Edycja, TRights::ur_TypyOplat_Usuwanie},
+        .deleteCaption = QStringLiteral("Usuwanie typu opłaty"),
+        .deleteQuestion =
+            [](const FeeTypeRecord &t) {
+                return QStringLiteral("Typ opłaty \"%1\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia "
+                                      "opłaty tego typu "
+                                      "dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")
+                    .arg(t.nazwa);
+            },
+        .remove = [](fdb::Transaction &tr, int key) { FeeTypeRepository(tr).remove(key); },
+    };
+}
+
+} // namespace
 
 T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget *owner)
-    : RecordListWindow(session, owner), m_model(new FeeTypeTableModel(this))
+    : RecordList<FeeTypeRecord>(session, owner, typy())
 {
-    setObjectName(QStringLiteral("frmSlownikTypowOplat"));
-    setWindowTitle(QStringLiteral("Typy opłat"));
-
-    auto *grid = new TGrid(this);
-    grid->setObjectName(QStringLiteral("grdTypyOplat"));
-    grid->setModel(m_model);
-    grid->setEmptyText(QStringLiteral("<Nie zdefinowano typów opłat>"));
-    grid->setIncrementalSearchColumn(FeeTypeTableModel::Nazwa);
-    SetGrid(grid);
-
-    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
-                      [this] { actUsunExecute(); });
     AddCommandSpacing();
     auto *eksploatacja = AddCommand(QStringLiteral("btnEksploatacja"), QStringLiteral("Eksploatacja"), {},
                                     [] {});
@@ -68,14 +81,6 @@ T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget
     connect(m_actDodajOplate, &QAction::triggered, this,
             &T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute);
     eksploatacja->setMenu(menu);
-
-    resize(900, 480);
-    Reload();
-}
-
-void T_frmSlownikTypowOplat::DeclareStoredComponents()
-{
-    RegisterGrid(Grid());
 }
 
 void T_frmSlownikTypowOplat::AfterUpdateActions()
@@ -83,25 +88,9 @@ void T_frmSlownikTypowOplat::AfterUpdateActions()
     m_actDodajOplate->setEnabled(CurrentKey() > 0);
 }
 
-void T_frmSlownikTypowOplat::LoadRows()
-{
-    m_model->setRecords(fdb::inOwnTransaction(
-        Session().database(), [](fdb::Transaction &tr) { return FeeTypeRepository(tr).list(); }));
-}
-
-void T_frmSlownikTypowOplat::LoadRow(int key)
-{
-    const auto t = fdb::inOwnTransaction(
-        Session().database(), [key](fdb::Transaction &tr) { return FeeTypeRepository(tr).load(key); });
-    if (t && !t->usuniety)
-        m_model->putRecord(*t);
-    else
-        m_model->removeKey(key);
-}
-
 void T_frmSlownikTypowOplat::actDodajExecute()
 {
-    if (m_wyborRodzaju || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_Dodawanie))
+    if (m_wyborRodzaju || !MayRun(Declaration().rights.add))
         return;
     int rodzaj = 0;
     {
@@ -115,45 +104,17 @@ void T_frmSlownikTypowOplat::actDodajExecute()
         rodzaj = wybor.RodzajOplaty();
     }
     T_frmSlownikTypowOplatDodaj editor(Session(), 0, rodzaj, this);
-    if (editor.ShowModal() == QDialog::Accepted)
-        RecordSaved(editor.SavedKey());
-}
-
-void T_frmSlownikTypowOplat::actEdytujExecute()
-{
-    const int key = CurrentKey();
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_Edycja))
-        return;
-    T_frmSlownikTypowOplatDodaj editor(Session(), key, 0, this);
-    if (editor.ShowModal() == QDialog::Accepted)
-        RecordSaved(editor.SavedKey());
-}
-
-void T_frmSlownikTypowOplat::actUsunExecute()
-{
-    const int key = CurrentKey();
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_Usuwanie))
-        return;
-    const FeeTypeRecord typ = m_model->record(m_model->rowOfKey(key));
-    if (Confirm(QStringLiteral("Usuwanie typu opłaty"),
-                QStringLiteral(
-                    "Typ opłaty \"%1\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego typu "
-                    "dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")
-                    .arg(typ.nazwa)))
-        WriteRecord(key, [key](fdb::Transaction &tr) { FeeTypeRepository(tr).remove(key); });
+    RunEditor(editor, 0);
 }
 
 void T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute()
 {
     const int key = CurrentKey();
-    if (key <= 0
-        || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_DodawanieOplatyDzieckuLubGrupie))
-        return;
-    DodajOplateDzieckuLubGrupie(this, Session(), key);
+    if (key > 0 && MayRun(TRights::ur_TypyOplat_DodawanieOplatyDzieckuLubGrupie))
+        DodajOplateDzieckuLubGrupie(this, Session(), key);
 }
 
 std::optional<int> pickFeeType(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
-    T_frmSlownikTypowOplat list(session, parent);
-    return list.RunPicker(current);
+    return pickFrom<T_frmSlownikTypowOplat>(parent, session, current);
 }

@@ -66,14 +66,10 @@ const QString PodpowiedzKategorii = QStringLiteral("Opłaty należące do jednej
 
 T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &session, int idTypuOplaty,
                                                          int rodzaj, QWidget *owner)
-    : RecordEditorWindow(session, owner), m_typ(FeeTypeRecord::nowy(rodzaj))
+    : RecordEditorWindow(session, owner), m_idTypuOplaty(idTypuOplaty), m_typ(FeeTypeRecord::nowy(rodzaj))
 {
     setObjectName(QStringLiteral("frmSlownikTypowOplatDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja opłaty"));
-    if (idTypuOplaty > 0) {
-        if (const auto t = FeeTypeRepository(Transaction()).load(idTypuOplaty))
-            m_typ = *t;
-    }
 
     pcZakladki = new QTabWidget(this);
     pcZakladki->setObjectName(QStringLiteral("pcZakladki"));
@@ -204,7 +200,27 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
 
     ContentLayout()->addWidget(pcZakladki);
 
-    // The values of the record.
+    // A name typed nowhere yet follows the symbol.
+    connect(edSymbol, &QLineEdit::editingFinished, this, [this] {
+        if (!edNazwa->text().isEmpty())
+            return;
+        edNazwa->setText(edSymbol->text());
+        edNazwaZwrotu->setText(edSymbol->text() + QStringLiteral(" - zwrot"));
+    });
+    connect(cbxSposobNaliczania, &QComboBox::currentIndexChanged, this, [this] { naliczanieChanged(); });
+    connect(cbxSposobZwrotu, &QComboBox::currentIndexChanged, this, [this] { zwrotChanged(); });
+    connect(btnKategoria, &QPushButton::clicked, this, [this] { chooseCategory(cbxKategoria); });
+    connect(btnKategoriaZwrotu, &QPushButton::clicked, this, [this] { chooseCategory(cbxKategoriaZwrotu); });
+
+    setMinimumWidth(640);
+    resize(680, sizeHint().height());
+}
+
+void T_frmSlownikTypowOplatDodaj::LoadRecord(fdb::Transaction &tr)
+{
+    if (m_idTypuOplaty > 0)
+        m_typ = existing(FeeTypeRepository(tr).load(m_idTypuOplaty),
+                         QStringLiteral("Typu opłaty nie ma już w słowniku typów opłat."));
     edSymbol->setText(m_typ.symbol);
     edNazwa->setText(m_typ.nazwa);
     mmNotatka->setPlainText(m_typ.komentarz);
@@ -220,21 +236,6 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     fillCategories(cbxKategoriaZwrotu, m_typ.idKategoriiZwrotu);
     cbZwrotPlatnyZGory->setChecked(m_typ.zwrotPlatnyZGory);
     setRodzaj(m_typ.rodzaj);
-
-    // A name typed nowhere yet follows the symbol.
-    connect(edSymbol, &QLineEdit::editingFinished, this, [this] {
-        if (!edNazwa->text().isEmpty())
-            return;
-        edNazwa->setText(edSymbol->text());
-        edNazwaZwrotu->setText(edSymbol->text() + QStringLiteral(" - zwrot"));
-    });
-    connect(cbxSposobNaliczania, &QComboBox::currentIndexChanged, this, [this] { naliczanieChanged(); });
-    connect(cbxSposobZwrotu, &QComboBox::currentIndexChanged, this, [this] { zwrotChanged(); });
-    connect(btnKategoria, &QPushButton::clicked, this, [this] { chooseCategory(cbxKategoria); });
-    connect(btnKategoriaZwrotu, &QPushButton::clicked, this, [this] { chooseCategory(cbxKategoriaZwrotu); });
-
-    setMinimumWidth(640);
-    resize(680, sizeHint().height());
 }
 
 void T_frmSlownikTypowOplatDodaj::setRodzaj(int rodzaj)

@@ -29,6 +29,7 @@ public:
     int RodzajOplaty() const { return m_typ.rodzaj; }
 
 protected:
+    void LoadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 
@@ -44,6 +45,7 @@ private:
     int zwrot() const;
     FeeTypeRecord fromControls() const;
 
+    int m_idTypuOplaty;
     FeeTypeRecord m_typ;
     QTabWidget *pcZakladki;
     QWidget *tsOplata;

@@ -46,6 +46,11 @@ void setTime(fdb::Param p, const QTime &t)
 const QString GroupRepository::ListSql = Kolumny + QStringLiteral("WHERE G.USUNIETA=0") + Grupowanie;
 const QString GroupRepository::ArchivedSuffix = QStringLiteral(" (usunięta)");
 
+QString GroupRepository::shownName(const QString &nazwaGrupy, bool usunieta)
+{
+    return usunieta && !nazwaGrupy.endsWith(ArchivedSuffix) ? nazwaGrupy + ArchivedSuffix : nazwaGrupy;
+}
+
 QList<GroupRecord> GroupRepository::list() const
 {
     fdb::Query q(m_tr, ListSql);

@@ -60,6 +60,9 @@ public:
     // The groups list's query: the groups not archived with their room and teachers.
     static const QString ListSql;
     static const QString ArchivedSuffix; // " (usunięta)"
+    // A group's name as the lists that offer archived groups show it: an archived one marked once,
+    // whether archive() already wrote the mark into its name or not.
+    static QString shownName(const QString &nazwaGrupy, bool usunieta);
 
     // The groups not archived, in one query, in the order the database gives.
     QList<GroupRecord> list() const;

@@ -7,71 +7,50 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
-#include "core/users/TUzytkownik.h"
 #include "records/participation/RokSzkolny.h"
 #include "ui/grid/Grid.h"
-#include "ui/grid/GridView.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/records/UserWrite.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-TGridColumn flag(const QString &name, const QString &caption)
+RecordColumn<ParticipationRecord> flag(const QString &name, const QString &caption,
+                                       bool ParticipationRecord::*field)
 {
-    return TGridColumn(name, caption, TGridColumnKind::Flag, TGridColumnShow::Visible, 28);
-}
-
-QPushButton *command(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
+    return {name, caption, TGridColumnKind::Flag, 28,
+            [field](const ParticipationRecord &r) { return r.*field ? 1 : 0; }};
 }
 
 } // namespace
 
-ParticipationTableModel::ParticipationTableModel(QObject *parent)
-    : RecordTableModel<ParticipationRecord>(
-        {TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 170),
-         TGridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), TGridColumnKind::Date,
-                     TGridColumnShow::Visible, 85),
-         TGridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), TGridColumnKind::Date,
-                     TGridColumnShow::Visible, 85),
-         TGridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), TGridColumnKind::Integer,
-                     TGridColumnShow::Visible, 45),
-         flag(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("ś")),
-         flag(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("o")),
-         flag(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("p")),
-         TGridColumn(QStringLiteral("IDDZIECIGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const ParticipationRecord &r) {
-            return QVariantList{r.nazwaGrupy,
-                                r.uczestniczyOd,
-                                r.uczestniczyDo,
-                                r.kwalifikacjaGodzin,
-                                r.kwalifikacjaSniadanie ? 1 : 0,
-                                r.kwalifikacjaObiad ? 1 : 0,
-                                r.kwalifikacjaPodwieczorek ? 1 : 0,
-                                r.idDzieciGrupy};
-        },
-        [](const ParticipationRecord &r) { return r.idDzieciGrupy; }, parent)
-{ }
-
 ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr,
                                              SaveFirst saveFirst, QWidget *parent)
-    : ChildWindowTab(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst)),
-      m_model(new ParticipationTableModel(this))
+    : ChildWindowTab(session, tr, std::move(saveFirst), parent),
+      m_model(new RecordTableModel<ParticipationRecord>(
+          {{QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text, 170,
+            &ParticipationRecord::nazwaGrupy},
+           {QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), TGridColumnKind::Date, 85,
+            &ParticipationRecord::uczestniczyOd},
+           {QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), TGridColumnKind::Date, 85,
+            &ParticipationRecord::uczestniczyDo},
+           {QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), TGridColumnKind::Integer, 45,
+            &ParticipationRecord::kwalifikacjaGodzin},
+           flag(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("ś"),
+                &ParticipationRecord::kwalifikacjaSniadanie),
+           flag(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("o"),
+                &ParticipationRecord::kwalifikacjaObiad),
+           flag(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("p"),
+                &ParticipationRecord::kwalifikacjaPodwieczorek)},
+          {QStringLiteral("IDDZIECIGRUPY"), &ParticipationRecord::idDzieciGrupy}, this))
 {
     setObjectName(QStringLiteral("tabUczestnictwo"));
+    m_model->setOrder({QStringLiteral("UCZESTNICZYOD")});
 
     cbPokazTylkoGrupe = new QCheckBox(
         QStringLiteral("Pokaż tylko grupę do której dziecko uczęszczało w dniu"), this);
@@ -81,27 +60,31 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     deNaDzien->setCalendarPopup(true);
     deNaDzien->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     deNaDzien->setMinimumWidth(120);
-    IConfiguration &ustawienia = m_session.settings();
-    deNaDzien->setDate(QDate(ustawienia.BiezacyRok(), qBound(1, ustawienia.BiezacyMiesiac(), 12), 1));
 
     m_grid = new TGrid(this);
     m_grid->setObjectName(QStringLiteral("grdUczestnictwo"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie jest przypisane do żadnej grupy>"));
+    const auto kolumny = [this](const QStringList &nazwy) {
+        QList<int> c;
+        for (const QString &n : nazwy)
+            c << m_model->columnIndex(n);
+        return c;
+    };
     m_grid->setColumnBand(QStringLiteral("Uczęszcza"),
-                          {ParticipationTableModel::UczestniczyOd, ParticipationTableModel::UczestniczyDo});
+                          kolumny({QStringLiteral("UCZESTNICZYOD"), QStringLiteral("UCZESTNICZYDO")}));
     m_grid->setColumnBand(
         QStringLiteral("Kwalifikacja"),
-        {ParticipationTableModel::KwalifikacjaGodzin, ParticipationTableModel::KwalifikacjaSniadanie,
-         ParticipationTableModel::KwalifikacjaObiad, ParticipationTableModel::KwalifikacjaPodwieczorek});
+        kolumny({QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("KWALIFIKACJASNIADANIE"),
+                 QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("KWALIFIKACJAPODWIECZOREK")}));
 
-    btnPrzyjmij = command(this, QStringLiteral("btnPrzyjmij"),
-                          QStringLiteral("Przyjmij dziecko do grupy/placówki"));
-    btnEdytuj = command(this, QStringLiteral("btnEdytuj"), QStringLiteral("Edytuj uczestnictwo w grupie"));
-    btnPrzenies = command(this, QStringLiteral("btnPrzenies"),
-                          QStringLiteral("Przenieś dziecko do innej grupy"));
-    btnWypisz = command(this, QStringLiteral("btnWypisz"), QStringLiteral("Wypisz dziecko z grupy/placówki"));
-    btnUsun = command(this, QStringLiteral("btnUsun"), QStringLiteral("Usuń dziecko z grupy"));
+    btnPrzyjmij = CommandButton(QStringLiteral("btnPrzyjmij"),
+                                QStringLiteral("Przyjmij dziecko do grupy/placówki"));
+    btnEdytuj = CommandButton(QStringLiteral("btnEdytuj"), QStringLiteral("Edytuj uczestnictwo w grupie"));
+    btnPrzenies = CommandButton(QStringLiteral("btnPrzenies"),
+                                QStringLiteral("Przenieś dziecko do innej grupy"));
+    btnWypisz = CommandButton(QStringLiteral("btnWypisz"), QStringLiteral("Wypisz dziecko z grupy/placówki"));
+    btnUsun = CommandButton(QStringLiteral("btnUsun"), QStringLiteral("Usuń dziecko z grupy"));
     btnUsun->setToolTip(
         QStringLiteral("Tylko w przypadku pomyłki; gdy dziecko przestaje chodzić do placówki, "
                        "użyj przycisku \"Wypisz dziecko z grupy/placówki\""));
@@ -123,10 +106,6 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     filtr->addWidget(deNaDzien);
     filtr->addStretch(1);
 
-    auto *lista = new QVBoxLayout;
-    lista->setSpacing(0);
-    lista->addWidget(m_grid, 1);
-
     auto *polecenia = new QVBoxLayout;
     polecenia->setSpacing(6);
     for (QPushButton *b : {btnPrzyjmij, btnEdytuj, btnPrzenies, btnWypisz})
@@ -137,7 +116,7 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
 
     auto *srodek = new QHBoxLayout;
     srodek->setSpacing(8);
-    srodek->addLayout(lista, 1);
+    srodek->addWidget(m_grid, 1);
     srodek->addLayout(polecenia);
 
     auto *layout = new QVBoxLayout(this);
@@ -148,33 +127,33 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     updateActions();
 }
 
-void ChildParticipationTab::SetChild(int idDziecka, bool ownChild, const QString &displayName)
+void ChildParticipationTab::LoadDefaults()
 {
-    m_idDziecka = idDziecka;
-    m_own = ownChild;
-    m_displayName = displayName;
+    // The first day of the settlement month.
+    IConfiguration &ustawienia = Session().settings();
+    const QSignalBlocker blocker(deNaDzien);
+    deNaDzien->setDate(QDate(ustawienia.BiezacyRok(), qBound(1, ustawienia.BiezacyMiesiac(), 12), 1));
 }
 
 void ChildParticipationTab::Reload()
 {
-    const int key = m_model->keyOfRow(m_grid->currentSourceRow());
-    reloadAndLocate(key);
+    reloadAndLocate(m_model->keyOfRow(m_grid->currentSourceRow()));
 }
 
 void ChildParticipationTab::reloadAndLocate(int key)
 {
     QList<ParticipationRecord> okresy;
-    if (m_idDziecka > 0) {
+    if (IdDziecka() > 0) {
         try {
             const std::optional<QDate> naDzien = cbPokazTylkoGrupe->isChecked()
                 ? std::optional<QDate>(deNaDzien->date())
                 : std::nullopt;
-            okresy = ParticipationRepository(m_tr).list(m_idDziecka, naDzien);
+            okresy = ParticipationRepository(Transaction()).list(IdDziecka(), naDzien);
         } catch (const fdb::DbError &e) {
             Messages::info(e.message());
-            return;
         }
     }
+    // On a failed read the tab shows nothing rather than another child's periods.
     m_model->setRecords(okresy);
     const int row = m_model->rowOfKey(key);
     if (row >= 0)
@@ -189,28 +168,13 @@ void ChildParticipationTab::updateActions()
         b->setEnabled(wiersz);
 }
 
-QString ChildParticipationTab::childName() const
-{
-    return m_displayName.trimmed().isEmpty() ? QStringLiteral("(aktualnie dodawane/edytowane dziecko)")
-                                             : m_displayName;
-}
-
-bool ChildParticipationTab::prepare(TRights wlasne, TRights obce, const QString &sentence)
-{
-    if (!RequireRight(m_session.currentOperator(), m_own ? wlasne : obce))
-        return false;
-    if (m_saveFirst && !m_saveFirst(sentence))
-        return false;
-    return m_idDziecka > 0;
-}
-
 std::optional<ParticipationRecord> ChildParticipationTab::currentRecord()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0)
         return std::nullopt;
     try {
-        return ParticipationRepository(m_tr).load(key);
+        return ParticipationRepository(Transaction()).load(key);
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return std::nullopt;
@@ -222,41 +186,43 @@ void ChildParticipationTab::actPrzyjmijExecute()
     // The next period follows the group of the row the user stands on.
     const int row = m_grid->currentSourceRow();
     const int grupa = row >= 0 ? m_model->record(row).idGrupy : 0;
-    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki,
+    if (!Prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki,
                  TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki,
                  QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.")))
         return;
     ParticipationRecord r;
     try {
-        r = ParticipationRepository(m_tr).admissionDefaults(
-            m_idDziecka, grupa, RokSzkolnyMiesiacaRozliczeniowego(m_session.settings()));
+        r = ParticipationRepository(Transaction())
+                .admissionDefaults(IdDziecka(), grupa,
+                                   RokSzkolnyMiesiacaRozliczeniowego(Session().settings()));
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return;
     }
-    T_frmKartotekaDzieciGrupa dialog(m_session, m_tr, r, this);
-    dialog.ZablokujWyborDziecka(childName());
-    if (dialog.ShowModal() != QDialog::Accepted)
+    T_frmKartotekaDzieciGrupa dialog(Session(), Transaction(), r, this);
+    dialog.ZablokujWyborDziecka(ChildName());
+    const std::optional<int> zapisany = runEditor(dialog);
+    if (!zapisany)
         return;
     if (dialog.DziennikZalozony())
         Q_EMIT journalChanged();
-    reloadAndLocate(dialog.Record().idDzieciGrupy);
+    reloadAndLocate(*zapisany);
 }
 
 void ChildParticipationTab::actEdytujExecute()
 {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaUczestnictwaWGrupie,
+    if (!Prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaUczestnictwaWGrupie,
                  TRights::ur_KartotekaDzieci_ObceEdycjaUczestnictwaWGrupie,
                  QStringLiteral("Aby edytować okres uczęszczania dziecka, należy zapisać dane dziecka.")))
         return;
     const auto r = currentRecord();
     if (!r)
         return;
-    T_frmKartotekaDzieciGrupa dialog(m_session, m_tr, *r, this);
-    dialog.ZablokujWyborDziecka(childName());
-    if (dialog.ShowModal() == QDialog::Accepted)
+    T_frmKartotekaDzieciGrupa dialog(Session(), Transaction(), *r, this);
+    dialog.ZablokujWyborDziecka(ChildName());
+    if (runEditor(dialog))
         reloadAndLocate(r->idDzieciGrupy);
 }
 
@@ -275,10 +241,10 @@ void ChildParticipationTab::endPeriod(bool wypisanie)
     if (m_grid->currentSourceRow() < 0)
         return;
     const bool wolno = wypisanie
-        ? prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
+        ? Prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
                   TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki,
                   QStringLiteral("Aby wypisać dziecko z placówki, należy zapisać dane dziecka."))
-        : prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
+        : Prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
                   TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzeniesienieDoInnejGrupy,
                   QStringLiteral("Aby przenieść dziecko do innej grupy, należy zapisać dane dziecka."));
     if (!wolno)
@@ -286,7 +252,7 @@ void ChildParticipationTab::endPeriod(bool wypisanie)
     const auto r = currentRecord();
     if (!r)
         return;
-    T_frmKartotekaDzieciZmianaGrupy dialog(m_session, this);
+    T_frmKartotekaDzieciZmianaGrupy dialog(Session(), this);
     dialog.SetIdBiezacejGrupy(r->idGrupy);
     dialog.SetMinimalnaData(r->uczestniczyOd);
     dialog.SetMaksymalnaData(r->uczestniczyDo);
@@ -299,8 +265,8 @@ void ChildParticipationTab::endPeriod(bool wypisanie)
     // Both periods of a transfer, or the discharge, stand or fall together.
     int biezacy = r->idDzieciGrupy;
     const bool zapisano = WriteShowingRefusal([&] {
-        fdb::TransactionGuard zapis(m_tr);
-        ParticipationRepository repo(m_tr);
+        fdb::TransactionGuard zapis(Transaction());
+        ParticipationRepository repo(Transaction());
         if (wypisanie)
             repo.discharge(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.Przyczyna());
         else
@@ -316,7 +282,7 @@ void ChildParticipationTab::actUsunExecute()
 {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy,
+    if (!Prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy,
                  TRights::ur_KartotekaDzieci_ObceUsuniecieZGrupy,
                  QStringLiteral("Aby usunąć dziecko z grupy, należy zapisać dane dziecka.")))
         return;
@@ -335,6 +301,6 @@ void ChildParticipationTab::actUsunExecute()
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
-    if (WriteShowingRefusal([&] { ParticipationRepository(m_tr).remove(r->idDzieciGrupy); }))
+    if (WriteShowingRefusal([&] { ParticipationRepository(Transaction()).remove(r->idDzieciGrupy); }))
         reloadAndLocate(0);
 }

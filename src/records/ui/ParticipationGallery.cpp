@@ -9,19 +9,12 @@
 #include "core/facility/FacilitySession.h"
 #include "records/participation/ParticipationLookups.h"
 #include "records/participation/ParticipationRepository.h"
+#include "ui/records/GalleryWindow.h"
 
 namespace {
 
 // How many children the bulk admission shows.
 constexpr int DzieciWZbiorowym = 25;
-
-template<typename Window>
-Window *galleryWindow(Window *window)
-{
-    window->setWindowFlag(Qt::Window);
-    window->InitializeWindow();
-    return window;
-}
 
 struct DaneGalerii
 {
@@ -57,8 +50,8 @@ QList<QWidget *> participationGalleryWindows(FacilitySession &session, QWidget *
     windows << galleryWindow(new T_frmKartotekaDzieciGrupa(session, d.nastepne, parent));
 
     auto *zmiana = new T_frmKartotekaDzieciZmianaGrupy(session, parent);
+    zmiana->SetIdBiezacejGrupy(d.ostatnie ? d.ostatnie->idGrupy : 0);
     if (d.ostatnie) {
-        zmiana->SetIdBiezacejGrupy(d.ostatnie->idGrupy);
         zmiana->SetMinimalnaData(d.ostatnie->uczestniczyOd);
         zmiana->SetMaksymalnaData(d.ostatnie->uczestniczyDo);
     }

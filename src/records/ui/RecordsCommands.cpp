@@ -16,30 +16,67 @@
 #include "core/users/TUzytkownik.h"
 #include "records/children/ChildRepository.h"
 #include "records/groups/GroupRepository.h"
+#include "records/participation/ParticipationRepository.h"
 #include "records/rooms/RoomRepository.h"
 #include "records/teachers/TeacherRepository.h"
 #include "ui/commands/MainWindowCommands.h"
+#include "ui/records/GalleryWindow.h"
+
+#include <QTabWidget>
 
 #include <algorithm>
 
 namespace {
 
+// The list checks its view right itself.
 template<typename Window>
-void openModal(QWidget *main, FacilitySession &session, TRights right)
+void openModal(QWidget *main, FacilitySession &session)
 {
-    if (!RequireRight(session.currentOperator(), right))
-        return;
     Window window(session, main);
     window.ShowModal();
 }
 
-// A gallery window: a top-level window, initialised as the windows manager would.
-template<typename Window>
-Window *galleryWindow(Window *window)
+// A demo child with two periods for the participation tab, or nothing. When no child has two, the
+// latest period of a child is split by a transfer in the child window's own transaction, which
+// the gallery never commits.
+int childWithTwoPeriods(FacilitySession &session)
 {
-    window->setWindowFlag(Qt::Window);
-    window->InitializeWindow();
-    return window;
+    return fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) {
+        ParticipationRepository okresy(tr);
+        for (const ChildListItem &d : ChildRepository(tr).list(ChildListFilter{}))
+            if (okresy.list(d.child.idDziecka).size() >= 2)
+                return d.child.idDziecka;
+        return 0;
+    });
+}
+
+QWidget *childWindowOnParticipation(FacilitySession &session, QWidget *parent, int idDziecka,
+                                    const QList<GroupRecord> &grupy)
+{
+    auto *okno = new T_frmKartotekaDzieciDodaj(session, parent);
+    okno->SetIdDziecka(idDziecka);
+    if (const int drugie = childWithTwoPeriods(session); drugie > 0) {
+        okno->SetIdDziecka(drugie);
+    } else if (idDziecka > 0 && okno->IsLoaded()) {
+        try {
+            ParticipationRepository okresy(okno->Transaction());
+            const auto ostatni = okresy.latest(idDziecka);
+            const auto inna = std::find_if(grupy.begin(), grupy.end(), [&](const GroupRecord &g) {
+                return ostatni && g.idGrupy != ostatni->idGrupy;
+            });
+            const qint64 dni = ostatni ? ostatni->uczestniczyOd.daysTo(ostatni->uczestniczyDo) : 0;
+            if (inna != grupy.end() && dni > 2)
+                okresy.transfer(ostatni->idDzieciGrupy, ostatni->uczestniczyOd.addDays(dni / 2),
+                                inna->idGrupy, QStringLiteral("Prośba rodziców"));
+        } catch (const std::exception &) {
+            // The tab shows the one period then.
+        }
+        okno->SetIdDziecka(idDziecka);
+    }
+    if (auto *zakladki = okno->findChild<QTabWidget *>(QStringLiteral("pcDziecko")))
+        zakladki->setCurrentWidget(okno->findChild<QWidget *>(QStringLiteral("tabUczestnictwo")));
+    okno->setProperty("galleryName", QStringLiteral("T_frmKartotekaDzieciDodaj_Uczestnictwo"));
+    return galleryWindow(okno);
 }
 
 } // namespace
@@ -48,14 +85,14 @@ void registerRecordsWindows()
 {
     auto &openers = MainWindowHooks().openers;
     openers.insert(QStringLiteral("actSale"), [](QWidget *main, FacilitySession &session) {
-        openModal<T_frmSlownikSal>(main, session, TRights::ur_Sale_Przegladanie);
+        openModal<T_frmSlownikSal>(main, session);
     });
-    openers.insert(
-        QStringLiteral("actKartotekaGrupPrzedszkolnych"), [](QWidget *main, FacilitySession &session) {
-            openModal<T_frmKartotekaGrupPrzedszkolnych>(main, session, TRights::ur_GrupyDzieci_Przegladanie);
-        });
+    openers.insert(QStringLiteral("actKartotekaGrupPrzedszkolnych"),
+                   [](QWidget *main, FacilitySession &session) {
+                       openModal<T_frmKartotekaGrupPrzedszkolnych>(main, session);
+                   });
     openers.insert(QStringLiteral("actKartotekaWychowawcow"), [](QWidget *main, FacilitySession &session) {
-        openModal<T_frmKartotekaWychowawcow>(main, session, TRights::ur_Wychowawcy_Przegladanie);
+        openModal<T_frmKartotekaWychowawcow>(main, session);
     });
     openers.insert(QStringLiteral("actRaportKartotekaWychowawcow"),
                    [](QWidget *main, FacilitySession &session) {
@@ -63,7 +100,7 @@ void registerRecordsWindows()
                            printTeachersRegister(main, session);
                    });
     openers.insert(QStringLiteral("actKartotekaDzieci"), [](QWidget *main, FacilitySession &session) {
-        openModal<T_frmKartotekaDzieci>(main, session, TRights::ur_KartotekaDzieci_Przegladanie);
+        openModal<T_frmKartotekaDzieci>(main, session);
     });
 }
 
@@ -125,8 +162,10 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
         session.database(), [](fdb::Transaction &tr) { return ChildRepository(tr).list(ChildListFilter{}); });
     const auto wGrupie = std::find_if(dzieci.begin(), dzieci.end(),
                                       [](const ChildListItem &d) { return d.idGrupy > 0; });
+    const int wGrupieId = wGrupie != dzieci.end() ? wGrupie->child.idDziecka : 0;
     auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
-    dziecko->SetIdDziecka(wGrupie != dzieci.end() ? wGrupie->child.idDziecka : 0);
+    dziecko->SetIdDziecka(wGrupieId);
     windows << galleryWindow(dziecko);
+    windows << childWindowOnParticipation(session, parent, wGrupieId, grupy);
     return windows;
 }

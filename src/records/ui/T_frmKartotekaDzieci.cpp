@@ -5,15 +5,12 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
-#include "core/db/Transaction.h"
-#include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "records/children/ChildLookups.h"
 #include "records/children/TChild.h"
+#include "records/groups/GroupRepository.h"
 #include "ui/commands/MainWindowCommands.h"
-#include "ui/grid/Grid.h"
-#include "ui/messages/MessageBoxService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,81 +24,91 @@
 
 namespace {
 
+const QString NazwiskoImie = QStringLiteral("NAZWISKOIMIE");
+const QString NazwaGrupy = QStringLiteral("NAZWAGRUPY");
+
 QVariant dateOrNull(const QDate &d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-} // namespace
-
-ChildTableModel::ChildTableModel(QObject *parent)
-    : RecordTableModel<ChildListItem>(
-        {TGridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 190),
-         TGridColumn(QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 100),
-         TGridColumn(QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"),
-                     TGridColumnKind::Text, TGridColumnShow::Visible, 200),
-         TGridColumn(QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 170),
-         TGridColumn(QStringLiteral("PESEL"), QStringLiteral("PESEL"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 95),
-         TGridColumn(QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), TGridColumnKind::Date,
-                     TGridColumnShow::Visible, 95),
-         TGridColumn(QStringLiteral("PLEC"), QStringLiteral("Płeć"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 90),
-         TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Krótka notatka"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 200),
-         TGridColumn(QStringLiteral("MIEJSCEURODZENIA"), QStringLiteral("Miejsce urodzenia"),
-                     TGridColumnKind::Text, TGridColumnShow::Hidden, 140),
-         TGridColumn(QStringLiteral("ULICA"), QStringLiteral("Ulica"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 160),
-         TGridColumn(QStringLiteral("KODPOCZTOWY"), QStringLiteral("Kod pocztowy"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 90),
-         TGridColumn(QStringLiteral("POCZTA"), QStringLiteral("Poczta"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 130),
-         TGridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const ChildListItem &r) {
-            const ChildRecord &c = r.child;
-            return QVariantList{c.nazwiskoImie,
-                                r.nazwaGrupy,
-                                r.nazwiskaWychowawcow,
-                                r.nazwiskoOpiekuna,
-                                c.pesel,
-                                dateOrNull(c.dataUrodzenia),
-                                c.plec == 1 ? QStringLiteral("Dziewczynka") : QStringLiteral("Chłopiec"),
-                                c.notatka,
-                                c.miejsceUrodzenia,
-                                c.ulica,
-                                c.kodPocztowy,
-                                c.poczta,
-                                c.idDziecka};
-        },
-        [](const ChildListItem &r) { return r.child.idDziecka; }, parent)
-{ }
-
-void ChildTableModel::setGroupHint(const QString &hint)
+// A column of the child's own data.
+RecordColumn<ChildListItem> dziecko(const QString &name, const QString &caption, int width,
+                                    QString ChildRecord::*field,
+                                    TGridColumnShow show = TGridColumnShow::Visible)
 {
-    if (hint == m_groupHint)
-        return;
-    m_groupHint = hint;
-    Q_EMIT headerDataChanged(Qt::Horizontal, Grupa, Grupa);
+    return {name,
+            caption,
+            TGridColumnKind::Text,
+            width,
+            [field](const ChildListItem &r) { return r.child.*field; },
+            show};
 }
 
-QVariant ChildTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+} // namespace
+
+RecordListDeclaration<ChildListItem> T_frmKartotekaDzieci::declaration(T_frmKartotekaDzieci *list)
 {
-    if (orientation == Qt::Horizontal && section == Grupa && role == Qt::ToolTipRole)
-        return m_groupHint;
-    return RecordTableModel<ChildListItem>::headerData(section, orientation, role);
+    const TGridColumnShow ukryta = TGridColumnShow::Hidden;
+    return {
+        .objectName = QStringLiteral("frmKartotekaDzieci"),
+        .title = QStringLiteral("Kartoteka dzieci"),
+        .size = {1240, 660},
+        .gridName = QStringLiteral("grdDzieci"),
+        .emptyText = QStringLiteral("<Brak dzieci do wyświetlenia>"),
+        .columns =
+            {
+                {NazwiskoImie, QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text, 190,
+                 [](const ChildListItem &r) { return r.child.nazwiskoImie; }},
+                {NazwaGrupy, QStringLiteral("Grupa"), TGridColumnKind::Text, 100, &ChildListItem::nazwaGrupy},
+                {QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"), TGridColumnKind::Text,
+                 200, &ChildListItem::nazwiskaWychowawcow},
+                {QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), TGridColumnKind::Text, 170,
+                 &ChildListItem::nazwiskoOpiekuna},
+                dziecko(QStringLiteral("PESEL"), QStringLiteral("PESEL"), 95, &ChildRecord::pesel),
+                // Wide enough for its header.
+                {QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), TGridColumnKind::Date,
+                 120, [](const ChildListItem &r) { return dateOrNull(r.child.dataUrodzenia); }},
+                {QStringLiteral("PLEC"), QStringLiteral("Płeć"), TGridColumnKind::Text, 90,
+                 [](const ChildListItem &r) {
+                     return r.child.plec == 1 ? QStringLiteral("Dziewczynka") : QStringLiteral("Chłopiec");
+                 },
+                 ukryta},
+                dziecko(QStringLiteral("NOTATKA"), QStringLiteral("Krótka notatka"), 200,
+                        &ChildRecord::notatka),
+                dziecko(QStringLiteral("MIEJSCEURODZENIA"), QStringLiteral("Miejsce urodzenia"), 140,
+                        &ChildRecord::miejsceUrodzenia, ukryta),
+                dziecko(QStringLiteral("ULICA"), QStringLiteral("Ulica"), 160, &ChildRecord::ulica, ukryta),
+                dziecko(QStringLiteral("KODPOCZTOWY"), QStringLiteral("Kod pocztowy"), 90,
+                        &ChildRecord::kodPocztowy, ukryta),
+                dziecko(QStringLiteral("POCZTA"), QStringLiteral("Poczta"), 130, &ChildRecord::poczta,
+                        ukryta),
+            },
+        .key = {QStringLiteral("IDDZIECKA"), [](const ChildListItem &r) { return r.child.idDziecka; }},
+        .order = {NazwiskoImie},
+        .searchColumn = NazwiskoImie,
+        .countLabelName = QStringLiteral("lblLiczbaDzieci"),
+        .countText = QStringLiteral("Liczba dzieci: %1"),
+        .list = [list](fdb::Transaction &tr) { return ChildRepository(tr).list(list->filter()); },
+        // The row of one child with the filters of the list: nothing when they leave it out.
+        .load = [list](fdb::Transaction &tr, int key) -> std::optional<ChildListItem> {
+            ChildListFilter f = list->filter();
+            f.idDziecka = key;
+            const QList<ChildListItem> rows = ChildRepository(tr).list(f);
+            return rows.isEmpty() ? std::nullopt : std::optional<ChildListItem>(rows.first());
+        },
+        .editor = [list](FacilitySession &, int key, QWidget *) -> std::unique_ptr<RecordEditorWindow> {
+            return list->childWindow(key);
+        },
+        // The child window decides what the operator may see and change of a child.
+        .rights = {.view = TRights::ur_KartotekaDzieci_Przegladanie,
+                   .add = TRights::ur_KartotekaDzieci_Dodawanie},
+    };
 }
 
 T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *owner)
-    : RecordListWindow(session, owner), m_model(new ChildTableModel(this))
+    : RecordList<ChildListItem>(session, owner, declaration(this))
 {
-    setObjectName(QStringLiteral("frmKartotekaDzieci"));
-    setWindowTitle(QStringLiteral("Kartoteka dzieci"));
-
     // --- filters ---
     cbTylkoZGrupy = new QCheckBox(QStringLiteral("Pokaż tylko dzieci z grupy"), this);
     cbTylkoZGrupy->setObjectName(QStringLiteral("cbTylkoZGrupy"));
@@ -110,14 +117,12 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     cbxGrupa->setMinimumWidth(200);
     cbxGrupa->setMaxVisibleItems(20);
     auto *lblNaDzien = new QLabel(QStringLiteral("(na dzień)"), this);
-    deNaDzien = new QDateEdit(this);
+    deNaDzien = new QDateEdit(QDate::currentDate(), this);
     deNaDzien->setObjectName(QStringLiteral("deNaDzien"));
     deNaDzien->setCalendarPopup(true);
     deNaDzien->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     deNaDzien->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
     deNaDzien->setToolTip(QStringLiteral("Dzień, na który pokazywana jest grupa dziecka"));
-    const QDate poczatekMiesiaca = session.settings().PoczatekBiezacegoMiesiaca().date();
-    deNaDzien->setDate(poczatekMiesiaca.isValid() ? poczatekMiesiaca : QDate::currentDate());
     lblNaDzien->setBuddy(deNaDzien);
 
     cbTylkoBezOpiekuna = new QCheckBox(
@@ -155,25 +160,7 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     FilterArea()->addSpacing(4);
     FilterArea()->addWidget(tcKartoteka);
 
-    // --- grid ---
-    auto *grid = new TGrid(this);
-    grid->setObjectName(QStringLiteral("grdDzieci"));
-    grid->setModel(m_model);
-    grid->setEmptyText(QStringLiteral("<Brak dzieci do wyświetlenia>"));
-    grid->setIncrementalSearchColumn(ChildTableModel::NazwiskoImie);
-    SetGrid(grid);
-
-    lblLiczbaDzieci = new QLabel(this);
-    lblLiczbaDzieci->setObjectName(QStringLiteral("lblLiczbaDzieci"));
-    StatusArea()->addWidget(lblLiczbaDzieci);
-    StatusArea()->addStretch(1);
-
-    // --- commands ---
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               [this] { actDodajExecute(); });
-    AddCommand(
-        QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
-        [this] { actEdytujExecute(); }, Needs::CurrentRow);
+    // --- commands after "&Dodaj" and "&Edytuj" ---
     // One button and one shortcut for both tabs: it archives the active children and restores the
     // archived ones.
     btnArchiwum = AddCommand(
@@ -216,16 +203,19 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     });
     connect(deNaDzien, &QDateEdit::dateChanged, this, reload);
     connect(edSzukaj, &QLineEdit::textEdited, this, [this](const QString &text) {
-        Grid()->locateStartingWith(ChildTableModel::NazwiskoImie, text.trimmed());
+        Grid()->locateStartingWith(Column(NazwiskoImie), text.trimmed());
     });
-
-    resize(1240, 660);
-    Reload();
 }
 
-void T_frmKartotekaDzieci::DeclareStoredComponents()
+void T_frmKartotekaDzieci::LoadControlsState()
 {
-    RegisterGrid(Grid());
+    // "(na dzień)" starts on the first day of the settlement month.
+    Guarded([this] {
+        const QDate poczatek = Session().settings().PoczatekBiezacegoMiesiaca().date();
+        const QSignalBlocker blocker(deNaDzien);
+        deNaDzien->setDate(poczatek.isValid() ? poczatek : QDate::currentDate());
+    });
+    RecordList<ChildListItem>::LoadControlsState();
 }
 
 bool T_frmKartotekaDzieci::archiwum() const
@@ -257,56 +247,22 @@ void T_frmKartotekaDzieci::fillGroups()
     const QSignalBlocker blocker(cbxGrupa);
     cbxGrupa->clear();
     for (const GroupLookupItem &g : grupy)
-        cbxGrupa->addItem(g.usunieta ? g.nazwaGrupy + QStringLiteral(" (usunięta)") : g.nazwaGrupy,
-                          g.idGrupy);
+        cbxGrupa->addItem(GroupRepository::shownName(g.nazwaGrupy, g.usunieta), g.idGrupy);
     const int i = cbxGrupa->findData(wybrana);
     cbxGrupa->setCurrentIndex(i >= 0 ? i : 0);
-}
-
-void T_frmKartotekaDzieci::updateGroupHint()
-{
-    m_model->setGroupHint(QStringLiteral("Uczestnictwo w grupie na dzień ") + deNaDzien->text());
-}
-
-void T_frmKartotekaDzieci::updateCount()
-{
-    lblLiczbaDzieci->setText(QStringLiteral("Liczba dzieci: %1").arg(m_model->rowCount()));
 }
 
 void T_frmKartotekaDzieci::LoadRows()
 {
     fillGroups();
-    updateGroupHint();
-    const ChildListFilter f = filter();
-    m_model->setRecords(fdb::inOwnTransaction(
-        Session().database(), [&f](fdb::Transaction &tr) { return ChildRepository(tr).list(f); }));
-    updateCount();
-}
-
-void T_frmKartotekaDzieci::LoadRow(int key)
-{
-    ChildListFilter f = filter();
-    f.idDziecka = key;
-    const QList<ChildListItem> rows = fdb::inOwnTransaction(
-        Session().database(), [&f](fdb::Transaction &tr) { return ChildRepository(tr).list(f); });
-    if (rows.isEmpty())
-        m_model->removeKey(key);
-    else
-        m_model->putRecord(rows.first());
-    updateCount();
-}
-
-QList<int> T_frmKartotekaDzieci::KluczeWKolejnosci() const
-{
-    QList<int> keys;
-    for (const int row : Grid()->visibleSourceRows())
-        keys.append(KeyOfRow(row));
-    return keys;
+    Model()->setColumnHint(Column(NazwaGrupy),
+                           QStringLiteral("Uczestnictwo w grupie na dzień ") + deNaDzien->text());
+    RecordList<ChildListItem>::LoadRows();
 }
 
 int T_frmKartotekaDzieci::neighbour(int key, int step) const
 {
-    const QList<int> keys = KluczeWKolejnosci();
+    const QList<int> keys = KeysInOrder();
     const int i = int(keys.indexOf(key));
     if (i < 0)
         return 0;
@@ -346,51 +302,23 @@ bool T_frmKartotekaDzieci::requireChildRight(int idDziecka, TRights wlasne, TRig
     return RequireRight(op, wlasneDziecko ? wlasne : obce);
 }
 
-bool T_frmKartotekaDzieci::confirm(const QString &text, const QString &title)
+std::unique_ptr<T_frmKartotekaDzieciDodaj> T_frmKartotekaDzieci::childWindow(int idDziecka)
 {
-    return Confirm(title, text);
-}
-
-void T_frmKartotekaDzieci::setMark(int idDziecka, void (ChildRepository::*mark)(int))
-{
-    WriteRecord(idDziecka, [&](fdb::Transaction &tr) { (ChildRepository(tr).*mark)(idDziecka); });
-}
-
-void T_frmKartotekaDzieci::edit(int idDziecka, bool dziennik)
-{
-    T_frmKartotekaDzieciDodaj okno(Session(), this);
+    auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(Session(), idDziecka, this);
     if (m_idOpiekuna > 0)
-        okno.ZablokujWyborOpiekuna();
+        okno->ZablokujWyborOpiekuna();
     else if (idDziecka > 0)
-        okno.SetNawigacja([this](int key, int step) { return neighbour(key, step); });
+        okno->SetNawigacja([this](int key, int step) { return neighbour(key, step); });
     if (idDziecka == 0)
-        okno.SetNowyOpiekun(m_idOpiekuna);
+        okno->SetNowyOpiekun(m_idOpiekuna);
     // Every save of the window (before a group, on previous/next) shows in the list at once, and
     // the list follows the child being edited.
-    connect(&okno, &T_frmKartotekaDzieciDodaj::childSaved, this, &RecordListWindow::RecordSaved);
-    connect(&okno, &T_frmKartotekaDzieciDodaj::childLoaded, this, [this](int key) {
+    connect(okno.get(), &T_frmKartotekaDzieciDodaj::childSaved, this, &RecordListWindow::RecordSaved);
+    connect(okno.get(), &T_frmKartotekaDzieciDodaj::childLoaded, this, [this](int key) {
         LocateKey(key);
         UpdateActions();
     });
-    okno.SetIdDziecka(idDziecka);
-    if (dziennik)
-        okno.PokazZakladkeDziennik();
-    if (okno.ShowModal() == QDialog::Accepted)
-        RecordSaved(okno.SavedKey());
-}
-
-void T_frmKartotekaDzieci::actDodajExecute()
-{
-    if (RequireRight(Session().currentOperator(), TRights::ur_KartotekaDzieci_Dodawanie))
-        edit(0, false);
-}
-
-void T_frmKartotekaDzieci::actEdytujExecute()
-{
-    // The child window decides what the operator may see and change.
-    const int key = CurrentKey();
-    if (key > 0)
-        edit(key, false);
+    return okno;
 }
 
 void T_frmKartotekaDzieci::actDziennikExecute()
@@ -402,57 +330,53 @@ void T_frmKartotekaDzieci::actDziennikExecute()
                            "dzieci do kartoteki lub zmień ustawienia filtrowania."));
         return;
     }
-    edit(key, true);
+    const std::unique_ptr<T_frmKartotekaDzieciDodaj> okno = childWindow(key);
+    if (!okno->Load())
+        return;
+    okno->PokazZakladkeDziennik();
+    RunEditor(*okno, key);
+}
+
+void T_frmKartotekaDzieci::mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question,
+                                const QString &caption, void (ChildRepository::*write)(int))
+{
+    const int key = CurrentKey();
+    if (key <= 0 || archiwum() != zArchiwum || !requireChildRight(key, wlasne, obce))
+        return;
+    const std::optional<ChildListItem> r = CurrentRecord();
+    if (r && Confirm(caption, question.arg(r->child.nazwiskoImie)))
+        WriteRecord(key, [key, write](fdb::Transaction &tr) { (ChildRepository(tr).*write)(key); });
 }
 
 void T_frmKartotekaDzieci::actPrzeniesDoArchiwumExecute()
 {
-    const int key = CurrentKey();
-    if (key <= 0 || archiwum()
-        || !requireChildRight(key, TRights::ur_KartotekaDzieci_PrzenoszenieWlasnychDzieciDoArchiwum,
-                              TRights::ur_KartotekaDzieci_PrzenoszenieObcychDzieciDoArchiwum))
-        return;
-    const QString nazwisko = m_model->record(m_model->rowOfKey(key)).child.nazwiskoImie;
-    if (confirm(
-            QStringLiteral("Dziecko \"%1\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?")
-                .arg(nazwisko),
-            QStringLiteral("Przenoszenie dziecka do archiwum")))
-        setMark(key, &ChildRepository::archive);
+    mark(false, TRights::ur_KartotekaDzieci_PrzenoszenieWlasnychDzieciDoArchiwum,
+         TRights::ur_KartotekaDzieci_PrzenoszenieObcychDzieciDoArchiwum,
+         QStringLiteral("Dziecko \"%1\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?"),
+         QStringLiteral("Przenoszenie dziecka do archiwum"), &ChildRepository::archive);
 }
 
 void T_frmKartotekaDzieci::actPrzywrocExecute()
 {
-    const int key = CurrentKey();
-    if (key <= 0 || !archiwum()
-        || !requireChildRight(key, TRights::ur_KartotekaDzieci_PrzywracanieWlasnychDzieciZArchiwum,
-                              TRights::ur_KartotekaDzieci_PrzywracanieObcychDzieciZArchiwum))
-        return;
-    const QString nazwisko = m_model->record(m_model->rowOfKey(key)).child.nazwiskoImie;
-    if (confirm(QStringLiteral("Dziecko \"%1\" zostanie przywrócone z archiwum.\r\n\r\nNa pewno kontynuować?")
-                    .arg(nazwisko),
-                QStringLiteral("Przywracanie dziecka z archiwum")))
-        setMark(key, &ChildRepository::restore);
+    mark(true, TRights::ur_KartotekaDzieci_PrzywracanieWlasnychDzieciZArchiwum,
+         TRights::ur_KartotekaDzieci_PrzywracanieObcychDzieciZArchiwum,
+         QStringLiteral("Dziecko \"%1\" zostanie przywrócone z archiwum.\r\n\r\nNa pewno kontynuować?"),
+         QStringLiteral("Przywracanie dziecka z archiwum"), &ChildRepository::restore);
 }
 
 void T_frmKartotekaDzieci::actUsunBezpowrotnieExecute()
 {
-    const int key = CurrentKey();
-    if (key <= 0 || !archiwum()
-        || !requireChildRight(key, TRights::ur_KartotekaDzieci_UsuwanieBezpowrotneWlasnychDzieci,
-                              TRights::ur_KartotekaDzieci_UsuwanieBezpowrotneObcychDzieci))
-        return;
-    const QString nazwisko = m_model->record(m_model->rowOfKey(key)).child.nazwiskoImie;
-    if (confirm(QStringLiteral("Dziecko \"%1\" zostanie bezpowrotnie usunięte.\r\n\r\nNa pewno kontynuować?")
-                    .arg(nazwisko),
-                QStringLiteral("Usuwanie dziecka")))
-        setMark(key, &ChildRepository::removePermanently);
+    mark(true, TRights::ur_KartotekaDzieci_UsuwanieBezpowrotneWlasnychDzieci,
+         TRights::ur_KartotekaDzieci_UsuwanieBezpowrotneObcychDzieci,
+         QStringLiteral("Dziecko \"%1\" zostanie bezpowrotnie usunięte.\r\n\r\nNa pewno kontynuować?"),
+         QStringLiteral("Usuwanie dziecka"), &ChildRepository::removePermanently);
 }
 
 void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
 {
     if (archiwum())
         return;
-    const QList<int> dzieci = KluczeWKolejnosci();
+    const QList<int> dzieci = KeysInOrder();
     if (dzieci.isEmpty())
         return;
     if (PrzyjmijDzieciNaKolejnyOkres(this, Session(), dzieci))
@@ -461,6 +385,5 @@ void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
 
 std::optional<int> pickChild(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
-    T_frmKartotekaDzieci list(session, parent);
-    return list.RunPicker(current);
+    return pickFrom<T_frmKartotekaDzieci>(parent, session, current);
 }

@@ -125,7 +125,11 @@ TGrid *emptyGrid(const QString &objectName, const QList<TGridColumn> &columns, c
 } // namespace
 
 T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, QWidget *owner)
-    : RecordEditorWindow(session, owner)
+    : T_frmKartotekaDzieciDodaj(session, 0, owner)
+{ }
+
+T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, int idDziecka, QWidget *owner)
+    : RecordEditorWindow(session, owner), m_idDoZaladowania(idDziecka)
 {
     setObjectName(QStringLiteral("frmKartotekaDzieciDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja dziecka - "));
@@ -164,15 +168,18 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     pcDziecko->setObjectName(QStringLiteral("pcDziecko"));
     tsDaneOgolne = buildDaneOgolne();
     tsUwagi = buildUwagi();
-    tsUczestnictwo = new ChildParticipationTab(
-        session, Transaction(), [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); }, pcDziecko);
+    const auto zapiszNajpierw = [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); };
+    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), zapiszNajpierw, pcDziecko);
+    m_tabs << tsUczestnictwo;
     // The fees tab comes from the finance windows when they are part of the program.
-    m_tabOplaty = makeChildWindowTab(
-        QStringLiteral("Opłaty"), session, Transaction(),
-        [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); }, pcDziecko);
-    tsOplaty = m_tabOplaty ? m_tabOplaty : buildOplaty();
-    if (m_tabOplaty && m_tabOplaty->Grid())
-        m_grids << m_tabOplaty->Grid();
+    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(),
+                                                zapiszNajpierw, pcDziecko);
+    tsOplaty = oplaty ? oplaty : buildOplaty();
+    if (oplaty)
+        m_tabs << oplaty;
+    for (ChildWindowTab *tab : std::as_const(m_tabs))
+        if (tab->Grid())
+            m_grids << tab->Grid();
     tsZajecia = buildZajecia();
     tsDziennik = buildDziennik();
     tsKarty = buildKarty();
@@ -196,13 +203,6 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, Q
     deDataUrodzenia->installEventFilter(this);
     m_kalendarz->installEventFilter(this);
 
-    try {
-        Transaction().startIfNeeded();
-        fillCombo(cbxTypMiejscowosci, ChildLookups::typyMiejscowosci(Transaction()), 0, false);
-        fillCombo(cbxWojewodztwo, ChildLookups::wojewodztwa(Transaction()), 0, false);
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-    }
     connect(cbxWojewodztwo, &QComboBox::currentIndexChanged, this,
             [this] { fillDistricts(cbxPowiat->currentData().toInt()); });
     connect(cbxPowiat, &QComboBox::currentIndexChanged, this,
@@ -371,15 +371,16 @@ QPushButton *T_frmKartotekaDzieciDodaj::notReadyButton(const QString &objectName
 
 QComboBox *T_frmKartotekaDzieciDodaj::monthBox(const QString &objectName, QWidget *parent)
 {
-    const int miesiac = Session().settings().BiezacyMiesiac();
-    return makeMonthBox(parent, objectName,
-                        miesiac >= 1 && miesiac <= 12 ? miesiac : QDate::currentDate().month());
+    QComboBox *box = makeMonthBox(parent, objectName);
+    m_monthBoxes << box;
+    return box;
 }
 
 QSpinBox *T_frmKartotekaDzieciDodaj::yearBox(const QString &objectName, QWidget *parent)
 {
-    const int rok = Session().settings().BiezacyRok();
-    return makeYearBox(parent, objectName, rok > 0 ? rok : QDate::currentDate().year());
+    QSpinBox *box = makeYearBox(parent, objectName);
+    m_yearBoxes << box;
+    return box;
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
@@ -493,41 +494,57 @@ void T_frmKartotekaDzieciDodaj::DeclareStoredComponents()
         RegisterGrid(grid);
 }
 
+void T_frmKartotekaDzieciDodaj::LoadRecord(fdb::Transaction &tr)
+{
+    fillCombo(cbxTypMiejscowosci, ChildLookups::typyMiejscowosci(tr), 0, false);
+    fillCombo(cbxWojewodztwo, ChildLookups::wojewodztwa(tr), 0, false);
+    // The month fields of the tabs show the settlement month.
+    const int miesiac = Session().settings().BiezacyMiesiac();
+    const int rok = Session().settings().BiezacyRok();
+    for (QComboBox *box : std::as_const(m_monthBoxes))
+        box->setCurrentIndex((miesiac >= 1 && miesiac <= 12 ? miesiac : QDate::currentDate().month()) - 1);
+    for (QSpinBox *box : std::as_const(m_yearBoxes))
+        box->setValue(rok > 0 ? rok : QDate::currentDate().year());
+    loadChild(tr, m_idDoZaladowania);
+}
+
 bool T_frmKartotekaDzieciDodaj::SetIdDziecka(int idDziecka)
 {
-    try {
-        Transaction().startIfNeeded();
-        ChildRecord child;
-        if (idDziecka > 0) {
-            const auto loaded = ChildRepository(Transaction()).load(idDziecka);
-            if (!loaded) {
-                Messages::info(QStringLiteral("Dziecka nie ma już w kartotece."));
-                return false;
-            }
-            child = *loaded;
-        } else {
-            child.idOpiekuna = m_nowyOpiekun;
-        }
-        // Decided once per child: every command of the window uses this answer.
-        const bool wlasne = idDziecka > 0
-            && TChild::ChildBelongToMyGroups(Transaction(), idDziecka,
-                                             Session().currentOperator().OwnGroups(), QDate::currentDate());
-        m_child = child;
-        fChildBelongToMyGroups = wlasne;
-        showChild();
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-        return false;
+    if (!IsLoaded()) {
+        m_idDoZaladowania = idDziecka;
+        return Load();
     }
+    return ReadShowingFailure(QStringLiteral("Nie udało się odczytać danych dziecka."),
+                              [this, idDziecka] { loadChild(Transaction(), idDziecka); });
+}
+
+void T_frmKartotekaDzieciDodaj::loadChild(fdb::Transaction &tr, int idDziecka)
+{
+    ChildRecord child;
+    if (idDziecka > 0)
+        child = existing(ChildRepository(tr).load(idDziecka),
+                         QStringLiteral("Dziecka nie ma już w kartotece."));
+    else
+        child.idOpiekuna = m_nowyOpiekun;
+    // Decided once per child: every command of the window uses this answer.
+    const bool wlasne = idDziecka > 0
+        && TChild::ChildBelongToMyGroups(tr, idDziecka, Session().currentOperator().OwnGroups(),
+                                         QDate::currentDate());
+    m_child = child;
+    fChildBelongToMyGroups = wlasne;
+    showChild();
     applyRights();
     updateCaption();
     updateNavigation();
-    tsUczestnictwo->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
-    if (m_tabOplaty)
-        m_tabOplaty->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+    showChildOnTabs();
     if (m_child.idDziecka > 0)
         Q_EMIT childLoaded(m_child.idDziecka);
-    return true;
+}
+
+void T_frmKartotekaDzieciDodaj::showChildOnTabs()
+{
+    for (ChildWindowTab *tab : std::as_const(m_tabs))
+        tab->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
 }
 
 void T_frmKartotekaDzieciDodaj::showChild()
@@ -759,9 +776,7 @@ bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
     }
     updateCaption();
     updateNavigation();
-    tsUczestnictwo->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
-    if (m_tabOplaty)
-        m_tabOplaty->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+    showChildOnTabs();
     Q_EMIT childSaved(m_child.idDziecka);
     return true;
 }

@@ -36,9 +36,12 @@ class T_frmKartotekaDzieciDodaj : public RecordEditorWindow
 
 public:
     explicit T_frmKartotekaDzieciDodaj(FacilitySession &session, QWidget *owner = nullptr);
+    // The child the load step reads (0: a new child).
+    T_frmKartotekaDzieciDodaj(FacilitySession &session, int idDziecka, QWidget *owner = nullptr);
 
-    // Loads the child (0: a new child) and decides the rights; false when it could not be read
-    // (the message was shown).
+    // Loads the child (0: a new child), decides the rights and shows the child on every tab: the
+    // load step when the window was not loaded yet, otherwise another child in the same window.
+    // False when it could not be read (the message was shown).
     bool SetIdDziecka(int idDziecka);
     int IdDziecka() const { return m_child.idDziecka; }
     // The guardian a new child gets (before SetIdDziecka(0)).
@@ -71,6 +74,7 @@ public Q_SLOTS:
     void edPeselExit();
 
 protected:
+    void LoadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
     void DeclareStoredComponents() override;
@@ -88,7 +92,9 @@ private:
     QComboBox *monthBox(const QString &objectName, QWidget *parent);
     QSpinBox *yearBox(const QString &objectName, QWidget *parent);
 
+    void loadChild(fdb::Transaction &tr, int idDziecka);
     void showChild();
+    void showChildOnTabs();
     ChildRecord childFromFields() const;
     void applyRights();
     bool right(TRights wlasne, TRights obce) const;
@@ -102,6 +108,7 @@ private:
     QDate birthDate() const;
     void move(int step, const QString &zdanie);
 
+    int m_idDoZaladowania;
     ChildRecord m_child;
     bool fChildBelongToMyGroups = false;
     bool m_bezUprawnien = false; // the child's data may not be seen or changed
@@ -117,8 +124,8 @@ private:
     QWidget *tsDaneOgolne;
     QWidget *tsUwagi;
     ChildParticipationTab *tsUczestnictwo;
-    QWidget *tsOplaty;
-    ChildWindowTab *m_tabOplaty = nullptr; // supplied by the finance windows
+    QWidget *tsOplaty; // a placeholder unless the finance windows supply the tab
+    QList<ChildWindowTab *> m_tabs;
     QWidget *tsZajecia;
     QWidget *tsDziennik;
     QWidget *tsKarty;
@@ -143,4 +150,6 @@ private:
     QPushButton *btnDodajOpiekuna;
     QPlainTextEdit *memUwagi;
     QList<TGrid *> m_grids;
+    QList<QComboBox *> m_monthBoxes;
+    QList<QSpinBox *> m_yearBoxes;
 };

@@ -1,9 +1,5 @@
 #include "T_frmKartotekaDzieciGrupa.h"
 
-#include "ui/windows/OkCancelRow.h"
-
-#include "ui/records/UserWrite.h"
-
 #include "Pickers.h"
 #include "core/Messages.h"
 #include "core/db/Database.h"
@@ -76,29 +72,16 @@ QPlainTextEdit *memo(QWidget *parent, const QString &name)
 
 T_frmKartotekaDzieciGrupa::T_frmKartotekaDzieciGrupa(FacilitySession &session, fdb::Transaction &tr,
                                                      const ParticipationRecord &record, QWidget *owner)
-    : TfrmBaseForm(owner), m_session(session), m_tr(tr), m_record(record)
+    : RecordEditorWindow(session, tr, owner), m_record(record)
 {
     build();
 }
 
 T_frmKartotekaDzieciGrupa::T_frmKartotekaDzieciGrupa(FacilitySession &session,
                                                      const ParticipationRecord &record, QWidget *owner)
-    : TfrmBaseForm(owner), m_session(session),
-      m_ownTr(std::make_unique<fdb::Transaction>(session.database())), m_tr(*m_ownTr), m_record(record)
+    : RecordEditorWindow(session, owner), m_record(record)
 {
-    m_ownTr->start();
     build();
-}
-
-T_frmKartotekaDzieciGrupa::~T_frmKartotekaDzieciGrupa()
-{
-    if (m_ownTr && m_ownTr->isActive()) {
-        try {
-            m_ownTr->rollback();
-        } catch (const fdb::DbError &) {
-            m_ownTr->detach();
-        }
-    }
 }
 
 void T_frmKartotekaDzieciGrupa::build()
@@ -202,11 +185,9 @@ void T_frmKartotekaDzieciGrupa::build()
     auto *lblPrzyczyna = new QLabel(QStringLiteral("Przyczyny wypisania / zakończenia uczestnictwa"), this);
     lblPrzyczyna->setBuddy(mePrzyczynaWypisania);
 
-    QHBoxLayout *przyciski = makeOkCancelRow(this, true);
-    przyciski->insertWidget(0, cbZalozDziennik);
+    ButtonRow()->insertWidget(0, cbZalozDziennik);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    QVBoxLayout *layout = ContentLayout();
     layout->setSpacing(6);
     layout->addLayout(form);
     layout->addSpacing(6);
@@ -214,16 +195,17 @@ void T_frmKartotekaDzieciGrupa::build()
     layout->addWidget(meUwagi, 1);
     layout->addWidget(lblPrzyczyna);
     layout->addWidget(mePrzyczynaWypisania, 1);
-    layout->addSpacing(6);
-    layout->addLayout(przyciski);
 
-    try {
-        fillChildren();
-        fillGroups();
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-    }
+    // Editing a period leaves its journal as it is.
+    cbZalozDziennik->setVisible(m_record.idDzieciGrupy <= 0);
+    setMinimumWidth(680);
+    resize(720, 560);
+}
 
+void T_frmKartotekaDzieciGrupa::LoadRecord(fdb::Transaction &)
+{
+    fillChildren();
+    fillGroups();
     selectData(cbxDziecko, m_record.idDziecka);
     selectData(cbxGrupa, m_record.idGrupy);
     deUczestniczyOd->setDate(m_record.uczestniczyOd);
@@ -236,17 +218,12 @@ void T_frmKartotekaDzieciGrupa::build()
     edNumerUmowy->setText(m_record.numerUmowy);
     meUwagi->setPlainText(m_record.uwagi);
     mePrzyczynaWypisania->setPlainText(m_record.przyczynaWypisania);
-    // Editing a period leaves its journal as it is.
-    cbZalozDziennik->setVisible(m_record.idDzieciGrupy <= 0);
-
-    setMinimumWidth(680);
-    resize(720, 560);
 }
 
 void T_frmKartotekaDzieciGrupa::fillChildren()
 {
     cbxDziecko->clear();
-    for (const LookupItem &d : ParticipationLookups::activeChildren(m_tr))
+    for (const LookupItem &d : ParticipationLookups::activeChildren(Transaction()))
         cbxDziecko->addItem(d.text, d.key);
 }
 
@@ -254,7 +231,7 @@ void T_frmKartotekaDzieciGrupa::fillGroups()
 {
     auto *model = new QStandardItemModel(0, 2, cbxGrupa);
     model->setHorizontalHeaderLabels({QStringLiteral("Nazwa grupy"), QStringLiteral("Sala")});
-    for (const LookupItem &g : ParticipationLookups::allGroups(m_tr)) {
+    for (const LookupItem &g : ParticipationLookups::allGroups(Transaction())) {
         auto *nazwa = new QStandardItem(g.text);
         nazwa->setData(g.key, Qt::UserRole);
         model->appendRow({nazwa, new QStandardItem(g.detail)});
@@ -286,7 +263,7 @@ void T_frmKartotekaDzieciGrupa::ZablokujWyborDziecka(const QString &nazwa)
 void T_frmKartotekaDzieciGrupa::chooseChild()
 {
     const int biezace = cbxDziecko->currentIndex() >= 0 ? cbxDziecko->currentData().toInt() : 0;
-    const std::optional<int> wybrane = pickChild(this, m_session,
+    const std::optional<int> wybrane = pickChild(this, Session(),
                                                  biezace > 0 ? std::optional<int>(biezace) : std::nullopt);
     if (!wybrane)
         return;
@@ -302,7 +279,7 @@ void T_frmKartotekaDzieciGrupa::chooseChild()
 void T_frmKartotekaDzieciGrupa::chooseGroup()
 {
     const int biezaca = cbxGrupa->currentIndex() >= 0 ? cbxGrupa->currentData().toInt() : 0;
-    const std::optional<int> wybrana = pickGroup(this, m_session,
+    const std::optional<int> wybrana = pickGroup(this, Session(),
                                                  biezaca > 0 ? std::optional<int>(biezaca) : std::nullopt);
     if (!wybrana)
         return;
@@ -334,25 +311,15 @@ ParticipationRecord T_frmKartotekaDzieciGrupa::edited() const
     return r;
 }
 
-void T_frmKartotekaDzieciGrupa::accept()
+int T_frmKartotekaDzieciGrupa::Save(fdb::Transaction &tr)
 {
     ParticipationRecord r = edited();
-    const bool nowy = r.idDzieciGrupy <= 0;
-    const bool dziennik = nowy && cbZalozDziennik->isChecked();
-    const bool zapisano = WriteShowingRefusal([&] {
-        // The repository checks the period as this dialog must, in its order.
-        m_tr.startIfNeeded();
-        fdb::TransactionGuard zapis(m_tr);
-        ParticipationRepository(m_tr).save(r);
-        if (dziennik)
-            ZalozDziennikUczestnictwa(m_tr, m_session.workingWeek(), r);
-        zapis.commit();
-        if (m_ownTr)
-            m_ownTr->commit();
-    });
-    if (!zapisano)
-        return;
-    m_record = r;
+    const bool dziennik = r.idDzieciGrupy <= 0 && cbZalozDziennik->isChecked();
+    // The repository checks the period as this dialog must, in its order.
+    ParticipationRepository(tr).save(r);
+    if (dziennik)
+        ZalozDziennikUczestnictwa(tr, Session().workingWeek(), r);
+    m_saved = r;
     m_dziennikZalozony = dziennik;
-    TfrmBaseForm::accept();
+    return r.idDzieciGrupy;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "records/participation/ParticipationRepository.h"
-#include "ui/windows/TfrmBaseForm.h"
+#include "ui/records/RecordEditorWindow.h"
 
-#include <memory>
-
-class FacilitySession;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -16,17 +13,14 @@ class QPushButton;
 class QSpinBox;
 class QToolButton;
 
-namespace fdb {
-class Transaction;
-}
-
 // "Przyjmowanie/edycja uczestnictwa dziecka w grupie": one period of a child in a group with what
-// was declared for it. "&OK" writes the period in the given transaction (the child window's; it is
-// not committed here) under a savepoint; a period the rules refuse (the end before the start, a
-// day in common with another period of the child, no group) is named in a message and the window
-// stays open with nothing written. A new period with "Załóż dziennik obecności" ticked also gets
-// its journal (working days, the group's hours, entries already there kept).
-class T_frmKartotekaDzieciGrupa : public TfrmBaseForm
+// was declared for it. "&OK" writes the period under a savepoint, in the given transaction (the
+// child window's; it is not committed here) or in one of its own; a period the rules refuse (the
+// end before the start, a day in common with another period of the child, no group) is named in a
+// message and the window stays open with nothing written. A new period with "Załóż dziennik
+// obecności" ticked also gets its journal (working days, the group's hours, entries already there
+// kept). The lists of children and groups are read in the load step.
+class T_frmKartotekaDzieciGrupa : public RecordEditorWindow
 {
     Q_OBJECT
 
@@ -37,18 +31,18 @@ public:
     // Works in a transaction of its own, committed on OK.
     T_frmKartotekaDzieciGrupa(FacilitySession &session, const ParticipationRecord &record,
                               QWidget *owner = nullptr);
-    ~T_frmKartotekaDzieciGrupa() override;
 
     // The child is given (the child window's): its choice is hidden and `nazwa` shown instead.
     void ZablokujWyborDziecka(const QString &nazwa);
 
     // After OK: the period as written, with its key.
-    const ParticipationRecord &Record() const { return m_record; }
+    const ParticipationRecord &Record() const { return m_saved; }
     // After OK: whether the period's journal was filled.
     bool DziennikZalozony() const { return m_dziennikZalozony; }
 
-public Q_SLOTS:
-    void accept() override;
+protected:
+    void LoadRecord(fdb::Transaction &tr) override;
+    int Save(fdb::Transaction &tr) override;
 
 private:
     void build();
@@ -59,10 +53,8 @@ private:
     void chooseGroup();
     ParticipationRecord edited() const;
 
-    FacilitySession &m_session;
-    std::unique_ptr<fdb::Transaction> m_ownTr;
-    fdb::Transaction &m_tr;
     ParticipationRecord m_record;
+    ParticipationRecord m_saved;
     bool m_dziennikZalozony = false;
     bool m_wyborZablokowany = false;
 

@@ -64,7 +64,6 @@ T_frmKartotekaDzieciZmianaGrupy::T_frmKartotekaDzieciZmianaGrupy(FacilitySession
     layout->addSpacing(6);
     layout->addLayout(przyciski);
 
-    SetIdBiezacejGrupy(0);
     setMinimumWidth(520);
     resize(540, sizeHint().height());
 }

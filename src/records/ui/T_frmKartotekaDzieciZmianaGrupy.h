@@ -23,7 +23,7 @@ class T_frmKartotekaDzieciZmianaGrupy : public TfrmBaseForm
 public:
     explicit T_frmKartotekaDzieciZmianaGrupy(FacilitySession &session, QWidget *owner = nullptr);
 
-    // The group being left: the others are offered, deleted ones last, the first chosen.
+    // The group being left: the others are read and offered, deleted ones last, the first chosen.
     void SetIdBiezacejGrupy(int idGrupy);
     // The present period's first and last day.
     void SetMinimalnaData(const QDate &data) { m_minimalnaData = data; }

@@ -29,25 +29,17 @@ namespace {
 constexpr int DlugoscNazwy = 100;
 } // namespace
 
-GroupTeacherTableModel::GroupTeacherTableModel(QObject *parent)
-    : RecordTableModel<GroupTeacherLink>(
-        {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"),
-                     TGridColumnKind::Text, TGridColumnShow::Visible, 380),
-         TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 160),
-         TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
-                     TGridColumnShow::Hidden, 110),
-         TGridColumn(QStringLiteral("IDWYCHOWAWCYGRUPY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const GroupTeacherLink &l) {
-            return QVariantList{l.nazwisko, l.mail, l.telefon, l.idWychowawcyGrupy};
-        },
-        [](const GroupTeacherLink &l) { return l.idWychowawcyGrupy; }, parent)
-{ }
-
 T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(FacilitySession &session,
                                                                              int idGrupy, QWidget *owner)
-    : RecordEditorWindow(session, owner), m_teachers(new GroupTeacherTableModel(this))
+    : RecordEditorWindow(session, owner), m_idGrupy(idGrupy),
+      m_teachers(new RecordTableModel<GroupTeacherLink>(
+          {{QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"), TGridColumnKind::Text,
+            380, &GroupTeacherLink::nazwisko},
+           {QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text, 160,
+            &GroupTeacherLink::mail, TGridColumnShow::Hidden},
+           {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text, 110,
+            &GroupTeacherLink::telefon, TGridColumnShow::Hidden}},
+          {QStringLiteral("IDWYCHOWAWCYGRUPY"), &GroupTeacherLink::idWychowawcyGrupy}, this))
 {
     setObjectName(QStringLiteral("frmKartotekaGrupPrzedszkolnychDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja grupy przedszkolnej"));
@@ -91,12 +83,15 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
     m_strony->addTab(makeOperatorsPage(), QStringLiteral("Upoważnieni operatorzy"));
     ContentLayout()->addWidget(m_strony, 1);
 
-    GroupRepository repo(Transaction());
-    if (idGrupy > 0) {
-        if (const auto group = repo.load(idGrupy))
-            m_group = *group;
-    }
-    if (m_group.idGrupy <= 0) {
+    resize(560, 560);
+}
+
+void T_frmKartotekaGrupPrzedszkolnychDodaj::LoadRecord(fdb::Transaction &tr)
+{
+    GroupRepository repo(tr);
+    if (m_idGrupy > 0) {
+        m_group = existing(repo.load(m_idGrupy), QStringLiteral("Grupy nie ma już w kartotece grup."));
+    } else {
         // Teacher links and assignments made before OK refer to the new group's key.
         m_group = GroupRecord();
         m_group.idGrupy = repo.reserveKey();
@@ -111,8 +106,6 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
     loadRooms(m_group.idSali);
     loadTeachers();
     loadOperators();
-
-    resize(560, 560);
 }
 
 QWidget *T_frmKartotekaGrupPrzedszkolnychDodaj::makeTeachersPage()

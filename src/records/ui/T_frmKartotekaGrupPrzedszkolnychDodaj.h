@@ -14,19 +14,6 @@ class QTimeEdit;
 class QToolButton;
 class TGrid;
 
-// The teachers linked to the group, as the group window lists them.
-class GroupTeacherTableModel : public RecordTableModel<GroupTeacherLink>
-{
-public:
-    enum Column {
-        Nazwisko,
-        Mail,
-        Telefon,
-        IdWychowawcyGrupy,
-    };
-    explicit GroupTeacherTableModel(QObject *parent = nullptr);
-};
-
 // "Dodawanie/edycja grupy przedszkolnej": the group's name, room and hours, its teachers and the
 // operators authorised for it. Teacher links are written at once, in the window's transaction,
 // so "&Anuluj" takes them back together with everything else; a new group has its key from the
@@ -40,7 +27,7 @@ public:
     // A new group (hours 07:00–17:00) when `idGrupy` is 0.
     T_frmKartotekaGrupPrzedszkolnychDodaj(FacilitySession &session, int idGrupy, QWidget *owner = nullptr);
 
-    // The group's key: a reserved one for a new group.
+    // The group's key: a reserved one for a new group (once loaded).
     int GroupKey() const { return m_group.idGrupy; }
 
 public Q_SLOTS:
@@ -51,6 +38,7 @@ public Q_SLOTS:
     void actOdznaczWszystkieExecute();
 
 protected:
+    void LoadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 
@@ -64,9 +52,10 @@ private:
     void updateTeacherActions();
     GroupRecord fromControls() const;
 
+    int m_idGrupy;
     GroupRecord m_group;
     QList<GroupOperatorChoice> m_operators;
-    GroupTeacherTableModel *m_teachers;
+    RecordTableModel<GroupTeacherLink> *m_teachers;
 
     QLineEdit *m_edNazwaGrupy;
     QComboBox *m_cbxSala;

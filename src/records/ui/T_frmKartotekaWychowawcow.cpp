@@ -4,151 +4,85 @@
 #include "T_frmKartotekaWychowawcowDodaj.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
-#include "core/db/Transaction.h"
-#include "core/facility/FacilitySession.h"
 #include "core/users/TUzytkownik.h"
 #include "reports/store/TemplateStore.h"
 #include "reports/teachers/TeachersReport.h"
 #include "reports/ui/Tfr4PreviewManager.h"
-#include "ui/grid/Grid.h"
 #include "ui/grid/GridView.h"
-#include "ui/messages/MessageBoxService.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-const QString FindPanelVisible = QStringLiteral("FindPanelVisibleWychowawcy");
+
+RecordListDeclaration<TeacherRecord> wychowawcy()
+{
+    return {
+        .objectName = QStringLiteral("frmKartotekaWychowawcow"),
+        .title = QStringLiteral("Wychowawcy"),
+        .size = {900, 480},
+        .gridName = QStringLiteral("grdWychowawcy"),
+        .emptyText = QStringLiteral("<Nie zdefiniowano wychowawców>"),
+        .columns =
+            {
+                {QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), TGridColumnKind::Text, 180,
+                 &TeacherRecord::nazwisko},
+                {QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text, 225,
+                 &TeacherRecord::mail},
+                {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text, 120,
+                 &TeacherRecord::telefon},
+                // A note of several lines shows its first in the grid, all of it in the hint.
+                {QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text, 215,
+                 [](const TeacherRecord &t) {
+                     return t.komentarz.section(QLatin1Char('\n'), 0, 0).trimmed();
+                 }},
+            },
+        .key = {QStringLiteral("IDWYCHOWAWCY"), &TeacherRecord::idWychowawcy},
+        .order = {QStringLiteral("NAZWISKO")},
+        .searchColumn = QStringLiteral("NAZWISKO"),
+        .findPanelVariable = QStringLiteral("FindPanelVisibleWychowawcy"),
+        .countLabelName = QStringLiteral("lblPozycji"),
+        .countText = QStringLiteral("Pozycji: %1"),
+        .list = [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); },
+        .load = [](fdb::Transaction &tr, int key) { return TeacherRepository(tr).load(key); },
+        .editor = editorOf<T_frmKartotekaWychowawcowDodaj>(),
+        .rights = {TRights::ur_Wychowawcy_Przegladanie, TRights::ur_Wychowawcy_Dodawanie,
+                   TRights::ur_Wychowawcy_Edycja, TRights::ur_Wychowawcy_Usuwanie},
+        .deleteCaption = QStringLiteral("Usuwanie wychowawcy"),
+        .deleteQuestion =
+            [](const TeacherRecord &t) {
+                return QStringLiteral(
+                           "Wychowawca \"%1\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?")
+                    .arg(t.nazwisko);
+            },
+        .remove = [](fdb::Transaction &tr, int key) { TeacherRepository(tr).remove(key); },
+    };
+}
+
 } // namespace
 
-TeacherTableModel::TeacherTableModel(QObject *parent)
-    : RecordTableModel<TeacherRecord>(
-        {TGridColumn(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 180),
-         TGridColumn(QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 225),
-         TGridColumn(QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 120),
-         TGridColumn(QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 215),
-         TGridColumn(QStringLiteral("IDWYCHOWAWCY"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const TeacherRecord &t) {
-            // A note of several lines shows its first in the grid, all of it in the hint.
-            return QVariantList{t.nazwisko, t.mail, t.telefon,
-                                t.komentarz.section(QLatin1Char('\n'), 0, 0).trimmed(), t.idWychowawcy};
-        },
-        [](const TeacherRecord &t) { return t.idWychowawcy; }, parent)
-{ }
-
 T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, QWidget *owner)
-    : RecordListWindow(session, owner), m_model(new TeacherTableModel(this)),
+    : RecordList<TeacherRecord>(session, owner, wychowawcy()),
       m_runPreview([](Tfr4PreviewManager &manager, QWidget *w) { return manager.ShowReport(w); })
 {
-    setObjectName(QStringLiteral("frmKartotekaWychowawcow"));
-    setWindowTitle(QStringLiteral("Wychowawcy"));
-
     auto *wskazowka = new QLabel(QStringLiteral("Aby wyszukać zaznacz tabelę i naciśnij naciśnij CTRL+F"),
                                  this);
     wskazowka->setObjectName(QStringLiteral("lblWyszukaj"));
     FilterArea()->addWidget(wskazowka);
 
-    auto *grid = new TGrid(this);
-    grid->setObjectName(QStringLiteral("grdWychowawcy"));
-    grid->setModel(m_model);
-    grid->setEmptyText(QStringLiteral("<Nie zdefiniowano wychowawców>"));
-    grid->setIncrementalSearchColumn(TeacherTableModel::Nazwisko);
-    SetGrid(grid);
-
-    m_lblPozycji = new QLabel(this);
-    m_lblPozycji->setObjectName(QStringLiteral("lblPozycji"));
-    StatusArea()->addWidget(m_lblPozycji);
-    StatusArea()->addStretch(1);
-
-    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
-                      [this] { actUsunExecute(); });
     AddCommandSpacing();
     auto *drukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {},
                               [this] { actDrukujExecute(); });
     drukuj->setToolTip(QStringLiteral("Wydruk kartoteki wychowawców"));
-
-    resize(900, 480);
-    Reload();
-}
-
-void T_frmKartotekaWychowawcow::DeclareStoredComponents()
-{
-    RegisterGrid(Grid());
-}
-
-void T_frmKartotekaWychowawcow::LoadControlsState()
-{
-    RecordListWindow::LoadControlsState();
-    const bool findPanel = ReadVariable(FindPanelVisible, false).toBool();
-    Grid()->setFindPanelVisible(findPanel);
-    if (findPanel) {
-        if (auto *edit = Grid()->findChild<QLineEdit *>())
-            edit->setFocus();
-    } else {
-        Grid()->setFocus();
-    }
-}
-
-void T_frmKartotekaWychowawcow::SaveControlsState()
-{
-    RecordListWindow::SaveControlsState();
-    WriteVariable(FindPanelVisible, Grid()->isFindPanelVisible());
-}
-
-void T_frmKartotekaWychowawcow::LoadRows()
-{
-    m_model->setRecords(fdb::inOwnTransaction(
-        Session().database(), [](fdb::Transaction &tr) { return TeacherRepository(tr).list(); }));
-}
-
-void T_frmKartotekaWychowawcow::LoadRow(int key)
-{
-    m_model->putOrRemove(key, fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) {
-                             return TeacherRepository(tr).load(key);
-                         }));
 }
 
 void T_frmKartotekaWychowawcow::AfterUpdateActions()
 {
-    m_lblPozycji->setText(QStringLiteral("Pozycji: ") + QString::number(m_model->rowCount()));
-    // The grid's hint is the current teacher's note.
-    const int row = m_model->rowOfKey(CurrentKey());
-    const QString komentarz = row >= 0 ? m_model->record(row).komentarz : QString();
+    const std::optional<TeacherRecord> t = CurrentRecord();
+    const QString komentarz = t ? t->komentarz : QString();
     Grid()->setToolTip(komentarz);
     Grid()->view()->viewport()->setToolTip(komentarz);
-}
-
-void T_frmKartotekaWychowawcow::actDodajExecute()
-{
-    if (RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Dodawanie))
-        EditRecord<T_frmKartotekaWychowawcowDodaj>(0);
-}
-
-void T_frmKartotekaWychowawcow::actEdytujExecute()
-{
-    const int key = CurrentKey();
-    if (key > 0 && RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Edycja))
-        EditRecord<T_frmKartotekaWychowawcowDodaj>(key);
-}
-
-void T_frmKartotekaWychowawcow::actUsunExecute()
-{
-    const int key = CurrentKey();
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Usuwanie))
-        return;
-    const TeacherRecord teacher = m_model->record(m_model->rowOfKey(key));
-    if (Confirm(QStringLiteral("Usuwanie wychowawcy"),
-                QStringLiteral("Wychowawca \"%1\" zostanie usunięty z programu.\r\n\r\nNa pewno kontynuować?")
-                    .arg(teacher.nazwisko)))
-        WriteRecord(key, [key](fdb::Transaction &tr) { TeacherRepository(tr).remove(key); });
 }
 
 void T_frmKartotekaWychowawcow::actDrukujExecute()
@@ -159,8 +93,7 @@ void T_frmKartotekaWychowawcow::actDrukujExecute()
 
 std::optional<int> pickTeacher(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
-    T_frmKartotekaWychowawcow list(session, parent);
-    return list.RunPicker(current);
+    return pickFrom<T_frmKartotekaWychowawcow>(parent, session, current);
 }
 
 void printTeachersRegister(QWidget *owner, FacilitySession &session,

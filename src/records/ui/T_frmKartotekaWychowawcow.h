@@ -1,33 +1,18 @@
 #pragma once
 
 #include "records/teachers/TeacherRepository.h"
-#include "ui/grid/RecordTableModel.h"
 #include "ui/records/RecordListWindow.h"
 
 #include <functional>
 
-class QLabel;
 class Tfr4PreviewManager;
-
-// The teachers as the list shows them.
-class TeacherTableModel : public RecordTableModel<TeacherRecord>
-{
-public:
-    enum Column {
-        Nazwisko,
-        Mail,
-        Telefon,
-        Komentarz,
-        IdWychowawcy,
-    };
-    explicit TeacherTableModel(QObject *parent = nullptr);
-};
 
 // "Wychowawcy": the teachers with their contact data; adding, editing and deleting them (a
 // teacher still linked to a group, an activity or a card is not deleted), the teachers' register
 // printout ("Drukuj"); also the teacher picker (pickTeacher). Ctrl+F opens the find panel, which
-// searches every column; whether it was open is kept for the next time.
-class T_frmKartotekaWychowawcow : public RecordListWindow
+// searches every column; whether it was open is kept for the next time. The grid's hint is the
+// current teacher's whole note.
+class T_frmKartotekaWychowawcow : public RecordList<TeacherRecord>
 {
     Q_OBJECT
 
@@ -39,26 +24,14 @@ public:
     void SetPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
 
 public Q_SLOTS:
-    void actDodajExecute();
-    void actEdytujExecute();
-    void actUsunExecute();
     void actDrukujExecute();
 
 protected:
-    void LoadRows() override;
-    void LoadRow(int key) override;
-    int KeyOfRow(int sourceRow) const override { return m_model->keyOfRow(sourceRow); }
-    void ActivateRow(int) override { actEdytujExecute(); }
     // A double click edits the teacher in the picker too; choosing goes through "&Wybierz".
     bool DoubleClickChooses() const override { return false; }
     void AfterUpdateActions() override;
-    void DeclareStoredComponents() override;
-    void LoadControlsState() override;
-    void SaveControlsState() override;
 
 private:
-    TeacherTableModel *m_model;
-    QLabel *m_lblPozycji;
     PreviewRunner m_runPreview;
 };
 

@@ -24,24 +24,15 @@ constexpr int DlugoscMaila = 40;
 constexpr int DlugoscTelefonu = 50;
 } // namespace
 
-TeacherCardTableModel::TeacherCardTableModel(QObject *parent)
-    : RecordTableModel<TeacherCard>(
-        {TGridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Visible, 60),
-         TGridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 180),
-         TGridColumn(QStringLiteral("IDKARTYZBLIZENIOWEJ"), QStringLiteral("Klucz"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const TeacherCard &c) {
-            return QVariantList{c.idKartyWCzytnikach, TeacherCard::numerKartyTekst(c.numerKarty),
-                                c.idKartyZblizeniowej};
-        },
-        [](const TeacherCard &c) { return c.idKartyZblizeniowej; }, parent)
-{ }
-
 T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &session, int idWychowawcy,
                                                                QWidget *owner)
-    : RecordEditorWindow(session, owner), m_cards(new TeacherCardTableModel(this))
+    : RecordEditorWindow(session, owner), m_idWychowawcy(idWychowawcy),
+      m_cards(new RecordTableModel<TeacherCard>(
+          {{QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"), TGridColumnKind::Integer, 60,
+            &TeacherCard::idKartyWCzytnikach},
+           {QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"), TGridColumnKind::Text, 180,
+            [](const TeacherCard &c) { return TeacherCard::numerKartyTekst(c.numerKarty); }}},
+          {QStringLiteral("IDKARTYZBLIZENIOWEJ"), &TeacherCard::idKartyZblizeniowej}, this))
 {
     setObjectName(QStringLiteral("frmKartotekaWychowawcowDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja wychowawcy"));
@@ -103,17 +94,19 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
     kartyLayout->addWidget(m_btnPokazZdarzenia, 0, Qt::AlignLeft);
     ContentLayout()->addWidget(karty, 1);
 
-    if (idWychowawcy > 0) {
-        if (const auto teacher = TeacherRepository(Transaction()).load(idWychowawcy))
-            m_teacher = *teacher;
-    }
+    resize(600, 520);
+}
+
+void T_frmKartotekaWychowawcowDodaj::LoadRecord(fdb::Transaction &tr)
+{
+    if (m_idWychowawcy > 0)
+        m_teacher = existing(TeacherRepository(tr).load(m_idWychowawcy),
+                             QStringLiteral("Wychowawcy nie ma już w kartotece."));
     m_edNazwisko->setText(m_teacher.nazwisko);
     m_edMail->setText(m_teacher.mail);
     m_edTelefon->setText(m_teacher.telefon);
     m_mmKomentarz->setPlainText(m_teacher.komentarz);
     loadCards();
-
-    resize(600, 520);
 }
 
 void T_frmKartotekaWychowawcowDodaj::loadCards(int currentCard)

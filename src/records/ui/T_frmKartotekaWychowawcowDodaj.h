@@ -9,18 +9,6 @@ class QPlainTextEdit;
 class QPushButton;
 class TGrid;
 
-// The proximity cards a teacher holds, as the teacher window lists them.
-class TeacherCardTableModel : public RecordTableModel<TeacherCard>
-{
-public:
-    enum Column {
-        IdWCzytnikach,
-        NumerKarty,
-        IdKarty,
-    };
-    explicit TeacherCardTableModel(QObject *parent = nullptr);
-};
-
 // "Dodawanie/edycja wychowawcy": the teacher's name, e-mail, telephone and note, and the
 // proximity cards they hold. Taking a card away is written at once in the window's transaction,
 // so "&Anuluj" gives the card back. Assigning a card and the card's reader events need the card
@@ -38,14 +26,16 @@ public Q_SLOTS:
     void actOdbierzKarteExecute();
 
 protected:
+    void LoadRecord(fdb::Transaction &tr) override;
     int Save(fdb::Transaction &tr) override;
 
 private:
     void loadCards(int currentCard = 0);
     void updateCardActions();
 
+    int m_idWychowawcy;
     TeacherRecord m_teacher;
-    TeacherCardTableModel *m_cards;
+    RecordTableModel<TeacherCard> *m_cards;
     QLineEdit *m_edNazwisko;
     QLineEdit *m_edMail;
     QLineEdit *m_edTelefon;

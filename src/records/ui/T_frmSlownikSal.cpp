@@ -2,46 +2,43 @@
 
 #include "Pickers.h"
 #include "T_frmSlownikSalDodaj.h"
-#include "core/Messages.h"
-#include "core/db/DbError.h"
-#include "core/db/RecordErrors.h"
-#include "core/db/Transaction.h"
-#include "core/facility/FacilitySession.h"
-#include "core/users/TUzytkownik.h"
 #include "ui/commands/MainWindowCommands.h"
-#include "ui/grid/Grid.h"
-#include "ui/messages/MessageBoxService.h"
 
 #include <QMenu>
 #include <QPushButton>
 
-RoomTableModel::RoomTableModel(QObject *parent)
-    : RecordTableModel<RoomRecord>(
-        {TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 320),
-         TGridColumn(QStringLiteral("IDSALI"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                     TGridColumnShow::Internal)},
-        [](const RoomRecord &r) {
-            return QVariantList{r.nazwaSali, r.idSali};
-        },
-        [](const RoomRecord &r) { return r.idSali; }, parent)
-{ }
+namespace {
+
+RecordListDeclaration<RoomRecord> sale()
+{
+    return {
+        .objectName = QStringLiteral("frmSlownikSal"),
+        .title = QStringLiteral("Sale"),
+        .size = {480, 420},
+        .gridName = QStringLiteral("grdSale"),
+        .emptyText = QStringLiteral("<Nie zdefiniowano sal>"),
+        .columns = {{QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), TGridColumnKind::Text, 320,
+                     &RoomRecord::nazwaSali}},
+        .key = {QStringLiteral("IDSALI"), &RoomRecord::idSali},
+        .order = {QStringLiteral("NAZWASALI")},
+        .searchColumn = QStringLiteral("NAZWASALI"),
+        .list = [](fdb::Transaction &tr) { return RoomRepository(tr).list(); },
+        .load = [](fdb::Transaction &tr, int key) { return RoomRepository(tr).load(key); },
+        .editor = editorOf<T_frmSlownikSalDodaj>(),
+        .rights = {TRights::ur_Sale_Przegladanie, TRights::ur_Sale_Dodawanie, TRights::ur_Sale_Edycja,
+                   TRights::ur_Sale_Usuwanie},
+        .deleteCaption = QStringLiteral("Usuwanie sali"),
+        .deleteQuestion =
+            [](const RoomRecord &r) { return QStringLiteral("Na pewno usunąć salę %1?").arg(r.nazwaSali); },
+        .remove = [](fdb::Transaction &tr, int key) { RoomRepository(tr).remove(key); },
+    };
+}
+
+} // namespace
 
 T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
-    : RecordListWindow(session, owner), m_model(new RoomTableModel(this))
+    : RecordList<RoomRecord>(session, owner, sale())
 {
-    setObjectName(QStringLiteral("frmSlownikSal"));
-    setWindowTitle(QStringLiteral("Sale"));
-
-    auto *grid = new TGrid(this);
-    grid->setObjectName(QStringLiteral("grdSale"));
-    grid->setModel(m_model);
-    grid->setEmptyText(QStringLiteral("<Nie zdefiniowano sal>"));
-    grid->setIncrementalSearchColumn(RoomTableModel::NazwaSali);
-    SetGrid(grid);
-
-    AddRecordCommands([this] { actDodajExecute(); }, [this] { actEdytujExecute(); },
-                      [this] { actUsunExecute(); });
     AddCommandSpacing();
     // The room occupancy printout comes with the activities' reports.
     auto *wydruki = AddCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] {});
@@ -52,55 +49,9 @@ T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
     raport->setEnabled(false);
     raport->setText(raport->text() + QStringLiteral(" (") + NotReadyTooltip() + QLatin1Char(')'));
     wydruki->setMenu(menu);
-
-    resize(480, 420);
-    Reload();
-}
-
-void T_frmSlownikSal::DeclareStoredComponents()
-{
-    RegisterGrid(Grid());
-}
-
-void T_frmSlownikSal::LoadRows()
-{
-    m_model->setRecords(fdb::inOwnTransaction(
-        Session().database(), [](fdb::Transaction &tr) { return RoomRepository(tr).list(); }));
-}
-
-void T_frmSlownikSal::LoadRow(int key)
-{
-    m_model->putOrRemove(key, fdb::inOwnTransaction(Session().database(), [key](fdb::Transaction &tr) {
-                             return RoomRepository(tr).load(key);
-                         }));
-}
-
-void T_frmSlownikSal::actDodajExecute()
-{
-    if (RequireRight(Session().currentOperator(), TRights::ur_Sale_Dodawanie))
-        EditRecord<T_frmSlownikSalDodaj>(0);
-}
-
-void T_frmSlownikSal::actEdytujExecute()
-{
-    const int key = CurrentKey();
-    if (key > 0 && RequireRight(Session().currentOperator(), TRights::ur_Sale_Edycja))
-        EditRecord<T_frmSlownikSalDodaj>(key);
-}
-
-void T_frmSlownikSal::actUsunExecute()
-{
-    const int key = CurrentKey();
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_Sale_Usuwanie))
-        return;
-    const RoomRecord room = m_model->record(m_model->rowOfKey(key));
-    if (Confirm(QStringLiteral("Usuwanie sali"),
-                QStringLiteral("Na pewno usunąć salę %1?").arg(room.nazwaSali)))
-        WriteRecord(key, [key](fdb::Transaction &tr) { RoomRepository(tr).remove(key); });
 }
 
 std::optional<int> pickRoom(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
-    T_frmSlownikSal list(session, parent);
-    return list.RunPicker(current);
+    return pickFrom<T_frmSlownikSal>(parent, session, current);
 }

@@ -10,7 +10,7 @@ constexpr int DlugoscNazwy = 100;
 } // namespace
 
 T_frmSlownikSalDodaj::T_frmSlownikSalDodaj(FacilitySession &session, int idSali, QWidget *owner)
-    : RecordEditorWindow(session, owner)
+    : RecordEditorWindow(session, owner), m_idSali(idSali)
 {
     setObjectName(QStringLiteral("frmSlownikSalDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja sali"));
@@ -24,13 +24,16 @@ T_frmSlownikSalDodaj::T_frmSlownikSalDodaj(FacilitySession &session, int idSali,
     ContentLayout()->addLayout(form);
     ContentLayout()->addStretch(1);
 
-    if (idSali > 0) {
-        if (const auto room = RoomRepository(Transaction()).load(idSali))
-            m_room = *room;
-    }
-    m_edNazwaSali->setText(m_room.nazwaSali);
     setMinimumWidth(400);
     resize(420, sizeHint().height());
+}
+
+void T_frmSlownikSalDodaj::LoadRecord(fdb::Transaction &tr)
+{
+    if (m_idSali > 0)
+        m_room = existing(RoomRepository(tr).load(m_idSali),
+                          QStringLiteral("Sali nie ma już w słowniku sal."));
+    m_edNazwaSali->setText(m_room.nazwaSali);
 }
 
 QString T_frmSlownikSalDodaj::Validate()

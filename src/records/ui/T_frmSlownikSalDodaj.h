@@ -15,10 +15,12 @@ public:
     T_frmSlownikSalDodaj(FacilitySession &session, int idSali, QWidget *owner = nullptr);
 
 protected:
+    void LoadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 
 private:
+    int m_idSali;
     RoomRecord m_room;
     QLineEdit *m_edNazwaSali;
 };

@@ -42,6 +42,7 @@ struct TGridColumn
     int width = 0; // design width in pixels; 0 takes the kind's default
     bool editable = false; // edited in place (a flag column is ticked with the mouse or space)
     QString suffix; // appended to every shown value, e.g. " zł"
+    QString hint; // the header's tool tip
 };
 
 // Roles every model under a grid may answer; TGridTableModel answers them all. The grid sorts,

@@ -168,6 +168,14 @@ QVariant TGridTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void TGridTableModel::setColumnHint(int column, const QString &hint)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns.at(column).hint == hint)
+        return;
+    m_columns[column].hint = hint;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
@@ -184,6 +192,8 @@ QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, i
         return int(col.show);
     case GridRole::ColumnWidth:
         return col.width;
+    case Qt::ToolTipRole:
+        return col.hint.isEmpty() ? QVariant() : QVariant(col.hint);
     default:
         return {};
     }

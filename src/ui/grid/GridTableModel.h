@@ -33,6 +33,8 @@ public:
     const TGridColumn &column(int column) const { return m_columns.at(column); }
     // The column of that name (case-insensitive), -1 when there is none.
     int columnIndex(const QString &name) const;
+    // The header's tool tip of a column (what a column shows when that depends on a filter).
+    void setColumnHint(int column, const QString &hint);
 
     // Replaces all rows at once (one reset). A row shorter than the columns gets nulls.
     void setRows(const QList<QVariantList> &rows);

@@ -9,46 +9,101 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 RecordEditorWindow::RecordEditorWindow(FacilitySession &session, QWidget *owner)
-    : TfrmBaseForm(owner), m_session(session), m_tr(std::make_unique<fdb::Transaction>(session.database())),
-      m_content(new QVBoxLayout)
-{
-    m_tr->start();
+    : RecordEditorWindow(session, nullptr, owner)
+{ }
 
-    QHBoxLayout *przyciski = makeOkCancelRow(this);
+RecordEditorWindow::RecordEditorWindow(FacilitySession &session, fdb::Transaction &borrowed, QWidget *owner)
+    : RecordEditorWindow(session, &borrowed, owner)
+{ }
+
+RecordEditorWindow::RecordEditorWindow(FacilitySession &session, fdb::Transaction *borrowed, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session), m_tr(borrowed), m_content(new QVBoxLayout)
+{
+    if (!m_tr) {
+        // Made here, started by the load step.
+        m_ownTr = std::make_unique<fdb::Transaction>(session.database());
+        m_tr = m_ownTr.get();
+    }
+    m_buttons = makeOkCancelRow(this);
     m_btnOK = findChild<QPushButton *>(QStringLiteral("btnOK"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addLayout(m_content, 1);
-    layout->addLayout(przyciski);
+    layout->addLayout(m_buttons);
 }
 
 RecordEditorWindow::~RecordEditorWindow()
 {
-    rollback();
+    undo();
 }
 
-void RecordEditorWindow::rollback() noexcept
+bool RecordEditorWindow::Load()
 {
-    if (!m_tr->isActive())
+    if (m_state == State::Loaded)
+        return true;
+    const QString lead = QStringLiteral("Nie udało się otworzyć okna \"%1\": odczyt danych nie powiódł się.")
+                             .arg(windowTitle());
+    const bool loaded = ReadShowingFailure(lead, [this] {
+        if (m_ownTr) {
+            m_ownTr->startIfNeeded();
+        } else {
+            // The owner's work stays as it is; the window's own goes under a savepoint.
+            m_tr->startIfNeeded();
+            m_borrowedWork = std::make_unique<fdb::TransactionGuard>(*m_tr);
+        }
+        LoadRecord(*m_tr);
+    });
+    if (!loaded)
+        undo();
+    m_state = loaded ? State::Loaded : State::Failed;
+    return loaded;
+}
+
+int RecordEditorWindow::ShowModal()
+{
+    if (m_state == State::NotLoaded)
+        Load();
+    if (m_state != State::Loaded)
+        return QDialog::Rejected;
+    return TfrmBaseForm::ShowModal();
+}
+
+void RecordEditorWindow::Show()
+{
+    if (m_state == State::NotLoaded)
+        Load();
+    if (m_state == State::Loaded)
+        TfrmBaseForm::Show();
+}
+
+void RecordEditorWindow::undo() noexcept
+{
+    if (m_borrowedWork) {
+        // Rolls back to the window's savepoint (or nothing, when the owner ended the transaction).
+        m_borrowedWork.reset();
+        return;
+    }
+    if (!m_ownTr || !m_ownTr->isActive())
         return;
     try {
-        m_tr->rollback();
+        m_ownTr->rollback();
     } catch (const fdb::DbError &) {
         // The attachment is gone; the server has ended the transaction with it.
-        m_tr->detach();
+        m_ownTr->detach();
     }
 }
 
 void RecordEditorWindow::accept()
 {
+    if (m_state != State::Loaded)
+        return;
     const QString braki = Validate();
     if (!braki.isEmpty()) {
         Messages::info(braki);
@@ -62,7 +117,12 @@ void RecordEditorWindow::accept()
             key = Save(*m_tr);
             zapis.commit();
         }
-        m_tr->commit();
+        if (m_borrowedWork) {
+            m_borrowedWork->commit();
+            m_borrowedWork.reset();
+        } else {
+            m_tr->commit();
+        }
         m_savedKey = key;
     });
     if (!zapisano)
@@ -72,6 +132,13 @@ void RecordEditorWindow::accept()
 
 void RecordEditorWindow::reject()
 {
-    rollback();
+    undo();
     TfrmBaseForm::reject();
+}
+
+std::optional<int> runEditor(RecordEditorWindow &editor)
+{
+    if (editor.ShowModal() != QDialog::Accepted)
+        return std::nullopt;
+    return editor.SavedKey();
 }

@@ -2,16 +2,17 @@
 
 #include "UserWrite.h"
 
-#include "core/Messages.h"
-#include "core/db/DbError.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
+#include "core/users/TUzytkownik.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/MessageBoxService.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -59,10 +60,21 @@ RecordListWindow::RecordListWindow(FacilitySession &session, QWidget *owner)
     layout->addLayout(m_statusArea);
 }
 
-void RecordListWindow::SetGrid(TGrid *grid)
+void RecordListWindow::SetGrid(TGrid *grid, std::optional<TRights> viewRight,
+                               const QString &findPanelVariable, const QString &countLabelName,
+                               const QString &countText)
 {
     m_grid = grid;
+    m_viewRight = viewRight;
+    m_findPanelVariable = findPanelVariable;
     m_listArea->addWidget(grid, 1);
+    if (!countLabelName.isEmpty()) {
+        m_count = new QLabel(this);
+        m_count->setObjectName(countLabelName);
+        m_countText = countText;
+        m_statusArea->addWidget(m_count);
+        m_statusArea->addStretch(1);
+    }
     connect(grid, &TGrid::currentRowChanged, this, &RecordListWindow::UpdateActions);
     connect(grid, &TGrid::rowActivated, this, [this](int row) {
         const int key = KeyOfRow(row);
@@ -73,6 +85,47 @@ void RecordListWindow::SetGrid(TGrid *grid)
         else
             ActivateRow(key);
     });
+}
+
+void RecordListWindow::DeclareStoredComponents()
+{
+    RegisterGrid(m_grid);
+}
+
+void RecordListWindow::LoadControlsState()
+{
+    TfrmBaseForm::LoadControlsState();
+    if (!m_findPanelVariable.isEmpty()) {
+        const bool findPanel = ReadVariable(m_findPanelVariable, false).toBool();
+        m_grid->setFindPanelVisible(findPanel);
+        if (findPanel) {
+            if (auto *edit = m_grid->findChild<QLineEdit *>())
+                edit->setFocus();
+        } else {
+            m_grid->setFocus();
+        }
+    }
+    // The rows are read with the filters and layout the operator left.
+    Reload();
+}
+
+void RecordListWindow::SaveControlsState()
+{
+    TfrmBaseForm::SaveControlsState();
+    if (!m_findPanelVariable.isEmpty())
+        WriteVariable(m_findPanelVariable, m_grid->isFindPanelVisible());
+}
+
+int RecordListWindow::ShowModal()
+{
+    if (!m_picker && !MayRun(m_viewRight))
+        return QDialog::Rejected;
+    return TfrmBaseForm::ShowModal();
+}
+
+bool RecordListWindow::MayRun(const std::optional<TRights> &right) const
+{
+    return !right || RequireRight(m_session.currentOperator(), *right);
 }
 
 QPushButton *RecordListWindow::AddCommand(const QString &objectName, const QString &caption,
@@ -116,6 +169,14 @@ int RecordListWindow::CurrentKey() const
     return m_grid ? KeyOfRow(m_grid->currentSourceRow()) : 0;
 }
 
+QList<int> RecordListWindow::KeysInOrder() const
+{
+    QList<int> keys;
+    for (const int row : m_grid->visibleSourceRows())
+        keys.append(KeyOfRow(row));
+    return keys;
+}
+
 void RecordListWindow::actWybierzExecute()
 {
     const int key = CurrentKey();
@@ -127,15 +188,8 @@ void RecordListWindow::actWybierzExecute()
 
 bool RecordListWindow::Guarded(const std::function<void()> &load)
 {
-    try {
-        load();
-        return true;
-    } catch (const fdb::DbError &e) {
-        Messages::info(e.message());
-    } catch (const std::exception &e) {
-        Messages::info(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return ReadShowingFailure(QStringLiteral("Nie udało się odczytać listy \"%1\".").arg(windowTitle()),
+                              load);
 }
 
 void RecordListWindow::Reload()
@@ -157,12 +211,28 @@ void RecordListWindow::RecordSaved(int key)
     Q_EMIT recordChanged(key);
 }
 
+void RecordListWindow::RunEditor(RecordEditorWindow &editor, int key)
+{
+    if (!editor.Load()) {
+        // The record may have gone meanwhile: its row goes too.
+        if (key > 0) {
+            Guarded([this, key] { LoadRow(key); });
+            UpdateActions();
+        }
+        return;
+    }
+    if (const std::optional<int> saved = runEditor(editor))
+        RecordSaved(*saved);
+}
+
 void RecordListWindow::UpdateActions()
 {
     const bool row = CurrentKey() > 0;
     for (const Command &c : std::as_const(m_commandList))
         c.button->setEnabled(c.needs == Needs::Nothing || row);
     m_btnWybierz->setEnabled(row);
+    if (m_count)
+        m_count->setText(m_countText.arg(m_grid->model()->rowCount()));
     AfterUpdateActions();
 }
 
@@ -197,20 +267,10 @@ bool RecordListWindow::WriteRecord(int key, const std::function<void(fdb::Transa
 std::optional<int> RecordListWindow::RunPicker(std::optional<int> current)
 {
     SetPickerMode(true);
+    InitializeWindow();
     if (current)
         LocateKey(*current);
     if (ShowModal() != QDialog::Accepted)
         return std::nullopt;
     return ChosenKey();
-}
-
-void RecordListWindow::AddRecordCommands(std::function<void()> dodaj, std::function<void()> edytuj,
-                                         std::function<void()> usun, const QKeySequence &deleteKey)
-{
-    AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
-               std::move(dodaj));
-    AddCommand(QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"),
-               QKeySequence(Qt::SHIFT | Qt::Key_Insert), std::move(edytuj), Needs::CurrentRow);
-    AddCommand(QStringLiteral("btnUsun"), QStringLiteral("U&suń"), deleteKey, std::move(usun),
-               Needs::CurrentRow);
 }

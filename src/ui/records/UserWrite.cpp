@@ -16,3 +16,18 @@ bool WriteShowingRefusal(const std::function<void()> &write)
     }
     return false;
 }
+
+bool ReadShowingFailure(const QString &lead, const std::function<void()> &read)
+{
+    try {
+        read();
+        return true;
+    } catch (const RecordError &e) {
+        Messages::info(e.message());
+    } catch (const fdb::DbError &e) {
+        Messages::info(lead + QStringLiteral("\r\n\r\n") + e.message());
+    } catch (const std::exception &e) {
+        Messages::info(lead + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
