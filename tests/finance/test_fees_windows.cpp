@@ -1,6 +1,6 @@
 // The fee windows offscreen on a real facility: the fee type dialog's refund list against the
 // charging method (an hourly type with refund method 1 is not saved), the list's delete of a
-// used type, the categories' editor, and the fee window's checks and one-time form.
+// used type (marked, not refused), the categories' editor, and the fee window's checks and one-time form.
 #include "core/db/Transaction.h"
 #include "finance/ui/ChildFeesTab.h"
 #include "finance/ui/FinanceCommands.h"
@@ -30,9 +30,11 @@ namespace {
 const QString Godzinowa = QStringLiteral(
     "Zwrot/dopłata za każdą godzinę ponad ilość godzin planowanych, według dziennika obecności");
 
-void wybierz(QComboBox *c, int wartosc)
+// Chooses the entry holding `wartosc`: a key, or a fee code (the lists of codes hold the enums).
+template<typename T>
+void wybierz(QComboBox *c, T wartosc)
 {
-    c->setCurrentIndex(c->findData(wartosc));
+    c->setCurrentIndex(c->findData(QVariant::fromValue(wartosc)));
 }
 } // namespace
 
@@ -90,9 +92,10 @@ private Q_SLOTS:
                 w->findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("GODZ"));
                 wybierz(w->findChild<QComboBox *>("cbxKategoria"), 301);
                 wybierz(w->findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
-                wybierz(zwrot, 1);
-                QCOMPARE(zwrot->currentData().toInt(), 1);
-                wybierz(naliczanie, 2);
+                wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+                QCOMPARE(zwrot->currentData().value<SposobZwrotu>(),
+                         SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+                wybierz(naliczanie, SposobNaliczania::Godzinowy);
                 w->findChild<QPushButton *>("btnOK")->click();
                 QVERIFY(w->isVisible());
                 QCOMPARE(
@@ -102,11 +105,11 @@ private Q_SLOTS:
                                    "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
                         + Godzinowa + QLatin1Char('"'));
                 QCOMPARE(typy().size(), 1);
-                wybierz(zwrot, 0);
-                wybierz(zwrot, 1);
-                QCOMPARE(zwrot->currentData().toInt(), 0);
+                wybierz(zwrot, SposobZwrotu::Brak);
+                wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+                QCOMPARE(zwrot->currentData().value<SposobZwrotu>(), SposobZwrotu::Brak);
                 QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
-                wybierz(zwrot, 5);
+                wybierz(zwrot, SposobZwrotu::Godzinowy);
                 QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(),
                          QStringLiteral("Domyślny procent zwrotu:"));
                 w->findChild<QPushButton *>("btnOK")->click();
@@ -123,15 +126,16 @@ private Q_SLOTS:
     // A meal offers no hourly charging and no hourly refund.
     void mealListsHaveNoHourlyEntries()
     {
-        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, 1);
+        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, RodzajOplaty::Posilek);
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->count(), 2);
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobZwrotu")->count(), 5);
-        QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->currentData().toInt(), 1);
+        QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->currentData().value<SposobNaliczania>(),
+                 SposobNaliczania::Dzienny);
         QCOMPARE(w.findChild<QLabel *>("lblRodzaj")->text(), QStringLiteral("Posiłek"));
     }
 
-    // The used type: the confirmation, then the refusal naming the use; the type stays listed.
-    void usedTypeIsNotDeleted()
+    // The used type: the confirmation, then the type leaves the list; its row stays, marked.
+    void usedTypeIsMarkedDeleted()
     {
         TScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplat list(fac.session());
@@ -139,13 +143,13 @@ private Q_SLOTS:
         QVERIFY(list.LocateKey(201));
         boxes.Answer(mrYes);
         list.actUsunExecute();
-        QCOMPARE(boxes.Shown().first().Text,
-                 QStringLiteral(
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral(
                      "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
-                     "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?"));
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć")));
+                     "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")});
         QCOMPARE(typy().size(), 1);
-        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 1);
+        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 0);
+        fac.exec(QStringLiteral("UPDATE TYPYOPLAT SET USUNIETY = 0 WHERE IDTYPUOPLATY = 201"));
     }
 
     // The category dialog refuses an empty name and saves a subtracted category.

@@ -67,7 +67,8 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     cbOplatyRodzaj->setObjectName(QStringLiteral("cbOplatyRodzaj"));
     cbxOplatyRodzaj = new QComboBox(this);
     cbxOplatyRodzaj->setObjectName(QStringLiteral("cbxOplatyRodzaj"));
-    cbxOplatyRodzaj->addItems({QStringLiteral("opłaty zwykłe"), QStringLiteral("posiłki")});
+    cbxOplatyRodzaj->addItem(QStringLiteral("opłaty zwykłe"), QVariant::fromValue(RodzajOplaty::Oplata));
+    cbxOplatyRodzaj->addItem(QStringLiteral("posiłki"), QVariant::fromValue(RodzajOplaty::Posilek));
 
     m_grid = new TGrid(this);
     m_grid->setObjectName(QStringLiteral("grdOplaty"));
@@ -139,7 +140,7 @@ void ChildFeesTab::reloadAndLocate(int key)
     if (cbOplatyWMiesiacu->isChecked())
         filtr.miesiac = TMiesiac(seOplatyRok->value(), cbxOplatyMiesiac->currentIndex() + 1);
     if (cbOplatyRodzaj->isChecked())
-        filtr.rodzaj = cbxOplatyRodzaj->currentIndex();
+        filtr.rodzaj = cbxOplatyRodzaj->currentData().value<RodzajOplaty>();
     try {
         m_tr.startIfNeeded();
         m_model->setRecords(m_idDziecka > 0 ? ChildFeeRepository(m_tr).list(m_idDziecka, filtr)

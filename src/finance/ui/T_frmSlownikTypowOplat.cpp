@@ -103,7 +103,7 @@ void T_frmSlownikTypowOplat::actDodajExecute()
 {
     if (m_wyborRodzaju || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_Dodawanie))
         return;
-    int rodzaj = 0;
+    RodzajOplaty rodzaj = RodzajOplaty::Oplata;
     {
         // The command waits while the kind is being chosen.
         m_wyborRodzaju = true;
@@ -124,7 +124,7 @@ void T_frmSlownikTypowOplat::actEdytujExecute()
     const int key = CurrentKey();
     if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_TypyOplat_Edycja))
         return;
-    T_frmSlownikTypowOplatDodaj editor(Session(), key, 0, this);
+    T_frmSlownikTypowOplatDodaj editor(Session(), key, RodzajOplaty::Oplata, this);
     if (editor.ShowModal() == QDialog::Accepted)
         RecordSaved(editor.SavedKey());
 }
