@@ -1,7 +1,8 @@
 // "Raport wykonywanych czynności" on a real facility database: the starting dates and the
 // operator list, the kinds chooser and its memo, "do dnia" before "Od dnia" refused with a
 // message and no preview, the report prepared for the preview from the window's options, the
-// windows manager entry and the main window's command, and the right the template editor needs.
+// windows manager entry made after the login for the session and the main window's command, and
+// the right the template editor needs.
 #include "EngineFixture.h"
 #include "core/facility/TDM.h"
 #include "core/users/TUzytkownik.h"
@@ -43,7 +44,7 @@ class TestActivityWindow : public QObject
         quint8 ext = 0xFF;
         QString kind, templateName;
 
-        Window()
+        explicit Window(FacilitySession &session) : w(session)
         {
             w.InitializeWindow();
             w.SetKindsChooser([this](QWidget *, const QList<TPozycjaWyboru> &kinds, const QList<int> &) {
@@ -90,7 +91,7 @@ private Q_SLOTS:
 
     void opening()
     {
-        Window t;
+        Window t(fac.session());
         QCOMPARE(t.w.windowTitle(), QStringLiteral("Raport wykonywanych czynności"));
         QVERIFY(t.w.HasConnection());
         const QDate today = QDate::currentDate();
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QFETCH(int, calls);
         QFETCH(bool, ticked);
         QFETCH(QString, memo);
-        Window t;
+        Window t(fac.session());
         if (!before.isEmpty()) {
             t.answer = before;
             t.w.btnWybierzCzynnosci->click();
@@ -167,7 +168,7 @@ private Q_SLOTS:
     void toBeforeFromRefused()
     {
         TScriptedMessageBoxes boxes;
-        Window t;
+        Window t(fac.session());
         t.w.edOdDnia->setDate(QDate(2026, 3, 10));
         t.w.edDoDnia->setDate(QDate(2026, 3, 9));
         t.w.btnUtworzRaport->click();
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
         TScriptedMessageBoxes boxes;
-        Window t;
+        Window t(fac.session());
         t.w.edOdDnia->setDate(QDate(2026, 3, 1));
         t.w.edDoDnia->setDate(QDate(2026, 3, 10)); // the whole day, up to midnight
         if (onlyOperator) {
@@ -229,8 +230,11 @@ private Q_SLOTS:
 
     void windowsManagerAndCommand()
     {
+        // After the login the window is entered in the manager for the session.
         registerReportWindows();
         QVERIFY(MainWindowHooks().openers.contains(QStringLiteral("actRaportAktywnosci")));
+        for (const auto &step : MainWindowHooks().afterLogin)
+            step(nullptr, fac.session());
         QWidget owner;
         IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
                                                                 &owner);
@@ -246,7 +250,7 @@ private Q_SLOTS:
     void editorNeedsItsRight()
     {
         TScriptedMessageBoxes boxes;
-        Window t;
+        Window t(fac.session());
         bool opened = false;
         QTimer::singleShot(0, this, [&opened] {
             if (auto *e = qobject_cast<T_frmEdytorSzablonu *>(QApplication::activeModalWidget())) {
