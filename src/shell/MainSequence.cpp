@@ -73,7 +73,7 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
     infoWindow.Progress->setValue(35);
 
     QList<QWidget *> windows{&splash, &infoWindow, &mainWindow};
-    const QList<QWidget *> users = usersGalleryWindows();
+    const QList<QWidget *> users = usersGalleryWindows(mainWindow.Session());
     windows += users;
     std::unique_ptr<QWidget> grid(gridGalleryWindow());
     windows << grid.get();

@@ -581,15 +581,15 @@ private Q_SLOTS:
         addOperator(2, QStringLiteral("Dorota"), QString());
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         // Before a login nobody's close is written.
-        QVERIFY(ActivityLog::WriteLogout(dm->DB()));
+        QVERIFY(ActivityLog::WriteLogout(dm->DB(), CurrentUser().UserID()));
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
 
         TUzytkownik dorota;
         QCOMPARE(loginOperator(QStringLiteral("Dorota"), QString(), &dorota), QString());
         Login::MakeCurrent(dorota);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB());
-        QVERIFY(ActivityLog::WriteLogout(dm->DB()));
+        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB(), dorota.UserID());
+        QVERIFY(ActivityLog::WriteLogout(dm->DB(), dorota.UserID()));
         const QStringList entries = rows(QStringLiteral(
             "SELECT RODZAJ, UZYTKOWNIK, COALESCE(OPIS, '') FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI"));
         QCOMPARE(entries, (QStringList{"1|2|", "2|2|"}));
@@ -608,30 +608,32 @@ private Q_SLOTS:
     {
         freshFacility(QStringLiteral("writers"));
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
-        CurrentUser().SetUserID(7);
+        // The entries name the operator their writer is handed, whoever is logged in.
+        CurrentUser().SetUserID(3);
+        const int op = 7;
 
         // With a transaction the entry waits for the caller's commit.
         {
             fdb::Transaction tr(dm->DB());
-            ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, QStringLiteral("Wrzesień 2024"), tr);
+            ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, QStringLiteral("Wrzesień 2024"), tr, op);
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.rollback();
         }
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(
-                ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), tr));
+            QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), tr,
+                                                  op));
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.commit();
         }
         // On a connection the main writer commits at once; the kind keeps its low 8 bits.
         ActivityLog::Write(256 + ActivityLog::DodanieWplaty, QStringLiteral("12, 4, od: Kowalska, kwota 150"),
-                           dm->DB());
+                           dm->DB(), op);
         {
             fdb::Transaction tr(dm->DB());
             QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii,
-                                                  QStringLiteral("archiwum.zip"), tr));
+                                                  QStringLiteral("archiwum.zip"), tr, op));
             tr.commit();
         }
         QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
@@ -642,12 +644,12 @@ private Q_SLOTS:
         dm->OdlaczOdBazyDanych();
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(!ActivityLog::WriteWithWrapper(ActivityLog::Zalogowanie, QString(), tr));
+            QVERIFY(!ActivityLog::WriteWithWrapper(ActivityLog::Zalogowanie, QString(), tr, op));
         }
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.")));
         QVERIFY_THROWS_EXCEPTION(fdb::DbError,
-                                 ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB()));
+                                 ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB(), op));
         Login::ResetCurrent();
     }
 };

@@ -1,11 +1,11 @@
 // The small rules under the monthly calculation, without a database: month arithmetic and
 // weekday occurrences, the texts of descriptions, paid minutes of hourly fees and the text form
 // of activity refund tiers.
+#include "finance/TMiesiac.h"
 #include "finance/calculation/ListaZwrotowZajec.h"
 #include "finance/calculation/MinutyPlatne.h"
 #include "finance/calculation/NaliczenieOplaty.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
-#include "finance/calculation/TMiesiac.h"
 #include "support/TestMain.h"
 
 #include <QTest>

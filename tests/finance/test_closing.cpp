@@ -90,21 +90,22 @@ private Q_SLOTS:
     {
         zamknij({});
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        ZamknijMiesiac(fac.dm().DB(), 2, 2024);
+        // The operator is the one handed over (9), not the one logged in (7).
+        ZamknijMiesiac(fac.dm().DB(), 2, 2024, 9);
         // Committed at once, logged with the month text and the operator.
         QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC")),
-                 QStringList{"16|7|luty 2024"});
+                 QStringList{"16|9|luty 2024"});
         QVERIFY(MiesiacZamkniety(fac.dm().DB(), 2, 2024));
 
         // Closing it again changes nothing and succeeds.
-        ZamknijMiesiac(fac.dm().DB(), 2, 2024);
+        ZamknijMiesiac(fac.dm().DB(), 2, 2024, 7);
         QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
 
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 13, 2024));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 0, 2024));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 13, 2024, 7));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 0, 2024, 7));
     }
 
     void zamkniecieWTransakcji()
@@ -112,11 +113,11 @@ private Q_SLOTS:
         zamknij({});
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         fdb::Transaction tr(fac.dm().DB());
-        ZamknijMiesiac(tr, 12, 2023);
+        ZamknijMiesiac(tr, 12, 2023, 7);
         QVERIFY(fac.committed(QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")).isEmpty());
         tr.rollback();
         QVERIFY(!MiesiacZamkniety(fac.dm().DB(), 12, 2023));
-        ZamknijMiesiac(tr, 12, 2023);
+        ZamknijMiesiac(tr, 12, 2023, 7);
         tr.commit();
         QVERIFY(MiesiacZamkniety(fac.dm().DB(), 12, 2023));
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
@@ -130,7 +131,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'zapis odrzucony'"));
         fac.exec(QStringLiteral("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR ZAMKNIETE_MIESIACE BEFORE INSERT AS "
                                 "BEGIN EXCEPTION E_TEST_ZAMKNIECIE; END"));
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(fac.dm().DB(), 3, 2024));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(fac.dm().DB(), 3, 2024, 7));
         fac.exec(QStringLiteral("DROP TRIGGER T_TEST_ZAMKNIECIE"));
         fac.exec(QStringLiteral("DROP EXCEPTION E_TEST_ZAMKNIECIE"));
         QVERIFY(!MiesiacZamkniety(fac.dm().DB(), 3, 2024));

@@ -5,6 +5,8 @@
 #include "core/Messages.h"
 #include "core/db/Query.h"
 #include "core/facility/TDM.h"
+#include "finance/TMiesiac.h"
+#include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/demo/DemoData.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
@@ -310,6 +312,36 @@ private Q_SLOTS:
         QCOMPARE(odciskPlacowki(a), odciskPlacowki(fac.dm().DB()));
         QVERIFY(odciskPlacowki(b) != odciskPlacowki(a));
         Q_UNUSED(wb);
+    }
+
+    // The demo that `fedmir-cli demo-data --children 60 --date 2024-11-15` writes, calculated for
+    // its first month: the ledger, entry kind by kind, is the one the demo wrote when it still
+    // inserted its rows itself, before it went through the repositories.
+    void ksiegaPierwszegoMiesiacaBezZmian()
+    {
+        fdb::Database db;
+        TestDb::open(db, TestDb::freshCopy(QStringLiteral("demo-ksiega")));
+        TDemoOpcje o;
+        o.liczbaDzieci = 60;
+        o.ziarno = 1;
+        o.dzien = QDate(2024, 11, 15);
+        wypelnij(db, o);
+        TPrzeliczenieMiesiaca(db, TTydzienPracy()).PrzeliczMiesiac(0, TMiesiac(2024, 9));
+        fdb::Transaction tr(db);
+        fdb::Query q(tr,
+                     QStringLiteral("SELECT TYPOPERACJI, COUNT(*), SUM(KWOTA) "
+                                    "FROM FINANSE GROUP BY 1 ORDER BY 1"));
+        QStringList ksiega;
+        for (q.execute(); !q.eof(); q.next())
+            ksiega << QStringLiteral("%1|%2|%3")
+                          .arg(q.field(0).asInt())
+                          .arg(q.field(1).asInt())
+                          .arg(q.field(2).asMoney().toPlainString());
+        q.close();
+        tr.commit();
+        QCOMPARE(ksiega,
+                 (QStringList{"2|52|-4920.0000", "4|215|-44049.9000", "5|12|202.5000", "6|48|-59264.4000",
+                              "7|83|-14934.0000", "9|17|4437.0000"}));
     }
 
     void placowkaZDziecmiOdmawia()

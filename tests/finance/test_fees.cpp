@@ -1,8 +1,9 @@
 // Fee types, categories and children's fees: which refund methods go with which charging method
-// (the refusal's text), the categories a kind asks for, deletes refused while something uses
-// the type or category, month-aligned storage that the calculation charges in the last month
-// and not after it, and the bulk assignment as a job (a second run adds nothing and names
-// every child skipped, a stop after k children leaves k fees, parameters for the targets).
+// (the refusal's text), the categories a kind asks for, codes decoded when read (an unknown one
+// refused), a deleted type marked and kept for its fees, a category's delete refused while
+// something uses it, month-aligned storage that the calculation charges in the last month and not
+// after it, and the bulk assignment as a job (a second run adds nothing and names every child
+// skipped, a stop after k children leaves k fees, parameters for the targets, the closing message).
 #include "CalculationFixture.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
@@ -21,6 +22,16 @@ namespace {
 
 const QString Godzinowa = QStringLiteral(
     "Zwrot/dopłata za każdą godzinę ponad ilość godzin planowanych, według dziennika obecności");
+
+// The numbers codes are stored as, to compare with the columns the Part gives.
+template<typename Kod>
+QList<int> numery(const QList<Kod> &kody)
+{
+    QList<int> n;
+    for (const Kod k : kody)
+        n << KodyOplat::kod(k);
+    return n;
+}
 
 // Group "Motylki" (101) with Ola, Jan and Ewa today; Adam (104) was in it until last year;
 // Zofia (105) is deleted; Piotr (106) has no group. Fee type 201 "CZ" (monthly), category 301.
@@ -114,27 +125,31 @@ private Q_SLOTS:
         QFETCH(int, naliczanie);
         QFETCH(bool, zGory);
         QFETCH(QList<int>, dozwolone);
-        QCOMPARE(FeeTypes::dozwoloneZwroty(naliczanie), dozwolone);
-        for (int z = 0; z <= 5; ++z) {
-            const auto blad = FeeTypes::bladZgodnosci(naliczanie, z, zGory);
-            QCOMPARE(!blad.has_value(), dozwolone.contains(z));
+        const SposobNaliczania sposob = KodyOplat::sposobNaliczania(naliczanie, QString());
+        QCOMPARE(numery(FeeTypes::dozwoloneZwroty(sposob)), dozwolone);
+        for (const SposobZwrotu z : KodyOplat::wszystkieSposobyZwrotu()) {
+            const auto blad = FeeTypes::bladZgodnosci(sposob, z, zGory);
+            QCOMPARE(!blad.has_value(), dozwolone.contains(KodyOplat::kod(z)));
             if (blad)
                 QVERIFY(blad->endsWith((naliczanie == 2 ? QStringLiteral("\"Brak zwrotów\"\r\n\"") + Godzinowa
-                                                        : QStringLiteral("\"") + FeeTypes::nazwaZwrotu(4))
+                                                        : QStringLiteral("\"")
+                                                + FeeTypes::nazwaZwrotu(SposobZwrotu::StawkaZaOznaczone))
                                        + QLatin1Char('"')));
         }
-        // A meal is never hourly and its list has no hourly refund.
-        QCOMPARE(FeeTypes::sposobyNaliczania(FeeTypes::Posilek), (QList<int>{0, 1}));
-        QCOMPARE(FeeTypes::sposobyZwrotu(FeeTypes::Posilek), (QList<int>{0, 1, 2, 3, 4}));
+        // A meal is never hourly and its list has no hourly refund; a fee offers all of both.
+        QCOMPARE(numery(FeeTypes::sposobyNaliczania(RodzajOplaty::Posilek)), (QList<int>{0, 1}));
+        QCOMPARE(numery(FeeTypes::sposobyZwrotu(RodzajOplaty::Posilek)), (QList<int>{0, 1, 2, 3, 4}));
+        QCOMPARE(numery(FeeTypes::sposobyNaliczania(RodzajOplaty::Oplata)), (QList<int>{0, 1, 2}));
+        QCOMPARE(numery(FeeTypes::sposobyZwrotu(RodzajOplaty::Oplata)), (QList<int>{0, 1, 2, 3, 4, 5}));
     }
 
     // An hourly type with refund method 1 is refused with the whole message and not written.
     void hourlyWithRefund1Refused()
     {
-        FeeTypeRecord t = FeeTypeRecord::nowy(FeeTypes::Oplata);
+        FeeTypeRecord t = FeeTypeRecord::nowy(RodzajOplaty::Oplata);
         t.symbol = QStringLiteral("GODZ");
-        t.sposobNaliczania = FeeTypes::Godzinowy;
-        t.sposobZwrotu = 1;
+        t.sposobNaliczania = SposobNaliczania::Godzinowy;
+        t.sposobZwrotu = SposobZwrotu::ProporcjonalnieZaNieobecnosc;
         t.idKategorii = t.idKategoriiZwrotu = Kategoria;
         fdb::Transaction tr(fac.session().database());
         tr.start();
@@ -149,7 +164,7 @@ private Q_SLOTS:
                                "sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
                     + Godzinowa + QLatin1Char('"'));
         }
-        t.sposobZwrotu = 5;
+        t.sposobZwrotu = SposobZwrotu::Godzinowy;
         QVERIFY(FeeTypeRepository(tr).save(t) > 0);
         tr.rollback();
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM TYPYOPLAT WHERE SYMBOLTYPUOPLATY = 'GODZ'")), 0);
@@ -180,8 +195,8 @@ private Q_SLOTS:
         QFETCH(int, kategoria);
         QFETCH(int, kategoriaZwrotu);
         QFETCH(QString, brakuje);
-        FeeTypeRecord t = FeeTypeRecord::nowy(rodzaj);
-        t.sposobZwrotu = zwrot;
+        FeeTypeRecord t = FeeTypeRecord::nowy(RodzajOplaty(rodzaj));
+        t.sposobZwrotu = SposobZwrotu(zwrot);
         t.idKategorii = kategoria;
         t.idKategoriiZwrotu = kategoriaZwrotu;
         QCOMPARE(FeeTypes::brakujaceKategorie(t), brakuje);
@@ -200,49 +215,65 @@ private Q_SLOTS:
     // a new meal is daily.
     void newTypeDefaults()
     {
-        const FeeTypeRecord t = FeeTypeRecord::nowy(FeeTypes::Oplata);
-        QCOMPARE(t.sposobNaliczania, 0);
+        const FeeTypeRecord t = FeeTypeRecord::nowy(RodzajOplaty::Oplata);
+        QCOMPARE(t.sposobNaliczania, SposobNaliczania::Miesieczny);
         QCOMPARE(t.dzienPlatnosci, 20);
         QVERIFY(t.platneZGory && !t.zwrotPlatnyZGory && t.oplataDomyslna);
         QCOMPARE(t.domyslnyProcentZwrotu, std::optional<Money>(Money::fromZlote(100)));
-        QCOMPARE(FeeTypeRecord::nowy(FeeTypes::Posilek).sposobNaliczania, 1);
+        QCOMPARE(FeeTypeRecord::nowy(RodzajOplaty::Posilek).sposobNaliczania, SposobNaliczania::Dzienny);
     }
 
-    // A type a child's fee uses is refused naming the use and stays; so is a category a type, an
-    // activity or a ledger entry uses. Unused ones are deleted.
-    void usedTypeAndCategoryCannotBeDeleted()
+    // A deleted type is marked, used or not: it leaves the list and the choice of the fee window
+    // (unless it is the fee's own), its row and the children's fees of it stay. A category a type
+    // (deleted or not), an activity or a ledger entry uses is refused naming the use; an unused
+    // one is deleted.
+    void deletedTypeIsMarkedUsedCategoryRefused()
     {
         fac.exec(QStringLiteral(
-            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
-            "VALUES (101, 201, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
-        fac.exec(QStringLiteral(
-            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (302, 'Zajęcia')"));
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (302, 'Obiady')"));
         fac.exec(QStringLiteral(
             "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (303, 'Inne')"));
         fac.exec(QStringLiteral(
             "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (304, 'Pusta')"));
-        fac.exec(
-            QStringLiteral("INSERT INTO ZAJECIADODATKOWE (IDZAJEC, NAZWAZAJEC, IDKATEGORIIZWROTU, USUNIETY) "
-                           "VALUES (401, 'Rytmika', 302, 0)"));
         fac.exec(QStringLiteral(
-            "INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, KATEGORIA) VALUES (0, 1, 5, 303)"));
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (305, 'Zajęcia')"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, IDKATEGORII, "
+            "USUNIETY) VALUES (202, 'OBIAD', 'Obiady', 302, 0)"));
         fac.exec(QStringLiteral(
             "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, USUNIETY) "
-            "VALUES (202, 'X', 'Nieużywana', 0)"));
+            "VALUES (203, 'X', 'Nieużywana', 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
+            "VALUES (101, 202, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO ZAJECIADODATKOWE (IDZAJEC, NAZWAZAJEC, IDKATEGORIIZWROTU, USUNIETY) "
+                           "VALUES (401, 'Rytmika', 305, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, KATEGORIA) VALUES (0, 1, 5, 303)"));
 
         fdb::Transaction tr(fac.session().database());
         tr.start();
-        try {
-            FeeTypeRepository(tr).remove(Typ);
-            QFAIL("a used fee type was deleted");
-        } catch (const RecordInUseError &e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć, ponieważ korzystają z "
-                                    "niego: opłaty dzieci (przypisań: 1, dzieci: 1)."));
-        }
+        FeeTypeRepository(tr).remove(202);
+        FeeTypeRepository(tr).remove(203);
+        const auto klucze = [](const QList<FeeTypeRecord> &typy) {
+            QList<int> k;
+            for (const FeeTypeRecord &t : typy)
+                k << t.idTypuOplaty;
+            return k;
+        };
+        FeeTypeRepository typy(tr);
+        QCOMPARE(klucze(typy.list()), QList<int>{Typ});
+        QCOMPARE(klucze(typy.choice()), QList<int>{Typ});
+        QCOMPARE(klucze(typy.choice(202)), (QList<int>{Typ, 202}));
+        QVERIFY(typy.load(202)->usuniety);
+        const QList<ChildFeeRecord> oplaty = ChildFeeRepository(tr).list(101);
+        QCOMPARE(oplaty.size(), 1);
+        QCOMPARE(oplaty.first().symbolTypu, QStringLiteral("OBIAD"));
+
         const QList<std::pair<int, QString>> uzyte{
-            {Kategoria, QStringLiteral("typ opłaty \"Czesne\"")},
-            {302, QStringLiteral("zajęcia dodatkowe \"Rytmika\"")},
+            {302, QStringLiteral("typ opłaty \"Obiady\"")},
+            {305, QStringLiteral("zajęcia dodatkowe \"Rytmika\"")},
             {303, QStringLiteral("zapisy w rozliczeniach opiekunów (1)")}};
         for (const auto &[id, co] : uzyte) {
             try {
@@ -252,16 +283,43 @@ private Q_SLOTS:
                 QVERIFY2(e.message().endsWith(co + QLatin1Char('.')), qPrintable(e.message()));
             }
         }
-        FeeTypeRepository(tr).remove(202);
         FeeCategoryRepository(tr).remove(304);
         tr.commit();
-        QCOMPARE(fac.committed(QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT ORDER BY 1")),
-                 QStringList{"201"});
+        QCOMPARE(fac.committed(QStringLiteral("SELECT IDTYPUOPLATY, USUNIETY FROM TYPYOPLAT ORDER BY 1")),
+                 (QStringList{"201|0", "202|1", "203|1"}));
         QCOMPARE(fac.committed(QStringLiteral("SELECT IDKATEGORII FROM TYPYOPLATKATEGORIE ORDER BY 1")),
-                 (QStringList{"301", "302", "303"}));
+                 (QStringList{"301", "302", "303", "305"}));
         fac.exec(QStringLiteral("DELETE FROM FINANSE"));
         fac.exec(QStringLiteral("DELETE FROM ZAJECIADODATKOWE"));
+        fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE IDTYPUOPLATY <> 201"));
         fac.exec(QStringLiteral("DELETE FROM TYPYOPLATKATEGORIE WHERE IDKATEGORII <> 301"));
+    }
+
+    // Codes are decoded when a type is read: a null kind reads as a fee (as the calculation charges
+    // it), a code the program does not know refuses the read with a text that names the type.
+    void unknownCodeRefusedWhenRead()
+    {
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, RODZAJOPLATY, "
+            "SPOSOBNALICZANIA, SPOSOBZWROTU, USUNIETY) VALUES (204, 'N', 'Pusty', NULL, 1, 3, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, SPOSOBZWROTU, "
+            "USUNIETY) VALUES (205, 'Z', 'Zła', 9, 0)"));
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        const std::optional<FeeTypeRecord> pusty = FeeTypeRepository(tr).load(204);
+        QCOMPARE(pusty->rodzaj, RodzajOplaty::Oplata);
+        QCOMPARE(pusty->sposobNaliczania, SposobNaliczania::Dzienny);
+        QCOMPARE(pusty->sposobZwrotu, SposobZwrotu::ProporcjonalnieZaOznaczone);
+        try {
+            FeeTypeRepository(tr).load(205);
+            QFAIL("a type with refund method 9 was read");
+        } catch (const RecordError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Nieznany sposób zwrotu: 9 (typ opłaty \"Zła\", klucz 205)."));
+        }
+        tr.rollback();
+        fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE IDTYPUOPLATY > 203"));
     }
 
     // March-June 2024 is stored from the first moment of March to the last of June, whatever
@@ -374,7 +432,7 @@ private Q_SLOTS:
                  QStringLiteral("\r\nDziecko \"Nowak Ewa\" ma przypisaną w tym okresie opłatę \"CZ\""
                                 "\r\nDziecko \"Nowak Jan\" ma przypisaną w tym okresie opłatę \"CZ\""
                                 "\r\nDziecko \"Nowak Ola\" ma przypisaną w tym okresie opłatę \"CZ\""));
-        QVERIFY(bulkFeeSummary(drugi).contains(bulkFeeSkippedLines(drugi)));
+        QCOMPARE(bulkFeeSummary(drugi), bulkFeeSkippedLines(drugi));
     }
 
     void bulkStopAfterK_data()
@@ -399,6 +457,44 @@ private Q_SLOTS:
         QVERIFY(wynik.przerwane);
         QCOMPARE(wynik.dodane, k);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DZIECIOPLATY")), k);
+    }
+
+    void bulkSummary_data()
+    {
+        QTest::addColumn<bool>("przerwane");
+        QTest::addColumn<QString>("blad");
+        QTest::addColumn<bool>("pominiety");
+        QTest::addColumn<QString>("tekst");
+        const QString linia = QStringLiteral(
+            "\r\nDziecko \"Nowak Jan\" ma przypisaną w tym okresie opłatę \"CZ\"");
+        const QString stop = QStringLiteral(
+            "Dodawanie opłat zostało przerwane. Opłaty dodane do tej chwili zostały zapisane.");
+        QTest::newRow("done, nobody skipped: no message") << false << QString() << false << QString();
+        QTest::newRow("done, one skipped: the line alone") << false << QString() << true << linia;
+        QTest::newRow("stopped") << true << QString() << true << stop + linia;
+        QTest::newRow("database error")
+            << false << QStringLiteral("Nowak Ola: zapis odrzucony") << false
+            << QStringLiteral(
+                   "Dodawanie opłat zostało przerwane z powodu błędu. Opłaty dodane wcześniej zostały "
+                   "zapisane.\r\nNowak Ola: zapis odrzucony");
+    }
+
+    // After the run the user reads the Part's collected lines and nothing else; a stop or an error
+    // is said first, so it never passes for a finished run.
+    void bulkSummary()
+    {
+        QFETCH(bool, przerwane);
+        QFETCH(QString, blad);
+        QFETCH(bool, pominiety);
+        QFETCH(QString, tekst);
+        BulkFeeResult w;
+        w.dodane = 2;
+        w.symbolTypu = QStringLiteral("CZ");
+        w.przerwane = przerwane;
+        w.blad = blad;
+        if (pominiety)
+            w.pominiete << BulkFeeChild{102, QStringLiteral("Nowak Jan")};
+        QCOMPARE(bulkFeeSummary(w), tekst);
     }
 
     // A period ending before it starts is refused before any fee is written.

@@ -1,7 +1,8 @@
 // The fee windows offscreen on a real facility: the fee type dialog's refund list against the
 // charging method (an hourly type with refund method 1 is not saved), the list's stored find
-// panel, the categories' editor, the fee window's checks and one-time form, and the child
-// window's fees tab. (The lists' "Usuń" and pickers: test_record_lists.)
+// panel, the list's delete of a used type (marked, not refused), the categories' editor, the
+// fee window's checks and one-time form, and the child window's fees tab. (The lists' "Usuń"
+// and pickers: test_record_lists.)
 #include "core/db/Transaction.h"
 #include "finance/ui/ChildFeesTab.h"
 #include "finance/ui/FinanceCommands.h"
@@ -33,9 +34,11 @@ namespace {
 const QString Godzinowa = QStringLiteral(
     "Zwrot/dopłata za każdą godzinę ponad ilość godzin planowanych, według dziennika obecności");
 
-void wybierz(QComboBox *c, int wartosc)
+// Chooses the entry holding `wartosc`: a key, or a fee code (the lists of codes hold the enums).
+template<typename T>
+void wybierz(QComboBox *c, T wartosc)
 {
-    c->setCurrentIndex(c->findData(wartosc));
+    c->setCurrentIndex(c->findData(QVariant::fromValue(wartosc)));
 }
 } // namespace
 
@@ -93,9 +96,10 @@ private Q_SLOTS:
                 w->findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("GODZ"));
                 wybierz(w->findChild<QComboBox *>("cbxKategoria"), 301);
                 wybierz(w->findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
-                wybierz(zwrot, 1);
-                QCOMPARE(zwrot->currentData().toInt(), 1);
-                wybierz(naliczanie, 2);
+                wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+                QCOMPARE(zwrot->currentData().value<SposobZwrotu>(),
+                         SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+                wybierz(naliczanie, SposobNaliczania::Godzinowy);
                 w->findChild<QPushButton *>("btnOK")->click();
                 QVERIFY(w->isVisible());
                 QCOMPARE(
@@ -105,11 +109,11 @@ private Q_SLOTS:
                                    "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
                         + Godzinowa + QLatin1Char('"'));
                 QCOMPARE(typy().size(), 1);
-                wybierz(zwrot, 0);
-                wybierz(zwrot, 1);
-                QCOMPARE(zwrot->currentData().toInt(), 0);
+                wybierz(zwrot, SposobZwrotu::Brak);
+                wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+                QCOMPARE(zwrot->currentData().value<SposobZwrotu>(), SposobZwrotu::Brak);
                 QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
-                wybierz(zwrot, 5);
+                wybierz(zwrot, SposobZwrotu::Godzinowy);
                 QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(),
                          QStringLiteral("Domyślny procent zwrotu:"));
                 w->findChild<QPushButton *>("btnOK")->click();
@@ -126,11 +130,12 @@ private Q_SLOTS:
     // A meal offers no hourly charging and no hourly refund.
     void mealListsHaveNoHourlyEntries()
     {
-        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, 1);
+        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, RodzajOplaty::Posilek);
         QVERIFY(w.Load());
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->count(), 2);
         QCOMPARE(w.findChild<QComboBox *>("cbxSposobZwrotu")->count(), 5);
-        QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->currentData().toInt(), 1);
+        QCOMPARE(w.findChild<QComboBox *>("cbxSposobNaliczania")->currentData().value<SposobNaliczania>(),
+                 SposobNaliczania::Dzienny);
         QCOMPARE(w.findChild<QLabel *>("lblRodzaj")->text(), QStringLiteral("Posiłek"));
     }
 
@@ -148,6 +153,24 @@ private Q_SLOTS:
             list.InitializeWindow();
             QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->isFindPanelVisible(), widoczny);
         }
+    }
+
+    // The used type: the confirmation, then the type leaves the list; its row stays, marked.
+    void usedTypeIsMarkedDeleted()
+    {
+        TScriptedMessageBoxes boxes;
+        T_frmSlownikTypowOplat list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(201));
+        boxes.Answer(mrYes);
+        list.actUsunExecute();
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral(
+                     "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
+                     "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")});
+        QCOMPARE(typy().size(), 1);
+        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 0);
+        fac.exec(QStringLiteral("UPDATE TYPYOPLAT SET USUNIETY = 0 WHERE IDTYPUOPLATY = 201"));
     }
 
     // The category dialog refuses an empty name and saves a subtracted category.

@@ -179,7 +179,7 @@ private Q_SLOTS:
             blokada.lock(d(2024, 2), d(2024, 3), MonthWork::Calculation, biuro);
         } else if (trzyma == QLatin1String("zamkniecie")) {
             // A closing not committed yet.
-            ZamknijMiesiac(trzymajacy, 2, 2024, biuro);
+            ZamknijMiesiac(trzymajacy, 2, 2024, 0, biuro);
         } else {
             TestDb::exec(trzymajacy,
                          QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (2, 2024)"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QString otrzymany;
         try {
             if (odmowionoZamkniecie) {
-                ZamknijMiesiac(b, 2, 2024);
+                ZamknijMiesiac(b, 2, 2024, 0);
             } else {
                 MonthLock druga(b);
                 druga.lock(d(2024, 2), d(2024, 2), MonthWork::Calculation, Workstation::current());
@@ -224,7 +224,7 @@ private Q_SLOTS:
         // The held months read as open to everyone, the holder included.
         QVERIFY(!MiesiacZamkniety(f.db(), 2, 2024));
         QVERIFY(!MiesiacZamkniety(*a, 2, 2024));
-        QVERIFY_THROWS_EXCEPTION(MonthBusyError, ZamknijMiesiac(f.db(), 2, 2024));
+        QVERIFY_THROWS_EXCEPTION(MonthBusyError, ZamknijMiesiac(f.db(), 2, 2024, 0));
 
         if (jak == QLatin1String("release")) {
             blokada->release();
@@ -241,7 +241,7 @@ private Q_SLOTS:
         druga.release();
         QVERIFY(zatwierdzone(f.path(), QStringLiteral("SELECT * FROM ZAMKNIETE_MIESIACE")).isEmpty());
         // A closing waits for no one once the lock is gone.
-        ZamknijMiesiac(f.db(), 2, 2024);
+        ZamknijMiesiac(f.db(), 2, 2024, 0);
         QCOMPARE(zatwierdzone(f.path(), QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{QStringLiteral("2|2024")});
         QCOMPARE(zatwierdzone(f.path(), QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
@@ -261,8 +261,8 @@ private Q_SLOTS:
         blokada.lock(d(2024, 1), d(2024, 2), MonthWork::Calculation, biuro);
         QVERIFY(blokada.covers(d(2024, 1, 31)) && blokada.covers(d(2024, 2, 29)));
         QVERIFY(!blokada.covers(d(2024, 3)));
-        ZamknijMiesiac(b, 1, 2024);
-        QVERIFY_THROWS_EXCEPTION(MonthBusyError, ZamknijMiesiac(b, 2, 2024));
+        ZamknijMiesiac(b, 1, 2024, 0);
+        QVERIFY_THROWS_EXCEPTION(MonthBusyError, ZamknijMiesiac(b, 2, 2024, 0));
         QCOMPARE(zatwierdzone(f.path(), QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")),
                  QStringList{QStringLiteral("1")});
     }
@@ -320,7 +320,7 @@ private Q_SLOTS:
             if (poziom != TPoziomPostepu::Opiekun || odmowiono)
                 return;
             try {
-                ZamknijMiesiac(b, 2, 2024);
+                ZamknijMiesiac(b, 2, 2024, 0);
             } catch (const MonthBusyError &e) {
                 odmowiono = true;
                 wTrakcie = e.holder();
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(wTrakcie.has_value());
         QCOMPARE(wTrakcie->work, MonthWork::Calculation);
         QCOMPARE(wTrakcie->who, biuro);
-        ZamknijMiesiac(b, 2, 2024);
+        ZamknijMiesiac(b, 2, 2024, 0);
         QVERIFY(MiesiacZamkniety(f.db(), 2, 2024));
     }
 
@@ -582,7 +582,7 @@ private Q_SLOTS:
         przeliczenie.setStatusLabel([&](const QString &, TPoziomPostepu poziom) {
             if (poziom == TPoziomPostepu::Opiekun && ++opiekunowie == 2) {
                 blokada.release();
-                ZamknijMiesiac(b, 2, 2024);
+                ZamknijMiesiac(b, 2, 2024, 0);
             }
         });
         const TWynikPrzeliczenia w = przeliczenie.PrzeliczMiesiac(0, lut24);

@@ -1,4 +1,5 @@
-// Teachers: deleting one still in use is refused and deletes nothing; the teacher's cards and
+// Teachers: deleting one still in use is refused and deletes nothing, links to archived groups
+// go with the teacher; the teacher's cards and
 // taking one away ("Anuluj" gives it back); the list's find panel and count; the teachers'
 // register printed with the groups and activities of each teacher.
 #include "core/db/Database.h"
@@ -136,6 +137,38 @@ private Q_SLOTS:
         QCOMPARE(committed(QStringLiteral("SELECT * FROM WYCHOWAWCY ORDER BY IDWYCHOWAWCY")), przed);
         QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")),
                  QStringList{QStringLiteral("1")});
+    }
+
+    // An archived group is in no list, so its link cannot hold a teacher back: a teacher linked
+    // only to archived groups goes, with those links; a group in use still refuses, and the
+    // refusal names only the groups in use.
+    void archivedGroupsDoNotHoldTeacher()
+    {
+        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, USUNIETA) "
+                                "VALUES (102, 'Biedronki (usunięta)', 101, 1)"));
+        fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCYGRUPY, IDWYCHOWAWCY, IDGRUPY) "
+                                "VALUES (102, 103, 102)"));
+        fac.exec(QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCYGRUPY, IDWYCHOWAWCY, IDGRUPY) "
+                                "VALUES (103, 101, 102)"));
+        fdb::inOwnTransaction(fac.session().database(), [](fdb::Transaction &tr) {
+            QCOMPARE(TeacherRepository(tr).usedBy(103), QStringList());
+            TeacherRepository(tr).remove(103);
+        });
+        QCOMPARE(committed(QStringLiteral("SELECT IDWYCHOWAWCY FROM WYCHOWAWCY ORDER BY 1")),
+                 (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+        QCOMPARE(committed(QStringLiteral("SELECT IDWYCHOWAWCYGRUPY FROM WYCHOWAWCYGRUPY ORDER BY 1")),
+                 (QStringList{QStringLiteral("101"), QStringLiteral("103")}));
+        try {
+            fdb::inOwnTransaction(fac.session().database(),
+                                  [](fdb::Transaction &tr) { TeacherRepository(tr).remove(101); });
+            QFAIL("a teacher of a group in use was deleted");
+        } catch (const RecordInUseError &e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Wychowawcy \"Kowalska Anna\" nie można usunąć, ponieważ są z nim "
+                                    "powiązane: grupa \"Żabki\", zajęcia dodatkowe \"Angielski\"."));
+        }
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")),
+                 QStringList{QStringLiteral("2")});
     }
 
     // A removed card, another owner kind with the same key, and a card taken away do not hold

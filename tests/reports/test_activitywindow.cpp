@@ -1,7 +1,8 @@
 // "Raport wykonywanych czynności" on a real facility database: the starting dates and the
 // operator list, the kinds chooser and its memo, "do dnia" before "Od dnia" refused with a
 // message and no preview, the report prepared for the preview from the window's options, the
-// windows manager entry and the main window's command, and the right the template editor needs.
+// windows manager entry made after the login for the session and the main window's command, and
+// the right the template editor needs.
 #include "EngineFixture.h"
 #include "core/facility/TDM.h"
 #include "core/users/TUzytkownik.h"
@@ -45,7 +46,7 @@ class TestActivityWindow : public QObject
         quint8 ext = 0xFF;
         QString kind, templateName;
 
-        Window()
+        explicit Window(FacilitySession &session) : w(session)
         {
             w.InitializeWindow();
             w.SetKindsChooser([this](QWidget *, const QList<TPozycjaWyboru> &kinds, const QList<int> &) {
@@ -93,7 +94,7 @@ private Q_SLOTS:
     void opening()
     {
         std::optional<Window> okno;
-        const AroundToday today = aroundToday([&okno] { okno.emplace(); });
+        const AroundToday today = aroundToday([&okno] { okno.emplace(fac.session()); });
         Window &t = *okno;
         QCOMPARE(t.w.windowTitle(), QStringLiteral("Raport wykonywanych czynności"));
         QVERIFY(t.w.HasConnection());
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QFETCH(int, calls);
         QFETCH(bool, ticked);
         QFETCH(QString, memo);
-        Window t;
+        Window t(fac.session());
         if (!before.isEmpty()) {
             t.answer = before;
             t.w.btnWybierzCzynnosci->click();
@@ -172,7 +173,7 @@ private Q_SLOTS:
     void toBeforeFromRefused()
     {
         TScriptedMessageBoxes boxes;
-        Window t;
+        Window t(fac.session());
         t.w.edOdDnia->setDate(QDate(2026, 3, 10));
         t.w.edDoDnia->setDate(QDate(2026, 3, 9));
         t.w.btnUtworzRaport->click();
@@ -206,7 +207,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
         TScriptedMessageBoxes boxes;
-        Window t;
+        Window t(fac.session());
         t.w.edOdDnia->setDate(QDate(2026, 3, 1));
         t.w.edDoDnia->setDate(QDate(2026, 3, 10)); // the whole day, up to midnight
         if (onlyOperator) {
@@ -234,8 +235,11 @@ private Q_SLOTS:
 
     void windowsManagerAndCommand()
     {
+        // After the login the window is entered in the manager for the session.
         registerReportWindows();
         QVERIFY(MainWindowHooks().openers.contains(QStringLiteral("actRaportAktywnosci")));
+        for (const auto &step : MainWindowHooks().afterLogin)
+            step(nullptr, fac.session());
         QWidget owner;
         IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
                                                                 &owner);
@@ -251,7 +255,7 @@ private Q_SLOTS:
     void editorNeedsItsRight()
     {
         TScriptedMessageBoxes boxes;
-        Window t;
+        Window t(fac.session());
         bool opened = false;
         QTimer::singleShot(0, this, [&opened] {
             if (auto *e = qobject_cast<T_frmEdytorSzablonu *>(QApplication::activeModalWidget())) {

@@ -1,8 +1,10 @@
 // The login window on a real embedded facility database: passwords, the choice OK acts on,
 // facilities that cannot be opened, and the activity entries of a login and a close.
 #include "core/facility/FacilityList.h"
+#include "core/facility/FacilitySession.h"
 #include "core/facility/TDM.h"
 #include "core/settings/ContextUser.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
 #include "core/users/TkxCrypt.h"
@@ -299,7 +301,8 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("gallery"));
         QVERIFY(dm->PolaczZBazaDanych(FacilityList::load(listFile).first()).isEmpty());
         TScriptedMessageBoxes boxes;
-        const QList<QWidget *> windows = usersGalleryWindows();
+        FacilitySession session(dm->DB(), Configuration(), CurrentUser(), TTydzienPracy());
+        const QList<QWidget *> windows = usersGalleryWindows(&session);
         QStringList classes;
         for (QWidget *w : windows) {
             classes << QString::fromLatin1(w->metaObject()->className());

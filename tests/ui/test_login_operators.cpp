@@ -4,8 +4,10 @@
 #include "core/db/Database.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
 #include "core/facility/TDM.h"
 #include "core/settings/ContextUser.h"
+#include "core/settings/TKonfiguracja.h"
 #include "core/users/LoginSession.h"
 #include "core/users/PasswordStore.h"
 #include "shell/users/T_frameUzytkownicy.h"
@@ -42,6 +44,13 @@ private:
     TestFacility fac;
 
     fdb::Database &db() { return fac.dm().DB(); }
+    // The session the settings window hands the operators page: the current operator the test sets.
+    std::unique_ptr<FacilitySession> m_session;
+    FacilitySession &session()
+    {
+        m_session = std::make_unique<FacilitySession>(db(), Configuration(), CurrentUser(), TTydzienPracy());
+        return *m_session;
+    }
     // Rows as a second connection sees them: only what is committed.
     QStringList rows(const QString &sql) { return fac.committed(sql); }
 
@@ -260,7 +269,7 @@ private Q_SLOTS:
         QFETCH(bool, remove);
         fresh(QStringLiteral("page"), currentId, rights);
         fdb::Transaction tr(db());
-        T_frameUzytkownicy page(&tr);
+        T_frameUzytkownicy page(session(), &tr);
         QCOMPARE(page.Model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Nazwisko / nazwa operatora"));
         QCOMPARE(page.Model()->rowCount(), 2);
@@ -276,7 +285,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = 2"));
         TScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
-        T_frameUzytkownicy page(&tr);
+        T_frameUzytkownicy page(session(), &tr);
         QCOMPARE(page.Model()->rowCount(), 1);
         QVERIFY(!page.btnUsun->isEnabled());
         page.actUsunExecute();
@@ -299,7 +308,7 @@ private Q_SLOTS:
         TScriptedMessageBoxes boxes;
         boxes.Answer(answer);
         fdb::Transaction tr(db());
-        T_frameUzytkownicy page(&tr);
+        T_frameUzytkownicy page(session(), &tr);
         QVERIFY(page.SelectOperator(2));
         QTest::mouseClick(page.btnUsun, Qt::LeftButton);
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Na pewno usunąć operatora \"Ewa\"?")});
@@ -317,7 +326,7 @@ private Q_SLOTS:
         const QString mine = allBut({TRights::ur_Sale_Usuwanie});
         fresh(QStringLiteral("add"), 1, mine);
         fdb::Transaction tr(db());
-        T_frameUzytkownicy page(&tr);
+        T_frameUzytkownicy page(session(), &tr);
         TOperatorRecord seen;
         page.SetEditWindow([&](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
             seen = *row;
@@ -345,7 +354,7 @@ private Q_SLOTS:
         fresh(QStringLiteral("self"), 2, allBut({TRights::ur_DodawanieUzytkownikow}));
         CurrentUser().SetUserName(QStringLiteral("Ewa"));
         fdb::Transaction tr(db());
-        T_frameUzytkownicy page(&tr);
+        T_frameUzytkownicy page(session(), &tr);
         QVERIFY(page.SelectOperator(2));
         page.SetEditWindow([](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
             row->NAZWISKO = QStringLiteral("Ewa Kowalska");

@@ -1,6 +1,5 @@
 #include "ActivityLog.h"
 
-#include "TUzytkownik.h"
 #include "core/Messages.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
@@ -32,11 +31,6 @@ QDateTime now()
     return QDateTime::currentDateTime();
 }
 
-void Write(int kind, const QString &description, fdb::Transaction &work)
-{
-    Write(kind, description, work, CurrentUser().UserID());
-}
-
 void Write(int kind, const QString &description, fdb::Transaction &work, int operatorId)
 {
     work.startIfNeeded();
@@ -45,16 +39,16 @@ void Write(int kind, const QString &description, fdb::Transaction &work, int ope
     q.execute();
 }
 
-void Write(int kind, const QString &description, fdb::Database &db)
+void Write(int kind, const QString &description, fdb::Database &db, int operatorId)
 {
-    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { Write(kind, description, tr); });
+    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { Write(kind, description, tr, operatorId); });
 }
 
-bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr)
+bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr, int operatorId)
 {
     TZapytanie q(InsertSql, &tr);
     try {
-        bind([&](const QString &n) { return q.ParamByName(n); }, kind, description, CurrentUser().UserID());
+        bind([&](const QString &n) { return q.ParamByName(n); }, kind, description, operatorId);
     } catch (const fdb::DbError &e) {
         Messages::info(TZapytanie::errorMessage(e.message(), InsertSql));
         return false;
@@ -62,12 +56,12 @@ bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr
     return q.Execute();
 }
 
-bool WriteLogout(fdb::Database &db)
+bool WriteLogout(fdb::Database &db, int operatorId)
 {
-    if (CurrentUser().UserID() <= 0)
+    if (operatorId <= 0)
         return true;
     try {
-        Write(ZamkniecieProgramu, QString(), db);
+        Write(ZamkniecieProgramu, QString(), db, operatorId);
     } catch (const fdb::DbError &e) {
         Messages::info(QStringLiteral("Nie udało się zapisać zamknięcia programu w dzienniku aktywności: ")
                        + e.message());

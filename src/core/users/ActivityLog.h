@@ -8,9 +8,9 @@ class Database;
 class Transaction;
 } // namespace fdb
 
-// The operators' audit trail (table AKTYWNOSC). Each entry carries its kind, the current
-// operator's key (0 before a login), the local time of writing and a description. The names of
-// the kinds live in RODZAJEAKTYWNOSCI.
+// The operators' audit trail (table AKTYWNOSC). Each entry carries its kind, the key of the
+// operator who acted (0 before a login; the caller names them, the log reads no global), the local
+// time of writing and a description. The names of the kinds live in RODZAJEAKTYWNOSCI.
 namespace ActivityLog {
 
 enum Kind : int {
@@ -34,22 +34,20 @@ inline const QString InsertSql = QStringLiteral(
 
 // The main writer. The entry joins the caller's work and the caller commits. A failure throws
 // fdb::DbError to the caller.
-void Write(int kind, const QString &description, fdb::Transaction &work);
-// The same for a named operator (work off the window thread is handed its operator's key).
 void Write(int kind, const QString &description, fdb::Transaction &work, int operatorId);
-// The same in a transaction of its own on `db`, committed at once (a login, a program close: the
-// entry stands whatever the caller does next).
-void Write(int kind, const QString &description, fdb::Database &db);
+// The same in a transaction of its own on `db`, committed at once (a login, a program close, a
+// month closed: the entry stands whatever the caller does next).
+void Write(int kind, const QString &description, fdb::Database &db, int operatorId);
 
 // The second writer, through the query wrapper, in the given transaction (the caller commits).
 // A failing statement is shown by the wrapper; the result is false and the caller goes on.
-bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr);
+bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr, int operatorId);
 
-// The entry of a program close: kind 2 when an operator is logged in; nothing otherwise.
-// Returns false when the entry could not be written (the reason has been shown).
-bool WriteLogout(fdb::Database &db);
+// The entry of a program close: kind 2 when an operator is logged in (`operatorId` above 0);
+// nothing otherwise. Returns false when the entry could not be written (the reason has been shown).
+bool WriteLogout(fdb::Database &db, int operatorId);
 
-// What the writers store: the kind's low 8 bits, the current operator's key, now.
+// What the writers store: the kind's low 8 bits, now.
 int storedKind(int kind);
 QDateTime now();
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KodyOplat.h"
-#include "TMiesiac.h"
 #include "core/Money.h"
+#include "finance/TMiesiac.h"
+#include "finance/fees/KodyOplat.h"
 
 #include <QDate>
 #include <QDateTime>

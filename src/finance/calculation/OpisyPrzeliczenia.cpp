@@ -1,6 +1,6 @@
 #include "OpisyPrzeliczenia.h"
 
-#include "TMiesiac.h"
+#include "finance/TMiesiac.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "PrzeliczanieZakresu.h"
 
-#include "KodyOplat.h"
 #include "OpisyPrzeliczenia.h"
 #include "TestPause.h"
 #include "core/db/DbError.h"
@@ -8,6 +7,7 @@
 #include "core/jobs/Job.h"
 #include "core/users/ActivityLog.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "finance/fees/KodyOplat.h"
 
 QList<TMiesiac> TZakresMiesiecy::miesiace() const
 {
@@ -30,10 +30,7 @@ PrzeliczanieZakresu::PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr
 void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
 {
     const auto zapisz = [&](fdb::Transaction &tr) {
-        if (m_operator)
-            ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr, *m_operator);
-        else
-            ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr);
+        ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr, m_operator);
     };
     if (m_tr)
         zapisz(*m_tr);

@@ -51,8 +51,8 @@ public:
         m_poczatek = std::move(poczatek);
     }
 
-    // The operator the activity-log entries name (by default the current operator at the time of
-    // writing); a run on a worker thread is handed it before it starts.
+    // The operator the activity-log entries name; the caller hands it over before the run (0, as
+    // before a login, until it does).
     void setOperator(int idUzytkownika) { m_operator = idUzytkownika; }
 
     TWynikZakresu wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres, int idOpiekuna,
@@ -63,7 +63,7 @@ private:
     fdb::Database &m_db;
     fdb::Transaction *m_tr;
     std::function<void(const TMiesiac &)> m_poczatek;
-    std::optional<int> m_operator;
+    int m_operator = 0;
 };
 
 class JobContext;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TMiesiac.h"
 #include "core/Money.h"
 #include "core/db/Query.h"
+#include "finance/TMiesiac.h"
 
 class TZapisFinansow;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TMiesiac.h"
 #include "attendance/calendar/Kalendarz.h"
+#include "finance/TMiesiac.h"
 #include "finance/closing/MonthLock.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "TMiesiac.h"
 #include "TPozycjaFinansowa.h"
 #include "core/db/Query.h"
+#include "finance/TMiesiac.h"
 
 #include <QSet>
 #include <optional>

@@ -8,11 +8,6 @@ namespace {
 // Keys are added to the statements only as this fixed condition with a parameter.
 const QString filtrOpiekuna = QStringLiteral(" AND D.IDOPIEKUNA = :IDOPIEKUNA");
 
-std::optional<int> kod(const fdb::Field &f)
-{
-    return f.isNull() ? std::nullopt : std::make_optional(f.asInt());
-}
-
 // A statement over the guardians' children: "{OPIEKUN}" in its text becomes the guardian
 // condition when the run is limited to one guardian, and nothing otherwise.
 class Zapytanie
@@ -178,12 +173,14 @@ void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
         t.nazwa = q.field(1).asString();
         t.nazwaZwrotu = q.field(2).asString();
         const QString czego = KodyOplat::typOplaty(t.nazwa, t.id);
-        t.rodzajOplaty = KodyOplat::rodzajOplaty(kod(q.field(3)), czego);
-        t.sposobNaliczania = KodyOplat::sposobNaliczania(kod(q.field(4)), czego);
+        t.rodzajOplaty = KodyOplat::rodzajOplaty(KodyOplat::wartosc(q.field(3)), czego);
+        t.sposobNaliczania = KodyOplat::sposobNaliczania(KodyOplat::wartosc(q.field(4)), czego);
         t.dzienPlatnosci = q.field(5).asInt();
-        t.platneZGory = KodyOplat::flaga(kod(q.field(6)), QStringLiteral("PLATNEZGORY"), czego);
-        t.zwrotPlatnyZGory = KodyOplat::flaga(kod(q.field(7)), QStringLiteral("ZWROTPLATNYZGORY"), czego);
-        t.sposobZwrotu = KodyOplat::sposobZwrotu(kod(q.field(8)), czego);
+        t.platneZGory = KodyOplat::flaga(KodyOplat::wartosc(q.field(6)), QStringLiteral("PLATNEZGORY"),
+                                         czego);
+        t.zwrotPlatnyZGory = KodyOplat::flaga(KodyOplat::wartosc(q.field(7)),
+                                              QStringLiteral("ZWROTPLATNYZGORY"), czego);
+        t.sposobZwrotu = KodyOplat::sposobZwrotu(KodyOplat::wartosc(q.field(8)), czego);
         t.idKategorii = q.field(9).asInt();
         t.idKategoriiZwrotu = q.field(10).asInt();
         d.typyOplat.insert(t.id, t);
@@ -201,17 +198,20 @@ void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
         z.id = q.field(0).asInt();
         z.nazwa = q.field(1).asString();
         const QString czego = KodyOplat::zajecia(z.nazwa, z.id);
-        z.sposobNaliczania = KodyOplat::sposobNaliczaniaZajec(kod(q.field(2)), czego);
-        z.platneZGory = KodyOplat::flaga(kod(q.field(3)), QStringLiteral("PLATNEZGORY"), czego);
+        z.sposobNaliczania = KodyOplat::sposobNaliczaniaZajec(KodyOplat::wartosc(q.field(2)), czego);
+        z.platneZGory = KodyOplat::flaga(KodyOplat::wartosc(q.field(3)), QStringLiteral("PLATNEZGORY"),
+                                         czego);
         z.dzienPlatnosci = q.field(4).asInt();
-        z.odbywajaSieWSwieta = KodyOplat::flaga(kod(q.field(5)), QStringLiteral("ZAJECIAODBYWAJASIEWSWIETA"),
-                                                czego)
+        z.odbywajaSieWSwieta = KodyOplat::flaga(KodyOplat::wartosc(q.field(5)),
+                                                QStringLiteral("ZAJECIAODBYWAJASIEWSWIETA"), czego)
                                    .value_or(false);
-        z.zwrotZaNieobecnosc =
-            KodyOplat::flaga(kod(q.field(6)), QStringLiteral("ZWROTZANIEOBECNOSC"), czego).value_or(false);
+        z.zwrotZaNieobecnosc = KodyOplat::flaga(KodyOplat::wartosc(q.field(6)),
+                                                QStringLiteral("ZWROTZANIEOBECNOSC"), czego)
+                                   .value_or(false);
         z.idKategorii = q.field(7).asInt();
         z.idKategoriiZwrotu = q.field(8).asInt();
-        z.aktywne = KodyOplat::flaga(kod(q.field(9)), QStringLiteral("USUNIETY"), czego) == false;
+        z.aktywne = KodyOplat::flaga(KodyOplat::wartosc(q.field(9)), QStringLiteral("USUNIETY"), czego)
+            == false;
         d.zajecia.insert(z.id, z);
     }
     fdb::Query t(tr,

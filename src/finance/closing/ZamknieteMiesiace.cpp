@@ -119,18 +119,18 @@ bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int
     return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(db, miesiac, rok);
 }
 
-void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, const Workstation &kto)
+void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
     fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { zapiszZamkniecie(tr, miesiac, rok, kto); });
     // The closing stands even if the log entry cannot be written; its failure still reaches
     // the caller.
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db);
+    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db, idOperatora);
 }
 
-void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, const Workstation &kto)
+void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
     zapiszZamkniecie(tr, miesiac, rok, kto);
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr);
+    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr, idOperatora);
 }

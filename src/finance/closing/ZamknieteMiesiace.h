@@ -72,12 +72,13 @@ bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int
 
 // Closes a month: writes its row (UPDATE OR INSERT ... MATCHING (MIESIAC, ROK), so closing a
 // closed month changes nothing and succeeds) in a transaction of its own on `db`, committed at once,
-// then writes the activity-log entry of kind 16 with the month text. Writing the row takes the
-// month's lock (MonthLock): while a calculation of the month runs anywhere, the closing is refused
-// with MonthBusyError and nothing is written or logged; `kto` is who the other workstations are
-// told of while the row is being written. Throws fdb::DbError when the row cannot be written
-// (nothing is logged then), std::invalid_argument for a month outside 1-12.
-void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, const Workstation &kto = Workstation::current());
+// then writes the activity-log entry of kind 16 with the month text in the name of `idOperatora`.
+// Writing the row takes the month's lock (MonthLock): while a calculation of the month runs
+// anywhere, the closing is refused with MonthBusyError and nothing is written or logged; `kto` is
+// who the other workstations are told of while the row is being written. Throws fdb::DbError when
+// the row cannot be written (nothing is logged then), std::invalid_argument for a month outside 1-12.
+void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora,
+                    const Workstation &kto = Workstation::current());
 // The same in a given transaction (the entry and the row commit together with the caller).
-void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok,
+void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora,
                     const Workstation &kto = Workstation::current());

@@ -6,6 +6,14 @@
 #include "core/Money.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "finance/fees/ChildFeeRepository.h"
+#include "finance/fees/FeeTypeRepository.h"
+#include "records/children/ChildLookups.h"
+#include "records/children/ChildRepository.h"
+#include "records/groups/GroupRepository.h"
+#include "records/participation/ParticipationRepository.h"
+#include "records/rooms/RoomRepository.h"
+#include "records/teachers/TeacherRepository.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,27 +26,18 @@ namespace {
 
 using namespace DemoNazwy;
 
-// Free hours of the facility and of every fee assignment; the times are stored as date-times
-// on the day a time without a date has.
+// Free hours of the facility and of every fee assignment.
 const QTime DarmoweOd(8, 0);
 const QTime DarmoweDo(13, 0);
-const QDate DzienBezDaty(1899, 12, 30);
-
-QDateTime poczatekMiesiaca(const QDate &d)
-{
-    return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
-}
-
-QDateTime koniecMiesiaca(const QDate &d)
-{
-    return QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(23, 59, 59, 999));
-}
 
 // A fee type of the demo price list.
 struct TypOplaty
 {
     QString symbol, nazwa, nazwaZwrotu;
-    int rodzaj, naliczanie, zwrot, dzien;
+    RodzajOplaty rodzaj;
+    SposobNaliczania naliczanie;
+    SposobZwrotu zwrot;
+    int dzien;
     bool zGory, zwrotZGory;
     Money kwota;
     std::optional<Money> kwotaZwrotu;
@@ -195,10 +194,9 @@ private:
 
     int sala(const QString &nazwa)
     {
-        auto q = zapytanie(QStringLiteral("INSERT INTO SALE (NAZWASALI) VALUES (:NAZWA) RETURNING IDSALI"));
-        q->param(QStringLiteral("NAZWA")).setString(nazwa);
+        RoomRecord r{0, nazwa};
         ++m_wynik.sale;
-        return klucz(*q);
+        return RoomRepository(m_tr).save(r);
     }
 
     QString telefon()
@@ -228,15 +226,13 @@ private:
 
     int wychowawca(const QString &nazwisko, const QString &imie, const QString &komentarz)
     {
-        auto q = zapytanie(
-            QStringLiteral("INSERT INTO WYCHOWAWCY (NAZWISKO, TELEFON, MAIL, KOMENTARZ) VALUES (:NAZWISKO, "
-                           ":TELEFON, :MAIL, :KOMENTARZ) RETURNING IDWYCHOWAWCY"));
-        q->param(QStringLiteral("NAZWISKO")).setString(nazwisko + QLatin1Char(' ') + imie);
-        q->param(QStringLiteral("TELEFON")).setString(telefon());
-        q->param(QStringLiteral("MAIL")).setString(mail(imie, nazwisko));
-        ustawTekst(*q, "KOMENTARZ", komentarz);
+        TeacherRecord w;
+        w.nazwisko = nazwisko + QLatin1Char(' ') + imie;
+        w.telefon = telefon();
+        w.mail = mail(imie, nazwisko);
+        w.komentarz = komentarz;
         ++m_wynik.wychowawcy;
-        return klucz(*q);
+        return TeacherRepository(m_tr).save(w);
     }
 
     QString nazwiskoKobiety() { return m_los.wybierz(nazwiska()).zenskie; }
@@ -253,11 +249,7 @@ private:
                                                                {QTime(7, 0), QTime(16, 0)},
                                                                {QTime(7, 30), QTime(15, 30)}};
         const int liczba = std::max(1, (m_o.liczbaDzieci + 24) / 25);
-        auto qGrupa = zapytanie(QStringLiteral(
-            "INSERT INTO GRUPY (NAZWAGRUPY, IDSALI, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA, USUNIETA) VALUES "
-            "(:NAZWA, :SALA, :OD, :DO, 0) RETURNING IDGRUPY"));
-        auto qWychowawca = zapytanie(
-            QStringLiteral("INSERT INTO WYCHOWAWCYGRUPY (IDWYCHOWAWCY, IDGRUPY) VALUES (:W, :G)"));
+        GroupRepository grupy(m_tr);
         auto qPlan = zapytanie(
             QStringLiteral("INSERT INTO DZIENNIKPLANDNIA (IDGRUPY, ODGODZINY, DOGODZINY, OPIS) "
                            "VALUES (:G, :OD, :DO, :OPIS)"));
@@ -276,21 +268,22 @@ private:
                 : nazwy[i % nazwy.size()] + QLatin1Char(' ') + QString::number(i / nazwy.size() + 1);
             const auto &[od, do_] = godziny[i % godziny.size()];
             const int idSali = sala(QStringLiteral("Sala ") + nazwa);
-            qGrupa->param(QStringLiteral("NAZWA")).setString(nazwa);
-            qGrupa->param(QStringLiteral("SALA")).setInt(idSali);
-            qGrupa->param(QStringLiteral("OD")).setTime(od);
-            qGrupa->param(QStringLiteral("DO")).setTime(do_);
-            const int id = klucz(*qGrupa);
-            m_grupy.append({id, nazwa, od, do_, idSali});
-            ++m_wynik.grupy;
+            // As the group window does it: the key first, the teachers linked, then the group saved.
+            GroupRecord g;
+            g.idGrupy = grupy.reserveKey();
+            g.nazwaGrupy = nazwa;
+            g.idSali = idSali;
+            g.godzinaRozpoczecia = od;
+            g.godzinaZakonczenia = do_;
             for (int w = 0; w < 2; ++w) {
                 const int idW = wychowawca(nazwiskoKobiety(), m_los.wybierz(imionaKobiet()),
                                            w == 0 ? QStringLiteral("Wychowawczyni grupy ") + nazwa
                                                   : QString());
-                qWychowawca->param(QStringLiteral("W")).setInt(idW);
-                qWychowawca->param(QStringLiteral("G")).setInt(id);
-                qWychowawca->execute();
+                grupy.addTeacher(g.idGrupy, idW);
             }
+            const int id = grupy.save(g);
+            m_grupy.append({id, nazwa, od, do_, idSali});
+            ++m_wynik.grupy;
             for (const auto &[pOd, pDo, opis] : plan) {
                 qPlan->param(QStringLiteral("G")).setInt(id);
                 qPlan->param(QStringLiteral("OD")).setTime(pOd);
@@ -316,12 +309,8 @@ private:
 
     int kategoria(const QString &nazwa, int znak)
     {
-        auto q = zapytanie(
-            QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (NAZWAKATEGORII, ZNAK) VALUES (:N, :Z) "
-                           "RETURNING IDKATEGORII"));
-        q->param(QStringLiteral("N")).setString(nazwa);
-        q->param(QStringLiteral("Z")).setInt(znak);
-        const int id = klucz(*q);
+        FeeCategoryRecord k{0, nazwa, znak};
+        const int id = FeeCategoryRepository(m_tr).save(k);
         m_kategorie.insert(nazwa, id);
         ++m_wynik.kategorie;
         return id;
@@ -339,80 +328,75 @@ private:
         kategoria(QStringLiteral("Zwroty za zajęcia dodatkowe"), -1);
 
         const QString zwroty = QStringLiteral("Zwroty za nieobecności");
-        // Every charging method (0 monthly, 1 daily, 2 hourly) and every refund method 0-5.
+        using R = RodzajOplaty;
+        using N = SposobNaliczania;
+        using Z = SposobZwrotu;
+        // Every charging method and every refund method.
         m_typy = {
-            {QStringLiteral("CZESNE"), QStringLiteral("Czesne"), QStringLiteral("Czesne - zwrot"), 0, 0, 0,
-             10, true, false, Money::fromZlote(450), std::nullopt, 100, true, QStringLiteral("Czesne"),
-             QString(), false, QString()},
+            {QStringLiteral("CZESNE"), QStringLiteral("Czesne"), QStringLiteral("Czesne - zwrot"), R::Oplata,
+             N::Miesieczny, Z::Brak, 10, true, false, Money::fromZlote(450), std::nullopt, 100, true,
+             QStringLiteral("Czesne"), QString(), false, QString()},
             {QStringLiteral("WYŻYWIENIE"), QStringLiteral("Wyżywienie"),
-             QStringLiteral("Wyżywienie - zwrot za nieobecność"), 1, 1, 1, 10, true, false,
-             Money::fromGrosze(1250), std::nullopt, 100, true, QStringLiteral("Wyżywienie"), zwroty, false,
-             QString()},
+             QStringLiteral("Wyżywienie - zwrot za nieobecność"), R::Posilek, N::Dzienny,
+             Z::ProporcjonalnieZaNieobecnosc, 10, true, false, Money::fromGrosze(1250), std::nullopt, 100,
+             true, QStringLiteral("Wyżywienie"), zwroty, false, QString()},
             {QStringLiteral("POBYT"), QStringLiteral("Opłata za pobyt ponad 5 godzin bezpłatnych"),
-             QStringLiteral("Pobyt - rozliczenie godzin"), 0, 2, 5, 10, true, false, Money::fromGrosze(130),
-             std::nullopt, 100, true, QStringLiteral("Pobyt ponad podstawę programową"), zwroty, false,
-             QString()},
+             QStringLiteral("Pobyt - rozliczenie godzin"), R::Oplata, N::Godzinowy, Z::Godzinowy, 10, true,
+             false, Money::fromGrosze(130), std::nullopt, 100, true,
+             QStringLiteral("Pobyt ponad podstawę programową"), zwroty, false, QString()},
             {QStringLiteral("POBYT-DZIENNIK"), QStringLiteral("Opłata za pobyt według dziennika"), QString(),
-             0, 2, 0, 10, false, false, Money::fromGrosze(130), std::nullopt, 100, false,
-             QStringLiteral("Pobyt ponad podstawę programową"), QString(), false,
+             R::Oplata, N::Godzinowy, Z::Brak, 10, false, false, Money::fromGrosze(130), std::nullopt, 100,
+             false, QStringLiteral("Pobyt ponad podstawę programową"), QString(), false,
              QStringLiteral("Liczona z dołu według godzin zapisanych w dzienniku")},
             {QStringLiteral("PAKIET"), QStringLiteral("Pobyt z wyżywieniem"),
-             QStringLiteral("Pobyt z wyżywieniem - zwrot stawki żywieniowej"), 0, 0, 2, 10, true, false,
-             Money::fromZlote(720), Money::fromZlote(14), 100, false, QStringLiteral("Czesne"), zwroty, false,
-             QString()},
+             QStringLiteral("Pobyt z wyżywieniem - zwrot stawki żywieniowej"), R::Oplata, N::Miesieczny,
+             Z::StawkaZaNieobecnosc, 10, true, false, Money::fromZlote(720), Money::fromZlote(14), 100, false,
+             QStringLiteral("Czesne"), zwroty, false, QString()},
             {QStringLiteral("ŚNIADANIE"), QStringLiteral("Śniadanie"),
-             QStringLiteral("Śniadanie - zwrot za zgłoszoną nieobecność"), 1, 0, 4, 10, true, true,
-             Money::fromZlote(90), Money::fromGrosze(450), 100, false, QStringLiteral("Wyżywienie"), zwroty,
-             false, QString()},
+             QStringLiteral("Śniadanie - zwrot za zgłoszoną nieobecność"), R::Posilek, N::Miesieczny,
+             Z::StawkaZaOznaczone, 10, true, true, Money::fromZlote(90), Money::fromGrosze(450), 100, false,
+             QStringLiteral("Wyżywienie"), zwroty, false, QString()},
             {QStringLiteral("PODWIECZOREK"), QStringLiteral("Podwieczorek"),
-             QStringLiteral("Podwieczorek - zwrot za zgłoszoną nieobecność"), 1, 1, 3, 10, true, false,
-             Money::fromZlote(4), std::nullopt, 90, false, QStringLiteral("Wyżywienie"), zwroty, false,
-             QString()},
-            {QStringLiteral("WYPRAWKA"), QStringLiteral("Wyprawka plastyczna"), QString(), 0, 0, 0, 30, true,
-             false, Money::fromZlote(150), std::nullopt, 100, false, QStringLiteral("Opłaty jednorazowe"),
-             QString(), false, QString()},
-            {QStringLiteral("NNW"), QStringLiteral("Ubezpieczenie NNW"), QString(), 0, 0, 0, 30, true, false,
-             Money::fromZlote(65), std::nullopt, 100, false, QStringLiteral("Opłaty jednorazowe"), QString(),
-             false, QString()},
-            {QStringLiteral("RODZEŃSTWO"), QStringLiteral("Zniżka dla rodzeństwa"), QString(), 2, 0, 0, 10,
-             true, false, Money::fromZlote(-50), std::nullopt, 100, false, QStringLiteral("Zniżki"),
-             QString(), false, QStringLiteral("Dla drugiego i kolejnego dziecka opiekuna")},
+             QStringLiteral("Podwieczorek - zwrot za zgłoszoną nieobecność"), R::Posilek, N::Dzienny,
+             Z::ProporcjonalnieZaOznaczone, 10, true, false, Money::fromZlote(4), std::nullopt, 90, false,
+             QStringLiteral("Wyżywienie"), zwroty, false, QString()},
+            {QStringLiteral("WYPRAWKA"), QStringLiteral("Wyprawka plastyczna"), QString(), R::Oplata,
+             N::Miesieczny, Z::Brak, 30, true, false, Money::fromZlote(150), std::nullopt, 100, false,
+             QStringLiteral("Opłaty jednorazowe"), QString(), false, QString()},
+            {QStringLiteral("NNW"), QStringLiteral("Ubezpieczenie NNW"), QString(), R::Oplata, N::Miesieczny,
+             Z::Brak, 30, true, false, Money::fromZlote(65), std::nullopt, 100, false,
+             QStringLiteral("Opłaty jednorazowe"), QString(), false, QString()},
+            {QStringLiteral("RODZEŃSTWO"), QStringLiteral("Zniżka dla rodzeństwa"), QString(), R::Zwrot,
+             N::Miesieczny, Z::Brak, 10, true, false, Money::fromZlote(-50), std::nullopt, 100, false,
+             QStringLiteral("Zniżki"), QString(), false,
+             QStringLiteral("Dla drugiego i kolejnego dziecka opiekuna")},
             {QStringLiteral("CZESNE-POPRZEDNIE"), QStringLiteral("Czesne"), QStringLiteral("Czesne - zwrot"),
-             0, 0, 0, 10, true, false, Money::fromZlote(420), std::nullopt, 100, false,
-             QStringLiteral("Czesne"), QString(), true, QStringLiteral("Cennik poprzedniego roku szkolnego")},
+             R::Oplata, N::Miesieczny, Z::Brak, 10, true, false, Money::fromZlote(420), std::nullopt, 100,
+             false, QStringLiteral("Czesne"), QString(), true,
+             QStringLiteral("Cennik poprzedniego roku szkolnego")},
         };
-        auto q = zapytanie(QStringLiteral(
-            "INSERT INTO TYPYOPLAT (SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
-            "SPOSOBNALICZANIA, SPOSOBZWROTU, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, "
-            "DOMYSLNAKWOTAOPLATY, DOMYSLNAKWOTAZWROTU, DOMYSLNYPROCENTZWROTU, OPLATADOMYSLNA, IDKATEGORII, "
-            "IDKATEGORIIZWROTU, KOMENTARZ, USUNIETY) VALUES (:SYMBOL, :NAZWA, :NAZWAZWROTU, :RODZAJ, "
-            ":NALICZANIE, :ZWROT, :DZIEN, :ZGORY, :ZWROTZGORY, :KWOTA, :KWOTAZWROTU, :PROCENT, :DOMYSLNA, "
-            ":KATEGORIA, :KATEGORIAZWROTU, :KOMENTARZ, :USUNIETY) RETURNING IDTYPUOPLATY"));
+        FeeTypeRepository typy(m_tr);
         for (TypOplaty &t : m_typy) {
-            q->param(QStringLiteral("SYMBOL")).setString(t.symbol);
-            q->param(QStringLiteral("NAZWA")).setString(t.nazwa);
-            ustawTekst(*q, "NAZWAZWROTU", t.nazwaZwrotu);
-            q->param(QStringLiteral("RODZAJ")).setInt(t.rodzaj);
-            q->param(QStringLiteral("NALICZANIE")).setInt(t.naliczanie);
-            q->param(QStringLiteral("ZWROT")).setInt(t.zwrot);
-            q->param(QStringLiteral("DZIEN")).setInt(t.dzien);
-            q->param(QStringLiteral("ZGORY")).setBool(t.zGory);
-            q->param(QStringLiteral("ZWROTZGORY")).setBool(t.zwrotZGory);
-            q->param(QStringLiteral("KWOTA")).setMoney(t.kwota);
-            if (t.kwotaZwrotu)
-                q->param(QStringLiteral("KWOTAZWROTU")).setMoney(*t.kwotaZwrotu);
-            else
-                q->param(QStringLiteral("KWOTAZWROTU")).setNull();
-            q->param(QStringLiteral("PROCENT")).setMoney(Money::fromZlote(t.procent));
-            q->param(QStringLiteral("DOMYSLNA")).setBool(t.domyslna);
-            q->param(QStringLiteral("KATEGORIA")).setInt(m_kategorie.value(t.kategoria));
-            if (t.kategoriaZwrotu.isEmpty())
-                q->param(QStringLiteral("KATEGORIAZWROTU")).setNull();
-            else
-                q->param(QStringLiteral("KATEGORIAZWROTU")).setInt(m_kategorie.value(t.kategoriaZwrotu));
-            ustawTekst(*q, "KOMENTARZ", t.komentarz);
-            q->param(QStringLiteral("USUNIETY")).setBool(t.usuniety);
-            t.id = klucz(*q);
+            FeeTypeRecord r = FeeTypeRecord::nowy(t.rodzaj);
+            r.symbol = t.symbol;
+            r.nazwa = t.nazwa;
+            r.nazwaZwrotu = t.nazwaZwrotu;
+            r.sposobNaliczania = t.naliczanie;
+            r.sposobZwrotu = t.zwrot;
+            r.dzienPlatnosci = t.dzien;
+            r.platneZGory = t.zGory;
+            r.zwrotPlatnyZGory = t.zwrotZGory;
+            r.domyslnaKwotaOplaty = t.kwota;
+            r.domyslnaKwotaZwrotu = t.kwotaZwrotu;
+            r.domyslnyProcentZwrotu = Money::fromZlote(t.procent);
+            r.oplataDomyslna = t.domyslna;
+            r.idKategorii = m_kategorie.value(t.kategoria);
+            r.idKategoriiZwrotu = m_kategorie.value(t.kategoriaZwrotu);
+            r.komentarz = t.komentarz;
+            t.id = typy.save(r);
+            // The last school year's price list is kept for its fees, deleted as the list deletes.
+            if (t.usuniety)
+                typy.remove(t.id);
             ++m_wynik.typyOplat;
         }
     }
@@ -622,25 +606,15 @@ private:
             "INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY, OPIEKUNPRAWNY, "
             "ULICA, KODPOCZTOWY, POCZTA, TELEFON, MAIL, ZWROTGRZECZNOSCIOWY, UWAGI) VALUES (:O, :NAZWISKO, "
             ":IMIE, :DOMYSLNY, :PRAWNY, :ULICA, :KOD, :POCZTA, :TELEFON, :MAIL, :ZWROT, :UWAGI)"));
-        m_qDziecko = zapytanie(QStringLiteral(
-            "INSERT INTO DZIECI (NAZWISKO, IMIE, IDOPIEKUNA, PLEC, PESEL, DATAURODZENIA, MIEJSCEURODZENIA, "
-            "ULICA, KODPOCZTOWY, POCZTA, IDTYPUMIEJSCOWOSCI, IDWOJEWODZTWA, NOTATKA, USUNIETY, "
-            "USUNIETYBEZPOWROTNIE) VALUES (:NAZWISKO, :IMIE, :O, :PLEC, :PESEL, :URODZENIE, :MIEJSCE, "
-            ":ULICA, "
-            ":KOD, :POCZTA, :TYP, (SELECT IDPROVINCE FROM PROVINCE WHERE NAME = 'małopolskie'), :NOTATKA, 0, "
-            "0) "
-            "RETURNING IDDZIECKA"));
-        m_qOkres = zapytanie(QStringLiteral(
-            "INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO, KTORYROK, "
-            "KWALIFIKACJAGODZIN, KWALIFIKACJASNIADANIE, KWALIFIKACJAOBIAD, KWALIFIKACJAPODWIECZOREK, "
-            "NUMERUMOWY, PRZYCZYNAWYPISANIA) VALUES (:D, :G, :OD, :DO, :ROK, :GODZINY, :SNIADANIE, :OBIAD, "
-            ":PODWIECZOREK, :UMOWA, :PRZYCZYNA)"));
-        m_qOplata = zapytanie(QStringLiteral(
-            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, IDZAJECDODATKOWYCH, OPLATA, "
-            "OPLATAJEDNORAZOWA, ZWROT, PROCENTZWROTU, SPOSOBZWROTU, ZWROTROZSZERZONY, DARMOWEODGODZINY, "
-            "DARMOWEDOGODZINY, UCZESZCZAOD, UCZESZCZADO, PLACZALICZKAMI) VALUES (:D, :TYP, :ZAJECIA, "
-            ":OPLATA, :JEDNORAZOWA, :ZWROT, :PROCENT, :SPOSOB, :ROZSZERZONY, :DARMOWEOD, :DARMOWEDO, :OD, "
-            ":DO, :ZALICZKI) RETURNING IDDZIECIOPLATY"));
+        // Activity enrolments share the table of the children's fees; activities have no
+        // repository yet.
+        m_qZapis = zapytanie(QStringLiteral(
+            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDZAJECDODATKOWYCH, OPLATA, OPLATAJEDNORAZOWA, "
+            "SPOSOBZWROTU, ZWROTROZSZERZONY, UCZESZCZAOD, UCZESZCZADO, PLACZALICZKAMI) VALUES (:D, "
+            ":ZAJECIA, :OPLATA, 0, :SPOSOB, :ROZSZERZONY, :OD, :DO, :ZALICZKI) RETURNING IDDZIECIOPLATY"));
+        for (const LookupItem &w : ChildLookups::wojewodztwa(m_tr))
+            if (w.text == QStringLiteral("małopolskie"))
+                m_wojewodztwo = w.key;
         m_qZaliczka = zapytanie(QStringLiteral(
             "INSERT INTO ZALICZKI (IDOPIEKUNA, KWOTA, CEL_ZALICZKI, DATA_PRZYJECIA) VALUES (:O, :KWOTA, "
             ":CEL, :DATA)"));
@@ -751,26 +725,25 @@ private:
         const QString imie = m_los.wybierz(d.dziewczynka ? imionaDziewczynek() : imionaChlopcow());
         const QString nazwisko = d.dziewczynka ? rod.zenskie : rod.meskie;
 
-        fdb::Query &q = *m_qDziecko;
-        q.param(QStringLiteral("NAZWISKO")).setString(nazwisko);
-        q.param(QStringLiteral("IMIE")).setString(imie);
-        q.param(QStringLiteral("O")).setInt(opiekun);
-        q.param(QStringLiteral("PLEC")).setInt(d.dziewczynka ? 1 : 0);
-        q.param(QStringLiteral("PESEL")).setString(pesel(urodzenie, d.dziewczynka));
-        q.param(QStringLiteral("URODZENIE")).setDate(urodzenie);
-        q.param(QStringLiteral("MIEJSCE")).setString(m_los.szansa(70) ? QStringLiteral("Kraków") : m.nazwa);
-        q.param(QStringLiteral("ULICA")).setString(ul);
-        q.param(QStringLiteral("KOD")).setString(kod);
-        q.param(QStringLiteral("POCZTA")).setString(m.nazwa);
-        q.param(QStringLiteral("TYP")).setInt(m.typMiejscowosci);
+        ChildRecord c;
+        c.nazwisko = nazwisko;
+        c.imie = imie;
+        c.idOpiekuna = opiekun;
+        c.plec = d.dziewczynka ? 1 : 0;
+        c.pesel = pesel(urodzenie, d.dziewczynka);
+        c.dataUrodzenia = urodzenie;
+        c.miejsceUrodzenia = m_los.szansa(70) ? QStringLiteral("Kraków") : m.nazwa;
+        c.ulica = ul;
+        c.kodPocztowy = kod;
+        c.poczta = m.nazwa;
+        c.idTypuMiejscowosci = m.typMiejscowosci;
+        c.idWojewodztwa = m_wojewodztwo;
         static const QStringList notatki = {
             QStringLiteral("Alergia na orzechy"), QStringLiteral("Dieta bezmleczna"),
             QStringLiteral("Nie je mięsa"), QStringLiteral("Leczy się na astmę")};
         if (m_los.szansa(12))
-            q.param(QStringLiteral("NOTATKA")).setString(m_los.wybierz(notatki));
-        else
-            q.param(QStringLiteral("NOTATKA")).setNull();
-        d.id = klucz(q);
+            c.notatka = m_los.wybierz(notatki);
+        d.id = ChildRepository(m_tr).save(c);
         ++m_wynik.dzieci;
 
         // Group periods: the older children were in a younger group last school year; a few came
@@ -805,21 +778,20 @@ private:
         for (int i = 0; i < d.okresy.size(); ++i) {
             const Okres &o = d.okresy[i];
             const bool biezacy = i == d.okresy.size() - 1;
-            fdb::Query &g = *m_qOkres;
-            g.param(QStringLiteral("D")).setInt(d.id);
-            g.param(QStringLiteral("G")).setInt(o.grupa);
-            g.param(QStringLiteral("OD")).setDate(o.od);
-            g.param(QStringLiteral("DO")).setDate(o.do_);
-            g.param(QStringLiteral("ROK")).setInt(o.ktoryRok);
-            g.param(QStringLiteral("GODZINY")).setInt(d.godziny);
-            g.param(QStringLiteral("SNIADANIE")).setBool(sniadanie);
-            g.param(QStringLiteral("OBIAD")).setBool(true);
-            g.param(QStringLiteral("PODWIECZOREK")).setBool(podwieczorek);
-            g.param(QStringLiteral("UMOWA"))
-                .setString(biezacy ? umowa
-                                   : QStringLiteral("%1/%2").arg(m_wynik.dzieci).arg(m_rokSzkolny - 1));
-            ustawTekst(g, "PRZYCZYNA", biezacy ? przyczyna : QStringLiteral("Przejście do starszej grupy"));
-            g.execute();
+            ParticipationRecord r;
+            r.idDziecka = d.id;
+            r.idGrupy = o.grupa;
+            r.uczestniczyOd = o.od;
+            r.uczestniczyDo = o.do_;
+            r.ktoryRok = o.ktoryRok;
+            r.kwalifikacjaGodzin = d.godziny;
+            r.kwalifikacjaSniadanie = sniadanie;
+            r.kwalifikacjaObiad = true;
+            r.kwalifikacjaPodwieczorek = podwieczorek;
+            r.numerUmowy = biezacy ? umowa
+                                   : QStringLiteral("%1/%2").arg(m_wynik.dzieci).arg(m_rokSzkolny - 1);
+            r.przyczynaWypisania = biezacy ? przyczyna : QStringLiteral("Przejście do starszej grupy");
+            ParticipationRepository(m_tr).save(r);
             ++m_wynik.uczestnictwa;
 
             // Fees for the months of the period, at the price list of its school year.
@@ -835,7 +807,8 @@ private:
                     oplata(d, typ(QStringLiteral("POBYT-DZIENNIK")), o.od, o.do_);
             }
             // Their journal marks cover the whole months of the assignment.
-            const QDate odMiesiaca = poczatekMiesiaca(o.od).date(), doMiesiaca = koniecMiesiaca(o.do_).date();
+            const QDate odMiesiaca = TMiesiac::zDaty(o.od).pierwszyDzien();
+            const QDate doMiesiaca = TMiesiac::zDaty(o.do_).ostatniDzien();
             if (sniadanie)
                 d.odliczenia.append(
                     {oplata(d, typ(QStringLiteral("ŚNIADANIE")), o.od, o.do_), odMiesiaca, doMiesiaca});
@@ -857,23 +830,19 @@ private:
     int oplata(const Dziecko &d, const TypOplaty &t, const QDate &od, const QDate &do_,
                bool jednorazowa = false)
     {
-        fdb::Query &q = *m_qOplata;
-        q.param(QStringLiteral("D")).setInt(d.id);
-        q.param(QStringLiteral("TYP")).setInt(t.id);
-        q.param(QStringLiteral("ZAJECIA")).setNull();
-        q.param(QStringLiteral("OPLATA")).setMoney(t.kwota);
-        q.param(QStringLiteral("JEDNORAZOWA")).setBool(jednorazowa);
-        q.param(QStringLiteral("ZWROT")).setMoney(t.kwotaZwrotu.value_or(Money()));
-        q.param(QStringLiteral("PROCENT")).setMoney(Money::fromZlote(t.procent));
-        q.param(QStringLiteral("SPOSOB")).setNull();
-        q.param(QStringLiteral("ROZSZERZONY")).setBool(false);
-        q.param(QStringLiteral("DARMOWEOD")).setDateTime(QDateTime(DzienBezDaty, DarmoweOd));
-        q.param(QStringLiteral("DARMOWEDO")).setDateTime(QDateTime(DzienBezDaty, DarmoweDo));
-        q.param(QStringLiteral("OD")).setDateTime(poczatekMiesiaca(od));
-        q.param(QStringLiteral("DO")).setDateTime(koniecMiesiaca(do_));
-        q.param(QStringLiteral("ZALICZKI")).setBool(d.zaliczki && !jednorazowa);
+        ChildFeeRecord r;
+        r.idDziecka = d.id;
+        r.idTypuOplaty = t.id;
+        r.ustawOkres(TMiesiac::zDaty(od), TMiesiac::zDaty(do_));
+        r.oplata = t.kwota;
+        r.zwrot = t.kwotaZwrotu.value_or(Money());
+        r.procentZwrotu = Money::fromZlote(t.procent);
+        r.darmoweOd = DarmoweOd;
+        r.darmoweDo = DarmoweDo;
+        r.placZaliczkami = d.zaliczki && !jednorazowa;
+        r.oplataJednorazowa = jednorazowa;
         ++m_wynik.oplatyDzieci;
-        return klucz(q);
+        return ChildFeeRepository(m_tr).save(r);
     }
 
     void zapiszNaZajecia(const Dziecko &d, const Okres &o)
@@ -885,20 +854,14 @@ private:
             if (!m_los.szansa(30))
                 continue;
             const auto &[stawka, rozszerzony, zwroty] = m_opisyZajec[i];
-            fdb::Query &q = *m_qOplata;
+            fdb::Query &q = *m_qZapis;
             q.param(QStringLiteral("D")).setInt(d.id);
-            q.param(QStringLiteral("TYP")).setNull();
             q.param(QStringLiteral("ZAJECIA")).setInt(m_zajecia[i].id);
             q.param(QStringLiteral("OPLATA")).setMoney(stawka);
-            q.param(QStringLiteral("JEDNORAZOWA")).setBool(false);
-            q.param(QStringLiteral("ZWROT")).setNull();
-            q.param(QStringLiteral("PROCENT")).setNull();
             ustawTekst(q, "SPOSOB", zwroty);
             q.param(QStringLiteral("ROZSZERZONY")).setBool(rozszerzony);
-            q.param(QStringLiteral("DARMOWEOD")).setNull();
-            q.param(QStringLiteral("DARMOWEDO")).setNull();
-            q.param(QStringLiteral("OD")).setDateTime(poczatekMiesiaca(o.od));
-            q.param(QStringLiteral("DO")).setDateTime(koniecMiesiaca(koniec));
+            q.param(QStringLiteral("OD")).setDateTime(TMiesiac::zDaty(o.od).poczatek());
+            q.param(QStringLiteral("DO")).setDateTime(TMiesiac::zDaty(koniec).koniec());
             q.param(QStringLiteral("ZALICZKI")).setBool(d.zaliczki);
             klucz(q);
             ++m_wynik.zapisyNaZajecia;
@@ -1041,7 +1004,8 @@ private:
     QList<std::tuple<Money, bool, QString>> m_opisyZajec;
     QList<Dziecko> m_dzieci;
     QSet<QString> m_maile, m_pesele;
-    std::unique_ptr<fdb::Query> m_qOpiekun, m_qOsoba, m_qDziecko, m_qOkres, m_qOplata, m_qZaliczka;
+    std::unique_ptr<fdb::Query> m_qOpiekun, m_qOsoba, m_qZapis, m_qZaliczka;
+    int m_wojewodztwo = 0; // małopolskie, where the demo families live
 };
 
 } // namespace

@@ -7,13 +7,13 @@
 #include "core/db/Transaction.h"
 #include "core/jobs/Job.h"
 
-#include <QStringList>
 #include <algorithm>
 
 QList<BulkFeeChild> bulkFeeChildren(fdb::Transaction &tr, const BulkFeeOrder &order)
 {
     tr.startIfNeeded();
-    const QString podstawa = QStringLiteral("SELECT D.IDDZIECKA, D.NAZWISKOIMIE FROM DZIECI D WHERE D.USUNIETY = 0 ");
+    const QString podstawa = QStringLiteral(
+        "SELECT D.IDDZIECKA, D.NAZWISKOIMIE FROM DZIECI D WHERE D.USUNIETY = 0 ");
     const QString porzadek = QStringLiteral("ORDER BY D.NAZWISKOIMIE, D.IDDZIECKA");
     QList<BulkFeeChild> dzieci;
     auto czytaj = [&dzieci](fdb::Query &q) {
@@ -29,11 +29,12 @@ QList<BulkFeeChild> bulkFeeChildren(fdb::Transaction &tr, const BulkFeeOrder &or
     }
     case CelOplaty::CalejGrupie: {
         // Membership on the given day; a child with two such periods is listed once.
-        fdb::Query q(tr, podstawa
-                             + QStringLiteral("AND EXISTS (SELECT 1 FROM DZIECIGRUPY DG WHERE DG.IDDZIECKA = "
-                                              "D.IDDZIECKA AND DG.IDGRUPY = :IDGRUPY AND DG.UCZESTNICZYOD <= "
-                                              ":DZIS AND DG.UCZESTNICZYDO >= :DZIS) ")
-                             + porzadek);
+        fdb::Query q(tr,
+                     podstawa
+                         + QStringLiteral("AND EXISTS (SELECT 1 FROM DZIECIGRUPY DG WHERE DG.IDDZIECKA = "
+                                          "D.IDDZIECKA AND DG.IDGRUPY = :IDGRUPY AND DG.UCZESTNICZYOD <= "
+                                          ":DZIS AND DG.UCZESTNICZYDO >= :DZIS) ")
+                         + porzadek);
         q.param(QStringLiteral("IDGRUPY")).setInt(order.idGrupy);
         q.param(QStringLiteral("DZIS")).setDate(order.dzis);
         czytaj(q);
@@ -138,15 +139,15 @@ QString bulkFeeSkippedLines(const BulkFeeResult &w)
 
 QString bulkFeeSummary(const BulkFeeResult &w)
 {
-    QStringList czesci;
-    czesci << QStringLiteral("Liczba dzieci, którym dodano opłatę: %1.").arg(w.dodane);
-    if (w.przerwane)
-        czesci << QStringLiteral("Dodawanie opłat zostało przerwane. Opłaty dodane do tej chwili zostały zapisane.");
+    // A run that went to its end says nothing more than the skipped children; one that stopped
+    // says so first, so a stop never passes for the whole group done.
+    QString tekst;
     if (!w.blad.isEmpty())
-        czesci << QStringLiteral("Dodawanie opłat zostało przerwane z powodu błędu. Opłaty dodane wcześniej "
-                                 "zostały zapisane.\r\n")
-                + w.blad;
-    if (!w.pominiete.isEmpty())
-        czesci << QStringLiteral("Pominięto dzieci, które mają już tę opłatę w tym okresie:") + bulkFeeSkippedLines(w);
-    return czesci.join(QStringLiteral("\r\n\r\n"));
+        tekst = QStringLiteral("Dodawanie opłat zostało przerwane z powodu błędu. Opłaty dodane wcześniej "
+                               "zostały zapisane.\r\n")
+            + w.blad;
+    else if (w.przerwane)
+        tekst = QStringLiteral(
+            "Dodawanie opłat zostało przerwane. Opłaty dodane do tej chwili zostały zapisane.");
+    return tekst + bulkFeeSkippedLines(w);
 }

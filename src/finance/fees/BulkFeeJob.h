@@ -68,5 +68,6 @@ BulkFeeResult runBulkFeeAssignment(JobContext &ctx, fdb::Database &db, const Bul
 // The skipped children, one line each: line break + Dziecko "X" ma przypisaną w tym okresie
 // opłatę "SYMBOL"; empty when none was skipped.
 QString bulkFeeSkippedLines(const BulkFeeResult &result);
-// What the user is told after the run: the fees added, the stop, the error, the skipped children.
+// What the user is told after the run: the stop or the error when there was one, then the
+// skipped children's lines; empty when the run went to its end and nobody was skipped.
 QString bulkFeeSummary(const BulkFeeResult &result);

@@ -28,17 +28,14 @@ QString tekstOplaty(const ChildFeeRecord &r)
 {
     QString jednostka;
     switch (r.sposobNaliczania) {
-    case FeeTypes::Miesieczny:
+    case SposobNaliczania::Miesieczny:
         jednostka = QStringLiteral(" /m-c");
         break;
-    case FeeTypes::Dzienny:
+    case SposobNaliczania::Dzienny:
         jednostka = QStringLiteral(" /dzień");
         break;
-    case FeeTypes::Godzinowy:
+    case SposobNaliczania::Godzinowy:
         jednostka = QStringLiteral(" /godz.");
-        break;
-    default:
-        jednostka = QStringLiteral(" zł");
         break;
     }
     return r.oplata.toDisplayString() + jednostka;
@@ -78,9 +75,10 @@ ChildFeeRecord readFee(const fdb::Query &q)
     r.placZaliczkami = q.field(10).asBool();
     r.oplataJednorazowa = q.field(11).asBool();
     r.symbolTypu = q.field(12).asString();
-    r.rodzajOplaty = q.field(13).asInt();
-    r.sposobZwrotu = q.field(14).asInt();
-    r.sposobNaliczania = q.field(15).asInt();
+    const QString czego = KodyOplat::typOplaty(r.symbolTypu, r.idTypuOplaty);
+    r.rodzajOplaty = KodyOplat::rodzajOplaty(KodyOplat::wartosc(q.field(13)), czego);
+    r.sposobZwrotu = KodyOplat::sposobZwrotu(KodyOplat::wartosc(q.field(14)), czego);
+    r.sposobNaliczania = KodyOplat::sposobNaliczania(KodyOplat::wartosc(q.field(15)), czego);
     return r;
 }
 
@@ -106,11 +104,12 @@ QList<ChildFeeRecord> ChildFeeRepository::list(int idDziecka, const ChildFeeFilt
     q.param(QStringLiteral("IDDZIECKA")).setInt(idDziecka);
     if (filter.miesiac) {
         // In force in the month: begun by its first day and not ended before its last.
-        q.param(QStringLiteral("DATAOD")).setDateTime(QDateTime(filter.miesiac->pierwszyDzien(), QTime(0, 0)));
+        q.param(QStringLiteral("DATAOD"))
+            .setDateTime(QDateTime(filter.miesiac->pierwszyDzien(), QTime(0, 0)));
         q.param(QStringLiteral("DATADO")).setDateTime(QDateTime(filter.miesiac->ostatniDzien(), QTime(0, 0)));
     }
     if (filter.rodzaj)
-        q.param(QStringLiteral("RODZAJ")).setInt(*filter.rodzaj);
+        q.param(QStringLiteral("RODZAJ")).setInt(KodyOplat::kod(*filter.rodzaj));
     QList<ChildFeeRecord> oplaty;
     for (q.execute(); !q.eof(); q.next())
         oplaty.append(readFee(q));
@@ -178,7 +177,8 @@ int ChildFeeRepository::save(ChildFeeRecord &r)
 
 void ChildFeeRepository::remove(int idDzieciOplaty)
 {
-    fdb::Query q(m_tr, QStringLiteral("DELETE FROM DZIECIOPLATY WHERE IDDZIECIOPLATY = :ID AND IDTYPUOPLATY > 0"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("DELETE FROM DZIECIOPLATY WHERE IDDZIECIOPLATY = :ID AND IDTYPUOPLATY > 0"));
     q.param(QStringLiteral("ID")).setInt(idDzieciOplaty);
     q.execute();
 }
@@ -186,14 +186,27 @@ void ChildFeeRepository::remove(int idDzieciOplaty)
 std::optional<int> ChildFeeRepository::overlapping(int idDziecka, int idTypuOplaty, const TMiesiac &od,
                                                    const TMiesiac &do_, int pomin) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT FIRST 1 IDDZIECIOPLATY FROM DZIECIOPLATY WHERE IDDZIECKA = :D "
-                                      "AND IDTYPUOPLATY = :T AND UCZESZCZAOD <= :DO AND UCZESZCZADO >= :OD "
-                                      "AND IDDZIECIOPLATY <> :POMIN"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT FIRST 1 IDDZIECIOPLATY FROM DZIECIOPLATY WHERE IDDZIECKA = :D "
+                                "AND IDTYPUOPLATY = :T AND UCZESZCZAOD <= :DO AND UCZESZCZADO >= :OD "
+                                "AND IDDZIECIOPLATY <> :POMIN"));
     q.param(QStringLiteral("D")).setInt(idDziecka);
     q.param(QStringLiteral("T")).setInt(idTypuOplaty);
     q.param(QStringLiteral("OD")).setDateTime(od.poczatek());
     q.param(QStringLiteral("DO")).setDateTime(do_.koniec());
     q.param(QStringLiteral("POMIN")).setInt(pomin);
+    q.execute();
+    if (q.eof())
+        return std::nullopt;
+    return q.field(0).asInt();
+}
+
+std::optional<int> ChildFeeRepository::firstChildWithFees() const
+{
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT FIRST 1 O.IDDZIECKA FROM DZIECIOPLATY O JOIN DZIECI D ON "
+                                "D.IDDZIECKA = O.IDDZIECKA WHERE O.IDTYPUOPLATY > 0 AND D.USUNIETY = 0 "
+                                "ORDER BY D.NAZWISKOIMIE"));
     q.execute();
     if (q.eof())
         return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "KodyOplat.h"
 #include "core/Money.h"
-#include "finance/calculation/TMiesiac.h"
+#include "finance/TMiesiac.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,9 +34,9 @@ struct ChildFeeRecord
 
     // Of the fee type, as the child's fee list shows them (read only).
     QString symbolTypu;
-    int rodzajOplaty = 0;
-    int sposobZwrotu = 0;
-    int sposobNaliczania = 0;
+    RodzajOplaty rodzajOplaty = RodzajOplaty::Oplata;
+    SposobZwrotu sposobZwrotu = SposobZwrotu::Brak;
+    SposobNaliczania sposobNaliczania = SposobNaliczania::Miesieczny;
 
     // The months the fee covers, stored month-aligned. A last month before the first is refused
     // (RecordRefusedError) and the record is left as it was.
@@ -50,22 +51,24 @@ namespace ChildFees {
 
 // The refusal of a period whose last month comes before its first.
 QString bladOkresu(const TMiesiac &od, const TMiesiac &do_);
-// "400,00 /m-c", "12,50 /dzień", "8,00 /godz." by the charging method (" zł" for another).
+// "400,00 /m-c", "12,50 /dzień", "8,00 /godz." by the charging method.
 QString tekstOplaty(const ChildFeeRecord &r);
 // "90 %" for refund methods 1, 3 and 5, otherwise the fixed refund "12,00 zł".
 QString tekstZwrotu(const ChildFeeRecord &r);
 
 } // namespace ChildFees
 
-// The fee list's filters: only the fees in force in a month, only one kind (0 fees, 1 meals).
+// The fee list's filters: only the fees in force in a month, only one kind (fees or meals).
 struct ChildFeeFilter
 {
     std::optional<TMiesiac> miesiac;
-    std::optional<int> rodzaj;
+    std::optional<RodzajOplaty> rodzaj;
 };
 
 // The children's fees in the caller's transaction. Throws fdb::DbError for what the database
-// refuses, RecordRefusedError (Polish text) for what the rules refuse; nothing is written then.
+// refuses, RecordRefusedError (Polish text) for what the rules refuse, NieznanyKodError for a fee
+// whose type has a code the program does not know; nothing is written then. A fee keeps its type
+// when the type is deleted (marked), so the list shows it all the same.
 class ChildFeeRepository
 {
 public:
@@ -83,6 +86,8 @@ public:
     // when it has not; `pomin` leaves one fee out (the one being edited).
     std::optional<int> overlapping(int idDziecka, int idTypuOplaty, const TMiesiac &od, const TMiesiac &do_,
                                    int pomin = 0) const;
+    // The first active child by name who has a fee; none when no child has one.
+    std::optional<int> firstChildWithFees() const;
 
 private:
     fdb::Transaction &m_tr;

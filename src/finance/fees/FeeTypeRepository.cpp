@@ -45,11 +45,14 @@ FeeTypeRecord readType(const fdb::Query &q)
     t.symbol = q.field(QStringLiteral("SYMBOLTYPUOPLATY")).asString();
     t.nazwa = q.field(QStringLiteral("NAZWATYPUOPLATY")).asString();
     t.nazwaZwrotu = q.field(QStringLiteral("NAZWAZWROTU")).asString();
-    t.rodzaj = q.field(QStringLiteral("RODZAJOPLATY")).asInt();
+    const QString czego = KodyOplat::typOplaty(t.nazwa, t.idTypuOplaty);
+    t.rodzaj = KodyOplat::rodzajOplaty(KodyOplat::wartosc(q.field(QStringLiteral("RODZAJOPLATY"))), czego);
     t.dzienPlatnosci = q.field(QStringLiteral("DZIENPLATNOSCI")).asInt();
     t.platneZGory = q.field(QStringLiteral("PLATNEZGORY")).asBool();
-    t.sposobNaliczania = q.field(QStringLiteral("SPOSOBNALICZANIA")).asInt();
-    t.sposobZwrotu = q.field(QStringLiteral("SPOSOBZWROTU")).asInt();
+    t.sposobNaliczania = KodyOplat::sposobNaliczania(
+        KodyOplat::wartosc(q.field(QStringLiteral("SPOSOBNALICZANIA"))), czego);
+    t.sposobZwrotu = KodyOplat::sposobZwrotu(KodyOplat::wartosc(q.field(QStringLiteral("SPOSOBZWROTU"))),
+                                             czego);
     t.zwrotPlatnyZGory = q.field(QStringLiteral("ZWROTPLATNYZGORY")).asBool();
     t.domyslnaKwotaOplaty = kwota(q.field(QStringLiteral("DOMYSLNAKWOTAOPLATY")));
     t.domyslnaKwotaZwrotu = kwota(q.field(QStringLiteral("DOMYSLNAKWOTAZWROTU")));
@@ -66,84 +69,87 @@ FeeTypeRecord readType(const fdb::Query &q)
 
 } // namespace
 
-FeeTypeRecord FeeTypeRecord::nowy(int rodzaj)
+FeeTypeRecord FeeTypeRecord::nowy(RodzajOplaty rodzaj)
 {
     FeeTypeRecord t;
     t.rodzaj = rodzaj;
-    t.sposobNaliczania = rodzaj == FeeTypes::Posilek ? FeeTypes::Dzienny : FeeTypes::Miesieczny;
+    t.sposobNaliczania = rodzaj == RodzajOplaty::Posilek ? SposobNaliczania::Dzienny
+                                                         : SposobNaliczania::Miesieczny;
     t.domyslnyProcentZwrotu = Money::fromZlote(100);
     return t;
 }
 
 namespace FeeTypes {
 
-QString nazwaRodzaju(int rodzaj)
+QString nazwaRodzaju(RodzajOplaty rodzaj)
 {
     switch (rodzaj) {
-    case Oplata:
+    case RodzajOplaty::Oplata:
         return QStringLiteral("opłata");
-    case Posilek:
+    case RodzajOplaty::Posilek:
         return QStringLiteral("posiłek");
-    case Zwrot:
+    case RodzajOplaty::Zwrot:
         return QStringLiteral("zwrot");
     }
     return {};
 }
 
-QString opisRodzaju(int rodzaj)
+QString opisRodzaju(RodzajOplaty rodzaj)
 {
     switch (rodzaj) {
-    case Posilek:
+    case RodzajOplaty::Oplata:
+        break;
+    case RodzajOplaty::Posilek:
         return QStringLiteral("Posiłek");
-    case Zwrot:
+    case RodzajOplaty::Zwrot:
         return QStringLiteral("Zwrot");
     }
     return QStringLiteral("Zwykła opłata");
 }
 
-QString nazwaNaliczania(int sposobNaliczania)
+QString nazwaNaliczania(SposobNaliczania sposob)
 {
-    switch (sposobNaliczania) {
-    case Miesieczny:
+    switch (sposob) {
+    case SposobNaliczania::Miesieczny:
         return QStringLiteral("Miesięczny");
-    case Dzienny:
+    case SposobNaliczania::Dzienny:
         return QStringLiteral("Dzienny");
-    case Godzinowy:
+    case SposobNaliczania::Godzinowy:
         return QStringLiteral("Godzinowy");
     }
     return {};
 }
 
-QString nazwaZwrotu(int sposobZwrotu)
+QString nazwaZwrotu(SposobZwrotu sposob)
 {
-    switch (sposobZwrotu) {
-    case 0:
+    switch (sposob) {
+    case SposobZwrotu::Brak:
         return QStringLiteral("Brak zwrotów");
-    case 1:
+    case SposobZwrotu::ProporcjonalnieZaNieobecnosc:
         return QStringLiteral(
             "Zwrot za każdy dzień nieobecności proporcjonalnie do naliczonej opłaty miesięcznej/dziennej");
-    case 2:
+    case SposobZwrotu::StawkaZaNieobecnosc:
         return QStringLiteral("Zwrot za każdy dzień nieobecności w/g stałej stawki dziennej");
-    case 3:
+    case SposobZwrotu::ProporcjonalnieZaOznaczone:
         return QStringLiteral(
             "Zwrot niezależny od nieobecności proporcjonalnie do naliczonej opłaty miesięcznej/dziennej");
-    case 4:
+    case SposobZwrotu::StawkaZaOznaczone:
         return QStringLiteral("Zwrot niezależny od nieobecności w/g stałej stawki dziennej");
-    case 5:
+    case SposobZwrotu::Godzinowy:
         return QStringLiteral(
             "Zwrot/dopłata za każdą godzinę ponad ilość godzin planowanych, według dziennika obecności");
     }
     return {};
 }
 
-QString objasnienieNaliczania(int sposobNaliczania)
+QString objasnienieNaliczania(SposobNaliczania sposob)
 {
-    switch (sposobNaliczania) {
-    case Miesieczny:
+    switch (sposob) {
+    case SposobNaliczania::Miesieczny:
         return QStringLiteral("Opłata naliczana za cały miesiąc, w jednej, stałej kwocie.");
-    case Dzienny:
+    case SposobNaliczania::Dzienny:
         return QStringLiteral("Opłata naliczana jest za każdy dzień pobytu dziecka w placówce.");
-    case Godzinowy:
+    case SposobNaliczania::Godzinowy:
         return QStringList{
             QStringLiteral("Opłata naliczana jest za każdą godzinę pobytu dziecka w placówce."),
             QStringLiteral(
@@ -163,7 +169,7 @@ QString objasnienieNaliczania(int sposobNaliczania)
     return {};
 }
 
-QString objasnienieZwrotu(int sposobZwrotu)
+QString objasnienieZwrotu(SposobZwrotu sposob)
 {
     const QString trzeciaLinia = QStringLiteral(
         "Taki sposób zwrotu przydatny jest na przykład w sytuacji, gdy zwrot następuje tylko w przypadku "
@@ -171,132 +177,146 @@ QString objasnienieZwrotu(int sposobZwrotu)
         "pojawi się w przedszkolu i nie ma możliwości odwołania posiłku dla niego, ale może nastąpić, gdy "
         "opiekun zgłosi nieobecność dziecka wcześniej.");
     QStringList linie;
-    switch (sposobZwrotu) {
-    case 0:
+    switch (sposob) {
+    case SposobZwrotu::Brak:
         linie << QStringLiteral("Za tę opłatę nie ma zwrotów.");
         break;
-    case 1:
-        linie << QStringLiteral("Kwota zwrotu liczona jest w następujący sposób:")
-              << QStringLiteral(
-                     "1. Na podstawie wysokości opłaty obliczana jest rzeczywista kwota, jaką opiekun zapłacił za "
-                     "jeden dzień. Przykład: Gdy opłata wynosi 100zł/m-c i w miesiącu przedszkole pracowało 20 "
-                     "dni, to za jeden dzień opiekun zapłacił 5zł")
-              << QStringLiteral(
-                     "2. Pobierana jest informacja o tym, jaki % opłaty należy zwrócić. Domyślnie jest to 100%, "
-                     "jednak można ustalić zwrot na przykład na poziomie 90%")
-              << QStringLiteral(
-                     "3. Jeśli dziecko było nieobecne tego dnia, to należy mu się zwrot w wysokości 5zł*90%, "
-                     "czyli 4,50zł");
+    case SposobZwrotu::ProporcjonalnieZaNieobecnosc:
+        linie
+            << QStringLiteral("Kwota zwrotu liczona jest w następujący sposób:")
+            << QStringLiteral(
+                   "1. Na podstawie wysokości opłaty obliczana jest rzeczywista kwota, jaką opiekun zapłacił "
+                   "za "
+                   "jeden dzień. Przykład: Gdy opłata wynosi 100zł/m-c i w miesiącu przedszkole pracowało 20 "
+                   "dni, to za jeden dzień opiekun zapłacił 5zł")
+            << QStringLiteral("2. Pobierana jest informacja o tym, jaki % opłaty należy zwrócić. Domyślnie "
+                              "jest to 100%, "
+                              "jednak można ustalić zwrot na przykład na poziomie 90%")
+            << QStringLiteral(
+                   "3. Jeśli dziecko było nieobecne tego dnia, to należy mu się zwrot w wysokości 5zł*90%, "
+                   "czyli 4,50zł");
         break;
-    case 2:
+    case SposobZwrotu::StawkaZaNieobecnosc:
         linie << QStringLiteral(
-                     "Gdy dziecko było nieobecne danego dnia, opiekunowi naliczany jest zwrot w wysokości stałej, "
-                     "podanej kwoty, niezależnie od tego, jaką kwotę opłaty zapłacił.")
+            "Gdy dziecko było nieobecne danego dnia, opiekunowi naliczany jest zwrot w wysokości stałej, "
+            "podanej kwoty, niezależnie od tego, jaką kwotę opłaty zapłacił.")
               << QStringLiteral(
-                     "Taki sposób zwrotu przydatny jest szczególnie w sytuacji, gdy w jednej opłacie łączone jest "
+                     "Taki sposób zwrotu przydatny jest szczególnie w sytuacji, gdy w jednej opłacie łączone "
+                     "jest "
                      "kilka opłat, na przykład fedmir razem z kosztem wyżywienia. Opłata za fedmir wraz z "
-                     "wyżywieniem wynosi na przykład 500 zł miesięcznie, ale w przypadku nieobecności dziecka "
+                     "wyżywieniem wynosi na przykład 500 zł miesięcznie, ale w przypadku nieobecności "
+                     "dziecka "
                      "zwracany jest tylko koszt wyżywienia, na przykład 12 zł dziennie.");
         break;
-    case 3:
+    case SposobZwrotu::ProporcjonalnieZaOznaczone:
         linie << QStringLiteral(
-                     "Kwota zwrotu liczona jest identycznie jak w przypadku \"Zwrot za każdy dzień nieobecności "
-                     "proporcjonalnie do naliczonej opłaty miesięcznej/dziennej\"")
-              << QStringLiteral(
-                     "Różnica polega na tym, że decyzja o tym, czy zwrot ma nastąpić czy nie, nie zależy od tego "
-                     "czy dziecko było obecne bądź nie, ale operator musi zaznaczyć w dzienniku, że zwrot za ten "
-                     "dzień ma zostać naliczony.")
+            "Kwota zwrotu liczona jest identycznie jak w przypadku \"Zwrot za każdy dzień nieobecności "
+            "proporcjonalnie do naliczonej opłaty miesięcznej/dziennej\"")
+              << QStringLiteral("Różnica polega na tym, że decyzja o tym, czy zwrot ma nastąpić czy nie, nie "
+                                "zależy od tego "
+                                "czy dziecko było obecne bądź nie, ale operator musi zaznaczyć w dzienniku, "
+                                "że zwrot za ten "
+                                "dzień ma zostać naliczony.")
               << trzeciaLinia;
         break;
-    case 4:
-        linie << QStringLiteral(
-                     "Opiekunowi naliczany jest zwrot w wysokości stałej, podanej kwoty, niezależnie od tego, "
-                     "jaką kwotę opłaty zapłacił. ")
-              << QStringLiteral(
-                     "Decyzja o tym, czy zwrot ma nastąpić czy nie, nie zależy od tego czy dziecko było obecne "
-                     "bądź nie, ale operator musi zaznaczyć w dzienniku, że zwrot za ten dzień ma zostać "
-                     "naliczony.")
-              << trzeciaLinia;
+    case SposobZwrotu::StawkaZaOznaczone:
+        linie
+            << QStringLiteral(
+                   "Opiekunowi naliczany jest zwrot w wysokości stałej, podanej kwoty, niezależnie od tego, "
+                   "jaką kwotę opłaty zapłacił. ")
+            << QStringLiteral(
+                   "Decyzja o tym, czy zwrot ma nastąpić czy nie, nie zależy od tego czy dziecko było obecne "
+                   "bądź nie, ale operator musi zaznaczyć w dzienniku, że zwrot za ten dzień ma zostać "
+                   "naliczony.")
+            << trzeciaLinia;
         break;
-    case 5:
+    case SposobZwrotu::Godzinowy:
         linie << QStringLiteral(
-                     "Taki sposób zwrotu/dopłaty możliwy jest tylko dla opłat godzinowych naliczanych \"z góry\". "
-                     "Kwota zwrotu liczona jest w następujący sposób:")
+            "Taki sposób zwrotu/dopłaty możliwy jest tylko dla opłat godzinowych naliczanych \"z góry\". "
+            "Kwota zwrotu liczona jest w następujący sposób:")
               << QStringLiteral(
-                     "1. Na podstawie planowanej liczby godzin pracy grupy, z uwzględnieniem ewentualnych godzin "
+                     "1. Na podstawie planowanej liczby godzin pracy grupy, z uwzględnieniem ewentualnych "
+                     "godzin "
                      "bezpłatnych, obliczana jest rzeczywista kwota, jaką opiekun zapłacił za ten dzień. "
                      "Przyjmijmy, że 2zł.")
-              << QStringLiteral(
-                     "2. Na podstawie dziennika obecności obliczana jest kwota, jaką powinien był zapłacić (na "
-                     "przykład odbierał dziecko wcześniej lub zostawiał dłużej).")
+              << QStringLiteral("2. Na podstawie dziennika obecności obliczana jest kwota, jaką powinien był "
+                                "zapłacić (na "
+                                "przykład odbierał dziecko wcześniej lub zostawiał dłużej).")
               << QStringLiteral(
                      "3. Jeśli opiekun zapłacił zbyt mało (powiedzmy, że tego dnia dziecko zostało dłużej, i "
                      "opiekun powinien zapłacić 2.50zł), kwota do dopłaty (50gr) naliczana jest w całości.")
               << QStringLiteral(
-                     "4. Jeśli opiekun nadpłacił (powiedzmy, że tego dnia dziecko odebrano wcześniej, i opiekun "
-                     "powinien zapłacić 1.50zł), pobierana jest informacja o tym, jaki % opłaty należy zwrócić. "
+                     "4. Jeśli opiekun nadpłacił (powiedzmy, że tego dnia dziecko odebrano wcześniej, i "
+                     "opiekun "
+                     "powinien zapłacić 1.50zł), pobierana jest informacja o tym, jaki % opłaty należy "
+                     "zwrócić. "
                      "Domyślnie jest to 100%, jednak można ustalić zwrot na przykład na poziomie 90%. Kwota "
-                     "nadpłaty (tutaj 50gr) mnożona jest przez %zwrotu (na przykład 90%) i opiekunowi naliczony "
+                     "nadpłaty (tutaj 50gr) mnożona jest przez %zwrotu (na przykład 90%) i opiekunowi "
+                     "naliczony "
                      "zostaje zwrot w wysokości 0.50gr*90%=0.45gr");
-        break;
-    default:
         break;
     }
     return linie.join(NowaLinia);
 }
 
-QList<int> sposobyNaliczania(int rodzaj)
+QList<SposobNaliczania> sposobyNaliczania(RodzajOplaty rodzaj)
 {
-    if (rodzaj == Posilek)
-        return {Miesieczny, Dzienny};
-    return {Miesieczny, Dzienny, Godzinowy};
+    QList<SposobNaliczania> sposoby = KodyOplat::wszystkieSposobyNaliczania();
+    if (rodzaj == RodzajOplaty::Posilek)
+        sposoby.removeAll(SposobNaliczania::Godzinowy);
+    return sposoby;
 }
 
-QList<int> sposobyZwrotu(int rodzaj)
+QList<SposobZwrotu> sposobyZwrotu(RodzajOplaty rodzaj)
 {
-    if (rodzaj == Posilek)
-        return {0, 1, 2, 3, 4};
-    return {0, 1, 2, 3, 4, 5};
+    QList<SposobZwrotu> sposoby = KodyOplat::wszystkieSposobyZwrotu();
+    if (rodzaj == RodzajOplaty::Posilek)
+        sposoby.removeAll(SposobZwrotu::Godzinowy);
+    return sposoby;
 }
 
-QList<int> dozwoloneZwroty(int sposobNaliczania)
+QList<SposobZwrotu> dozwoloneZwroty(SposobNaliczania sposob)
 {
-    if (sposobNaliczania == Godzinowy)
-        return {0, 5};
-    return {0, 1, 2, 3, 4};
+    if (sposob == SposobNaliczania::Godzinowy)
+        return {SposobZwrotu::Brak, SposobZwrotu::Godzinowy};
+    QList<SposobZwrotu> sposoby = KodyOplat::wszystkieSposobyZwrotu();
+    sposoby.removeAll(SposobZwrotu::Godzinowy);
+    return sposoby;
 }
 
-bool zwrotProcentowy(int sposobZwrotu)
+bool zwrotProcentowy(SposobZwrotu sposob)
 {
-    return sposobZwrotu == 1 || sposobZwrotu == 3 || sposobZwrotu == 5;
+    return sposob == SposobZwrotu::ProporcjonalnieZaNieobecnosc
+        || sposob == SposobZwrotu::ProporcjonalnieZaOznaczone || sposob == SposobZwrotu::Godzinowy;
 }
 
-std::optional<QString> bladZgodnosci(int sposobNaliczania, int sposobZwrotu, bool platneZGory)
+std::optional<QString> bladZgodnosci(SposobNaliczania naliczanie, SposobZwrotu zwrot, bool platneZGory)
 {
-    const QList<int> dozwolone = dozwoloneZwroty(sposobNaliczania);
-    if (dozwolone.contains(sposobZwrotu))
+    const QList<SposobZwrotu> dozwolone = dozwoloneZwroty(naliczanie);
+    if (dozwolone.contains(zwrot))
         return std::nullopt;
-    QString tekst = QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to \"")
-        + nazwaNaliczania(sposobNaliczania) + QLatin1Char('"');
-    if (sposobNaliczania == Godzinowy)
+    QString tekst = QStringLiteral(
+                        "Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to \"")
+        + nazwaNaliczania(naliczanie) + QLatin1Char('"');
+    if (naliczanie == SposobNaliczania::Godzinowy)
         tekst += QStringLiteral(" (oraz opłata liczona jest z ")
             + (platneZGory ? QStringLiteral("z góry)") : QStringLiteral("z dołu)"));
     tekst += QStringLiteral(", to możliwe są następujące sposoby zwrotu:") + NowaLinia + NowaLinia;
     QStringList nazwy;
-    for (const int z : dozwolone)
+    for (const SposobZwrotu z : dozwolone)
         nazwy << QLatin1Char('"') + nazwaZwrotu(z) + QLatin1Char('"');
     return tekst + nazwy.join(NowaLinia);
 }
 
-bool maZakladkeOplaty(int rodzaj)
+bool maZakladkeOplaty(RodzajOplaty rodzaj)
 {
-    return rodzaj != Zwrot;
+    return rodzaj != RodzajOplaty::Zwrot;
 }
 
 QString brakujaceKategorie(const FeeTypeRecord &typ)
 {
     QString brakuje;
-    if (typ.sposobZwrotu != 0 && typ.idKategoriiZwrotu <= 0)
+    if (typ.sposobZwrotu != SposobZwrotu::Brak && typ.idKategoriiZwrotu <= 0)
         brakuje += QStringLiteral("Wybierz kategorię zwrotu") + NowaLinia;
     if (maZakladkeOplaty(typ.rodzaj) && typ.idKategorii <= 0)
         brakuje += QStringLiteral("Wybierz kategorię opłaty") + NowaLinia;
@@ -307,8 +327,9 @@ QString brakujaceKategorie(const FeeTypeRecord &typ)
 
 QList<FeeTypeRecord> FeeTypeRepository::list() const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT ") + KolumnyTypu
-                           + QStringLiteral("WHERE T.USUNIETY = 0 ORDER BY T.NAZWATYPUOPLATY"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT ") + KolumnyTypu
+                     + QStringLiteral("WHERE T.USUNIETY = 0 ORDER BY T.NAZWATYPUOPLATY"));
     QList<FeeTypeRecord> typy;
     for (q.execute(); !q.eof(); q.next())
         typy.append(readType(q));
@@ -317,9 +338,10 @@ QList<FeeTypeRecord> FeeTypeRepository::list() const
 
 QList<FeeTypeRecord> FeeTypeRepository::choice(int includeId) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT ") + KolumnyTypu
-                           + QStringLiteral("WHERE T.USUNIETY = 0 OR T.IDTYPUOPLATY = :ID "
-                                            "ORDER BY T.SYMBOLTYPUOPLATY, T.NAZWATYPUOPLATY"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT ") + KolumnyTypu
+                     + QStringLiteral("WHERE T.USUNIETY = 0 OR T.IDTYPUOPLATY = :ID "
+                                      "ORDER BY T.SYMBOLTYPUOPLATY, T.NAZWATYPUOPLATY"));
     q.param(QStringLiteral("ID")).setInt(includeId);
     QList<FeeTypeRecord> typy;
     for (q.execute(); !q.eof(); q.next())
@@ -329,7 +351,8 @@ QList<FeeTypeRecord> FeeTypeRepository::choice(int includeId) const
 
 std::optional<FeeTypeRecord> FeeTypeRepository::load(int idTypuOplaty) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT ") + KolumnyTypu + QStringLiteral("WHERE T.IDTYPUOPLATY = :ID"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT ") + KolumnyTypu + QStringLiteral("WHERE T.IDTYPUOPLATY = :ID"));
     q.param(QStringLiteral("ID")).setInt(idTypuOplaty);
     q.execute();
     if (q.eof())
@@ -350,7 +373,8 @@ int FeeTypeRepository::save(FeeTypeRecord &typ)
     const QString kolumny = QStringLiteral(
         "SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, DZIENPLATNOSCI, PLATNEZGORY, "
         "SPOSOBNALICZANIA, SPOSOBZWROTU, ZWROTPLATNYZGORY, DOMYSLNAKWOTAOPLATY, DOMYSLNAKWOTAZWROTU, "
-        "DOMYSLNYPROCENTZWROTU, OPLATADOMYSLNA, KOMENTARZ, IDKATEGORII, IDKATEGORIIZWROTU, IDRACHUNKUBANKOWEGO");
+        "DOMYSLNYPROCENTZWROTU, OPLATADOMYSLNA, KOMENTARZ, IDKATEGORII, IDKATEGORIIZWROTU, "
+        "IDRACHUNKUBANKOWEGO");
     QString sql;
     if (typ.idTypuOplaty > 0) {
         QStringList przypisania;
@@ -367,11 +391,11 @@ int FeeTypeRepository::save(FeeTypeRecord &typ)
     q.param(QStringLiteral("SYMBOLTYPUOPLATY")).setString(typ.symbol.trimmed());
     q.param(QStringLiteral("NAZWATYPUOPLATY")).setString(typ.nazwa.trimmed());
     q.param(QStringLiteral("NAZWAZWROTU")).setString(typ.nazwaZwrotu.trimmed());
-    q.param(QStringLiteral("RODZAJOPLATY")).setInt(typ.rodzaj);
+    q.param(QStringLiteral("RODZAJOPLATY")).setInt(KodyOplat::kod(typ.rodzaj));
     q.param(QStringLiteral("DZIENPLATNOSCI")).setInt(typ.dzienPlatnosci);
     q.param(QStringLiteral("PLATNEZGORY")).setBool(typ.platneZGory);
-    q.param(QStringLiteral("SPOSOBNALICZANIA")).setInt(typ.sposobNaliczania);
-    q.param(QStringLiteral("SPOSOBZWROTU")).setInt(typ.sposobZwrotu);
+    q.param(QStringLiteral("SPOSOBNALICZANIA")).setInt(KodyOplat::kod(typ.sposobNaliczania));
+    q.param(QStringLiteral("SPOSOBZWROTU")).setInt(KodyOplat::kod(typ.sposobZwrotu));
     q.param(QStringLiteral("ZWROTPLATNYZGORY")).setBool(typ.zwrotPlatnyZGory);
     ustawKwote(q.param(QStringLiteral("DOMYSLNAKWOTAOPLATY")), typ.domyslnaKwotaOplaty);
     ustawKwote(q.param(QStringLiteral("DOMYSLNAKWOTAZWROTU")), typ.domyslnaKwotaZwrotu);
@@ -391,47 +415,30 @@ int FeeTypeRepository::save(FeeTypeRecord &typ)
     return typ.idTypuOplaty;
 }
 
-QStringList FeeTypeRepository::usedBy(int idTypuOplaty) const
-{
-    QStringList users;
-    fdb::Query oplaty(m_tr, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT IDDZIECKA) FROM DZIECIOPLATY "
-                                           "WHERE IDTYPUOPLATY = :ID"));
-    oplaty.param(QStringLiteral("ID")).setInt(idTypuOplaty);
-    oplaty.execute();
-    if (oplaty.field(0).asInt() > 0)
-        users << QStringLiteral("opłaty dzieci (przypisań: %1, dzieci: %2)")
-                     .arg(oplaty.field(0).asInt())
-                     .arg(oplaty.field(1).asInt());
-    return users;
-}
-
 void FeeTypeRepository::remove(int idTypuOplaty)
 {
-    const QStringList users = usedBy(idTypuOplaty);
-    if (!users.isEmpty()) {
-        const auto typ = load(idTypuOplaty);
-        throw RecordInUseError(QStringLiteral("Typu opłaty \"%1\" nie można usunąć, ponieważ korzystają z niego: %2.")
-                                   .arg(typ ? typ->nazwa : QString(), users.join(QStringLiteral(", "))));
-    }
-    fdb::Query q(m_tr, QStringLiteral("DELETE FROM TYPYOPLAT WHERE IDTYPUOPLATY = :ID"));
+    fdb::Query q(m_tr, QStringLiteral("UPDATE TYPYOPLAT SET USUNIETY = 1 WHERE IDTYPUOPLATY = :ID"));
     q.param(QStringLiteral("ID")).setInt(idTypuOplaty);
     q.execute();
 }
 
 QList<FeeCategoryRecord> FeeCategoryRepository::list() const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT IDKATEGORII, NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE "
-                                      "ORDER BY NAZWAKATEGORII"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT IDKATEGORII, NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE "
+                                "ORDER BY NAZWAKATEGORII"));
     QList<FeeCategoryRecord> kategorie;
     for (q.execute(); !q.eof(); q.next())
-        kategorie.append({q.field(0).asInt(), q.field(1).asString(), q.field(2).isNull() ? 1 : q.field(2).asInt()});
+        kategorie.append(
+            {q.field(0).asInt(), q.field(1).asString(), q.field(2).isNull() ? 1 : q.field(2).asInt()});
     return kategorie;
 }
 
 std::optional<FeeCategoryRecord> FeeCategoryRepository::load(int idKategorii) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT IDKATEGORII, NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE "
-                                      "WHERE IDKATEGORII = :ID"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT IDKATEGORII, NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE "
+                                "WHERE IDKATEGORII = :ID"));
     q.param(QStringLiteral("ID")).setInt(idKategorii);
     q.execute();
     if (q.eof())
@@ -447,15 +454,17 @@ int FeeCategoryRepository::save(FeeCategoryRecord &k)
         throw RecordRefusedError(QStringLiteral("Nazwa kategorii opłat nie może być pusta."));
     const int znak = k.znak < 0 ? -1 : 1;
     if (k.idKategorii > 0) {
-        fdb::Query q(m_tr, QStringLiteral("UPDATE TYPYOPLATKATEGORIE SET NAZWAKATEGORII = :N, ZNAK = :Z "
-                                          "WHERE IDKATEGORII = :ID"));
+        fdb::Query q(m_tr,
+                     QStringLiteral("UPDATE TYPYOPLATKATEGORIE SET NAZWAKATEGORII = :N, ZNAK = :Z "
+                                    "WHERE IDKATEGORII = :ID"));
         q.param(QStringLiteral("N")).setString(nazwa);
         q.param(QStringLiteral("Z")).setInt(znak);
         q.param(QStringLiteral("ID")).setInt(k.idKategorii);
         q.execute();
     } else {
-        fdb::Query q(m_tr, QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (NAZWAKATEGORII, ZNAK) VALUES (:N, :Z) "
-                                          "RETURNING IDKATEGORII"));
+        fdb::Query q(m_tr,
+                     QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (NAZWAKATEGORII, ZNAK) VALUES (:N, :Z) "
+                                    "RETURNING IDKATEGORII"));
         q.param(QStringLiteral("N")).setString(nazwa);
         q.param(QStringLiteral("Z")).setInt(znak);
         q.execute();
@@ -469,13 +478,15 @@ int FeeCategoryRepository::save(FeeCategoryRecord &k)
 QStringList FeeCategoryRepository::usedBy(int idKategorii) const
 {
     QStringList users;
-    fdb::Query typy(m_tr, QStringLiteral("SELECT NAZWATYPUOPLATY FROM TYPYOPLAT WHERE IDKATEGORII = :ID "
-                                         "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWATYPUOPLATY"));
+    fdb::Query typy(m_tr,
+                    QStringLiteral("SELECT NAZWATYPUOPLATY FROM TYPYOPLAT WHERE IDKATEGORII = :ID "
+                                   "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWATYPUOPLATY"));
     typy.param(QStringLiteral("ID")).setInt(idKategorii);
     for (typy.execute(); !typy.eof(); typy.next())
         users << QStringLiteral("typ opłaty \"%1\"").arg(typy.field(0).asString());
-    fdb::Query zajecia(m_tr, QStringLiteral("SELECT NAZWAZAJEC FROM ZAJECIADODATKOWE WHERE IDKATEGORII = :ID "
-                                            "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWAZAJEC"));
+    fdb::Query zajecia(m_tr,
+                       QStringLiteral("SELECT NAZWAZAJEC FROM ZAJECIADODATKOWE WHERE IDKATEGORII = :ID "
+                                      "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWAZAJEC"));
     zajecia.param(QStringLiteral("ID")).setInt(idKategorii);
     for (zajecia.execute(); !zajecia.eof(); zajecia.next())
         users << QStringLiteral("zajęcia dodatkowe \"%1\"").arg(zajecia.field(0).asString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KodyOplat.h"
 #include "core/Money.h"
 
 #include <QList>
@@ -11,19 +12,19 @@ namespace fdb {
 class Transaction;
 }
 
-// A fee type of the facility's price list (TYPYOPLAT). The codes are kept as the table holds
-// them; FeeTypes below names them and says which combinations are allowed.
+// A fee type of the facility's price list (TYPYOPLAT). Its codes are decoded once, when the row
+// is read (KodyOplat); FeeTypes below names them and says which combinations are allowed.
 struct FeeTypeRecord
 {
     int idTypuOplaty = 0; // 0 until it is saved
     QString symbol; // SYMBOLTYPUOPLATY, seen by the operator only
     QString nazwa; // NAZWATYPUOPLATY, seen by guardians
     QString nazwaZwrotu;
-    int rodzaj = 0; // RODZAJOPLATY: 0 fee, 1 meal, 2 refund only
+    RodzajOplaty rodzaj = RodzajOplaty::Oplata;
     int dzienPlatnosci = 20;
     bool platneZGory = true;
-    int sposobNaliczania = 0; // 0 monthly, 1 daily, 2 hourly
-    int sposobZwrotu = 0; // 0-5
+    SposobNaliczania sposobNaliczania = SposobNaliczania::Miesieczny;
+    SposobZwrotu sposobZwrotu = SposobZwrotu::Brak;
     bool zwrotPlatnyZGory = false;
     std::optional<Money> domyslnaKwotaOplaty;
     std::optional<Money> domyslnaKwotaZwrotu;
@@ -38,51 +39,40 @@ struct FeeTypeRecord
 
     // A new type of a kind with the defaults the list gives it: monthly (daily for a meal), paid in
     // advance on the 20th, refunds in the next month, 100 % refund, the facility's default fee.
-    static FeeTypeRecord nowy(int rodzaj);
+    static FeeTypeRecord nowy(RodzajOplaty rodzaj);
 
     bool operator==(const FeeTypeRecord &) const = default;
 };
 
 namespace FeeTypes {
 
-enum Rodzaj {
-    Oplata = 0,
-    Posilek = 1,
-    Zwrot = 2
-};
-enum Naliczanie {
-    Miesieczny = 0,
-    Dzienny = 1,
-    Godzinowy = 2
-};
-
-// "opłata", "posiłek", "zwrot" (the list's column); empty for an unknown kind.
-QString nazwaRodzaju(int rodzaj);
+// "opłata", "posiłek", "zwrot" (the list's column).
+QString nazwaRodzaju(RodzajOplaty rodzaj);
 // "Zwykła opłata", "Posiłek", "Zwrot" (the dialog's label).
-QString opisRodzaju(int rodzaj);
+QString opisRodzaju(RodzajOplaty rodzaj);
 // "Miesięczny", "Dzienny", "Godzinowy".
-QString nazwaNaliczania(int sposobNaliczania);
-// The names of the refund methods 0-5 as the list "Sposób zwrotu/dopłaty" shows them.
-QString nazwaZwrotu(int sposobZwrotu);
+QString nazwaNaliczania(SposobNaliczania sposob);
+// The names of the refund methods as the list "Sposób zwrotu/dopłaty" shows them.
+QString nazwaZwrotu(SposobZwrotu sposob);
 // The read-only explanations under the two lists.
-QString objasnienieNaliczania(int sposobNaliczania);
-QString objasnienieZwrotu(int sposobZwrotu);
+QString objasnienieNaliczania(SposobNaliczania sposob);
+QString objasnienieZwrotu(SposobZwrotu sposob);
 
 // The charging methods a kind offers (a meal is never hourly) and the refund methods its list
 // holds (a meal has no hourly refund).
-QList<int> sposobyNaliczania(int rodzaj);
-QList<int> sposobyZwrotu(int rodzaj);
-// The refund methods valid with a charging method: 0-4 for monthly and daily, 0 and 5 for
-// hourly whether it is paid in advance or in arrears.
-QList<int> dozwoloneZwroty(int sposobNaliczania);
+QList<SposobNaliczania> sposobyNaliczania(RodzajOplaty rodzaj);
+QList<SposobZwrotu> sposobyZwrotu(RodzajOplaty rodzaj);
+// The refund methods valid with a charging method: all but the hourly one for monthly and daily,
+// none and the hourly one for hourly, whether it is paid in advance or in arrears.
+QList<SposobZwrotu> dozwoloneZwroty(SposobNaliczania sposob);
 // The refund default is a percentage for methods 1, 3 and 5, an amount for 2 and 4, none for 0.
-bool zwrotProcentowy(int sposobZwrotu);
+bool zwrotProcentowy(SposobZwrotu sposob);
 
 // The message shown when the refund method does not go with the charging method; none when it
 // does.
-std::optional<QString> bladZgodnosci(int sposobNaliczania, int sposobZwrotu, bool platneZGory);
+std::optional<QString> bladZgodnosci(SposobNaliczania naliczanie, SposobZwrotu zwrot, bool platneZGory);
 // Whether the kind shows the tab "Opłata" (a refund-only type has no charge).
-bool maZakladkeOplaty(int rodzaj);
+bool maZakladkeOplaty(RodzajOplaty rodzaj);
 // The categories still missing, each text followed by a line break; empty when there are none.
 // The fee category is asked for only when the kind shows the fee tab.
 QString brakujaceKategorie(const FeeTypeRecord &typ);
@@ -90,8 +80,8 @@ QString brakujaceKategorie(const FeeTypeRecord &typ);
 } // namespace FeeTypes
 
 // The fee types in the caller's transaction. Throws fdb::DbError for what the database refuses,
-// RecordRefusedError / RecordInUseError (Polish texts) for what the rules refuse; nothing is
-// written when it throws.
+// RecordRefusedError (Polish text) for what the rules refuse and NieznanyKodError for a row with
+// a code the program does not know; nothing is written when it throws.
 class FeeTypeRepository
 {
 public:
@@ -107,9 +97,9 @@ public:
     // Refused: a refund method the charging method does not allow (the compatibility message),
     // a missing category.
     int save(FeeTypeRecord &typ);
-    // Deletes a type no child's fee uses; a used one is refused naming what uses it.
+    // Deletes a type as the list does: it is marked (USUNIETY = 1) and leaves the lists and
+    // pickers; the children's fees of the type stay and the calculation goes on charging them.
     void remove(int idTypuOplaty);
-    QStringList usedBy(int idTypuOplaty) const;
 
 private:
     fdb::Transaction &m_tr;

@@ -43,9 +43,12 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
                                                 [wynik, order](JobContext &ctx, fdb::Database &db) {
                                                     *wynik = runBulkFeeAssignment(ctx, db, order);
                                                 });
-    if (run.outcome == JobOutcome::Failed)
+    if (run.outcome == JobOutcome::Failed) {
         Messages::info(QStringLiteral("Dodawanie opłat nie powiodło się.\r\n") + run.failure);
-    else
-        Messages::info(bulkFeeSummary(*wynik));
+    } else {
+        const QString podsumowanie = bulkFeeSummary(*wynik);
+        if (!podsumowanie.isEmpty())
+            Messages::info(podsumowanie);
+    }
     return wynik->dodane;
 }

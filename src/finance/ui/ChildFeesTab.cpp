@@ -50,7 +50,8 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     cbOplatyRodzaj->setObjectName(QStringLiteral("cbOplatyRodzaj"));
     cbxOplatyRodzaj = new QComboBox(this);
     cbxOplatyRodzaj->setObjectName(QStringLiteral("cbxOplatyRodzaj"));
-    cbxOplatyRodzaj->addItems({QStringLiteral("opłaty zwykłe"), QStringLiteral("posiłki")});
+    cbxOplatyRodzaj->addItem(QStringLiteral("opłaty zwykłe"), QVariant::fromValue(RodzajOplaty::Oplata));
+    cbxOplatyRodzaj->addItem(QStringLiteral("posiłki"), QVariant::fromValue(RodzajOplaty::Posilek));
 
     m_grid = new TGrid(this);
     m_grid->setObjectName(QStringLiteral("grdOplaty"));
@@ -119,7 +120,7 @@ void ChildFeesTab::reloadAndLocate(int key)
     if (cbOplatyWMiesiacu->isChecked())
         filtr.miesiac = TMiesiac(seOplatyRok->value(), cbxOplatyMiesiac->currentIndex() + 1);
     if (cbOplatyRodzaj->isChecked())
-        filtr.rodzaj = cbxOplatyRodzaj->currentIndex();
+        filtr.rodzaj = cbxOplatyRodzaj->currentData().value<RodzajOplaty>();
     QList<ChildFeeRecord> oplaty;
     try {
         Transaction().startIfNeeded();

@@ -11,12 +11,12 @@
 #include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "finance/fees/ChildFeeRepository.h"
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
@@ -28,7 +28,8 @@ void registerFinanceWindows()
     TMainWindowHooks &hooks = MainWindowHooks();
     registerChildFeesTab();
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
-        if (!RequireRight(TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
+        if (!RequireRight(session.currentOperator(),
+                          TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
             return;
         T_frmPrzeliczanieMiesiaca window(session, main);
         window.SetIdOpiekuna(0);
@@ -62,7 +63,7 @@ bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int mo
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     try {
-        ZamknijMiesiac(session.database(), month, year,
+        ZamknijMiesiac(session.database(), month, year, session.currentOperator().UserID(),
                        Workstation::current(session.currentOperator().UserName()));
     } catch (const MonthBusyError &e) {
         ShowInformation(e.message());
@@ -109,13 +110,13 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     try {
         idTypu = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) {
             for (const FeeTypeRecord &t : FeeTypeRepository(tr).list())
-                if (t.sposobZwrotu != 0)
+                if (t.sposobZwrotu != SposobZwrotu::Brak)
                     return t.idTypuOplaty;
             return 0;
         });
     } catch (const fdb::DbError &) {
     }
-    auto *typ = new T_frmSlownikTypowOplatDodaj(session, idTypu, 0, parent);
+    auto *typ = new T_frmSlownikTypowOplatDodaj(session, idTypu, RodzajOplaty::Oplata, parent);
     typ->setWindowFlag(Qt::Window);
     typ->Load();
     typ->InitializeWindow();
@@ -146,13 +147,7 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     int idDziecka = 0;
     try {
         idDziecka = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &t) {
-            fdb::Query q(
-                t,
-                QStringLiteral("SELECT FIRST 1 O.IDDZIECKA FROM DZIECIOPLATY O JOIN DZIECI D ON "
-                               "D.IDDZIECKA = O.IDDZIECKA WHERE O.IDTYPUOPLATY > 0 AND D.USUNIETY = 0 "
-                               "ORDER BY D.NAZWISKOIMIE"));
-            q.execute();
-            return q.eof() ? 0 : q.field(0).asInt();
+            return ChildFeeRepository(t).firstChildWithFees().value_or(0);
         });
     } catch (const fdb::DbError &) {
     }

@@ -5,11 +5,11 @@
 #include "FeePickers.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/settings/InstallationSettings.h"
 #include "core/settings/TKonfiguracja.h"
+#include "records/children/ChildLookups.h"
 #include "records/ui/Pickers.h"
 #include "records/ui/SchoolYearPeriodMenu.h"
 #include "records/ui/T_frmWyborZeSlownika.h"
@@ -313,18 +313,8 @@ void T_frmKartotekaDzieciDodajOplate::fillChildren()
 {
     const int obecne = cbxDziecko->currentData().toInt();
     cbxDziecko->clear();
-    fdb::Query q(
-        m_tr,
-        QStringLiteral(
-            "SELECT D.IDDZIECKA, D.NAZWISKOIMIE, (SELECT FIRST 1 G.NAZWAGRUPY FROM DZIECIGRUPY DG "
-            "JOIN GRUPY G ON G.IDGRUPY = DG.IDGRUPY WHERE DG.IDDZIECKA = D.IDDZIECKA AND "
-            "DG.UCZESTNICZYOD <= :DZIS AND DG.UCZESTNICZYDO >= :DZIS ORDER BY DG.UCZESTNICZYOD DESC) "
-            "FROM DZIECI D WHERE D.USUNIETY = 0 ORDER BY D.NAZWISKOIMIE"));
-    q.param(QStringLiteral("DZIS")).setDate(QDate::currentDate());
-    for (q.execute(); !q.eof(); q.next())
-        cbxDziecko->addItem(q.field(1).asString() + QStringLiteral(" (") + q.field(2).asString()
-                                + QLatin1Char(')'),
-                            q.field(0).asInt());
+    for (const LookupItem &d : ChildLookups::dzieciZGrupa(m_tr, QDate::currentDate()))
+        cbxDziecko->addItem(d.text + QStringLiteral(" (") + d.detail + QLatin1Char(')'), d.key);
     const int i = cbxDziecko->findData(obecne);
     cbxDziecko->setCurrentIndex(i >= 0 ? i : (cbxDziecko->count() > 0 ? 0 : -1));
 }
@@ -333,13 +323,8 @@ void T_frmKartotekaDzieciDodajOplate::fillGroups()
 {
     const int obecna = cbxGrupa->currentData().toInt();
     cbxGrupa->clear();
-    fdb::Query q(m_tr,
-                 QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY, USUNIETA FROM GRUPY "
-                                "ORDER BY COALESCE(USUNIETA, 0), NAZWAGRUPY"));
-    for (q.execute(); !q.eof(); q.next())
-        cbxGrupa->addItem(q.field(1).asString()
-                              + (q.field(2).asBool() ? QStringLiteral(" (usunięta)") : QString()),
-                          q.field(0).asInt());
+    for (const GroupLookupItem &g : ChildLookups::grupy(m_tr))
+        cbxGrupa->addItem(g.nazwaNaLiscie(), g.idGrupy);
     const int i = cbxGrupa->findData(obecna);
     cbxGrupa->setCurrentIndex(i >= 0 ? i : (cbxGrupa->count() > 0 ? 0 : -1));
 }
@@ -370,8 +355,8 @@ void T_frmKartotekaDzieciDodajOplate::SetIdTypuOplaty(int idTypuOplaty)
 void T_frmKartotekaDzieciDodajOplate::typeChanged()
 {
     const FeeTypeRecord *t = currentType();
-    const int naliczanie = t ? t->sposobNaliczania : 0;
-    const int zwrot = t ? t->sposobZwrotu : 0;
+    const SposobNaliczania naliczanie = t ? t->sposobNaliczania : SposobNaliczania::Miesieczny;
+    const SposobZwrotu zwrot = t ? t->sposobZwrotu : SposobZwrotu::Brak;
     if (t) {
         seOplata->setValue(t->domyslnaKwotaOplaty ? t->domyslnaKwotaOplaty->toDouble() : 0.0);
         seZwrot->setValue(t->domyslnaKwotaZwrotu ? t->domyslnaKwotaZwrotu->toDouble() : 0.0);
@@ -379,17 +364,18 @@ void T_frmKartotekaDzieciDodajOplate::typeChanged()
     }
     const bool procent = FeeTypes::zwrotProcentowy(zwrot);
     lblJednostkaZwrotu->setText(procent ? QStringLiteral("%") : QStringLiteral("zł"));
-    lblZwrot->setVisible(zwrot > 0);
-    lblJednostkaZwrotu->setVisible(zwrot > 0);
-    seZwrot->setVisible(zwrot > 0 && !procent);
+    const bool zwroty = zwrot != SposobZwrotu::Brak;
+    lblZwrot->setVisible(zwroty);
+    lblJednostkaZwrotu->setVisible(zwroty);
+    seZwrot->setVisible(zwroty && !procent);
     seProcentZwrotu->setVisible(procent);
-    const bool godzinowa = naliczanie == FeeTypes::Godzinowy;
+    const bool godzinowa = naliczanie == SposobNaliczania::Godzinowy;
     gbOplata->setTitle(godzinowa ? QStringLiteral("4. Podaj wysokość opłaty w tym okresie oraz zakres godzin "
                                                   "bezpłatnych i deklarowaną liczbę godzin")
                                  : QStringLiteral("4. Podaj wysokość opłaty w tym okresie"));
-    lblJednostka->setText(naliczanie == FeeTypes::Dzienny ? QStringLiteral("zł/dzień")
-                              : godzinowa                 ? QStringLiteral("zł/godz.")
-                                                          : QStringLiteral("zł/m-c"));
+    lblJednostka->setText(naliczanie == SposobNaliczania::Dzienny ? QStringLiteral("zł/dzień")
+                              : godzinowa                         ? QStringLiteral("zł/godz.")
+                                                                  : QStringLiteral("zł/m-c"));
     pnlGodzinyBezplatne->setVisible(godzinowa);
 }
 
@@ -487,10 +473,7 @@ void T_frmKartotekaDzieciDodajOplate::chooseChildren()
     QStringList zapisane;
     for (const int id : m_wybraneDzieci)
         zapisane << QString::number(id);
-    if (!wybor.UstawWartosci(
-            QStringLiteral("D.IDDZIECKA"), QStringLiteral("NAZWISKOIMIE"), zapisane.join(QLatin1Char(' ')),
-            QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE FROM DZIECI WHERE USUNIETY = 0 ORDER BY "
-                           "NAZWISKOIMIE")))
+    if (!wybor.UstawWartosci(SlownikiWyboru::dzieci(), zapisane.join(QLatin1Char(' '))))
         return;
     if (wybor.ShowModal() != QDialog::Accepted)
         return;

@@ -4,13 +4,13 @@
 
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/jobs/Job.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
+#include "records/guardians/GuardianLookups.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/windows/JobProgressWindow.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
@@ -139,12 +139,8 @@ void T_frmPrzeliczanieMiesiaca::WypelnijOpiekunow()
         fdb::Transaction wlasna(m_db);
         fdb::Transaction &tr = m_tr ? *m_tr : wlasna;
         tr.startIfNeeded();
-        fdb::Query q(tr,
-                     QStringLiteral("SELECT IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI "
-                                    "ORDER BY NAZWISKOOPIEKUNA"));
-        for (q.execute(); !q.eof(); q.next())
-            cbxOpiekun->addItem(q.field(1).asString(), q.field(0).asInt());
-        q.close();
+        for (const LookupItem &o : GuardianLookups::opiekunowie(tr))
+            cbxOpiekun->addItem(o.text, o.key);
         if (!m_tr)
             wlasna.commit();
     } catch (const fdb::DbError &e) {

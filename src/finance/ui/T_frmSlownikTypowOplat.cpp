@@ -51,7 +51,7 @@ RecordListDeclaration<FeeTypeRecord> typy()
             },
         .editor = [](FacilitySession &session, int key,
                      QWidget *owner) -> std::unique_ptr<RecordEditorWindow> {
-            return std::make_unique<T_frmSlownikTypowOplatDodaj>(session, key, 0, owner);
+            return std::make_unique<T_frmSlownikTypowOplatDodaj>(session, key, RodzajOplaty::Oplata, owner);
         },
         .rights = {TRights::ur_TypyOplat_Przegladanie, TRights::ur_TypyOplat_Dodawanie,
                    TRights::ur_TypyOplat_Edycja, TRights::ur_TypyOplat_Usuwanie},
@@ -92,7 +92,7 @@ void T_frmSlownikTypowOplat::actDodajExecute()
 {
     if (m_wyborRodzaju || !MayRun(Declaration().rights.add))
         return;
-    int rodzaj = 0;
+    RodzajOplaty rodzaj = RodzajOplaty::Oplata;
     {
         // The command waits while the kind is being chosen.
         m_wyborRodzaju = true;

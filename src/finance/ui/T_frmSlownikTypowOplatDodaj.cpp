@@ -2,8 +2,8 @@
 
 #include "FeePickers.h"
 #include "core/Messages.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "finance/fees/FeeLookups.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,7 +65,7 @@ const QString PodpowiedzKategorii = QStringLiteral("Opłaty należące do jednej
 } // namespace
 
 T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &session, int idTypuOplaty,
-                                                         int rodzaj, QWidget *owner)
+                                                         ::RodzajOplaty rodzaj, QWidget *owner)
     : RecordEditorWindow(session, owner), m_idTypuOplaty(idTypuOplaty), m_typ(FeeTypeRecord::nowy(rodzaj))
 {
     setObjectName(QStringLiteral("frmSlownikTypowOplatDodaj"));
@@ -238,36 +238,37 @@ void T_frmSlownikTypowOplatDodaj::LoadRecord(fdb::Transaction &tr)
     setRodzaj(m_typ.rodzaj);
 }
 
-void T_frmSlownikTypowOplatDodaj::setRodzaj(int rodzaj)
+void T_frmSlownikTypowOplatDodaj::setRodzaj(::RodzajOplaty rodzaj)
 {
     m_typ.rodzaj = rodzaj;
     lblRodzaj->setText(FeeTypes::opisRodzaju(rodzaj));
     const QSignalBlocker b1(cbxSposobNaliczania);
     const QSignalBlocker b2(cbxSposobZwrotu);
     cbxSposobNaliczania->clear();
-    for (const int n : FeeTypes::sposobyNaliczania(rodzaj))
-        cbxSposobNaliczania->addItem(FeeTypes::nazwaNaliczania(n), n);
+    for (const SposobNaliczania n : FeeTypes::sposobyNaliczania(rodzaj))
+        cbxSposobNaliczania->addItem(FeeTypes::nazwaNaliczania(n), QVariant::fromValue(n));
     cbxSposobZwrotu->clear();
-    for (const int z : FeeTypes::sposobyZwrotu(rodzaj))
-        cbxSposobZwrotu->addItem(FeeTypes::nazwaZwrotu(z), z);
+    for (const SposobZwrotu z : FeeTypes::sposobyZwrotu(rodzaj))
+        cbxSposobZwrotu->addItem(FeeTypes::nazwaZwrotu(z), QVariant::fromValue(z));
     pcZakladki->setTabVisible(pcZakladki->indexOf(tsOplata), FeeTypes::maZakladkeOplaty(rodzaj));
     pcZakladki->setCurrentIndex(0);
-    cbxSposobNaliczania->setCurrentIndex(qMax(0, cbxSposobNaliczania->findData(m_typ.sposobNaliczania)));
-    cbxSposobZwrotu->setCurrentIndex(qMax(0, cbxSposobZwrotu->findData(m_typ.sposobZwrotu)));
-    m_poprzedniZwrot = zwrot();
+    cbxSposobNaliczania->setCurrentIndex(
+        qMax(0, cbxSposobNaliczania->findData(QVariant::fromValue(m_typ.sposobNaliczania))));
+    cbxSposobZwrotu->setCurrentIndex(
+        qMax(0, cbxSposobZwrotu->findData(QVariant::fromValue(m_typ.sposobZwrotu))));
     lblObjasnienieNaliczania->setText(FeeTypes::objasnienieNaliczania(naliczanie()));
     lblObjasnienieZwrotu->setText(FeeTypes::objasnienieZwrotu(zwrot()));
     updateRefundField();
 }
 
-int T_frmSlownikTypowOplatDodaj::naliczanie() const
+SposobNaliczania T_frmSlownikTypowOplatDodaj::naliczanie() const
 {
-    return cbxSposobNaliczania->currentData().toInt();
+    return cbxSposobNaliczania->currentData().value<SposobNaliczania>();
 }
 
-int T_frmSlownikTypowOplatDodaj::zwrot() const
+SposobZwrotu T_frmSlownikTypowOplatDodaj::zwrot() const
 {
-    return cbxSposobZwrotu->currentData().toInt();
+    return cbxSposobZwrotu->currentData().value<SposobZwrotu>();
 }
 
 void T_frmSlownikTypowOplatDodaj::fillCategories(QComboBox *combo, int selected)
@@ -283,17 +284,8 @@ void T_frmSlownikTypowOplatDodaj::fillAccounts(int selected)
 {
     cbxRachunek->clear();
     cbxRachunek->addItem(QString(), 0);
-    fdb::Query q(
-        Transaction(),
-        QStringLiteral("SELECT IDRACHUNKU, NRKONTA, SYMBOL_RACHUNKU, NAZWA_RACHUNKU FROM RACHUNKI_FIRMOWE "
-                       "WHERE USUNIETY = 0 OR IDRACHUNKU = :ID ORDER BY DOMYSLNY, SYMBOL_RACHUNKU, "
-                       "NAZWA_RACHUNKU"));
-    q.param(QStringLiteral("ID")).setInt(selected);
-    for (q.execute(); !q.eof(); q.next()) {
-        QStringList tekst{q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};
-        tekst.removeAll(QString());
-        cbxRachunek->addItem(tekst.join(QStringLiteral("  ")), q.field(0).asInt());
-    }
+    for (const FacilityAccountItem &r : FeeLookups::rachunkiPlacowki(Transaction(), selected))
+        cbxRachunek->addItem(r.tekst(), r.idRachunku);
     cbxRachunek->setCurrentIndex(qMax(0, cbxRachunek->findData(selected)));
 }
 
@@ -318,22 +310,21 @@ void T_frmSlownikTypowOplatDodaj::zwrotChanged()
     if (const auto blad = FeeTypes::bladZgodnosci(naliczanie(), zwrot(), cbPlatneZGory->isChecked())) {
         Messages::info(*blad);
         const QSignalBlocker b(cbxSposobZwrotu);
-        cbxSposobZwrotu->setCurrentIndex(cbxSposobZwrotu->findData(0));
+        cbxSposobZwrotu->setCurrentIndex(cbxSposobZwrotu->findData(QVariant::fromValue(SposobZwrotu::Brak)));
     }
-    m_poprzedniZwrot = zwrot();
     lblObjasnienieZwrotu->setText(FeeTypes::objasnienieZwrotu(zwrot()));
     updateRefundField();
 }
 
 void T_frmSlownikTypowOplatDodaj::updateRefundField()
 {
-    const int z = zwrot();
-    const bool procent = FeeTypes::zwrotProcentowy(z);
+    const bool zwroty = zwrot() != SposobZwrotu::Brak;
+    const bool procent = FeeTypes::zwrotProcentowy(zwrot());
     lblDomyslnyZwrot->setText(procent ? QStringLiteral("Domyślny procent zwrotu:")
                                       : QStringLiteral("Domyślna kwota zwrotu:"));
-    lblDomyslnyZwrot->setVisible(z != 0);
-    seDomyslnyProcentZwrotu->setVisible(z != 0 && procent);
-    seDomyslnaKwotaZwrotu->setVisible(z != 0 && !procent);
+    lblDomyslnyZwrot->setVisible(zwroty);
+    seDomyslnyProcentZwrotu->setVisible(zwroty && procent);
+    seDomyslnaKwotaZwrotu->setVisible(zwroty && !procent);
 }
 
 FeeTypeRecord T_frmSlownikTypowOplatDodaj::fromControls() const

@@ -23,10 +23,10 @@ class T_frmSlownikTypowOplatDodaj : public RecordEditorWindow
 
 public:
     // A type with a key is edited; `idTypuOplaty` 0 is a new type of `rodzaj` with its defaults.
-    T_frmSlownikTypowOplatDodaj(FacilitySession &session, int idTypuOplaty, int rodzaj = 0,
-                                QWidget *owner = nullptr);
+    T_frmSlownikTypowOplatDodaj(FacilitySession &session, int idTypuOplaty,
+                                ::RodzajOplaty rodzaj = ::RodzajOplaty::Oplata, QWidget *owner = nullptr);
 
-    int RodzajOplaty() const { return m_typ.rodzaj; }
+    ::RodzajOplaty RodzajOplaty() const { return m_typ.rodzaj; }
 
 protected:
     void LoadRecord(fdb::Transaction &tr) override;
@@ -34,15 +34,15 @@ protected:
     int Save(fdb::Transaction &tr) override;
 
 private:
-    void setRodzaj(int rodzaj);
+    void setRodzaj(::RodzajOplaty rodzaj);
     void fillCategories(QComboBox *combo, int selected);
     void fillAccounts(int selected);
     void chooseCategory(QComboBox *combo);
     void naliczanieChanged();
     void zwrotChanged();
     void updateRefundField();
-    int naliczanie() const;
-    int zwrot() const;
+    SposobNaliczania naliczanie() const;
+    SposobZwrotu zwrot() const;
     FeeTypeRecord fromControls() const;
 
     int m_idTypuOplaty;
@@ -71,5 +71,4 @@ private:
     QComboBox *cbxKategoriaZwrotu;
     QPushButton *btnKategoriaZwrotu;
     QCheckBox *cbZwrotPlatnyZGory;
-    int m_poprzedniZwrot = 0;
 };

@@ -75,9 +75,9 @@ T_frmSlownikTypowOplatWyborTypuOplaty::T_frmSlownikTypowOplatWyborTypuOplaty(QWi
     resize(440, sizeHint().height());
 }
 
-int T_frmSlownikTypowOplatWyborTypuOplaty::RodzajOplaty() const
+::RodzajOplaty T_frmSlownikTypowOplatWyborTypuOplaty::RodzajOplaty() const
 {
-    return rbPosilek->isChecked() ? 1 : 0;
+    return rbPosilek->isChecked() ? ::RodzajOplaty::Posilek : ::RodzajOplaty::Oplata;
 }
 
 void T_frmSlownikTypowOplatWyborTypuOplaty::updateDescription()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/fees/KodyOplat.h"
 #include "ui/windows/TfrmBaseForm.h"
 
 class QLabel;
@@ -15,8 +16,8 @@ class T_frmSlownikTypowOplatWyborTypuOplaty : public TfrmBaseForm
 public:
     explicit T_frmSlownikTypowOplatWyborTypuOplaty(QWidget *owner = nullptr);
 
-    // 0 a regular fee, 1 a meal.
-    int RodzajOplaty() const;
+    // A regular fee or a meal.
+    ::RodzajOplaty RodzajOplaty() const;
 
 private:
     void updateDescription();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attendance/calendar/Kalendarz.h"
-#include "finance/calculation/TMiesiac.h"
+#include "finance/TMiesiac.h"
 
 namespace fdb {
 class Database;

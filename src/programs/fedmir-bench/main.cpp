@@ -10,9 +10,9 @@
 #include "core/settings/InstallationSettings.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/update/DatabaseUpdater.h"
-#include "finance/calculation/KodyOplat.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/demo/DemoData.h"
+#include "finance/fees/KodyOplat.h"
 
 #include <QCoreApplication>
 #include <QDir>

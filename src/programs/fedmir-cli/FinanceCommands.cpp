@@ -2,7 +2,6 @@
 
 #include "CliSession.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "core/settings/SettingValue.h"
@@ -12,6 +11,7 @@
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "records/guardians/GuardianLookups.h"
 
 #include <QDate>
 #include <optional>
@@ -34,24 +34,6 @@ bool miesiac(const QString &tekst, TMiesiac &wynik)
         return false;
     wynik = TMiesiac::zDaty(d);
     return true;
-}
-
-// NAZWISKOOPIEKUNA of an account; nothing when there is no such account.
-std::optional<QString> nazwiskoOpiekuna(fdb::Database &db, int idOpiekuna)
-{
-    fdb::Transaction tr(db);
-    tr.start();
-    fdb::Query q(
-        tr,
-        QStringLiteral("SELECT NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI WHERE IDOPIEKUNA = :IDOPIEKUNA"));
-    q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
-    q.execute();
-    std::optional<QString> wynik;
-    if (!q.eof())
-        wynik = q.field(0).asString();
-    q.close();
-    tr.commit();
-    return wynik;
 }
 
 int calculate(CliApplication::Context &ctx)
@@ -105,7 +87,8 @@ int calculate(CliApplication::Context &ctx)
         fdb::Database &db = session.dm().DB();
         QString opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
         if (idOpiekuna > 0) {
-            const std::optional<QString> nazwisko = nazwiskoOpiekuna(db, idOpiekuna);
+            const std::optional<QString> nazwisko = fdb::inOwnTransaction(
+                db, [&](fdb::Transaction &tr) { return GuardianLookups::nazwisko(tr, idOpiekuna); });
             if (!nazwisko) {
                 err << "Nie ma opiekuna o identyfikatorze " << idOpiekuna << ".\n";
                 return CliApplication::Failure;
@@ -124,6 +107,7 @@ int calculate(CliApplication::Context &ctx)
             out.flush();
         });
         PrzeliczanieZakresu zakres(db);
+        zakres.setOperator(session.facilitySession().currentOperator().UserID());
         zakres.setPoczatekMiesiaca([&](const TMiesiac &m) {
             out << "Miesiąc " << m.nazwa() << "\n";
             out.flush();
@@ -179,7 +163,7 @@ int closeMonth(CliApplication::Context &ctx)
                 << tekst << " nie został zamknięty.\n";
             return CliApplication::Failure;
         }
-        ZamknijMiesiac(placowka.database(), m.miesiac(), m.rok(),
+        ZamknijMiesiac(placowka.database(), m.miesiac(), m.rok(), placowka.currentOperator().UserID(),
                        Workstation::current(placowka.currentOperator().UserName()));
     } catch (const MonthBusyError &e) {
         err << e.message() << "\n";

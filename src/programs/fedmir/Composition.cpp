@@ -43,5 +43,5 @@ void registerMainWindowHooks()
     galleryProviders().append([](FacilitySession &s) { return recordsGalleryWindows(s); });
     galleryProviders().append([](FacilitySession &s) { return attendanceGalleryWindows(s); });
     galleryProviders().append([](FacilitySession &s) { return financeGalleryWindows(s); });
-    galleryProviders().append([](FacilitySession &) { return reportGalleryWindows(); });
+    galleryProviders().append([](FacilitySession &s) { return reportGalleryWindows(s); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "records/groups/GroupRepository.h"
 
 #include <QSet>
 
@@ -13,13 +14,17 @@ QList<LookupItem> slownik(fdb::Transaction &tr, const QString &sql, const QStrin
     fdb::Query q(tr, sql);
     if (!param.isEmpty())
         q.param(param).setInt(value);
-    QList<LookupItem> items;
-    for (q.execute(); !q.eof(); q.next())
-        items.append({q.field(0).asInt(), q.field(1).asString(), QString()});
-    return items;
+    return readLookupItems(q);
 }
 
 } // namespace
+
+QString GroupLookupItem::nazwaNaLiscie() const
+{
+    if (!usunieta || nazwaGrupy.endsWith(GroupRepository::ArchivedSuffix))
+        return nazwaGrupy;
+    return nazwaGrupy + GroupRepository::ArchivedSuffix;
+}
 
 namespace ChildLookups {
 
@@ -83,12 +88,25 @@ QList<GuardianLookupItem> opiekunowie(fdb::Transaction &tr, int obecny)
 
 QList<GroupLookupItem> grupy(fdb::Transaction &tr)
 {
-    fdb::Query q(
-        tr, QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY, USUNIETA FROM GRUPY ORDER BY USUNIETA, NAZWAGRUPY"));
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY, USUNIETA FROM GRUPY "
+                                "ORDER BY COALESCE(USUNIETA, 0), NAZWAGRUPY"));
     QList<GroupLookupItem> items;
     for (q.execute(); !q.eof(); q.next())
         items.append({q.field(0).asInt(), q.field(1).asString(), q.field(2).asInt() != 0});
     return items;
+}
+
+QList<LookupItem> dzieciZGrupa(fdb::Transaction &tr, const QDate &dzien)
+{
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT D.IDDZIECKA, D.NAZWISKOIMIE, (SELECT FIRST 1 G.NAZWAGRUPY FROM "
+                                "DZIECIGRUPY DG JOIN GRUPY G ON G.IDGRUPY = DG.IDGRUPY WHERE DG.IDDZIECKA = "
+                                "D.IDDZIECKA AND DG.UCZESTNICZYOD <= :DZIEN AND DG.UCZESTNICZYDO >= :DZIEN "
+                                "ORDER BY DG.UCZESTNICZYOD DESC) FROM DZIECI D WHERE D.USUNIETY = 0 "
+                                "ORDER BY D.NAZWISKOIMIE"));
+    q.param(QStringLiteral("DZIEN")).setDate(dzien);
+    return readLookupItems(q);
 }
 
 } // namespace ChildLookups

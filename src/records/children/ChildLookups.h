@@ -2,6 +2,7 @@
 
 #include "records/LookupItem.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -18,12 +19,15 @@ struct GuardianLookupItem
     bool operator==(const GuardianLookupItem &) const = default;
 };
 
-// A group for the children list's group filter.
+// A group for the children list's group filter and the fee window's group list.
 struct GroupLookupItem
 {
     int idGrupy = 0;
     QString nazwaGrupy;
     bool usunieta = false;
+    // The name as a choice list shows it: an archived group is marked " (usunięta)" once (its
+    // archiving put the mark into the name already).
+    QString nazwaNaLiscie() const;
     bool operator==(const GroupLookupItem &) const = default;
 };
 
@@ -43,5 +47,9 @@ QList<GuardianLookupItem> opiekunowie(fdb::Transaction &tr, int obecny = 0);
 
 // Every group, the deleted ones last, each part by name.
 QList<GroupLookupItem> grupy(fdb::Transaction &tr);
+
+// The active children by name, each with the name of the group it attends on `dzien` in `detail`
+// (empty when none; the latest period when two cover the day).
+QList<LookupItem> dzieciZGrupa(fdb::Transaction &tr, const QDate &dzien);
 
 } // namespace ChildLookups

@@ -1,7 +1,21 @@
 #include "WyborZeSlownika.h"
 
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
+
 #include <QStringList>
 #include <algorithm>
+
+namespace {
+
+// "G.IDGRUPY" is read from the query's row as IDGRUPY.
+QString shortName(const QString &field)
+{
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    return dot >= 0 ? field.mid(dot + 1) : field;
+}
+
+} // namespace
 
 void WyborZeSlownika::ustawPozycje(QList<TPozycjaSlownika> pozycje, bool drugiePole)
 {
@@ -71,3 +85,42 @@ WyborZeSlownika::Wynik WyborZeSlownika::pobierz(const QString &pole, const QStri
     w.opis2 = opisy2.join(QStringLiteral(", "));
     return w;
 }
+
+namespace SlownikiWyboru {
+
+SlownikWyboru dzieci()
+{
+    return {
+        QStringLiteral("D.IDDZIECKA"), QStringLiteral("NAZWISKOIMIE"),
+        QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE FROM DZIECI WHERE USUNIETY = 0 ORDER BY NAZWISKOIMIE"),
+        QString()};
+}
+
+SlownikWyboru grupy()
+{
+    return {QStringLiteral("G.IDGRUPY"), QStringLiteral("NAZWAGRUPY"),
+            QStringLiteral(
+                "SELECT G.IDGRUPY, G.NAZWAGRUPY FROM GRUPY G WHERE G.USUNIETA = 0 ORDER BY G.NAZWAGRUPY"),
+            QString()};
+}
+
+QList<TPozycjaSlownika> czytaj(fdb::Transaction &tr, const QString &sql, const QString &klucz,
+                               const QString &opis, const QString &opis2)
+{
+    const QString poleKlucza = shortName(klucz);
+    const QString poleOpisu = shortName(opis);
+    const QString poleOpisu2 = shortName(opis2);
+    fdb::Query q(tr, sql);
+    QList<TPozycjaSlownika> wiersze;
+    for (q.execute(); !q.eof(); q.next()) {
+        TPozycjaSlownika p;
+        p.klucz = q.field(poleKlucza).asInt64();
+        p.opis = q.field(poleOpisu).asString();
+        if (!opis2.isEmpty())
+            p.opis2 = q.field(poleOpisu2).asString();
+        wiersze.append(p);
+    }
+    return wiersze;
+}
+
+} // namespace SlownikiWyboru

@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+namespace fdb {
+class Transaction;
+}
+
 // One row of a dictionary offered for ticking: its key, the text shown and an optional second text.
 struct TPozycjaSlownika
 {
@@ -54,3 +58,27 @@ private:
     QList<TPozycjaSlownika> m_pozycje;
     bool m_drugiePole = false;
 };
+
+// A dictionary a window offers for ticking: its query and the fields it reads. The queries live
+// here, beside the choice's rule; a window names the dictionary it offers.
+struct SlownikWyboru
+{
+    QString klucz; // the key field; a table prefix ("G.IDGRUPY") names it in the choice's condition
+    QString opis; // the field shown
+    QString sql;
+    QString opis2; // an optional second field, shown as "opis (opis2)"
+};
+
+namespace SlownikiWyboru {
+
+// The active children by name: key D.IDDZIECKA, text NAZWISKOIMIE (the children for a fee).
+SlownikWyboru dzieci();
+// The active groups by name: key G.IDGRUPY, text NAZWAGRUPY.
+SlownikWyboru grupy();
+
+// The rows of a dictionary query in its order, read in `tr` (fdb::DbError): the key from the short
+// form of `klucz` (the part after the first "."), the texts from `opis` and, when given, `opis2`.
+QList<TPozycjaSlownika> czytaj(fdb::Transaction &tr, const QString &sql, const QString &klucz,
+                               const QString &opis, const QString &opis2 = {});
+
+} // namespace SlownikiWyboru

@@ -3,19 +3,6 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 
-namespace {
-
-QList<LookupItem> read(fdb::Query &q)
-{
-    QList<LookupItem> items;
-    for (q.execute(); !q.eof(); q.next())
-        items.append({q.field(0).asInt(), q.field(1).asString(),
-                      q.fieldCount() > 2 ? q.field(2).asString() : QString()});
-    return items;
-}
-
-} // namespace
-
 namespace ParticipationLookups {
 
 QList<LookupItem> activeChildren(fdb::Transaction &tr)
@@ -24,7 +11,7 @@ QList<LookupItem> activeChildren(fdb::Transaction &tr)
     fdb::Query q(tr,
                  QStringLiteral("SELECT IDDZIECKA, NAZWISKOIMIE FROM DZIECI WHERE USUNIETY=0 AND "
                                 "COALESCE(USUNIETYBEZPOWROTNIE, 0)=0 ORDER BY NAZWISKO, IMIE"));
-    return read(q);
+    return readLookupItems(q);
 }
 
 QList<LookupItem> allGroups(fdb::Transaction &tr)
@@ -34,7 +21,7 @@ QList<LookupItem> allGroups(fdb::Transaction &tr)
         tr,
         QStringLiteral("SELECT G.IDGRUPY, G.NAZWAGRUPY, S.NAZWASALI FROM GRUPY G LEFT JOIN SALE S ON "
                        "S.IDSALI=G.IDSALI ORDER BY G.USUNIETA, G.NAZWAGRUPY"));
-    return read(q);
+    return readLookupItems(q);
 }
 
 QList<LookupItem> groupsOtherThan(fdb::Transaction &tr, int idGrupy)
@@ -44,7 +31,7 @@ QList<LookupItem> groupsOtherThan(fdb::Transaction &tr, int idGrupy)
                  QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY FROM GRUPY WHERE IDGRUPY<>:IDGRUPY ORDER BY "
                                 "USUNIETA, NAZWAGRUPY"));
     q.param(QStringLiteral("IDGRUPY")).setInt(idGrupy);
-    return read(q);
+    return readLookupItems(q);
 }
 
 QList<LookupItem> activeGroups(fdb::Transaction &tr)
@@ -52,7 +39,7 @@ QList<LookupItem> activeGroups(fdb::Transaction &tr)
     tr.startIfNeeded();
     fdb::Query q(
         tr, QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY FROM GRUPY WHERE USUNIETA=0 ORDER BY NAZWAGRUPY"));
-    return read(q);
+    return readLookupItems(q);
 }
 
 } // namespace ParticipationLookups

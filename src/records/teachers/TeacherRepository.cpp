@@ -80,10 +80,11 @@ int TeacherRepository::save(TeacherRecord &teacher)
 QStringList TeacherRepository::usedBy(int idWychowawcy) const
 {
     QStringList users;
+    // An archived group is shown nowhere, so its link cannot keep the teacher.
     fdb::Query grupy(m_tr,
                      QStringLiteral("SELECT G.NAZWAGRUPY FROM WYCHOWAWCYGRUPY WG JOIN GRUPY G ON "
                                     "G.IDGRUPY = WG.IDGRUPY WHERE WG.IDWYCHOWAWCY = :IDWYCHOWAWCY "
-                                    "ORDER BY G.NAZWAGRUPY"));
+                                    "AND COALESCE(G.USUNIETA, 0) = 0 ORDER BY G.NAZWAGRUPY"));
     grupy.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
     for (grupy.execute(); !grupy.eof(); grupy.next())
         users.append(QStringLiteral("grupa \"%1\"").arg(grupy.field(0).asString()));
@@ -108,9 +109,16 @@ void TeacherRepository::remove(int idWychowawcy)
             QStringLiteral("Wychowawcy \"%1\" nie można usunąć, ponieważ są z nim powiązane: %2.")
                 .arg(teacher ? teacher->nazwisko : QString(), users.join(QStringLiteral(", "))));
     }
+    m_tr.startIfNeeded();
+    fdb::TransactionGuard razem(m_tr); // a savepoint: the caller commits
+    // Only links to archived groups are left (usedBy() refused the others); they go with the teacher.
+    fdb::Query linki(m_tr, QStringLiteral("DELETE FROM WYCHOWAWCYGRUPY WHERE IDWYCHOWAWCY = :IDWYCHOWAWCY"));
+    linki.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
+    linki.execute();
     fdb::Query q(m_tr, QStringLiteral("DELETE FROM WYCHOWAWCY WHERE IDWYCHOWAWCY = :IDWYCHOWAWCY"));
     q.param(QStringLiteral("IDWYCHOWAWCY")).setInt(idWychowawcy);
     q.execute();
+    razem.commit();
 }
 
 QList<TeacherCard> TeacherRepository::cards(int idWychowawcy) const

@@ -50,10 +50,11 @@ public:
     // Inserts a teacher without a key (its key comes from GEN_WYCHOWAWCY_ID and is set in
     // `teacher`), updates one with a key. Texts are stored without surrounding spaces.
     int save(TeacherRecord &teacher);
-    // Deletes a teacher that no group, no activity and no card uses; a used one is refused with a
-    // text that names the users.
+    // Deletes a teacher that no group in use, no activity and no card uses; a used one is refused
+    // with a text that names the users. The teacher's links to archived groups go with it.
     void remove(int idWychowawcy);
-    // What uses the teacher, as the refusal names it ("grupa \"Żabki\""); empty when nothing does.
+    // What uses the teacher, as the refusal names it ("grupa \"Żabki\""), archived groups left
+    // out; empty when nothing does.
     QStringList usedBy(int idWychowawcy) const;
 
     // The cards the teacher holds (not removed from the system), by their number in the readers.

@@ -148,10 +148,7 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     QStringList zaznaczone;
     for (qsizetype i = 0; i < grupy.size(); i += 2)
         zaznaczone << QString::number(grupy.at(i).idGrupy);
-    wybor->UstawWartosci(QStringLiteral("G.IDGRUPY"), QStringLiteral("NAZWAGRUPY"),
-                         zaznaczone.join(QLatin1Char(' ')),
-                         QStringLiteral("SELECT G.IDGRUPY, G.NAZWAGRUPY FROM GRUPY G WHERE G.USUNIETA = 0 "
-                                        "ORDER BY G.NAZWAGRUPY"));
+    wybor->UstawWartosci(SlownikiWyboru::grupy(), zaznaczone.join(QLatin1Char(' ')));
     windows << wybor;
 
     windows << participationGalleryWindows(session, parent);

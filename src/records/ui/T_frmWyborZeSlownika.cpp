@@ -1,7 +1,6 @@
 #include "T_frmWyborZeSlownika.h"
 
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "ui/messages/MessageBoxService.h"
@@ -12,17 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// "G.IDGRUPY" is read from the query's row as IDGRUPY.
-QString shortName(const QString &field)
-{
-    const qsizetype dot = field.indexOf(QLatin1Char('.'));
-    return dot >= 0 ? field.mid(dot + 1) : field;
-}
-
-} // namespace
 
 T_frmWyborZeSlownika::T_frmWyborZeSlownika(FacilitySession &session, QWidget *owner)
     : TfrmBaseForm(owner), m_session(session)
@@ -91,24 +79,11 @@ bool T_frmWyborZeSlownika::UstawWartosci(const QString &aKlucz, const QString &a
                                          const QString &aWartosci, const QString &aSQL, const QString &aOpis2)
 {
     m_klucz = aKlucz;
-    const QString klucz = shortName(aKlucz);
-    const QString opis = shortName(aOpis);
-    const QString opis2 = shortName(aOpis2);
     const bool drugiePole = !aOpis2.isEmpty();
     QList<TPozycjaSlownika> pozycje;
     try {
         pozycje = fdb::inOwnTransaction(m_session.database(), [&](fdb::Transaction &tr) {
-            QList<TPozycjaSlownika> wiersze;
-            fdb::Query q(tr, aSQL);
-            for (q.execute(); !q.eof(); q.next()) {
-                TPozycjaSlownika p;
-                p.klucz = q.field(klucz).asInt64();
-                p.opis = q.field(opis).asString();
-                if (drugiePole)
-                    p.opis2 = q.field(opis2).asString();
-                wiersze.append(p);
-            }
-            return wiersze;
+            return SlownikiWyboru::czytaj(tr, aSQL, aKlucz, aOpis, aOpis2);
         });
     } catch (const fdb::DbError &e) {
         m_wybor.ustawPozycje({}, drugiePole);
@@ -121,6 +96,11 @@ bool T_frmWyborZeSlownika::UstawWartosci(const QString &aKlucz, const QString &a
     m_wybor.zaznacz(aWartosci);
     fillList();
     return true;
+}
+
+bool T_frmWyborZeSlownika::UstawWartosci(const SlownikWyboru &slownik, const QString &aWartosci)
+{
+    return UstawWartosci(slownik.klucz, slownik.opis, aWartosci, slownik.sql, slownik.opis2);
 }
 
 void T_frmWyborZeSlownika::fillList()

@@ -8,13 +8,13 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-// "Zaznacz odpowiednie wartości": the rows of a dictionary query in a check list. The caller
-// fills it with UstawWartosci (the keys chosen before are ticked, whatever the query's order),
-// shows it modally and after OK reads the choice back with PobierzWartosci or Klucze().
+// "Zaznacz odpowiednie wartości": the rows of a dictionary in a check list. The caller fills it
+// with UstawWartosci (the keys chosen before are ticked, whatever the query's order), shows it
+// modally and after OK reads the choice back with PobierzWartosci or Klucze(). The dictionaries
+// and their queries are named in records/dictionaries:
 //
 //     T_frmWyborZeSlownika wybor(session, this);
-//     wybor.UstawWartosci("G.IDGRUPY", "NAZWAGRUPY", zapisane,
-//                         "SELECT G.IDGRUPY, G.NAZWAGRUPY FROM GRUPY G WHERE G.USUNIETA = 0");
+//     wybor.UstawWartosci(SlownikiWyboru::grupy(), zapisane);
 //     if (wybor.ShowModal() == QDialog::Accepted)
 //         wybor.PobierzWartosci(klucze, opis, "G.IDGRUPY", "OR", warunek, opis2);
 class T_frmWyborZeSlownika : public TfrmBaseForm
@@ -30,6 +30,8 @@ public:
     // reported ("Błąd przy otwarciu zapytania. …") and leaves the list empty; false then.
     bool UstawWartosci(const QString &aKlucz, const QString &aOpis, const QString &aWartosci,
                        const QString &aSQL, const QString &aOpis2 = {});
+    // The same for a named dictionary.
+    bool UstawWartosci(const SlownikWyboru &slownik, const QString &aWartosci);
     // The ticked rows in the query's order: the keys separated by one space, the shown texts
     // joined by ", ", the condition "<pole>=k1 <spojnik> <pole>=k2" (the field defaults to the
     // full aKlucz) and the second texts joined by ", ". Nothing ticked: empty texts.

@@ -1,5 +1,7 @@
 #include "ActivityReport.h"
 
+#include "core/db/Query.h"
+#include "core/db/Transaction.h"
 #include "reports/RaportyUtil.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
@@ -51,6 +53,25 @@ QString ActivityReport::sql(const ActivityReportOptions &options)
     }
     text += QStringLiteral(" ORDER BY A.CZAS, A.IDAKTYWNOSCI");
     return text;
+}
+
+QList<ActivityKind> ActivityReport::kinds(fdb::Transaction &tr)
+{
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT IDRODZAJUAKTYWNOSCI, NAZWA FROM RODZAJEAKTYWNOSCI "
+                                "ORDER BY IDRODZAJUAKTYWNOSCI"));
+    QList<ActivityKind> list;
+    for (q.execute(); !q.eof(); q.next())
+        list.append({q.field(0).asInt(), q.field(1).asString()});
+    return list;
+}
+
+bool ActivityReport::hasEntries(fdb::Transaction &tr, const QDate &from)
+{
+    fdb::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM AKTYWNOSC WHERE CZAS >= :OD"));
+    q.param(QStringLiteral("OD")).setDate(from);
+    q.execute();
+    return !q.eof();
 }
 
 QString ActivityReport::validate(const ActivityReportOptions &options)

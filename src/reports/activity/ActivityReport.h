@@ -32,6 +32,14 @@ struct ActivityReportOptions
     QString kindsDescription; // the chosen kinds' names, for the title
 };
 
+// An activity kind the report can be limited to (RODZAJEAKTYWNOSCI).
+struct ActivityKind
+{
+    int id = 0;
+    QString name;
+    bool operator==(const ActivityKind &) const = default;
+};
+
 class ActivityReport
 {
 public:
@@ -56,6 +64,11 @@ public:
     // The report's variables: the facility's first, then "Tytuł raportu".
     static void addVariables(VariableChain &variables, fdb::Transaction &tr,
                              const ActivityReportOptions &options);
+
+    // The kinds of the log, by key (fdb::DbError).
+    static QList<ActivityKind> kinds(fdb::Transaction &tr);
+    // Whether the log holds an entry written on `from` or later (fdb::DbError).
+    static bool hasEntries(fdb::Transaction &tr, const QDate &from);
 
     // Prepares the report over tr with the fixed template (or another listed name of the kind
     // folder). Facility variables and "Tytuł raportu" are answered.

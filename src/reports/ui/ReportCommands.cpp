@@ -6,22 +6,30 @@
 #include "TemplateSampleData.h"
 #include "Tfr4PreviewManager.h"
 #include "TfrmFR4Preview.h"
+#include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
-#include "core/facility/TDM.h"
+#include "core/facility/FacilitySession.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/windows/WindowsManager.h"
 
 #include <memory>
 
+void enterReportWindows(FacilitySession &session)
+{
+    WindowsManager().AddWindowClass(
+        [&session](QWidget *owner) -> TBaseWindowCore * {
+            return new T_frmRaportWykonywanychCzynnosci(session, owner);
+        },
+        IID_IWindowRaportWykonywanychCzynnosci);
+}
+
 void registerReportWindows()
 {
-    WindowsManager().AddWindowClass<T_frmRaportWykonywanychCzynnosci>(IID_IWindowRaportWykonywanychCzynnosci);
+    MainWindowHooks().afterLogin.append(
+        [](QWidget *, FacilitySession &session) { enterReportWindows(session); });
     MainWindowHooks().openers.insert(
         QStringLiteral("actRaportAktywnosci"), [](QWidget *main, FacilitySession &) {
-            if (!TDM::instance())
-                return;
             IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
                                                                     main);
             auto *core = dynamic_cast<TBaseWindowCore *>(created);
@@ -34,23 +42,18 @@ void registerReportWindows()
 
 namespace {
 
-// The activity report of the last year on the current facility; nothing when the log of that
+// The activity report of the last year on the session's facility; nothing when the log of that
 // year is empty.
-report::PreparedReport activityReport(TDM &dm)
+report::PreparedReport activityReport(FacilitySession &session)
 {
     try {
-        fdb::Transaction tr(dm.DB());
+        fdb::Transaction tr(session.database());
         tr.start();
         report::ActivityReportOptions options;
         const QDate today = QDate::currentDate();
         options.from = today.addYears(-1);
         options.to = today;
-        fdb::Query count(tr, QStringLiteral("SELECT COUNT(*) FROM AKTYWNOSC WHERE CZAS >= :OD"));
-        count.param(QStringLiteral("OD")).setDate(options.from);
-        count.execute();
-        const int rows = count.eof() ? 0 : count.field(0).asInt();
-        count.close();
-        if (rows == 0)
+        if (!report::ActivityReport::hasEntries(tr, options.from))
             return {};
         const report::PrepareResult r = report::ActivityReport::prepare(tr, report::TemplateStore(QString()),
                                                                         options);
@@ -77,13 +80,12 @@ report::PreparedReport activityTemplateOnSampleRows()
 
 } // namespace
 
-QList<QWidget *> reportGalleryWindows(QWidget *parent)
+QList<QWidget *> reportGalleryWindows(FacilitySession &session, QWidget *parent)
 {
     QList<QWidget *> windows;
-    TDM *dm = TDM::instance();
-    const bool connected = dm && dm->Polaczony();
+    const bool connected = session.database().isOpen();
 
-    report::PreparedReport shown = connected ? activityReport(*dm) : report::PreparedReport();
+    report::PreparedReport shown = connected ? activityReport(session) : report::PreparedReport();
     if (shown.pages.isEmpty())
         shown = activityTemplateOnSampleRows();
     if (shown.pages.isEmpty())
@@ -102,7 +104,7 @@ QList<QWidget *> reportGalleryWindows(QWidget *parent)
     windows << preview;
 
     if (connected) {
-        auto *activity = new T_frmRaportWykonywanychCzynnosci(parent);
+        auto *activity = new T_frmRaportWykonywanychCzynnosci(session, parent);
         activity->setWindowFlag(Qt::Window);
         activity->InitializeWindow();
         windows << activity;

@@ -2,11 +2,10 @@
 
 #include "TemplateChooser.h"
 #include "Tfr4PreviewManager.h"
-#include "core/db/DBLayer.h"
-#include "core/db/Database.h"
 #include "core/db/DbError.h"
-#include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
+#include "core/users/OperatorRepository.h"
 #include "ui/messages/MessageBoxService.h"
 
 #include <QCheckBox>
@@ -19,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -45,8 +43,8 @@ std::optional<QList<int>> chooseKindsInWindow(QWidget *parent, const QList<TPozy
 
 } // namespace
 
-T_frmRaportWykonywanychCzynnosci::T_frmRaportWykonywanychCzynnosci(QWidget *owner)
-    : TfrmBaseForm(owner), m_store(QString()), m_chooseKinds(&chooseKindsInWindow),
+T_frmRaportWykonywanychCzynnosci::T_frmRaportWykonywanychCzynnosci(FacilitySession &session, QWidget *owner)
+    : TfrmBaseForm(owner), m_session(session), m_store(QString()), m_chooseKinds(&chooseKindsInWindow),
       m_runPreview([](Tfr4PreviewManager &manager, QWidget *w) { return manager.ShowReport(w); })
 {
     setObjectName(QStringLiteral("frmRaportWykonywanychCzynnosci"));
@@ -143,26 +141,22 @@ T_frmRaportWykonywanychCzynnosci::T_frmRaportWykonywanychCzynnosci(QWidget *owne
 
 T_frmRaportWykonywanychCzynnosci::~T_frmRaportWykonywanychCzynnosci()
 {
-    // The transaction only read; it goes before its connection.
+    // The transaction only read.
     if (m_tr && m_tr->isActive()) {
         try {
             m_tr->commit();
         } catch (const fdb::DbError &) {
         }
     }
-    m_tr.reset();
-    m_db.reset();
 }
 
 void T_frmRaportWykonywanychCzynnosci::AfterFormCreate()
 {
     try {
-        m_db = DBLayer().CreateConnection();
-        m_tr = std::make_unique<fdb::Transaction>(*m_db);
+        m_tr = std::make_unique<fdb::Transaction>(m_session.database());
         m_tr->start();
     } catch (const fdb::DbError &e) {
         m_tr.reset();
-        m_db.reset();
         ShowInformation(QStringLiteral("Nie udało się połączyć z bazą danych placówki.\n") + e.message());
     }
     WypelnijOperatorow();
@@ -180,11 +174,8 @@ void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
     if (!HasConnection())
         return;
     try {
-        fdb::Query q(
-            *m_tr,
-            QStringLiteral("SELECT U.IDUZYTKOWNIKA, U.NAZWISKO FROM UZYTKOWNICY U WHERE U.USUNIETY = 0"));
-        for (q.execute(); !q.eof(); q.next())
-            cbxOperator->addItem(q.field(1).asString(), q.field(0).asInt());
+        for (const TOperatorRecord &o : TOperatorRepository(*m_tr).List())
+            cbxOperator->addItem(o.NAZWISKO, o.IDUZYTKOWNIKA);
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
     }
@@ -198,14 +189,11 @@ QList<TPozycjaWyboru> T_frmRaportWykonywanychCzynnosci::readKinds()
     if (!HasConnection())
         return kinds;
     try {
-        fdb::Query q(*m_tr, QStringLiteral("SELECT IDRODZAJUAKTYWNOSCI, NAZWA FROM RODZAJEAKTYWNOSCI"));
-        for (q.execute(); !q.eof(); q.next())
-            kinds.append({q.field(0).asInt(), q.field(1).asString()});
+        for (const report::ActivityKind &k : report::ActivityReport::kinds(*m_tr))
+            kinds.append({k.id, k.name});
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać rodzajów czynności.\n") + e.message());
     }
-    std::sort(kinds.begin(), kinds.end(),
-              [](const TPozycjaWyboru &a, const TPozycjaWyboru &b) { return a.id < b.id; });
     return kinds;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class FacilitySession;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -19,19 +20,18 @@ class QPushButton;
 class Tfr4PreviewManager;
 
 namespace fdb {
-class Database;
 class Transaction;
-} // namespace fdb
+}
 
 // "Raport wykonywanych czynności": the operators' activity log of a period, optionally of one
-// operator and of chosen kinds, printed through the preview. The window reads through a
-// connection and transaction of its own, opened with the window.
+// operator and of chosen kinds, printed through the preview. The window reads in a transaction of
+// its own on the session's connection, started when the window is set up.
 class T_frmRaportWykonywanychCzynnosci : public TfrmBaseForm, public IWindowRaportWykonywanychCzynnosci
 {
     Q_OBJECT
 
 public:
-    explicit T_frmRaportWykonywanychCzynnosci(QWidget *owner = nullptr);
+    explicit T_frmRaportWykonywanychCzynnosci(FacilitySession &session, QWidget *owner = nullptr);
     ~T_frmRaportWykonywanychCzynnosci() override;
 
     // The kinds chooser (a modal list to tick); tests give their own. Nothing: cancelled.
@@ -75,7 +75,7 @@ private:
     QList<TPozycjaWyboru> readKinds();
     TemplateSampleData reportData(const report::ReportTemplate &tpl);
 
-    std::unique_ptr<fdb::Database> m_db;
+    FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_tr;
     report::TemplateStore m_store;
     QList<int> m_kinds;

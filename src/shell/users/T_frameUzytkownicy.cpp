@@ -3,7 +3,7 @@
 #include "T_frmUzytkownikDodaj.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
-#include "core/facility/TDM.h"
+#include "core/facility/FacilitySession.h"
 #include "core/settings/ContextUser.h"
 #include "ui/messages/MessageBoxService.h"
 
@@ -59,13 +59,13 @@ QVariant TOperatorsModel::headerData(int section, Qt::Orientation orientation, i
 
 // --- the page ----------------------------------------------------------------------------------
 
-T_frameUzytkownicy::T_frameUzytkownicy(fdb::Transaction *tr, QWidget *parent)
-    : QWidget(parent), m_tr(tr), m_model(new TOperatorsModel(this))
+T_frameUzytkownicy::T_frameUzytkownicy(FacilitySession &session, fdb::Transaction *tr, QWidget *parent)
+    : QWidget(parent), m_session(session), m_tr(tr), m_model(new TOperatorsModel(this))
 {
     setObjectName(QStringLiteral("T_frameUzytkownicy"));
     setWindowTitle(QStringLiteral("Użytkownicy"));
     if (!m_tr) {
-        m_ownTr = std::make_unique<fdb::Transaction>(TDM::instance()->DB());
+        m_ownTr = std::make_unique<fdb::Transaction>(session.database());
         m_tr = m_ownTr.get();
     }
 
@@ -158,7 +158,7 @@ void T_frameUzytkownicy::Refresh()
 
 void T_frameUzytkownicy::UpdateActions()
 {
-    const TUzytkownik &user = CurrentUser();
+    const TUzytkownik &user = m_session.currentOperator();
     const TOperatorRecord *row = CurrentRecord();
     btnDodaj->setEnabled(OperatorsPage::CanAdd(user));
     btnEdytuj->setEnabled(OperatorsPage::CanEdit(row, user));
@@ -173,11 +173,11 @@ void T_frameUzytkownicy::changed()
 
 void T_frameUzytkownicy::actDodajExecute()
 {
-    if (!OperatorsPage::CanAdd(CurrentUser()))
+    if (!OperatorsPage::CanAdd(m_session.currentOperator()))
         return;
     try {
         TOperatorRepository repo(*m_tr);
-        TOperatorRecord row = repo.Append(CurrentUser().Rights());
+        TOperatorRecord row = repo.Append(m_session.currentOperator().Rights());
         if (!m_editWindow(this, &row, *m_tr)) {
             if (m_ownTr)
                 m_ownTr->rollback();
@@ -195,7 +195,7 @@ void T_frameUzytkownicy::actDodajExecute()
 void T_frameUzytkownicy::actEdytujExecute()
 {
     const TOperatorRecord *current = CurrentRecord();
-    if (!OperatorsPage::CanEdit(current, CurrentUser()))
+    if (!OperatorsPage::CanEdit(current, m_session.currentOperator()))
         return;
     TOperatorRecord row = *current;
     try {
@@ -210,9 +210,9 @@ void T_frameUzytkownicy::actEdytujExecute()
         ShowInformation(QStringLiteral("Nie udało się zapisać danych operatora.\n") + e.message());
         return;
     }
-    if (row.IDUZYTKOWNIKA == CurrentUser().UserID()) {
+    if (row.IDUZYTKOWNIKA == m_session.currentOperator().UserID()) {
         // The logged-in operator edited themselves: the program works with the new data at once.
-        CurrentUser().Assign(row.ToUser());
+        m_session.currentOperator().Assign(row.ToUser());
     }
     Refresh();
 }
@@ -226,7 +226,7 @@ void T_frameUzytkownicy::actUsunExecute()
         ShowInformation(OperatorsPage::OnlyOperatorMessage());
         return;
     }
-    if (!OperatorsPage::CanDelete(current, m_model->rowCount(), CurrentUser()))
+    if (!OperatorsPage::CanDelete(current, m_model->rowCount(), m_session.currentOperator()))
         return;
     const TOperatorRecord row = *current;
     MessageBoxes().SetCaptionOverride(OperatorsPage::DeleteCaption());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class FacilitySession;
 class QPushButton;
 class QTableView;
 
@@ -44,9 +45,10 @@ private:
 };
 
 // The page "Użytkownicy" of the program settings window: the operators, with "Dodaj", "Edytuj"
-// and "Usuń". Its changes are made in the settings window's transaction, which that window
-// commits on its OK and rolls back on cancel. Without a transaction the page works in one of its
-// own and commits each change at once.
+// and "Usuń", as the session's operator may use them. Its changes are made in the settings
+// window's transaction, which that window commits on its OK and rolls back on cancel. Without a
+// transaction the page works in one of its own on the session's connection and commits each change
+// at once.
 class T_frameUzytkownicy : public QWidget
 {
     Q_OBJECT
@@ -56,7 +58,8 @@ public:
     // *row. The default opens T_frmUzytkownikDodaj modally; tests put their own in.
     using EditWindow = std::function<bool(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr)>;
 
-    explicit T_frameUzytkownicy(fdb::Transaction *tr = nullptr, QWidget *parent = nullptr);
+    explicit T_frameUzytkownicy(FacilitySession &session, fdb::Transaction *tr = nullptr,
+                                QWidget *parent = nullptr);
     ~T_frameUzytkownicy() override;
 
     void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
@@ -82,6 +85,7 @@ private:
     void changed();
     static bool defaultEditWindow(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr);
 
+    FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_ownTr;
     fdb::Transaction *m_tr;
     TOperatorsModel *m_model;

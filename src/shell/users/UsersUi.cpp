@@ -4,6 +4,7 @@
 #include "T_frmLogowanie.h"
 #include "T_frmUzytkownikDodaj.h"
 #include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
 #include "core/facility/TDM.h"
 #include "core/users/ActivityLog.h"
 #include "ui/messages/MessageBoxService.h"
@@ -21,7 +22,7 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
         TDM *dm = TDM::instance();
         if (!dm)
             throw fdb::DbError(QStringLiteral("Moduł danych nie został utworzony."));
-        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB());
+        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB(), CurrentUser().UserID());
     } catch (const fdb::DbError &e) {
         // The operator is logged in all the same; the user learns the entry is missing.
         ShowInformation(QStringLiteral("Nie udało się zapisać zalogowania w dzienniku aktywności.\n")
@@ -32,10 +33,10 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
 
 bool runLogout(fdb::Database &db)
 {
-    return ActivityLog::WriteLogout(db);
+    return ActivityLog::WriteLogout(db, CurrentUser().UserID());
 }
 
-QList<QWidget *> usersGalleryWindows(QWidget *parent)
+QList<QWidget *> usersGalleryWindows(FacilitySession *session, QWidget *parent)
 {
     QList<QWidget *> windows;
     TDM *dm = TDM::instance();
@@ -50,12 +51,12 @@ QList<QWidget *> usersGalleryWindows(QWidget *parent)
     windows << login;
     if (wasConnected && !dm->Polaczony())
         dm->PrzywrocPolaczenieDoPoprzedniejBazyDanych();
-    if (!dm->Polaczony())
+    if (!dm->Polaczony() || !session)
         return windows;
 
     try {
         // The window keeps its transaction for OK, so the transaction lives as long as the window.
-        auto tr = std::make_shared<fdb::Transaction>(dm->DB());
+        auto tr = std::make_shared<fdb::Transaction>(session->database());
         const QList<TOperatorRecord> rows = TOperatorRepository(*tr).List();
         // A new operator as "Dodaj" would start it, without drawing a key from the generator.
         TOperatorRecord sample;
@@ -63,7 +64,7 @@ QList<QWidget *> usersGalleryWindows(QWidget *parent)
             sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, r.IDUZYTKOWNIKA + 1);
         sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, 2);
         sample.NAZWISKO = QStringLiteral("Anna Kowalska");
-        sample.PRAWA = CurrentUser().Rights();
+        sample.PRAWA = session->currentOperator().Rights();
         auto edit = std::make_unique<T_frmUzytkownikDodaj>(parent);
         edit->setWindowFlag(Qt::Window);
         edit->AssignDatasetAndTransaction(sample, *tr);
@@ -75,7 +76,7 @@ QList<QWidget *> usersGalleryWindows(QWidget *parent)
     } catch (const fdb::DbError &) {
     }
 
-    auto *page = new T_frameUzytkownicy(nullptr, parent);
+    auto *page = new T_frameUzytkownicy(*session, nullptr, parent);
     page->setWindowFlag(Qt::Window);
     page->resize(520, 320);
     windows << page;

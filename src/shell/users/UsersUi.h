@@ -3,6 +3,7 @@
 #include <QList>
 #include <functional>
 
+class FacilitySession;
 class QWidget;
 namespace fdb {
 class Database;
@@ -12,6 +13,8 @@ class Database;
 // is open for work (data version checked and updated), the operator is the current one (with
 // own groups, in ContextUser() and remembered as the last logged-in on this computer), the
 // facility is remembered as the last used one, and the activity log has the login entry (kind 1).
+// The login makes the operator the session is then made of, so it alone (with the main window)
+// holds the data module and the current operator.
 // Returns false on cancel. `onReady` runs when the window has filled its lists (hide the splash).
 bool runLogin(QWidget *parent, const std::function<void()> &onReady = {});
 
@@ -20,7 +23,7 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady = {});
 bool runLogout(fdb::Database &db);
 
 // The windows of operators and login for the window gallery, built without user input on the
-// data module's current facility: the login window, the operator window (on a sample operator)
-// and the operators page. The caller owns them (they are children of `parent` when given). The
-// data module stays connected as it was.
-QList<QWidget *> usersGalleryWindows(QWidget *parent = nullptr);
+// data module's current facility: the login window and, with a session, the operator window (on a
+// sample operator) and the operators page. The caller owns them (they are children of `parent`
+// when given). The data module stays connected as it was.
+QList<QWidget *> usersGalleryWindows(FacilitySession *session, QWidget *parent = nullptr);

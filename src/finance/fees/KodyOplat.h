@@ -1,11 +1,18 @@
 #pragma once
 
+#include "core/db/RecordErrors.h"
+
+#include <QList>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
-// The codes of fee types and activities the calculation acts on. They are read from the
-// database only through the decoders in KodyOplat, which refuse a code they do not know.
+namespace fdb {
+class Field;
+}
+
+// The codes of fee types and activities: one vocabulary for the fee type record, the fee windows
+// and the calculation. A code is read from the database only through the decoders below, which
+// refuse a code they do not know, and written back as its number (kod()).
 
 // TYPYOPLAT.RODZAJOPLATY: a meal is charged as a meal entry, every other kind as a fee entry.
 enum class RodzajOplaty {
@@ -37,20 +44,18 @@ enum class SposobNaliczaniaZajec {
     ZaZajecia = 1
 };
 
-// A code in the database that the calculation does not know; the month is not calculated.
-class NieznanyKodError : public std::runtime_error
+// A code in the database that the program does not know: the month is not calculated, the type
+// is not shown. A refusal like a repository's, so a window shows its text.
+class NieznanyKodError : public RecordError
 {
 public:
-    explicit NieznanyKodError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    { }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using RecordError::RecordError;
 };
 
 namespace KodyOplat {
+
+// A code column's value as the decoders take it: none for null.
+std::optional<int> wartosc(const fdb::Field &kolumna);
 
 // `kod` is the column's value (none: null); `czego` names the row for the refusal, e.g.
 // «typ opłaty "Czesne" (3)». A null code reads as the first code of its list (0), as the
@@ -62,6 +67,18 @@ SposobNaliczaniaZajec sposobNaliczaniaZajec(std::optional<int> kod, const QStrin
 
 // A 0/1 column: none for null; any other value throws NieznanyKodError naming `kolumna`.
 std::optional<bool> flaga(std::optional<int> kod, const QString &kolumna, const QString &czego);
+
+// The number a code is stored as.
+template<typename Kod>
+constexpr int kod(Kod k)
+{
+    return static_cast<int>(k);
+}
+
+// Every code of a list, in the order of its numbers (the order the windows' lists show them).
+QList<RodzajOplaty> wszystkieRodzaje();
+QList<SposobNaliczania> wszystkieSposobyNaliczania();
+QList<SposobZwrotu> wszystkieSposobyZwrotu();
 
 // How the refusals name a fee type and an activity.
 QString typOplaty(const QString &nazwa, int id);

@@ -1,20 +1,39 @@
 #include "KodyOplat.h"
 
+#include "core/db/Query.h"
+
 namespace KodyOplat {
 
 namespace {
 
 // The code as its enumeration when it is one of 0 .. ostatni; a null is 0.
 template<typename E>
-E dekoduj(std::optional<int> kod, E ostatni, const QString &pole, const QString &czego)
+E dekoduj(std::optional<int> wartosc, E ostatni, const QString &pole, const QString &czego)
 {
-    const int k = kod.value_or(0);
-    if (k < 0 || k > int(ostatni))
+    const int k = wartosc.value_or(0);
+    if (k < 0 || k > KodyOplat::kod(ostatni))
         throw NieznanyKodError(QStringLiteral("Nieznany %1: %2 (%3).").arg(pole).arg(k).arg(czego));
     return E(k);
 }
 
+// The codes 0 .. ostatni of an enumeration numbered without gaps.
+template<typename E>
+QList<E> wszystkie(E ostatni)
+{
+    QList<E> kody;
+    for (int k = 0; k <= KodyOplat::kod(ostatni); ++k)
+        kody << E(k);
+    return kody;
+}
+
 } // namespace
+
+std::optional<int> wartosc(const fdb::Field &kolumna)
+{
+    if (kolumna.isNull())
+        return std::nullopt;
+    return kolumna.asInt();
+}
 
 RodzajOplaty rodzajOplaty(std::optional<int> kod, const QString &czego)
 {
@@ -44,6 +63,21 @@ std::optional<bool> flaga(std::optional<int> kod, const QString &kolumna, const 
         throw NieznanyKodError(
             QStringLiteral("Nieznana wartość %1 w kolumnie %2 (%3).").arg(*kod).arg(kolumna, czego));
     return *kod == 1;
+}
+
+QList<RodzajOplaty> wszystkieRodzaje()
+{
+    return wszystkie(RodzajOplaty::Zwrot);
+}
+
+QList<SposobNaliczania> wszystkieSposobyNaliczania()
+{
+    return wszystkie(SposobNaliczania::Godzinowy);
+}
+
+QList<SposobZwrotu> wszystkieSposobyZwrotu()
+{
+    return wszystkie(SposobZwrotu::Godzinowy);
 }
 
 QString typOplaty(const QString &nazwa, int id)
