@@ -20,11 +20,11 @@ private Q_SLOTS:
     {
         QCOMPARE(fac.open(QStringLiteral("child"), TestFacility::LoggedIn::Nobody), QString());
         // Groups A (1), B (2), C (3). Ola attends A today, Jan attends C, Ewa left A yesterday and
-        // attends nothing since.
+        // attends nothing since, Piotr's last day in A is today, Zofia starts in A tomorrow.
         for (const auto &[id, nazwa] : {std::pair{1, "A"}, {2, "B"}, {3, "C"}})
             fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY) VALUES (:ID, :N)"),
                      {{QStringLiteral("ID"), id}, {QStringLiteral("N"), QString::fromUtf8(nazwa)}});
-        for (const auto &[id, nazwisko] : {std::pair{1, "Ola"}, {2, "Jan"}, {3, "Ewa"}})
+        for (const auto &[id, nazwisko] : {std::pair{1, "Ola"}, {2, "Jan"}, {3, "Ewa"}, {4, "Piotr"}, {5, "Zofia"}})
             fac.exec(
                 QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, USUNIETY, USUNIETYBEZPOWROTNIE) "
                                "VALUES (:ID, :N, 0, 0)"),
@@ -41,6 +41,8 @@ private Q_SLOTS:
         okres(1, 1, QDate(2024, 9, 1), QDate(2025, 6, 30));
         okres(2, 3, QDate(2024, 9, 1), QDate(2025, 6, 30));
         okres(3, 1, QDate(2024, 9, 1), dzis.addDays(-1));
+        okres(4, 1, QDate(2024, 9, 1), dzis);
+        okres(5, 1, dzis.addDays(1), QDate(2025, 6, 30));
     }
 
     void cleanupTestCase() { fac.close(); }
@@ -53,6 +55,8 @@ private Q_SLOTS:
         QTest::newRow("own group A, child in A today") << 1 << QList<int>{1} << true;
         QTest::newRow("own group A, child in C") << 2 << QList<int>{1} << false;
         QTest::newRow("own group A, child left A yesterday") << 3 << QList<int>{1} << false;
+        QTest::newRow("own group A, child's last day in A today") << 4 << QList<int>{1} << true;
+        QTest::newRow("own group A, child starts in A tomorrow") << 5 << QList<int>{1} << false;
         QTest::newRow("own groups A and B, child in C") << 2 << QList<int>{1, 2} << false;
         // Without the parentheses Ola's row in A would make Jan an own child.
         QTest::newRow("own groups B and A, child in C") << 2 << QList<int>{2, 1} << false;

@@ -94,7 +94,7 @@ private Q_SLOTS:
     void opening()
     {
         std::optional<Window> okno;
-        const AroundToday today = aroundToday([&okno] { okno.emplace(fac.session()); });
+        const AroundToday today = aroundToday([&okno, this] { okno.emplace(fac.session()); });
         Window &t = *okno;
         QCOMPARE(t.w.windowTitle(), QStringLiteral("Raport wykonywanych czynności"));
         QVERIFY(t.w.HasConnection());
