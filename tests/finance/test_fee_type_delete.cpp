@@ -110,8 +110,10 @@ private Q_SLOTS:
             fdb::Transaction tr(fac.session().database());
             tr.start();
             T_frmKartotekaDzieciDodajOplate nowa(fac.session(), tr);
+            QVERIFY(nowa.Load());
             QCOMPARE(items(nowa.findChild<QComboBox *>(QStringLiteral("cbxOplata"))), QStringList{"OB"});
             T_frmKartotekaDzieciDodajOplate edycja(fac.session(), tr);
+            QVERIFY(edycja.Load());
             const auto oplata = ChildFeeRepository(tr).list(Dziecko).value(0);
             edycja.SetOplata(oplata);
             QCOMPARE(items(edycja.findChild<QComboBox *>(QStringLiteral("cbxOplata"))),

@@ -105,9 +105,9 @@ private Q_SLOTS:
                                                     "programu.\r\n\r\nNa pewno kontynuować?")
                                   << QStringLiteral(
                                          "SELECT COUNT(*) FROM WYCHOWAWCY WHERE IDWYCHOWAWCY = %1");
+        // A fee type in use is marked deleted, never refused (test_fee_type_delete).
         QTest::newRow("fee types")
-            << lista<T_frmSlownikTypowOplat>() << 201
-            << QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć") << 202
+            << lista<T_frmSlownikTypowOplat>() << 0 << QString() << 202
             << QStringLiteral("Usuwanie typu opłaty")
             << QStringLiteral("Typ opłaty \"Obiad\" zostanie usunięty.\r\n(NIE SPOWODUJE to "
                               "usunięcia opłaty tego typu dzieciom które mają ją "
