@@ -41,9 +41,8 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
                                                 [wynik, order](JobContext &ctx, fdb::Database &db) {
                                                     *wynik = runBulkFeeAssignment(ctx, db, order);
                                                 });
-    if (run.outcome == JobOutcome::Failed)
-        Messages::info(QStringLiteral("Dodawanie opłat nie powiodło się.\r\n") + run.failure);
-    else
+    // A failure has been shown over the progress window already.
+    if (run.outcome != JobOutcome::Failed)
         Messages::info(bulkFeeSummary(*wynik));
     return wynik->dodane;
 }
