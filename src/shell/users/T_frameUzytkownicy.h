@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -52,14 +51,8 @@ class T_frameUzytkownicy : public QWidget
     Q_OBJECT
 
 public:
-    // How the page opens the operator window on a row; returns true on OK with the edited row in
-    // *row. The default opens T_frmUzytkownikDodaj modally; tests put their own in.
-    using EditWindow = std::function<bool(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr)>;
-
     explicit T_frameUzytkownicy(fdb::Transaction *tr = nullptr, QWidget *parent = nullptr);
     ~T_frameUzytkownicy() override;
-
-    void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
 
     // Reads the list again (the current row stays on the same operator when it is still there).
     void Refresh();
@@ -80,10 +73,10 @@ public Q_SLOTS:
 
 private:
     void changed();
-    static bool defaultEditWindow(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr);
+    // Opens "Dodawanie / edycja danych operatora" on *row; true on OK with the edited row in it.
+    bool editOperator(TOperatorRecord *row);
 
     std::unique_ptr<fdb::Transaction> m_ownTr;
     fdb::Transaction *m_tr;
     TOperatorsModel *m_model;
-    EditWindow m_editWindow;
 };
