@@ -8,9 +8,11 @@
 #include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
+#include "support/AroundToday.h"
 #include "support/ModalDriver.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -88,8 +90,8 @@ private Q_SLOTS:
         // Adding starts with today's date and an empty description.
         TZapisDniaWolnego dane;
         okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), true}, &dane);
-        w.btnDodaj->click();
-        QCOMPARE(dane.data, QDate::currentDate());
+        const AroundToday today = aroundToday([&w] { w.btnDodaj->click(); });
+        QVERIFY2(today.fits(dane.data, [](const QDate &d) { return d; }), qPrintable(dane.data.toString()));
         QVERIFY(!dane.poprzedniaData.isValid());
         QVERIFY(dane.opis.isEmpty());
         QCOMPARE(dzien(QDate(2026, 5, 4)), QStringList{"1|0|Dzień dyrektora"});
@@ -184,11 +186,22 @@ private Q_SLOTS:
         QVERIFY(pytanie.contains(QStringLiteral("28.03.2027 (niedziela) - ")));
         QVERIFY2(!pytanie.contains(QStringLiteral("01.01.2027")), qPrintable(pytanie));
 
-        const QList<TDzienWolny> swieta = SwietaPanstwowe(2027);
         QStringList oczekiwane{QStringLiteral("2027-01-01|Nowy Rok - zamknięte")};
         if (zapisane) {
-            for (const TDzienWolny &s : swieta.mid(1))
-                oczekiwane << s.data.toString(Qt::ISODate) + QLatin1Char('|') + s.opis;
+            // Easter 2027 falls on 28 March.
+            oczekiwane << QStringList{QStringLiteral("2027-01-06|Święto Trzech Króli"),
+                                      QStringLiteral("2027-03-28|Wielkanoc"),
+                                      QStringLiteral("2027-03-29|Poniedziałek Wielkanocny"),
+                                      QStringLiteral("2027-05-01|Święto Pracy"),
+                                      QStringLiteral("2027-05-03|Święto Konstytucji 3 Maja"),
+                                      QStringLiteral("2027-05-16|Zielone Świątki"),
+                                      QStringLiteral("2027-05-27|Boże Ciało"),
+                                      QStringLiteral("2027-08-15|Wniebowzięcie Najświętszej Maryi Panny"),
+                                      QStringLiteral("2027-11-01|Wszystkich Świętych"),
+                                      QStringLiteral("2027-11-11|Narodowe Święto Niepodległości"),
+                                      QStringLiteral("2027-12-24|Wigilia Bożego Narodzenia"),
+                                      QStringLiteral("2027-12-25|Boże Narodzenie (pierwszy dzień)"),
+                                      QStringLiteral("2027-12-26|Boże Narodzenie (drugi dzień)")};
         }
         QCOMPARE(fac.committed(QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO = 1 "
                                               "ORDER BY DATASWIETA")),
@@ -284,5 +297,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCalendarWindow)
+FEDMIR_TEST_MAIN(TestCalendarWindow)
 #include "test_calendar_window.moc"

@@ -8,6 +8,7 @@
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -486,5 +487,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKalendarz)
+FEDMIR_TEST_GUILESS_MAIN(TestKalendarz)
 #include "test_kalendarz.moc"

@@ -1,10 +1,12 @@
-// The journal filler on a real facility: working days only, a child or a group's children,
-// existing entries kept or overwritten, refund marks, days off cleared.
+// The journal filler on a real facility: working days only, a child or a group's children (the
+// days of a period that begins or ends inside the range), existing entries kept or overwritten,
+// refund marks, days off cleared. Each case starts from an empty journal.
 #include "attendance/journal/WpisyDziennika.h"
 #include "core/db/Database.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -46,22 +48,27 @@ private Q_SLOTS:
                  {{QStringLiteral("D"), Sroda}});
         fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY) VALUES (1, 'A')"));
         fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY) VALUES (2, 'B')"));
-        // Ola and Jan attend A; Ewa attends B; Adam attended A but is archived; Ola from Thursday.
-        for (const auto &[id, usuniety] : {std::pair{1, 0}, {2, 0}, {3, 0}, {4, 1}})
+        // Ola and Jan attend A; Ewa attends B; Adam attended A but is archived; Ola from Thursday;
+        // Kuba attends A until Thursday.
+        for (const auto &[id, usuniety] : {std::pair{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}})
             fac.exec(QStringLiteral(
                          "INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, USUNIETY, USUNIETYBEZPOWROTNIE) VALUES "
                          "(:ID, 'x', :U, 0)"),
                      {{QStringLiteral("ID"), id}, {QStringLiteral("U"), usuniety}});
-        const auto okres = [this](int dziecko, int grupa, const QDate &od) {
+        const auto okres = [this](int dziecko, int grupa, const QDate &od, const QDate &do_ = {2025, 6, 30}) {
             fac.exec(
                 QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
-                               "VALUES (:D, :G, :OD, '2025-06-30')"),
-                {{QStringLiteral("D"), dziecko}, {QStringLiteral("G"), grupa}, {QStringLiteral("OD"), od}});
+                               "VALUES (:D, :G, :OD, :DO)"),
+                {{QStringLiteral("D"), dziecko},
+                 {QStringLiteral("G"), grupa},
+                 {QStringLiteral("OD"), od},
+                 {QStringLiteral("DO"), do_}});
         };
         okres(1, 1, QDate(2025, 3, 6));
         okres(2, 1, QDate(2024, 9, 1));
         okres(3, 2, QDate(2024, 9, 1));
         okres(4, 1, QDate(2024, 9, 1));
+        okres(5, 1, QDate(2024, 9, 1), QDate(2025, 3, 6));
         // Jan's fee whose refund works by the journal (refund method 3).
         fac.exec(
             QStringLiteral("INSERT INTO TYPYOPLAT (IDTYPUOPLATY, NAZWATYPUOPLATY, SPOSOBZWROTU) VALUES (1, "
@@ -73,6 +80,12 @@ private Q_SLOTS:
 
     void cleanupTestCase() { fac.close(); }
 
+    void init()
+    {
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
+        fac.exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
+    }
+
     void grupaWDniRobocze()
     {
         TWpisyDziennika w;
@@ -83,11 +96,15 @@ private Q_SLOTS:
         w.wyjscie = QTime(15, 0);
         wypelnij(w);
         // Jan: Monday, Tuesday, Thursday, Friday (Wednesday off, no weekend); Ola only since
-        // Thursday; Ewa's group was not asked; archived Adam never.
+        // Thursday; Kuba until Thursday, his last day; Ewa's group was not asked; archived Adam
+        // never.
         QCOMPARE(wpisy(2),
                  (QStringList{"2025-03-03|0|07:30:00.0000|", "2025-03-04|0|07:30:00.0000|",
                               "2025-03-06|0|07:30:00.0000|", "2025-03-07|0|07:30:00.0000|"}));
         QCOMPARE(wpisy(1), (QStringList{"2025-03-06|0|07:30:00.0000|", "2025-03-07|0|07:30:00.0000|"}));
+        QCOMPARE(wpisy(5),
+                 (QStringList{"2025-03-03|0|07:30:00.0000|", "2025-03-04|0|07:30:00.0000|",
+                              "2025-03-06|0|07:30:00.0000|"}));
         QVERIFY(wpisy(3).isEmpty());
         QVERIFY(wpisy(4).isEmpty());
         // Jan's refund marks for the same days, not set.
@@ -100,8 +117,11 @@ private Q_SLOTS:
 
     void istniejaceZostajaAlboSaNadpisane()
     {
-        fac.exec(QStringLiteral("UPDATE DZIENNIKOBECNOSC SET NOTATKA = 'katar' WHERE IDDZIECKA = 2 AND "
-                                "DATAOBECNOSCI = '2025-03-04'"));
+        // Jan's Tuesday as the group's filling left it, with a note added by hand.
+        fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI, NIEOBECNY, "
+                                "OBECNEODGODZINY, NOTATKA) VALUES (2, '2025-03-04', 0, '07:30', 'katar')"));
+        const QString zwrot = QStringLiteral(
+            "SELECT ZWROT FROM DZIENNIKODLICZENIA WHERE IDDZIECKA = 2 AND DATAZWROTU = '2025-03-04'");
         TWpisyDziennika w;
         w.idDziecka = 2;
         w.nieobecny = true;
@@ -109,13 +129,12 @@ private Q_SLOTS:
         w.od = QDate(2025, 3, 4);
         w.do_ = QDate(2025, 3, 4);
         wypelnij(w);
-        QCOMPARE(wpisy(2).at(1), QStringLiteral("2025-03-04|0|07:30:00.0000|katar"));
+        QCOMPARE(wpisy(2), QStringList{"2025-03-04|0|07:30:00.0000|katar"});
+        QVERIFY(fac.committed(zwrot).isEmpty());
         w.nadpisz = true;
         wypelnij(w);
-        QCOMPARE(wpisy(2).at(1), QStringLiteral("2025-03-04|1||katar"));
-        QCOMPARE(fac.committed(QStringLiteral("SELECT ZWROT FROM DZIENNIKODLICZENIA WHERE IDDZIECKA = 2 AND "
-                                              "DATAZWROTU = '2025-03-04'")),
-                 QStringList{"1.0000"});
+        QCOMPARE(wpisy(2), QStringList{"2025-03-04|1||katar"});
+        QCOMPARE(fac.committed(zwrot), QStringList{"1.0000"});
     }
 
     void dzieckoBezGrupyIDzienWolny()
@@ -144,5 +163,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWpisyDziennika)
+FEDMIR_TEST_GUILESS_MAIN(TestWpisyDziennika)
 #include "test_wpisydziennika.moc"

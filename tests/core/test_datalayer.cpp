@@ -9,6 +9,7 @@
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -514,5 +515,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataLayer)
+FEDMIR_TEST_GUILESS_MAIN(TestDataLayer)
 #include "test_datalayer.moc"

@@ -9,6 +9,7 @@
 #include "core/facility/TDM.h"
 #include "core/update/DatabaseUpdater.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -397,5 +398,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+FEDMIR_TEST_GUILESS_MAIN(TestDataModule)
 #include "test_datamodule.moc"

@@ -5,6 +5,7 @@
 #include "core/db/WarunekListy.h"
 #include "core/facility/TDM.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -97,5 +98,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbLayer)
+FEDMIR_TEST_GUILESS_MAIN(TestDbLayer)
 #include "test_dblayer.moc"

@@ -3,6 +3,7 @@
 
 #include "core/facility/FacilityChoice.h"
 #include "core/facility/FacilityList.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,5 +172,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFacilityChoice)
+FEDMIR_TEST_GUILESS_MAIN(TestFacilityChoice)
 #include "test_facilitychoice.moc"

@@ -1,5 +1,6 @@
 // The facility list file and the local settings kept in it.
 #include "core/facility/FacilityList.h"
+#include "support/TestMain.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -328,5 +329,5 @@ void TestFacilityList::damagedFileIsNeverOverwritten()
     QCOMPARE(readFile(m_file), content);
 }
 
-QTEST_GUILESS_MAIN(TestFacilityList)
+FEDMIR_TEST_GUILESS_MAIN(TestFacilityList)
 #include "test_facilitylist.moc"

@@ -1,4 +1,5 @@
 #include "core/db/services/HeaderStatistics.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -216,5 +217,5 @@ void TestHeaderStatistics::emptyOutputLeavesDefaults()
     QCOMPARE(r.SweepInterval, -1);
 }
 
-QTEST_GUILESS_MAIN(TestHeaderStatistics)
+FEDMIR_TEST_GUILESS_MAIN(TestHeaderStatistics)
 #include "test_header_statistics.moc"

@@ -1,5 +1,6 @@
 // The installation's settings file.
 #include "core/settings/InstallationSettings.h"
+#include "support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,5 +106,5 @@ void TestInstallationSettings::configVariableNamesTheFile()
     qunsetenv("FEDMIR_CONFIG");
 }
 
-QTEST_GUILESS_MAIN(TestInstallationSettings)
+FEDMIR_TEST_GUILESS_MAIN(TestInstallationSettings)
 #include "test_installationsettings.moc"

@@ -7,6 +7,7 @@
 #include "core/db/Transaction.h"
 #include "core/jobs/Job.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -291,5 +292,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJobs)
+FEDMIR_TEST_GUILESS_MAIN(TestJobs)
 #include "test_jobs.moc"

@@ -9,6 +9,7 @@
 #include "core/settings/WorkstationKey.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -247,5 +248,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKonfiguracja)
+FEDMIR_TEST_GUILESS_MAIN(TestKonfiguracja)
 #include "test_konfiguracja.moc"

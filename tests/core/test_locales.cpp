@@ -1,6 +1,7 @@
 // Polish plural forms, month names and the formats the settings are read with.
 #include "core/settings/FormatSettings.h"
 #include "core/settings/TkxLocales.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -132,5 +133,5 @@ void TestLocales::stringToTime()
         QCOMPARE(parsed, time);
 }
 
-QTEST_GUILESS_MAIN(TestLocales)
+FEDMIR_TEST_GUILESS_MAIN(TestLocales)
 #include "test_locales.moc"

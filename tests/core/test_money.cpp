@@ -2,6 +2,7 @@
 // shares, the Polish display form, and arithmetic that refuses to overflow or divide by zero.
 
 #include "core/Money.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -362,5 +363,5 @@ void TestMoney::checkedArithmetic()
         QCOMPARE(compute(op, a, b, c).raw(), raw);
 }
 
-QTEST_APPLESS_MAIN(TestMoney)
+FEDMIR_TEST_APPLESS_MAIN(TestMoney)
 #include "test_money.moc"

@@ -6,6 +6,7 @@
 #include "core/db/DbError.h"
 #include "core/facility/TDM.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 #include "support/TestProgram.h"
 
 #include <QDeadlineTimer>
@@ -282,5 +283,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMultiProcess)
+FEDMIR_TEST_GUILESS_MAIN(TestMultiProcess)
 #include "test_multiprocess.moc"

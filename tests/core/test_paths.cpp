@@ -2,6 +2,7 @@
 #include "core/Messages.h"
 #include "core/settings/ContextAppPaths.h"
 #include "core/settings/PathUtil.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -286,5 +287,5 @@ void TestPaths::processWideFolders()
     SetAppPaths(nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestPaths)
+FEDMIR_TEST_GUILESS_MAIN(TestPaths)
 #include "test_paths.moc"

@@ -7,6 +7,7 @@
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDate>
 #include <QTest>
@@ -798,5 +799,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+FEDMIR_TEST_GUILESS_MAIN(TestSchema)
 #include "test_schema.moc"

@@ -1,6 +1,7 @@
 #include "core/db/Database.h"
 #include "core/db/services/FbServices.h"
 #include "support/ServicesCases.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,6 +15,15 @@
 class TestServices : public ServicesCases
 {
     Q_OBJECT
+
+public:
+    // The embedded Firebird 3 engine asks the process console for the next backup volume when a
+    // backup file ends too early; with no console input that question ends at once.
+    static void initMain()
+    {
+        if (!std::freopen("/dev/null", "r", stdin))
+            qFatal("Cannot read the console input from /dev/null");
+    }
 
 protected:
     QList<QPair<QString, ServicesTarget>> targets() const override
@@ -187,14 +197,5 @@ void TestServices::unreachableServer()
     }
 }
 
-// The embedded Firebird 3 engine asks the process console for the next backup volume when a
-// backup file ends too early; with no console input that question ends at once.
-int main(int argc, char **argv)
-{
-    if (!std::freopen("/dev/null", "r", stdin))
-        return 1;
-    QCoreApplication app(argc, argv);
-    TestServices test;
-    return QTest::qExec(&test, argc, argv);
-}
+FEDMIR_TEST_GUILESS_MAIN(TestServices)
 #include "test_services.moc"

@@ -4,6 +4,8 @@
 #include "core/settings/SettingValue.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/settings/WorkstationKey.h"
+#include "support/AroundToday.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -231,8 +233,15 @@ void TestSettings::withoutDatabaseReadsGiveDefaults()
 
     QCOMPARE(cfg.ZamykanieMiesiaca(), false);
     QCOMPARE(cfg.OstatnioZalogowanyUzytkownik(), 1);
-    QCOMPARE(cfg.BiezacyMiesiac(), QDate::currentDate().month());
-    QCOMPARE(cfg.BiezacyRok(), QDate::currentDate().year());
+    // Without a database the settlement month is today's.
+    int month = 0;
+    int year = 0;
+    const AroundToday today = aroundToday([&] {
+        month = cfg.BiezacyMiesiac();
+        year = cfg.BiezacyRok();
+    });
+    QVERIFY2(today.fits(month, [](const QDate &d) { return d.month(); }), qPrintable(QString::number(month)));
+    QVERIFY2(today.fits(year, [](const QDate &d) { return d.year(); }), qPrintable(QString::number(year)));
     QVERIFY(cfg.UstalUUIDPlacowki().isEmpty());
 }
 
@@ -243,18 +252,29 @@ void TestSettings::withoutDatabaseWritesStoreNothing()
     QVERIFY(!cfg.SetOpcja(OstatniTypWplaty, "inna", Scope::User));
     QVERIFY(!cfg.SetOpcja(ZamykanieMiesiaca, true, Scope::Facility));
     cfg.SetBiezacyMiesiac(2);
-    QCOMPARE(cfg.BiezacyMiesiac(), QDate::currentDate().month());
+    int month = 0;
+    const AroundToday today = aroundToday([&] { month = cfg.BiezacyMiesiac(); });
+    QVERIFY2(today.fits(month, [](const QDate &d) { return d.month(); }), qPrintable(QString::number(month)));
 }
 
 void TestSettings::currentMonthRange()
 {
     TKonfiguracja cfg(1);
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    QCOMPARE(cfg.PoczatekBiezacegoMiesiaca(), QDateTime(first, QTime(0, 0)));
-    QCOMPARE(cfg.KoniecBiezacegoMiesiaca(),
-             QDateTime(QDate(today.year(), today.month(), today.daysInMonth()), QTime(23, 59, 59, 999)));
+    QDateTime start;
+    QDateTime end;
+    const AroundToday today = aroundToday([&] {
+        start = cfg.PoczatekBiezacegoMiesiaca();
+        end = cfg.KoniecBiezacegoMiesiaca();
+    });
+    const auto firstMoment = [](const QDate &d) {
+        return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0));
+    };
+    const auto lastMoment = [](const QDate &d) {
+        return QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), QTime(23, 59, 59, 999));
+    };
+    QVERIFY2(today.fits(start, firstMoment), qPrintable(start.toString(Qt::ISODateWithMs)));
+    QVERIFY2(today.fits(end, lastMoment), qPrintable(end.toString(Qt::ISODateWithMs)));
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
+FEDMIR_TEST_GUILESS_MAIN(TestSettings)
 #include "test_settings.moc"

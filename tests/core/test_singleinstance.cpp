@@ -2,6 +2,7 @@
 
 #include "core/platform/SingleInstance.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -51,5 +52,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+FEDMIR_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "test_singleinstance.moc"

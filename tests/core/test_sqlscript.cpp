@@ -1,6 +1,7 @@
 // How an update step file is cut into statements, and which statements the runner commits.
 
 #include "core/update/SqlScript.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -160,5 +161,5 @@ void TestSqlScript::isCommit()
     QCOMPARE(SqlScript::isCommit(statement), commit);
 }
 
-QTEST_APPLESS_MAIN(TestSqlScript)
+FEDMIR_TEST_APPLESS_MAIN(TestSqlScript)
 #include "test_sqlscript.moc"

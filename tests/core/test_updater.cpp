@@ -6,6 +6,7 @@
 #include "core/db/Transaction.h"
 #include "core/update/UpdaterProtocol.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -444,5 +445,5 @@ void TestUpdater::badSwitches()
     QVERIFY(!QFileInfo::exists(workFile(QStringLiteral("never-switches.fdb"))));
 }
 
-QTEST_GUILESS_MAIN(TestUpdater)
+FEDMIR_TEST_GUILESS_MAIN(TestUpdater)
 #include "test_updater.moc"

@@ -2,6 +2,7 @@
 // the overall progress shown on the splash window.
 
 #include "core/update/UpdaterProtocol.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -173,5 +174,5 @@ void TestUpdaterProtocol::encodeDecode()
     QCOMPARE(finish.lParam, 7);
 }
 
-QTEST_APPLESS_MAIN(TestUpdaterProtocol)
+FEDMIR_TEST_APPLESS_MAIN(TestUpdaterProtocol)
 #include "test_updaterprotocol.moc"

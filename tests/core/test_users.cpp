@@ -4,6 +4,7 @@
 #include "core/users/TRights.h"
 #include "core/users/TRightsTree.h"
 #include "core/users/TUzytkownik.h"
+#include "support/TestMain.h"
 
 #include <QSet>
 #include <QTest>
@@ -342,5 +343,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsers)
+FEDMIR_TEST_GUILESS_MAIN(TestUsers)
 #include "test_users.moc"

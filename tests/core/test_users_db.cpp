@@ -14,6 +14,7 @@
 #include "core/users/PasswordStore.h"
 #include "core/users/TkxCrypt.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -651,5 +652,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsersDb)
+FEDMIR_TEST_GUILESS_MAIN(TestUsersDb)
 #include "test_users_db.moc"

@@ -1,6 +1,7 @@
 // The cipher of stored secrets and the stored form of operators' passwords.
 #include "core/users/PasswordStore.h"
 #include "core/users/TkxCrypt.h"
+#include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -170,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsersPassword)
+FEDMIR_TEST_GUILESS_MAIN(TestUsersPassword)
 #include "test_users_password.moc"

@@ -1,4 +1,5 @@
 #include "core/VersionUtil.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -91,5 +92,5 @@ void TestVersions::parseServerVersion()
     QCOMPARE(numbers.minorVersion, minorVersion);
 }
 
-QTEST_GUILESS_MAIN(TestVersions)
+FEDMIR_TEST_GUILESS_MAIN(TestVersions)
 #include "test_versions.moc"

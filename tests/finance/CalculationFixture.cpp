@@ -1,6 +1,7 @@
 #include "CalculationFixture.h"
 
 #include "core/db/Query.h"
+#include "finance/calculation/TypOperacji.h"
 #include "support/TestDb.h"
 
 #include <QTest>
@@ -87,7 +88,7 @@ int CalculationFixture::typOplaty(const Typ &t)
         QStringLiteral("INSERT INTO TYPYOPLAT (NAZWATYPUOPLATY, SYMBOLTYPUOPLATY, NAZWAZWROTU, RODZAJOPLATY, "
                        "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
                        "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY) VALUES (:N, :N, :NZ, :R, :SN, :DP, :PZ, "
-                       ":ZZ, :SZ, :K, :KZ, 0) RETURNING IDTYPUOPLATY"),
+                       ":ZZ, :SZ, :K, :KZ, :U) RETURNING IDTYPUOPLATY"),
         {{"N", t.nazwa},
          {"NZ", t.nazwaZwrotu},
          {"R", t.rodzaj},
@@ -97,7 +98,8 @@ int CalculationFixture::typOplaty(const Typ &t)
          {"ZZ", t.zwrotZGory},
          {"SZ", t.sposobZwrotu},
          {"K", t.kategoria},
-         {"KZ", t.kategoriaZwrotu}});
+         {"KZ", t.kategoriaZwrotu},
+         {"U", t.usuniety}});
 }
 
 int CalculationFixture::oplata(const QString &etykieta, int idDziecka, int idTypu, const Okres &okres,
@@ -228,6 +230,42 @@ void CalculationFixture::zamknij(const TMiesiac &miesiac)
          {{"M", miesiac.miesiac()}, {"R", miesiac.rok()}});
 }
 
+void CalculationFixture::wpisyMiesiaca(int idOpiekuna, const TMiesiac &m)
+{
+    using namespace TypOperacji;
+    const int wygenerowany = 1, reczny = 0;
+    finanse(idOpiekuna, Przeniesienie, QStringLiteral("-20"), m.pierwszyDzien(),
+            QStringLiteral("stara niedopłata z poprzedniego miesiąca"), wygenerowany);
+    finanse(idOpiekuna, Oplata, QStringLiteral("-400"), m.dzien(10), QStringLiteral("stara opłata"),
+            wygenerowany);
+    finanse(idOpiekuna, Posilek, QStringLiteral("-120"), m.dzien(10), QStringLiteral("stary posiłek"),
+            wygenerowany);
+    finanse(idOpiekuna, OplataZwrot, QStringLiteral("12"), m.pierwszyDzien(), QStringLiteral("stary zwrot"),
+            wygenerowany);
+    finanse(idOpiekuna, ZajeciaDodatkowe, QStringLiteral("-50"), m.dzien(5), QStringLiteral("stare zajęcia"),
+            wygenerowany);
+    finanse(idOpiekuna, ZajeciaDodatkoweZwrot, QStringLiteral("5"), m.pierwszyDzien(),
+            QStringLiteral("stary zwrot za zajęcia"), wygenerowany);
+    finanse(idOpiekuna, Oplata, QStringLiteral("-100"), m.dzien(10), QStringLiteral("zablokowana opłata"),
+            wygenerowany, 1);
+    finanse(idOpiekuna, WplataOdOpiekuna, QStringLiteral("250"), m.dzien(5), QStringLiteral("Wpłata"),
+            reczny);
+    finanse(idOpiekuna, RozliczenieZaliczki, QStringLiteral("40"), m.dzien(6),
+            QStringLiteral("Zapłacono zaliczką"), reczny);
+    finanse(idOpiekuna, ZwrotSrodkowOpiekunowi, QStringLiteral("-15"), m.dzien(20),
+            QStringLiteral("Zwrot środków"), reczny);
+    finanse(idOpiekuna, Przeniesienie, QStringLiteral("-500"), m.nastepny().pierwszyDzien(),
+            QStringLiteral("stara niedopłata"), wygenerowany);
+    // A settlement an earlier run made from an advance: deleting it would give the money back.
+    const int rozliczenie = finanse(idOpiekuna, RozliczenieZaliczki, QStringLiteral("30"), m.ostatniDzien(),
+                                    QStringLiteral("stare rozliczenie zaliczką"), wygenerowany);
+    exec(QStringLiteral("INSERT INTO ZALICZKIWYDANIA (IDZALICZKI, IDFINANSE, KWOTA, DATA_ROZDYSPONOWANIA) "
+                        "VALUES (:Z, :F, 30, :D)"),
+         {{"Z", zaliczka(idOpiekuna, QStringLiteral("100"), m.poprzedni().pierwszyDzien())},
+          {"F", rozliczenie},
+          {"D", m.ostatniDzien()}});
+}
+
 TWynikPrzeliczenia CalculationFixture::przelicz(const TMiesiac &miesiac, int idOpiekuna, bool tylkoImie)
 {
     if (m_tr->isActive())
@@ -244,58 +282,69 @@ QString CalculationFixture::etykieta(int idDzieciOplaty) const
 
 QStringList CalculationFixture::ksiega(int idOpiekuna)
 {
+    QStringList w = wiersze(
+        QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS, DATANALEZNOSCI, DATAKSIEGOWANIA, "
+                       "COALESCE(CAST(KATEGORIA AS VARCHAR(11)), 'null'), COALESCE(IDDZIECIOPLATY, 0) "
+                       "FROM FINANSE WHERE IDOPIEKUNA = %1 OR %1 = 0")
+            .arg(idOpiekuna));
+    for (QString &wiersz : w) {
+        const qsizetype przydzial = wiersz.lastIndexOf(QLatin1Char('|')) + 1;
+        wiersz = wiersz.left(przydzial) + etykieta(wiersz.mid(przydzial).toInt());
+    }
+    w.sort();
+    return w;
+}
+
+QStringList CalculationFixture::wiersze(const QString &sql)
+{
     if (m_tr->isActive())
         m_tr->commit();
     fdb::Transaction tr(m_db);
     tr.start();
-    fdb::Query q(
-        tr,
-        QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS, DATANALEZNOSCI, DATAKSIEGOWANIA, KATEGORIA, "
-                       "IDDZIECIOPLATY FROM FINANSE WHERE IDOPIEKUNA = :O OR :O = 0"));
-    q.param(QStringLiteral("O")).setInt(idOpiekuna);
-    QStringList wiersze;
+    fdb::Query q(tr, sql);
+    QStringList wynik;
     for (q.execute(); !q.eof(); q.next()) {
-        wiersze << QStringList{QString::number(q.field(0).asInt()),
-                               q.field(1).asMoney().toPlainString(),
-                               q.field(2).asString(),
-                               q.field(3).asDate().toString(Qt::ISODate),
-                               q.field(4).asDate().toString(Qt::ISODate),
-                               q.field(5).isNull() ? QStringLiteral("null")
-                                                   : QString::number(q.field(5).asInt()),
-                               etykieta(q.field(6).asInt())}
-                       .join(QLatin1Char('|'));
+        QStringList pola;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            pola << q.field(i).asString();
+        wynik << pola.join(QLatin1Char('|'));
     }
-    wiersze.sort();
-    return wiersze;
+    return wynik;
 }
 
 QStringList CalculationFixture::wydania()
 {
-    if (m_tr->isActive())
-        m_tr->commit();
-    fdb::Transaction tr(m_db);
-    tr.start();
-    fdb::Query q(tr,
-                 QStringLiteral("SELECT W.IDZALICZKI, W.KWOTA, W.DATA_ROZDYSPONOWANIA, F.OPIS FROM "
-                                "ZALICZKIWYDANIA W LEFT JOIN FINANSE F ON F.IDFINANSE = W.IDFINANSE"));
-    QStringList wiersze;
-    for (q.execute(); !q.eof(); q.next()) {
-        wiersze << QStringList{QString::number(q.field(0).asInt()), q.field(1).asMoney().toPlainString(),
-                               q.field(2).asDate().toString(Qt::ISODate), q.field(3).asString()}
-                       .join(QLatin1Char('|'));
-    }
-    wiersze.sort();
-    return wiersze;
+    QStringList w = wiersze(
+        QStringLiteral("SELECT W.IDZALICZKI, W.KWOTA, W.DATA_ROZDYSPONOWANIA, F.OPIS FROM "
+                       "ZALICZKIWYDANIA W LEFT JOIN FINANSE F ON F.IDFINANSE = W.IDFINANSE"));
+    w.sort();
+    return w;
+}
+
+QStringList CalculationFixture::stan()
+{
+    return wiersze(QStringLiteral(
+               "SELECT IDFINANSE, IDOPIEKUNA, COALESCE(IDDZIECKA, -1), TYPOPERACJI, KWOTA, OPIS, "
+               "DATANALEZNOSCI, DATAKSIEGOWANIA, COALESCE(KATEGORIA, -1), COALESCE(IDDZIECIOPLATY, -1), "
+               "TYLKODOODCZYTU, COALESCE(BLOKADA, 0) FROM FINANSE ORDER BY IDFINANSE"))
+        + wiersze(QStringLiteral("SELECT 'wydanie', IDZALICZKI, IDFINANSE, KWOTA, DATA_ROZDYSPONOWANIA "
+                                 "FROM ZALICZKIWYDANIA ORDER BY IDZALICZKI, IDFINANSE"))
+        + wiersze(QStringLiteral(
+            "SELECT 'zaliczka', IDZALICZKI, KWOTA, POZOSTALO FROM ZALICZKI ORDER BY IDZALICZKI"));
 }
 
 QString CalculationFixture::pozostalo(int idZaliczki)
 {
-    if (m_tr->isActive())
-        m_tr->commit();
-    fdb::Transaction tr(m_db);
-    tr.start();
-    fdb::Query q(tr, QStringLiteral("SELECT POZOSTALO FROM ZALICZKI WHERE IDZALICZKI = :Z"));
-    q.param(QStringLiteral("Z")).setInt(idZaliczki);
-    q.execute();
-    return q.eof() ? QString() : q.field(0).asMoney().toPlainString();
+    return wiersze(QStringLiteral("SELECT POZOSTALO FROM ZALICZKI WHERE IDZALICZKI = %1").arg(idZaliczki))
+        .value(0);
+}
+
+QString CalculationFixture::wiersz(int typ, const char *kwota, const char *opis, const char *data,
+                                   const char *kategoria, const char *przydzial)
+{
+    const QString d = QString::fromUtf8(data);
+    return QStringList{
+        QString::number(typ),         QString::fromUtf8(kwota),    QString::fromUtf8(opis), d, d,
+        QString::fromUtf8(kategoria), QString::fromUtf8(przydzial)}
+        .join(QLatin1Char('|'));
 }

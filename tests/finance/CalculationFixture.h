@@ -52,6 +52,7 @@ public:
         int sposobZwrotu = 0;
         int kategoria = 11;
         int kategoriaZwrotu = 12;
+        int usuniety = 0; // 1: deleted from the fee type list, its assignments stay
     };
     int typOplaty(const Typ &t);
 
@@ -108,6 +109,11 @@ public:
     int finanse(int idOpiekuna, int typ, const QString &kwota, const QDate &data, const QString &opis,
                 int tylkoDoOdczytu, int blokada = 0, int idDzieciOplaty = 0);
     void zamknij(const TMiesiac &miesiac);
+    // A month that already holds what a guardian's ledger gathers: entries an earlier run
+    // generated (the carry-overs into and out of the month, a fee, a meal, refunds, an activity,
+    // an advance settlement with its issue), a locked fee, and entries typed by hand (a payment,
+    // a settlement from advances, a refund to the guardian).
+    void wpisyMiesiaca(int idOpiekuna, const TMiesiac &miesiac);
 
     // One month, every guardian (or one), as a run without a transaction of the caller.
     TWynikPrzeliczenia przelicz(const TMiesiac &miesiac, int idOpiekuna = 0, bool tylkoImie = false);
@@ -117,8 +123,20 @@ public:
     QStringList ksiega(int idOpiekuna = 0);
     // Advance issues: "advance key|amount|date|entry description", sorted.
     QStringList wydania();
+    // Everything a run may change, for a before-and-after comparison: every ledger row with its
+    // key, child, read-only flag and lock, every advance issue and every advance's rest. A run
+    // that deleted rows and wrote equal ones again shows as a change.
+    QStringList stan();
     // The unspent rest of an advance.
     QString pozostalo(int idZaliczki);
+
+    // One ledger row as ksiega() shows it; a generated entry has both its dates equal.
+    static QString wiersz(int typ, const char *kwota, const char *opis, const char *data,
+                          const char *kategoria, const char *przydzial);
+
+    // The committed rows of `sql` (read after the fixture's transaction is committed), fields
+    // joined by '|'.
+    QStringList wiersze(const QString &sql);
 
 private:
     QString etykieta(int idDzieciOplaty) const;

@@ -1,4 +1,5 @@
 #include "ConcurrencyCases.h"
+#include "PausePoint.h"
 
 #include "core/Money.h"
 #include "core/db/Database.h"
@@ -40,13 +41,9 @@ class HeldCalculation
 public:
     HeldCalculation(const ConcurrencyCases::Target &t, const QString &name, const QString &point,
                     const QStringList &args)
-        : m_folder(TestDb::workDir() + QStringLiteral("/pause-") + name), m_point(point)
+        : m_folder(emptyFolder(TestDb::workDir() + QStringLiteral("/pause-") + name)),
+          m_point(m_folder, point)
     {
-        QDir(m_folder).removeRecursively();
-        QDir().mkpath(m_folder);
-        QFile request(QDir(m_folder).filePath(point));
-        request.open(QIODevice::WriteOnly);
-        request.close();
         QProcessEnvironment env = t.environment;
         env.insert(QStringLiteral("FEDMIR_TEST_PAUSE_DIR"), m_folder);
         m_process.setProcessEnvironment(env);
@@ -67,16 +64,15 @@ public:
     // Until the program waits at its point; false (with its output) when it ended or timed out.
     bool waitHeld()
     {
-        const QString marker = QDir(m_folder).filePath(m_point + QStringLiteral(".wstrzymane"));
         QDeadlineTimer deadline(ProgramTimeoutMs);
-        while (!QFile::exists(marker)) {
+        while (!m_point.held()) {
             if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
                 return false;
             QThread::msleep(10);
         }
         return true;
     }
-    void resume() { QFile::remove(QDir(m_folder).filePath(m_point)); }
+    void resume() { m_point.release(); }
     TestProgram::Run finish()
     {
         TestProgram::Run r;
@@ -95,8 +91,14 @@ public:
     QString output() { return readAll(QDir(m_folder).filePath(QStringLiteral("err.txt"))); }
 
 private:
+    static QString emptyFolder(const QString &folder)
+    {
+        QDir(folder).removeRecursively();
+        return folder;
+    }
+
     QString m_folder;
-    QString m_point;
+    PausePoint m_point;
     QProcess m_process;
 };
 

@@ -4,6 +4,7 @@
 // assignments that do not cover the month, hourly fees with surcharges and the carry-over.
 #include "CalculationFixture.h"
 #include "finance/calculation/TypOperacji.h"
+#include "support/TestMain.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -13,17 +14,7 @@ namespace {
 
 using F = CalculationFixture;
 
-// One ledger row as CalculationFixture::ksiega() shows it; a generated entry has both its dates
-// equal.
-QString w(int typ, const char *kwota, const char *opis, const char *data, const char *kategoria,
-          const char *przydzial)
-{
-    const QString d = QString::fromUtf8(data);
-    return QStringList{
-        QString::number(typ),         QString::fromUtf8(kwota),    QString::fromUtf8(opis), d, d,
-        QString::fromUtf8(kategoria), QString::fromUtf8(przydzial)}
-        .join(QLatin1Char('|'));
-}
+const auto w = &F::wiersz;
 
 struct Przypadek
 {
@@ -60,6 +51,19 @@ F::Typ obiady(int sposobZwrotu = 0)
     t.rodzaj = 1;
     t.naliczanie = 1;
     t.sposobZwrotu = sposobZwrotu;
+    return t;
+}
+
+// An hourly fee due on the 15th, refunded by the journal's hours for the month before.
+F::Typ pobyt()
+{
+    F::Typ t;
+    t.nazwa = QStringLiteral("Pobyt");
+    t.nazwaZwrotu = QStringLiteral("Rozliczenie godzin");
+    t.naliczanie = 2;
+    t.zwrotZGory = 0;
+    t.sposobZwrotu = 5;
+    t.dzienPlatnosci = 15;
     return t;
 }
 
@@ -229,14 +233,7 @@ QMap<QString, Budowa> przypadki()
         const int o = f.opiekun(QStringLiteral("Kowalska"));
         const int g = f.grupa(QTime(7, 0), QTime(16, 0));
         const int g2 = f.grupa(QTime(7, 10), QTime(15, 50));
-        F::Typ t;
-        t.nazwa = QStringLiteral("Pobyt");
-        t.nazwaZwrotu = QStringLiteral("Rozliczenie godzin");
-        t.naliczanie = 2;
-        t.zwrotZGory = 0;
-        t.sposobZwrotu = 5;
-        t.dzienPlatnosci = 15;
-        const int typ = f.typOplaty(t);
+        const int typ = f.typOplaty(pobyt());
         const QDate od(2023, 9, 1), do_(2024, 8, 31);
 
         // Declared 9 hours from 07:00, free 08:00-13:00: 60 + 180 = 240 paid minutes a day.
@@ -274,6 +271,42 @@ QMap<QString, Budowa> przypadki()
              w(4, "-402.5000", "Kowalska Zosia - Pobyt za marzec 2024 (80,50 godz. * 5 zł/godz.)",
                "2024-03-15", "11", "H3"),
              w(6, "-1217.5000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0")}};
+    };
+
+    // Ola moves from group A (07:00-16:00) to B (07:00-17:30) on 15 February and back to A on
+    // 11 March. The March charge takes the group of its due date (15 March: A), never of the
+    // month's first day (B); February's refund takes each row's own group: absent in A on the 5th
+    // (60 + 180 paid minutes) and in B on the 20th (60 + 270).
+    p[QStringLiteral("oplata godzinowa, przeniesienie miedzy grupami")] = [](F &f) {
+        f.kalendarz(lut24);
+        f.kalendarz(mar24); // 21 working days
+        const int a = f.grupa(QTime(7, 0), QTime(16, 0));
+        const int b = f.grupa(QTime(7, 0), QTime(17, 30));
+        const int d = ola(f);
+        f.uczestnictwo(d, a, QDate(2023, 9, 1), QDate(2024, 2, 14));
+        f.uczestnictwo(d, b, QDate(2024, 2, 15), QDate(2024, 3, 10));
+        f.uczestnictwo(d, a, QDate(2024, 3, 11), QDate(2024, 8, 31));
+        f.oplata(QStringLiteral("H"), d, f.typOplaty(pobyt()), rokSzkolny, stawka(QStringLiteral("5")));
+        f.wpis(d, QDate(2024, 2, 5), true); // A: 240 minutes, 20.00
+        f.wpis(d, QDate(2024, 2, 20), true); // B: 330 minutes, 27.50
+        return Przypadek{
+            {mar24},
+            false,
+            {w(4, "-420.0000", "Kowalska Ola - Pobyt za marzec 2024 (84,00 godz. * 5 zł/godz.)", "2024-03-15",
+               "11", "H"),
+             w(5, "47.5000", "Kowalska Ola - \"Rozliczenie godzin\" za luty 2024", "2024-03-01", "12", "H"),
+             w(6, "-372.5000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0")}};
+    };
+
+    // A fee type deleted from the list keeps its assignments, and they are still charged.
+    p[QStringLiteral("usuniety typ oplaty nadal naliczany")] = [](F &f) {
+        F::Typ t = czesne();
+        t.usuniety = 1;
+        f.oplata(QStringLiteral("C"), ola(f), f.typOplaty(t), {sty24, cze24});
+        return Przypadek{{sty24},
+                         false,
+                         {w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "C"),
+                          w(6, "-400.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}};
     };
 
     p[QStringLiteral("zaliczka mniejsza niz naleznosc")] = [](F &f) {
@@ -530,5 +563,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalculation)
+FEDMIR_TEST_GUILESS_MAIN(TestCalculation)
 #include "test_calculation.moc"

@@ -6,6 +6,7 @@
 #include "finance/calculation/NaliczenieOplaty.h"
 #include "finance/calculation/OpisyPrzeliczenia.h"
 #include "finance/calculation/TMiesiac.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -207,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalculationRules)
+FEDMIR_TEST_GUILESS_MAIN(TestCalculationRules)
 #include "test_calculation_rules.moc"

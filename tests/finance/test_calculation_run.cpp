@@ -8,7 +8,11 @@
 #include "finance/calculation/PrzeliczanieZakresu.h"
 #include "finance/calculation/TZapisFinansow.h"
 #include "finance/calculation/TypOperacji.h"
+#include "finance/closing/MonthLock.h"
 #include "finance/closing/ZamknieteMiesiace.h"
+#include "finance/ledger/GuardianLock.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -16,17 +20,7 @@ namespace {
 
 using F = CalculationFixture;
 
-// One ledger row as CalculationFixture::ksiega() shows it; a generated entry has both its dates
-// equal.
-QString w(int typ, const char *kwota, const char *opis, const char *data, const char *kategoria,
-          const char *przydzial)
-{
-    const QString d = QString::fromUtf8(data);
-    return QStringList{
-        QString::number(typ),         QString::fromUtf8(kwota),    QString::fromUtf8(opis), d, d,
-        QString::fromUtf8(kategoria), QString::fromUtf8(przydzial)}
-        .join(QLatin1Char('|'));
-}
+const auto w = &F::wiersz;
 
 const TMiesiac lis23(2023, 11), gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3),
     cze24(2024, 6);
@@ -45,23 +39,6 @@ int opiekunZOplata(F &f, const QString &nazwisko, const QString &kwota, int *idD
     if (idDziecka)
         *idDziecka = d;
     return o;
-}
-
-QStringList wiersze(F &f, const QString &sql)
-{
-    if (f.tr().isActive())
-        f.commit();
-    fdb::Transaction tr(f.db());
-    tr.start();
-    fdb::Query q(tr, sql);
-    QStringList w;
-    for (q.execute(); !q.eof(); q.next()) {
-        QStringList kolumny;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            kolumny << q.field(i).asString();
-        w << kolumny.join(QLatin1Char('|'));
-    }
-    return w;
 }
 
 } // namespace
@@ -132,9 +109,8 @@ private Q_SLOTS:
                  w(4, "-400.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "Kowalska"),
                  w(6, "-850.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
         // The activity entry was replaced, so it is no longer locked; the fee entry still is.
-        QCOMPARE(wiersze(f,
-                         QStringLiteral("SELECT TYPOPERACJI, COALESCE(BLOKADA, 0) FROM FINANSE "
-                                        "WHERE TYPOPERACJI IN (2, 4) ORDER BY TYPOPERACJI, 2")),
+        QCOMPARE(f.wiersze(QStringLiteral("SELECT TYPOPERACJI, COALESCE(BLOKADA, 0) FROM FINANSE "
+                                          "WHERE TYPOPERACJI IN (2, 4) ORDER BY TYPOPERACJI, 2")),
                  QStringList({"2|0", "4|0", "4|1"}));
     }
 
@@ -179,6 +155,122 @@ private Q_SLOTS:
                                       "2024-01-31", "null", "C")));
     }
 
+    // Two families settle from advances in one run, each only from its own: Kowalska's advance
+    // is smaller than her charge, Nowak's is larger and older. Nowak comes second, when
+    // Kowalska's charge still stands open in the same transaction.
+    void zaliczkiDwochRodzin()
+    {
+        F f(QStringLiteral("dwie-rodziny"));
+        F::Stawka s;
+        s.oplata = QStringLiteral("500");
+        s.zaliczkami = 1;
+        const int typ = f.typOplaty(F::Typ());
+        const int kowalska = f.opiekun(QStringLiteral("Kowalska"));
+        f.oplata(QStringLiteral("K"), f.dziecko(kowalska, QStringLiteral("Ola"), QStringLiteral("Kowalska")),
+                 typ, rokSzkolny, s);
+        const int zaliczkaKowalskiej = f.zaliczka(kowalska, QStringLiteral("100"), QDate(2023, 10, 1));
+        const int nowak = f.opiekun(QStringLiteral("Nowak"));
+        s.oplata = QStringLiteral("300");
+        f.oplata(QStringLiteral("N"), f.dziecko(nowak, QStringLiteral("Jan"), QStringLiteral("Nowak")), typ,
+                 rokSzkolny, s);
+        const int zaliczkaNowaka = f.zaliczka(nowak, QStringLiteral("1000"), QDate(2023, 9, 1));
+
+        QVERIFY(f.przelicz(sty24).bledy.isEmpty());
+        QCOMPARE(
+            f.ksiega(kowalska),
+            QStringList({w(4, "-500.0000", "Kowalska Ola - Czesne za styczeń 2024", "2024-01-10", "11", "K"),
+                         w(6, "-400.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0"),
+                         w(9, "100.0000", "Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)",
+                           "2024-01-31", "null", "K")}));
+        QCOMPARE(
+            f.ksiega(nowak),
+            QStringList({w(4, "-300.0000", "Nowak Jan - Czesne za styczeń 2024", "2024-01-10", "11", "N"),
+                         w(9, "300.0000", "Nowak Jan - Czesne za styczeń 2024 (rozliczono zaliczką)",
+                           "2024-01-31", "null", "N")}));
+        QStringList wydania{
+            QStringLiteral(
+                "%1|100.0000|2024-01-31|Kowalska Ola - Czesne za styczeń 2024 (rozliczono zaliczką)")
+                .arg(zaliczkaKowalskiej),
+            QStringLiteral("%1|300.0000|2024-01-31|Nowak Jan - Czesne za styczeń 2024 (rozliczono zaliczką)")
+                .arg(zaliczkaNowaka)};
+        wydania.sort();
+        QCOMPARE(f.wydania(), wydania);
+        QCOMPARE(f.pozostalo(zaliczkaKowalskiej), QStringLiteral("0.0000"));
+        QCOMPARE(f.pozostalo(zaliczkaNowaka), QStringLiteral("700.0000"));
+    }
+
+    // A run that is refused, skips the month or the guardian, or is stopped leaves a month that
+    // already holds generated, locked and hand-typed entries exactly as it was: same rows, same
+    // keys, same advance issues. A run that wrote the month again would show: its entries differ
+    // from those there.
+    void odmowaNieRuszaKsiegi_data()
+    {
+        QTest::addColumn<QString>("przeszkoda");
+        QTest::addColumn<QString>("wynik");
+        QTest::newRow("closed month") << "zamkniety"
+                                      << "pominięty";
+        QTest::newRow("month calculated elsewhere") << "przeliczany"
+                                                    << "odmowa";
+        QTest::newRow("unknown fee code") << "kod"
+                                          << "pominięty";
+        QTest::newRow("guardian being written elsewhere") << "opiekun"
+                                                          << "błąd opiekuna";
+        QTest::newRow("stopped before the first guardian") << "przerwane"
+                                                           << "przerwane";
+        // The control: with nothing in the way the same run rewrites the month.
+        QTest::newRow("nothing in the way") << ""
+                                            << "przeliczony";
+    }
+
+    void odmowaNieRuszaKsiegi()
+    {
+        QFETCH(QString, przeszkoda);
+        QFETCH(QString, wynik);
+        F f(QStringLiteral("odmowa-%1").arg(przeszkoda));
+        f.kalendarz(lut24);
+        const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("450"));
+        f.wpisyMiesiaca(o, lut24);
+        if (przeszkoda == QLatin1String("zamkniety"))
+            f.zamknij(lut24);
+        else if (przeszkoda == QLatin1String("kod"))
+            f.exec(QStringLiteral("UPDATE TYPYOPLAT SET SPOSOBNALICZANIA = 7"));
+        f.commit();
+        const QStringList przed = f.stan();
+
+        fdb::Database inne;
+        TestDb::open(inne, f.path());
+        MonthLock obcaBlokada(inne);
+        fdb::Transaction obcyZapis(inne);
+        if (przeszkoda == QLatin1String("przeliczany"))
+            obcaBlokada.lock(lut24.pierwszyDzien(), lut24.pierwszyDzien(), MonthWork::Calculation,
+                             {QStringLiteral("BIURO-2"), QStringLiteral("fedmir"), QStringLiteral("anna")});
+        else if (przeszkoda == QLatin1String("opiekun"))
+            QVERIFY(ZablokujOpiekuna(obcyZapis, o));
+
+        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
+        // The range asks once before the month, the month once before each guardian.
+        if (przeszkoda == QLatin1String("przerwane"))
+            p.setCzyPrzerwac([pytania = 0]() mutable { return ++pytania > 1; });
+        QString otrzymany;
+        try {
+            const TWynikZakresu z = PrzeliczanieZakresu(f.db()).wykonaj(
+                p, {2, 2024, 2, 2024}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
+            otrzymany = !z.pominiete.isEmpty() ? QStringLiteral("pominięty")
+                : !z.razem.bledy.isEmpty()     ? QStringLiteral("błąd opiekuna")
+                : z.razem.przerwane            ? QStringLiteral("przerwane")
+                                               : QStringLiteral("przeliczony");
+        } catch (const MonthBusyError &) {
+            otrzymany = QStringLiteral("odmowa");
+        }
+        QCOMPARE(otrzymany, wynik);
+        obcyZapis.rollback();
+        obcaBlokada.release();
+        if (wynik == QLatin1String("przeliczony"))
+            QVERIFY(f.stan() != przed);
+        else
+            QCOMPARE(f.stan(), przed);
+    }
+
     void miesiaceZakresu_data()
     {
         QTest::addColumn<int>("odM");
@@ -218,14 +310,13 @@ private Q_SLOTS:
         QCOMPARE(wynik.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
         // Each month's carry-over includes the one before: the months ran oldest first.
         QCOMPARE(
-            wiersze(f,
-                    QStringLiteral("SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
-                                   "ORDER BY DATAKSIEGOWANIA")),
+            f.wiersze(QStringLiteral("SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
+                                     "ORDER BY DATAKSIEGOWANIA")),
             QStringList({"2023-12-01|-100.0000|Niedopłata za listopad 2023",
                          "2024-01-01|-200.0000|Niedopłata za grudzień 2023",
                          "2024-02-01|-300.0000|Niedopłata za styczeń 2024",
                          "2024-03-01|-400.0000|Niedopłata za luty 2024"}));
-        QCOMPARE(wiersze(f, QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
+        QCOMPARE(f.wiersze(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
                  QStringList(4, QStringLiteral("15|Wszyscy opiekunowie (0)")));
     }
 
@@ -239,7 +330,7 @@ private Q_SLOTS:
             p, {2, 2024, 11, 2023}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
         QVERIFY(wynik.przeliczone.isEmpty());
         QVERIFY(f.ksiega().isEmpty());
-        QVERIFY(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")).isEmpty());
+        QVERIFY(f.wiersze(QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")).isEmpty());
     }
 
     void zamknietyMiesiacPominiety()
@@ -271,7 +362,7 @@ private Q_SLOTS:
                  w(4, "-7.0000", "luty", "2024-02-10", "null", "0"),
                  w(6, "-100.0000", "Niedopłata za marzec 2024", "2024-04-01", "null", "0"),
                  w(6, "-100.0000", "Niedopłata za styczeń 2024", "2024-02-01", "null", "0")}));
-        QCOMPARE(wiersze(f, QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
+        QCOMPARE(f.wiersze(QStringLiteral("SELECT OPIS FROM AKTYWNOSC WHERE RODZAJ = 15")),
                  QStringList(2, QStringLiteral("Kowalska Anna (%1)").arg(o)));
     }
 
@@ -322,7 +413,7 @@ private Q_SLOTS:
         }
         QCOMPARE(zapisano, zapisany);
         f.commit();
-        QCOMPARE(wiersze(f, QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE OPIS = 'wpis testowy'")),
+        QCOMPARE(f.wiersze(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE OPIS = 'wpis testowy'")),
                  QStringList{zapisany ? "1" : "0"});
     }
 
@@ -376,7 +467,7 @@ private Q_SLOTS:
         const int o = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.exec(sql);
         f.commit();
-        const int idTypu = wiersze(f, QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT")).value(0).toInt();
+        const int idTypu = f.wiersze(QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT")).value(0).toInt();
         TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
         const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 1, 2024}, o,
                                                                         QStringLiteral("Kowalska Anna"));
@@ -479,10 +570,9 @@ private Q_SLOTS:
             f.okienko(zaj, QDate(2024, 5, 3)); // holiday outside P and C
         }
         QVERIFY(f.przelicz(sty24).bledy.isEmpty());
-        QCOMPARE(wiersze(f,
-                         QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
-                                        "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
-                                        "ORDER BY 1, 2")),
+        QCOMPARE(f.wiersze(QStringLiteral("SELECT Z.NAZWAZAJEC, O.DATAOKIENKA FROM ZAJECIADODATKOWEOKIENKA O "
+                                          "JOIN ZAJECIADODATKOWE Z ON Z.IDZAJEC = O.IDZAJECDODATKOWYCH "
+                                          "ORDER BY 1, 2")),
                  QStringList({"Basen|2023-12-26", "Basen|2024-01-01", "Basen|2024-01-08", "Basen|2024-05-03",
                               "Rytmika|2024-01-08", "Rytmika|2024-05-03"}));
     }
@@ -516,5 +606,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCalculationRun)
+FEDMIR_TEST_GUILESS_MAIN(TestCalculationRun)
 #include "test_calculation_run.moc"

@@ -8,6 +8,7 @@
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -251,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClosing)
+FEDMIR_TEST_GUILESS_MAIN(TestClosing)
 #include "test_closing.moc"

@@ -3,6 +3,7 @@
 // connections at the same time (the cases are shared with the loopback-server test).
 #include "ConcurrencyCases.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <memory>
@@ -31,5 +32,5 @@ private Q_SLOTS:
     void killedCalculationLeavesNoLock() { m_cases->killedCalculationLeavesNoLock(); }
 };
 
-QTEST_GUILESS_MAIN(TestConcurrency)
+FEDMIR_TEST_GUILESS_MAIN(TestConcurrency)
 #include "test_concurrency.moc"

@@ -8,6 +8,7 @@
 #include "finance/demo/DemoData.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -346,5 +347,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemo)
+FEDMIR_TEST_GUILESS_MAIN(TestDemo)
 #include "test_demo.moc"

@@ -13,6 +13,7 @@
 #include "finance/fees/ChildFeeRepository.h"
 #include "finance/fees/FeeTypeRepository.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -67,25 +68,30 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("fees")), QString());
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (101, 'Motylki', 0)"));
-        const QStringList dzieci{QStringLiteral("Ola"), QStringLiteral("Jan"), QStringLiteral("Ewa"),
+        fac.exec(
+            QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (101, 'Motylki', 0)"));
+        const QStringList dzieci{QStringLiteral("Ola"),  QStringLiteral("Jan"),   QStringLiteral("Ewa"),
                                  QStringLiteral("Adam"), QStringLiteral("Zofia"), QStringLiteral("Piotr")};
         for (int i = 0; i < dzieci.size(); ++i)
-            fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
-                                    "VALUES (:ID, 'Nowak', :I, :U, 0)"),
-                     {{QStringLiteral("ID"), 101 + i}, {QStringLiteral("I"), dzieci.at(i)},
+            fac.exec(QStringLiteral(
+                         "INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                         "VALUES (:ID, 'Nowak', :I, :U, 0)"),
+                     {{QStringLiteral("ID"), 101 + i},
+                      {QStringLiteral("I"), dzieci.at(i)},
                       {QStringLiteral("U"), i == 4 ? 1 : 0}});
         for (const int d : {101, 102, 103, 105})
-            fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
-                                    "VALUES (:D, 101, '2024-09-01', '2025-06-30')"),
-                     {{QStringLiteral("D"), d}});
+            fac.exec(
+                QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
+                               "VALUES (:D, 101, '2024-09-01', '2025-06-30')"),
+                {{QStringLiteral("D"), d}});
         fac.exec(QStringLiteral("INSERT INTO DZIECIGRUPY (IDDZIECKA, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO) "
                                 "VALUES (104, 101, '2023-09-01', '2024-06-30')"));
         fac.exec(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII, ZNAK) "
                                 "VALUES (301, 'Czesne', 1)"));
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, RODZAJOPLATY, "
-                                "SPOSOBNALICZANIA, SPOSOBZWROTU, DZIENPLATNOSCI, PLATNEZGORY, IDKATEGORII, USUNIETY) "
-                                "VALUES (201, 'CZ', 'Czesne', 0, 0, 0, 10, 1, 301, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, RODZAJOPLATY, "
+            "SPOSOBNALICZANIA, SPOSOBZWROTU, DZIENPLATNOSCI, PLATNEZGORY, IDKATEGORII, USUNIETY) "
+            "VALUES (201, 'CZ', 'Czesne', 0, 0, 0, 10, 1, 301, 0)"));
     }
     void cleanupTestCase() { fac.close(); }
     void init() { fac.exec(QStringLiteral("DELETE FROM DZIECIOPLATY")); }
@@ -136,11 +142,12 @@ private Q_SLOTS:
             FeeTypeRepository(tr).save(t);
             QFAIL("an hourly type with refund method 1 was saved");
         } catch (const RecordRefusedError &e) {
-            QCOMPARE(e.message(),
-                     QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
-                                    "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są następujące "
-                                    "sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
-                         + Godzinowa + QLatin1Char('"'));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
+                               "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są następujące "
+                               "sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
+                    + Godzinowa + QLatin1Char('"'));
         }
         t.sposobZwrotu = 5;
         QVERIFY(FeeTypeRepository(tr).save(t) > 0);
@@ -205,16 +212,23 @@ private Q_SLOTS:
     // activity or a ledger entry uses. Unused ones are deleted.
     void usedTypeAndCategoryCannotBeDeleted()
     {
-        fac.exec(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
-                                "VALUES (101, 201, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (302, 'Zajęcia')"));
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (303, 'Inne')"));
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (304, 'Pusta')"));
-        fac.exec(QStringLiteral("INSERT INTO ZAJECIADODATKOWE (IDZAJEC, NAZWAZAJEC, IDKATEGORIIZWROTU, USUNIETY) "
-                                "VALUES (401, 'Rytmika', 302, 0)"));
-        fac.exec(QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, KATEGORIA) VALUES (0, 1, 5, 303)"));
-        fac.exec(QStringLiteral("INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, USUNIETY) "
-                                "VALUES (202, 'X', 'Nieużywana', 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
+            "VALUES (101, 201, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (302, 'Zajęcia')"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (303, 'Inne')"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (304, 'Pusta')"));
+        fac.exec(
+            QStringLiteral("INSERT INTO ZAJECIADODATKOWE (IDZAJEC, NAZWAZAJEC, IDKATEGORIIZWROTU, USUNIETY) "
+                           "VALUES (401, 'Rytmika', 302, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, KATEGORIA) VALUES (0, 1, 5, 303)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, USUNIETY) "
+            "VALUES (202, 'X', 'Nieużywana', 0)"));
 
         fdb::Transaction tr(fac.session().database());
         tr.start();
@@ -222,12 +236,14 @@ private Q_SLOTS:
             FeeTypeRepository(tr).remove(Typ);
             QFAIL("a used fee type was deleted");
         } catch (const RecordInUseError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć, ponieważ korzystają z "
-                                                 "niego: opłaty dzieci (przypisań: 1, dzieci: 1)."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Typu opłaty \"Czesne\" nie można usunąć, ponieważ korzystają z "
+                                    "niego: opłaty dzieci (przypisań: 1, dzieci: 1)."));
         }
-        const QList<std::pair<int, QString>> uzyte{{Kategoria, QStringLiteral("typ opłaty \"Czesne\"")},
-                                                   {302, QStringLiteral("zajęcia dodatkowe \"Rytmika\"")},
-                                                   {303, QStringLiteral("zapisy w rozliczeniach opiekunów (1)")}};
+        const QList<std::pair<int, QString>> uzyte{
+            {Kategoria, QStringLiteral("typ opłaty \"Czesne\"")},
+            {302, QStringLiteral("zajęcia dodatkowe \"Rytmika\"")},
+            {303, QStringLiteral("zapisy w rozliczeniach opiekunów (1)")}};
         for (const auto &[id, co] : uzyte) {
             try {
                 FeeCategoryRepository(tr).remove(id);
@@ -239,7 +255,8 @@ private Q_SLOTS:
         FeeTypeRepository(tr).remove(202);
         FeeCategoryRepository(tr).remove(304);
         tr.commit();
-        QCOMPARE(fac.committed(QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT ORDER BY 1")), QStringList{"201"});
+        QCOMPARE(fac.committed(QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT ORDER BY 1")),
+                 QStringList{"201"});
         QCOMPARE(fac.committed(QStringLiteral("SELECT IDKATEGORII FROM TYPYOPLATKATEGORIE ORDER BY 1")),
                  (QStringList{"301", "302", "303"}));
         fac.exec(QStringLiteral("DELETE FROM FINANSE"));
@@ -268,8 +285,9 @@ private Q_SLOTS:
             ChildFeeRepository(tr).save(wstecz);
             QFAIL("a period ending before its start was saved");
         } catch (const RecordRefusedError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Okres opłaty kończy się (czerwiec 2024) przed swoim początkiem "
-                                                 "(lipiec 2024). Popraw okres, w którym opłata obowiązuje."));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Okres opłaty kończy się (czerwiec 2024) przed swoim początkiem "
+                                    "(lipiec 2024). Popraw okres, w którym opłata obowiązuje."));
         }
         tr.commit();
         fdb::Transaction czytaj(fac.session().database());
@@ -300,9 +318,11 @@ private Q_SLOTS:
         f.commit();
         const QString klucz = QString::number(id);
         f.przelicz(TMiesiac(2024, 6));
-        QCOMPARE(f.ksiega().filter(QStringLiteral("- Czesne za")),
-                 QStringList{QStringLiteral("4|-400.0000|Kowalska Ola - Czesne za czerwiec 2024|2024-06-10|2024-06-10|11|")
-                             + klucz});
+        QCOMPARE(
+            f.ksiega().filter(QStringLiteral("- Czesne za")),
+            QStringList{
+                QStringLiteral("4|-400.0000|Kowalska Ola - Czesne za czerwiec 2024|2024-06-10|2024-06-10|11|")
+                + klucz});
         f.przelicz(TMiesiac(2024, 7));
         QCOMPARE(f.ksiega().filter(QStringLiteral("Czesne za lipiec 2024")), QStringList());
         QCOMPARE(f.ksiega().filter(QStringLiteral("- Czesne za")).size(), 1);
@@ -335,13 +355,15 @@ private Q_SLOTS:
     // a child whose fee of the type overlaps the period only partly is skipped too.
     void bulkTwiceAddsNothing()
     {
-        fac.exec(QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
-                                "VALUES (102, 201, '2025-01-01', '2025-03-31 23:59:59.999', 350)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
+            "VALUES (102, 201, '2025-01-01', '2025-03-31 23:59:59.999', 350)"));
         const BulkFeeResult pierwszy = uruchom(zlecenie(CelOplaty::CalejGrupie));
         QCOMPARE(pierwszy.dodane, 2);
         QCOMPARE(pierwszy.pominiete, (QList<BulkFeeChild>{{102, QStringLiteral("Nowak Jan")}}));
-        QCOMPARE(fac.committed(QStringLiteral("SELECT IDDZIECKA, UCZESZCZAOD, UCZESZCZADO, OPLATA, OPLATAJEDNORAZOWA "
-                                              "FROM DZIECIOPLATY WHERE OPLATA = 400 ORDER BY 1")),
+        QCOMPARE(fac.committed(
+                     QStringLiteral("SELECT IDDZIECKA, UCZESZCZAOD, UCZESZCZADO, OPLATA, OPLATAJEDNORAZOWA "
+                                    "FROM DZIECIOPLATY WHERE OPLATA = 400 ORDER BY 1")),
                  (QStringList{QStringLiteral("101|2025-03-01 00:00:00|2025-04-30 23:59:59|400.0000|0"),
                               QStringLiteral("103|2025-03-01 00:00:00|2025-04-30 23:59:59|400.0000|0")}));
 
@@ -392,5 +414,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFees)
+FEDMIR_TEST_MAIN(TestFees)
 #include "test_fees.moc"

@@ -13,6 +13,7 @@
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -251,5 +252,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFeesWindows)
+FEDMIR_TEST_MAIN(TestFeesWindows)
 #include "test_fees_windows.moc"

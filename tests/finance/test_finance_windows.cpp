@@ -1,7 +1,9 @@
 // The finance windows on a real facility database: closing a month through its confirmation
 // window, and the calculation window choosing a guardian and a range of months on a demo
-// facility of 1 000 children, closed months included; the window thread answering while the
-// whole month runs, and "Przerwij"; both refused while another workstation calculates the month.
+// facility of 1 000 children, closed months included; the window thread answering while the run
+// is held at a guardian, and "Przerwij" pressed there; both refused while another workstation
+// calculates the month.
+#include "PausePoint.h"
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
@@ -13,6 +15,7 @@
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
@@ -21,7 +24,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -29,30 +31,17 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-// Calls `co` when the watched window hides.
-class NaUkrycie : public QObject
-{
-public:
-    explicit NaUkrycie(std::function<void()> co) : m_co(std::move(co)) { }
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide && m_co)
-            std::exchange(m_co, nullptr)();
-        return false;
-    }
-
-private:
-    std::function<void()> m_co;
-};
 
 class TestFinanceWindows : public QObject
 {
     Q_OBJECT
 
     TestFacility fac;
+    // Where the runs of this process look for the points to wait at (PausePoint).
+    QTemporaryDir wstrzymania;
     int opiekun = 0;
     QString nazwisko;
     QList<int> opiekunowie; // every guardian, in key order (the order the run takes them)
@@ -74,6 +63,16 @@ class TestFinanceWindows : public QObject
         QVERIFY(!w.WTrakcie());
     }
 
+    // The progress window of the run in hand.
+    static T_frmAnimatedProgress *oknoPostepu()
+    {
+        for (QWidget *okno : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<T_frmAnimatedProgress *>(okno); p && p->isVisible())
+                return p;
+        }
+        return nullptr;
+    }
+
     void zapiszObraz(QWidget &w, const QString &nazwa)
     {
         QVERIFY(w.grab().save(QDir(TestDb::workDir()).filePath(nazwa)));
@@ -92,6 +91,9 @@ class TestFinanceWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // Read once, by the first run.
+        QVERIFY(wstrzymania.isValid());
+        qputenv("FEDMIR_TEST_PAUSE_DIR", QFile::encodeName(wstrzymania.path()));
         QCOMPARE(fac.open(QStringLiteral("finance-windows")), QString());
         Configuration().SetBiezacyMiesiac(2);
         Configuration().SetBiezacyRok(2026);
@@ -192,8 +194,25 @@ private Q_SLOTS:
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        fac.exec(
-            QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
+        // The guardian's months already hold what an earlier run generated and a payment.
+        for (const auto &[typ, data, kwota, wygenerowany] : {std::tuple{4, QDate(2026, 1, 10), -300, 1},
+                                                             {6, QDate(2026, 2, 1), -300, 1},
+                                                             {4, QDate(2026, 2, 10), -300, 1},
+                                                             {1, QDate(2026, 2, 12), 150, 0},
+                                                             {6, QDate(2026, 3, 1), -450, 1}})
+            fac.exec(QStringLiteral(
+                         "INSERT INTO FINANSE (IDOPIEKUNA, IDDZIECKA, DATANALEZNOSCI, DATAKSIEGOWANIA, "
+                         "KWOTA, OPIS, TYPOPERACJI, TYLKODOODCZYTU, IDDZIECIOPLATY) VALUES (:O, 0, :D, :D, "
+                         ":K, 'przed odmową', :T, :W, 0)"),
+                     {{QStringLiteral("O"), opiekun},
+                      {QStringLiteral("D"), data},
+                      {QStringLiteral("K"), kwota},
+                      {QStringLiteral("T"), typ},
+                      {QStringLiteral("W"), wygenerowany}});
+        const QString ksiega = QStringLiteral(
+            "SELECT IDFINANSE, IDOPIEKUNA, TYPOPERACJI, KWOTA, OPIS, "
+            "DATAKSIEGOWANIA, TYLKODOODCZYTU FROM FINANSE ORDER BY IDFINANSE");
+        const QStringList przed = fac.committed(ksiega);
         fdb::Database inne;
         TestDb::open(inne, fac.path());
         MonthLock blokada(inne);
@@ -232,10 +251,8 @@ private Q_SLOTS:
         QVERIFY(w.result() != int(QDialog::Accepted));
         QVERIFY(fac.committed(QStringLiteral("SELECT * FROM ZAMKNIETE_MIESIACE")).isEmpty());
         QVERIFY(fac.committed(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
-        QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 AND "
-                                              "TYLKODOODCZYTU = 1 AND DATAKSIEGOWANIA >= '2026-02-01'")
-                                   .arg(opiekun)),
-                 QStringList{"0"});
+        QCOMPARE(fac.committed(ksiega), przed);
+        fac.exec(QStringLiteral("DELETE FROM FINANSE WHERE OPIS = 'przed odmową'"));
     }
 
     void otwarcie()
@@ -395,53 +412,39 @@ private Q_SLOTS:
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
     }
 
-    // The whole month of every guardian runs off the window thread: a zero-timer on the window
-    // thread keeps firing, never more than 100 ms apart, from OK until the run has ended (the
-    // progress window hides). This is not a measure of speed: the month takes as long as it takes.
+    // The whole month of every guardian runs off the window thread. The run is held once it
+    // has taken the second guardian (key order): the window thread goes on meanwhile - a zero
+    // timer on it keeps firing, the first guardian's progress reaches the progress window, the
+    // calculation window still waits for its run - and once let go the run calculates the rest.
+    // No time is measured. (A run on the window thread would hold the window thread with it.)
     void oknoOdpowiada()
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
+        PausePoint wstrzymanie(wstrzymania.path(), QStringLiteral("opiekun-%1").arg(opiekunowie.at(1)));
         TScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);
-        w.actOKExecute();
-        QVERIFY(w.WTrakcie());
-        QPointer<T_frmAnimatedProgress> postep;
-        for (QWidget *okno : QApplication::topLevelWidgets()) {
-            if (auto *p = qobject_cast<T_frmAnimatedProgress *>(okno); p && p->isVisible())
-                postep = p;
-        }
-        QVERIFY(postep);
+        w.btnOK->click();
+        QTRY_VERIFY_WITH_TIMEOUT(wstrzymanie.held(), 300000);
 
-        QElapsedTimer zegar;
-        qint64 ostatnio = 0;
-        qint64 najdluzej = 0;
-        qint64 trwal = -1;
-        int odpowiedzi = 0;
+        int tykniecia = 0;
         QTimer zero;
         zero.setInterval(0);
-        connect(&zero, &QTimer::timeout, this, [&] {
-            const qint64 teraz = zegar.elapsed();
-            najdluzej = std::max(najdluzej, teraz - ostatnio);
-            ostatnio = teraz;
-            ++odpowiedzi;
-        });
-        // The run has ended when the progress window hides; the summary after it does not count.
-        NaUkrycie ukrycie([&] {
-            zero.stop();
-            trwal = zegar.elapsed();
-            najdluzej = std::max(najdluzej, trwal - ostatnio);
-        });
-        postep->installEventFilter(&ukrycie);
-        zegar.start();
+        connect(&zero, &QTimer::timeout, this, [&tykniecia] { ++tykniecia; });
         zero.start();
-        QVERIFY(koniec.wait(300000));
-        QVERIFY(trwal >= 0);
-        qInfo("month of %d guardians: %lld ms, window thread answered %d times, longest gap %lld ms",
-              int(opiekunowie.size()), trwal, odpowiedzi, najdluzej);
-        QVERIFY2(najdluzej <= 100, qPrintable(QStringLiteral("longest gap %1 ms").arg(najdluzej)));
+        QTRY_VERIFY(tykniecia >= 100);
+        zero.stop();
+        QPointer<T_frmAnimatedProgress> postep = oknoPostepu();
+        QVERIFY(postep);
+        QTRY_COMPARE(postep->pbProgressAll->value(), 1);
+        QCOMPARE(postep->pbProgressAll->maximum(), int(opiekunowie.size()));
+        QVERIFY(wstrzymanie.held());
+        QVERIFY(w.WTrakcie());
+        QCOMPARE(koniec.count(), 0);
 
+        wstrzymanie.release();
+        QVERIFY(koniec.count() == 1 || koniec.wait(300000));
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
@@ -449,9 +452,9 @@ private Q_SLOTS:
         QCOMPARE(w.Wynik().razem.opiekunowie, int(opiekunowie.size()));
     }
 
-    // "Przerwij" in the progress window stops the run before the next guardian: the guardians
-    // done so far (the first ones in key order) are committed, the others keep their ledger as
-    // it was.
+    // "Przerwij" in the progress window stops the run before the next guardian. Pressed while the
+    // run is held at the fourth guardian (key order), the run ends that guardian and stops: the
+    // first four are committed, the others keep their ledger as it was.
     void przerwij()
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
@@ -467,37 +470,28 @@ private Q_SLOTS:
                                               "DATAKSIEGOWANIA FROM FINANSE ORDER BY IDOPIEKUNA, IDFINANSE");
         const QStringList przed = fac.committed(ksiega);
 
-        constexpr int poIlu = 3;
-        int pokazane = 0;
-        QTimer klik;
-        klik.setInterval(0);
-        connect(&klik, &QTimer::timeout, this, [&klik, &pokazane] {
-            for (QWidget *okno : QApplication::topLevelWidgets()) {
-                auto *postep = qobject_cast<T_frmAnimatedProgress *>(okno);
-                if (postep && postep->isVisible() && postep->pbProgressAll->isVisible()
-                    && postep->pbProgressAll->value() >= poIlu) {
-                    pokazane = postep->pbProgressAll->value();
-                    postep->btnPrzerwij->click();
-                    klik.stop();
-                }
-            }
-        });
-        klik.start();
-
+        constexpr int zrobieni = 4;
+        PausePoint wstrzymanie(wstrzymania.path(),
+                               QStringLiteral("opiekun-%1").arg(opiekunowie.at(zrobieni - 1)));
         TScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
-        przelicz(w, [&w] { w.actOKExecute(); });
+        QSignalSpy koniec(&w, &QDialog::finished);
+        w.btnOK->click();
+        QTRY_VERIFY_WITH_TIMEOUT(wstrzymanie.held(), 300000);
+        QPointer<T_frmAnimatedProgress> postep = oknoPostepu();
+        QVERIFY(postep);
+        QTRY_COMPARE(postep->pbProgressAll->value(), zrobieni - 1);
+        postep->btnPrzerwij->click();
+        wstrzymanie.release();
+        QVERIFY(koniec.count() == 1 || koniec.wait(300000));
+
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
                                             "został przeliczony tylko dla części opiekunów.")});
         QVERIFY(w.Wynik().razem.przerwane);
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
-        // The run goes on with the guardian in hand while the click is on its way, and no further
-        // than a few: it stops long before the end of the month.
-        const int zrobieni = w.Wynik().razem.opiekunowie;
-        QVERIFY2(pokazane >= poIlu && zrobieni >= pokazane && zrobieni < opiekunowie.size() / 2,
-                 qPrintable(QStringLiteral("shown %1, done %2").arg(pokazane).arg(zrobieni)));
+        QCOMPARE(w.Wynik().razem.opiekunowie, zrobieni);
 
         // Exactly the guardians done have their February, and it is committed: their entry of the
         // earlier run is gone; everyone else's ledger is as it was.
@@ -527,17 +521,19 @@ private Q_SLOTS:
         QStringList klasy;
         for (int i = 2; i < okna.size(); ++i)
             klasy << QString::fromLatin1(okna.at(i)->metaObject()->className());
-        QCOMPARE(klasy, (QStringList{QStringLiteral("T_frmSlownikTypowOplat"),
-                                     QStringLiteral("T_frmSlownikTypowOplatWyborTypuOplaty"),
-                                     QStringLiteral("T_frmSlownikTypowOplatDodaj"),
-                                     QStringLiteral("T_frmSlownikKategoriiOplat"),
-                                     QStringLiteral("T_frmSlownikKategoriiOplatDodaj"),
-                                     QStringLiteral("T_frmKartotekaDzieciDodajOplate"),
-                                     QStringLiteral("T_frmKartotekaDzieciDodaj")}));
-        QCOMPARE(okna.last()->property("galleryName").toString(), QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
+        QCOMPARE(klasy,
+                 (QStringList{QStringLiteral("T_frmSlownikTypowOplat"),
+                              QStringLiteral("T_frmSlownikTypowOplatWyborTypuOplaty"),
+                              QStringLiteral("T_frmSlownikTypowOplatDodaj"),
+                              QStringLiteral("T_frmSlownikKategoriiOplat"),
+                              QStringLiteral("T_frmSlownikKategoriiOplatDodaj"),
+                              QStringLiteral("T_frmKartotekaDzieciDodajOplate"),
+                              QStringLiteral("T_frmKartotekaDzieciDodaj")}));
+        QCOMPARE(okna.last()->property("galleryName").toString(),
+                 QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
         qDeleteAll(okna);
     }
 };
 
-QTEST_MAIN(TestFinanceWindows)
+FEDMIR_TEST_MAIN(TestFinanceWindows)
 #include "test_finance_windows.moc"

@@ -11,6 +11,7 @@
 #include "finance/ledger/GuardianLock.h"
 #include "finance/payments/Wplaty.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -599,5 +600,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocks)
+FEDMIR_TEST_GUILESS_MAIN(TestLocks)
 #include "test_locks.moc"

@@ -6,6 +6,7 @@
 #include "mail/TMIMEPartStore.h"
 #include "mail/TvdDependedMessage.h"
 #include "mail/TvdMailMessage.h"
+#include "support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -600,5 +601,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMailMessage)
+FEDMIR_TEST_GUILESS_MAIN(TestMailMessage)
 #include "test_mailmessage.moc"

@@ -6,6 +6,7 @@
 #include "mail/TMIMEPartStore.h"
 #include "mail/TSMTPBus.h"
 #include "mail/TvdMailMessage.h"
+#include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,6 +79,13 @@ private:
     std::mutex m_lock;
     QList<Notice> m_list;
 };
+
+// Waits on this thread until `condition` holds (for a thread that has no event loop to spin).
+void waitUntil(const std::function<bool()> &condition)
+{
+    while (!condition())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // A gate a job can wait at until the test opens it.
 class Gate
@@ -300,9 +308,10 @@ private Q_SLOTS:
             bus->Terminate(false);
             gate.open();
         } else {
-            // Terminate waits until a worker has taken every item; the worker is held by item 1.
+            // Terminate waits until a worker has taken every item; the worker is held by item 1
+            // until the termination has begun.
             std::thread terminator([&bus] { bus->Terminate(true); });
-            QTest::qWait(50);
+            QTRY_VERIFY(bus->InTerminate());
             gate.open();
             terminator.join();
         }
@@ -333,8 +342,10 @@ private Q_SLOTS:
         QVERIFY(gate.reached());
         bus->ProcessData(2);
         bus->ProcessData(3);
-        std::thread opener([&gate] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The worker is held by item 1 until the destructor has begun the termination.
+        TestBus *terminated = bus.get();
+        std::thread opener([&gate, terminated] {
+            waitUntil([terminated] { return terminated->InTerminate(); });
             gate.open();
         });
         bus.reset();
@@ -611,5 +622,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmtpBus)
+FEDMIR_TEST_GUILESS_MAIN(TestSmtpBus)
 #include "test_smtpbus.moc"

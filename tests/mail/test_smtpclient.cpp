@@ -6,6 +6,7 @@
 #include "mail/TMIMEPartStore.h"
 #include "mail/TvdMailMessage.h"
 #include "mail/TvdSMTPClient.h"
+#include "support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QProcessEnvironment>
@@ -674,5 +675,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSmtpClient)
+FEDMIR_TEST_GUILESS_MAIN(TestSmtpClient)
 #include "test_smtpclient.moc"

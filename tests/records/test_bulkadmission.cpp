@@ -12,6 +12,7 @@
 #include "records/ui/T_frmZbioroweDodawanieUczestnictwaWGrupie.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -351,5 +352,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBulkAdmission)
+FEDMIR_TEST_MAIN(TestBulkAdmission)
 #include "test_bulkadmission.moc"

@@ -4,6 +4,7 @@
 #include "core/facility/TDM.h"
 #include "records/children/TChild.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -79,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChild)
+FEDMIR_TEST_GUILESS_MAIN(TestChild)
 #include "test_child.moc"

@@ -7,6 +7,7 @@
 #include "records/children/ChildLookups.h"
 #include "records/children/ChildRepository.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -266,5 +267,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChildRepository)
+FEDMIR_TEST_MAIN(TestChildRepository)
 #include "test_child_repository.moc"

@@ -10,6 +10,7 @@
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -565,5 +566,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChildrenWindow)
+FEDMIR_TEST_MAIN(TestChildrenWindow)
 #include "test_children_window.moc"

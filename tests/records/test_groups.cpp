@@ -12,6 +12,7 @@
 #include "records/ui/T_frmKartotekaWychowawcow.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/grid/GridView.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
@@ -428,5 +429,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGroups)
+FEDMIR_TEST_MAIN(TestGroups)
 #include "test_groups.moc"

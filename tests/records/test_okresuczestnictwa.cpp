@@ -1,5 +1,6 @@
 // Periods of a child in a group: admission checks, transfer, the group on a day.
 #include "records/participation/OkresUczestnictwa.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -113,5 +114,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOkresUczestnictwa)
+FEDMIR_TEST_GUILESS_MAIN(TestOkresUczestnictwa)
 #include "test_okresuczestnictwa.moc"

@@ -13,6 +13,7 @@
 #include "records/ui/T_frmKartotekaDzieciZmianaGrupy.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -562,5 +563,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestParticipation)
+FEDMIR_TEST_MAIN(TestParticipation)
 #include "test_participation.moc"

@@ -1,5 +1,6 @@
 // PESEL numbers as the child window reads them: the date and sex they carry, or nothing.
 #include "records/children/Pesel.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -46,5 +47,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPesel)
+FEDMIR_TEST_GUILESS_MAIN(TestPesel)
 #include "test_pesel.moc"

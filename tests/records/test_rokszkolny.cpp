@@ -1,5 +1,6 @@
 // The school year of a settlement month and the school-year period menu.
 #include "records/participation/RokSzkolny.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -92,5 +93,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRokSzkolny)
+FEDMIR_TEST_GUILESS_MAIN(TestRokSzkolny)
 #include "test_rokszkolny.moc"

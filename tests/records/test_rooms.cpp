@@ -4,11 +4,12 @@
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "records/rooms/RoomRepository.h"
-#include "records/ui/T_frmSlownikSal.h"
 #include "records/ui/Pickers.h"
+#include "records/ui/T_frmSlownikSal.h"
 #include "records/ui/T_frmSlownikSalDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
@@ -22,7 +23,10 @@ class TestRooms : public QObject
 
     TestFacility fac;
 
-    QStringList sale() const { return fac.committed(QStringLiteral("SELECT NAZWASALI FROM SALE ORDER BY NAZWASALI")); }
+    QStringList sale() const
+    {
+        return fac.committed(QStringLiteral("SELECT NAZWASALI FROM SALE ORDER BY NAZWASALI"));
+    }
 
 private Q_SLOTS:
     void initTestCase() { QCOMPARE(fac.open(QStringLiteral("rooms")), QString()); }
@@ -35,7 +39,8 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM SALE"));
         fac.exec(QStringLiteral("INSERT INTO SALE (IDSALI, NAZWASALI) VALUES (101, 'Sala żółta')"));
         fac.exec(QStringLiteral("INSERT INTO SALE (IDSALI, NAZWASALI) VALUES (102, 'Sala niebieska')"));
-        fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, USUNIETA) VALUES (101, 'Żabki', 102, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, USUNIETA) VALUES (101, 'Żabki', 102, 0)"));
     }
 
     // A room a group uses is refused with the group's name and stays; an unused one goes.
@@ -49,7 +54,8 @@ private Q_SLOTS:
             QFAIL("a room used by a group was deleted");
         } catch (const RecordInUseError &e) {
             QCOMPARE(e.message(),
-                     QStringLiteral("Sali \"Sala niebieska\" nie można usunąć, ponieważ korzystają z niej: grupa \"Żabki\"."));
+                     QStringLiteral("Sali \"Sala niebieska\" nie można usunąć, ponieważ korzystają z niej: "
+                                    "grupa \"Żabki\"."));
         }
         repo.remove(101);
         tr.commit();
@@ -137,5 +143,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestRooms)
+FEDMIR_TEST_MAIN(TestRooms)
 #include "test_rooms.moc"

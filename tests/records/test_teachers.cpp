@@ -12,6 +12,7 @@
 #include "reports/ui/Tfr4PreviewManager.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
@@ -353,5 +354,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTeachers)
+FEDMIR_TEST_MAIN(TestTeachers)
 #include "test_teachers.moc"

@@ -1,6 +1,7 @@
 // The multiple choice from a dictionary: what is ticked from a stored choice, and the three texts
 // the choosing windows read back.
 #include "records/dictionaries/WyborZeSlownika.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -89,5 +90,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWyborZeSlownika)
+FEDMIR_TEST_GUILESS_MAIN(TestWyborZeSlownika)
 #include "test_wyborzeslownika.moc"

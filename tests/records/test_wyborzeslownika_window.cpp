@@ -2,6 +2,7 @@
 // query's order, the three texts read back, the count, and a query that fails.
 #include "records/ui/T_frmWyborZeSlownika.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QLabel>
@@ -151,5 +152,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWyborZeSlownikaWindow)
+FEDMIR_TEST_MAIN(TestWyborZeSlownikaWindow)
 #include "test_wyborzeslownika_window.moc"

@@ -7,7 +7,9 @@
 #include "reports/activity/ActivityReport.h"
 #include "reports/export/ReportExport.h"
 #include "reports/store/TemplateStore.h"
+#include "support/AroundToday.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <memory>
@@ -264,7 +266,8 @@ private Q_SLOTS:
         for (int i = 0; i < 160; ++i)
             entry(100 + i, QDateTime(day, QTime(7, 0).addSecs(i * 60)), 2, 15,
                   QStringLiteral("Wpłata nr %1 od opiekuna").arg(i + 1));
-        const report::PrepareResult r = prepare(options(day, day));
+        report::PrepareResult r;
+        const AroundToday today = aroundToday([&] { r = prepare(options(day, day)); });
         QVERIFY2(r.ok, qPrintable(r.error));
         const int pages = int(r.report.pages.size());
         QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
@@ -284,10 +287,12 @@ private Q_SLOTS:
         QCOMPARE(text.count(QStringLiteral("Czas Operator Rodzaj czynności Opis")), pages);
         for (int p = 1; p <= pages; ++p)
             QVERIFY2(text.contains(QStringLiteral("Strona %1 z %2").arg(p).arg(pages)), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Wydrukowano: ")
-                              + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
+        const auto printed = [&text](const QDate &d) {
+            return text.contains(QStringLiteral("Wydrukowano: ") + d.toString(QStringLiteral("dd.MM.yyyy")));
+        };
+        QVERIFY2(today.fits(true, printed), qPrintable(text));
     }
 };
 
-QTEST_MAIN(TestActivity)
+FEDMIR_TEST_MAIN(TestActivity)
 #include "test_activity.moc"

@@ -10,7 +10,9 @@
 #include "reports/ui/T_frmEdytorSzablonu.h"
 #include "reports/ui/T_frmRaportWykonywanychCzynnosci.h"
 #include "reports/ui/Tfr4PreviewManager.h"
+#include "support/AroundToday.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/windows/WindowsManager.h"
@@ -90,12 +92,15 @@ private Q_SLOTS:
 
     void opening()
     {
-        Window t;
+        std::optional<Window> okno;
+        const AroundToday today = aroundToday([&okno] { okno.emplace(); });
+        Window &t = *okno;
         QCOMPARE(t.w.windowTitle(), QStringLiteral("Raport wykonywanych czynności"));
         QVERIFY(t.w.HasConnection());
-        const QDate today = QDate::currentDate();
-        QCOMPARE(t.w.edOdDnia->date(), QDate(today.year(), today.month(), 1));
-        QCOMPARE(t.w.edDoDnia->date(), today);
+        // From the first of this month to today.
+        QVERIFY(
+            today.fits(t.w.edOdDnia->date(), [](const QDate &d) { return QDate(d.year(), d.month(), 1); }));
+        QVERIFY(today.fits(t.w.edDoDnia->date(), [](const QDate &d) { return d; }));
         QStringList operators;
         for (int i = 0; i < t.w.cbxOperator->count(); ++i)
             operators << t.w.cbxOperator->itemText(i);
@@ -283,5 +288,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestActivityWindow)
+FEDMIR_TEST_MAIN(TestActivityWindow)
 #include "test_activitywindow.moc"

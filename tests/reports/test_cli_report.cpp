@@ -4,6 +4,7 @@
 #include "core/db/Transaction.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 #include "support/TestProgram.h"
 
 #include <QDir>
@@ -299,5 +300,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCliReport)
+FEDMIR_TEST_MAIN(TestCliReport)
 #include "test_cli_report.moc"

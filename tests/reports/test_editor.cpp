@@ -10,6 +10,7 @@
 #include "reports/ui/T_frmEdytorSzablonu.h"
 #include "reports/ui/TemplateChooser.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QApplication>
@@ -379,5 +380,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEditor)
+FEDMIR_TEST_MAIN(TestEditor)
 #include "test_editor.moc"

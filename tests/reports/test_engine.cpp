@@ -8,6 +8,7 @@
 #include "reports/engine/ReportTemplate.h"
 
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -1012,5 +1013,5 @@ void TestEngine::damagedSavedReportRefused()
     }
 }
 
-QTEST_MAIN(TestEngine)
+FEDMIR_TEST_MAIN(TestEngine)
 #include "test_engine.moc"

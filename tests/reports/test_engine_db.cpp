@@ -10,6 +10,7 @@
 #include "reports/engine/ReportDataset.h"
 #include "reports/engine/ReportEngine.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <memory>
@@ -313,5 +314,5 @@ void TestEngineDb::datasetFaults()
     QVERIFY(r.report.isEmpty());
 }
 
-QTEST_MAIN(TestEngineDb)
+FEDMIR_TEST_MAIN(TestEngineDb)
 #include "test_engine_db.moc"

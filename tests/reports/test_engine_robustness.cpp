@@ -11,6 +11,7 @@
 #include "reports/engine/ReportTemplate.h"
 #include "reports/export/ReportExport.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -762,5 +763,5 @@ void TestEngineRobustness::loadSurvivesDamageBehindChecksum()
     QVERIFY(accepted > 0);
 }
 
-QTEST_MAIN(TestEngineRobustness)
+FEDMIR_TEST_MAIN(TestEngineRobustness)
 #include "test_engine_robustness.moc"

@@ -6,6 +6,7 @@
 #include "reports/engine/ReportEngine.h"
 #include "reports/export/ReportExport.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,5 +299,5 @@ void TestExport::failedExportKeepsOldFile()
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("obraz-1.png")});
 }
 
-QTEST_MAIN(TestExport)
+FEDMIR_TEST_MAIN(TestExport)
 #include "test_export.moc"

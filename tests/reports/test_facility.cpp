@@ -4,6 +4,7 @@
 #include "reports/RaportyUtil.h"
 #include "reports/engine/ReportVariables.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 #include <memory>
@@ -182,5 +183,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFacility)
+FEDMIR_TEST_MAIN(TestFacility)
 #include "test_facility.moc"

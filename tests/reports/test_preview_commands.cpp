@@ -2,6 +2,7 @@
 // allow, and the order in which the search walks the pages.
 #include "reports/ui/PreviewCommands.h"
 #include "reports/ui/SampleReport.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPreviewCommands)
+FEDMIR_TEST_GUILESS_MAIN(TestPreviewCommands)
 #include "test_preview_commands.moc"

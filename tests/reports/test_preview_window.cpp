@@ -11,6 +11,7 @@
 #include "reports/ui/Tfr4PreviewManager.h"
 #include "reports/ui/TfrmFR4Preview.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QAction>
@@ -638,5 +639,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPreviewWindow)
+FEDMIR_TEST_MAIN(TestPreviewWindow)
 #include "test_preview_window.moc"

@@ -10,6 +10,7 @@
 #include "reports/store/TemplateStore.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,5 +408,5 @@ void TestStore::startingTemplate()
     QCOMPARE(report::startingTemplate(listed, wanted), starting);
 }
 
-QTEST_MAIN(TestStore)
+FEDMIR_TEST_MAIN(TestStore)
 #include "test_store.moc"

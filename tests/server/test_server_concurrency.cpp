@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/settings/InstallationSettings.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,5 +70,5 @@ private Q_SLOTS:
     void killedCalculationLeavesNoLock() { m_cases->killedCalculationLeavesNoLock(); }
 };
 
-QTEST_GUILESS_MAIN(TestServerConcurrency)
+FEDMIR_TEST_GUILESS_MAIN(TestServerConcurrency)
 #include "test_server_concurrency.moc"

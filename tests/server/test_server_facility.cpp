@@ -8,6 +8,7 @@
 #include "core/db/services/HeaderStatistics.h"
 #include "core/facility/TDM.h"
 #include "core/settings/InstallationSettings.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -414,5 +415,5 @@ void TestServerFacility::commandLineInfo()
     QVERIFY2(!lines.filter(server).isEmpty(), qPrintable(out));
 }
 
-QTEST_GUILESS_MAIN(TestServerFacility)
+FEDMIR_TEST_GUILESS_MAIN(TestServerFacility)
 #include "test_server_facility.moc"

@@ -1,6 +1,7 @@
 #include "core/db/DbError.h"
 #include "core/db/services/FbServices.h"
 #include "support/ServicesCases.h"
+#include "support/TestMain.h"
 
 #include <QTest>
 
@@ -54,5 +55,5 @@ void TestServerServices::wrongPassword()
     }
 }
 
-QTEST_GUILESS_MAIN(TestServerServices)
+FEDMIR_TEST_GUILESS_MAIN(TestServerServices)
 #include "test_server_services.moc"

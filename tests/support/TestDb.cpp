@@ -22,8 +22,11 @@ QString workDir()
     static QString dir;
     if (dir.isEmpty()) {
         prepareFirebirdEnvironment();
-        const QString app = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        dir = QStringLiteral(FEDMIR_TEST_DATA) + QStringLiteral("/work-") + app;
+        // One folder per test program; programs of one executable name themselves (TestMain).
+        QString program = qEnvironmentVariable("FEDMIR_TEST_PROGRAM");
+        if (program.isEmpty())
+            program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        dir = QStringLiteral(FEDMIR_TEST_DATA) + QStringLiteral("/work-") + program;
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
     }

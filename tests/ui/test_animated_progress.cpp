@@ -1,5 +1,6 @@
 // The progress window of long batches: its texts, the abort request and its unkept placement.
 #include "core/settings/ContextAppPaths.h"
+#include "support/TestMain.h"
 #include "ui/storage/PlacementStore.h"
 #include "ui/storage/SaverStream.h"
 #include "ui/windows/T_frmAnimatedProgress.h"
@@ -112,5 +113,5 @@ void TestAnimatedProgress::placementIsNotKept()
     QVERIFY(!again.FormStorage()->Storer()->GetStoreableProperties(QStringLiteral("Left")));
 }
 
-QTEST_MAIN(TestAnimatedProgress)
+FEDMIR_TEST_MAIN(TestAnimatedProgress)
 #include "test_animated_progress.moc"

@@ -2,6 +2,7 @@
 // comes back to that operator only; damaged files never stop a window from opening.
 #include "core/settings/ContextAppPaths.h"
 #include "core/settings/ContextUser.h"
+#include "support/TestMain.h"
 #include "ui/storage/PlacementStore.h"
 #include "ui/storage/SaverStream.h"
 #include "ui/windows/TfrmBaseForm.h"
@@ -462,5 +463,5 @@ void TestBaseWindow::mainWindowKeepsItsStateWhenItCloses()
     QVERIFY(again.actPokazPasek->isChecked());
 }
 
-QTEST_MAIN(TestBaseWindow)
+FEDMIR_TEST_MAIN(TestBaseWindow)
 #include "test_base_window.moc"

@@ -1,6 +1,7 @@
 // The per-operator window-state file: a plain sequence of items, each 1 byte key length (32),
 // 32 bytes key (upper-case hex MD5 of the upper-cased identifier), 1 byte kind, 8 bytes size
 // little-endian, then the data. The files below are put together byte by byte from that layout.
+#include "support/TestMain.h"
 #include "ui/storage/CollectionStream.h"
 
 #include <QBuffer>
@@ -199,5 +200,5 @@ void TestCollectionStream::fileRoundTrip()
     QCOMPARE(fromStream.Count(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestCollectionStream)
+FEDMIR_TEST_GUILESS_MAIN(TestCollectionStream)
 #include "test_collection_stream.moc"

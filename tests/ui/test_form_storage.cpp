@@ -1,6 +1,7 @@
 // One window's state document: what the storers write for each kind of control, how a document
 // written by hand is read back, the named values and their types, and the errors of misuse.
 #include "core/Money.h"
+#include "support/TestMain.h"
 #include "ui/storage/FormStorage.h"
 #include "ui/storage/StandardStorers.h"
 #include "ui/storage/StorageError.h"
@@ -629,5 +630,5 @@ void TestFormStorage::sameFormIdSharesOneItem()
     QVERIFY(!c.cbArchiwum->isChecked());
 }
 
-QTEST_MAIN(TestFormStorage)
+FEDMIR_TEST_MAIN(TestFormStorage)
 #include "test_form_storage.moc"

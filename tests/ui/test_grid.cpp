@@ -2,6 +2,7 @@
 // grouping, the stored layout and its robustness, incremental search, the column chooser,
 // editing in place, the row signals, and a picture of the sample window.
 
+#include "support/TestMain.h"
 #include "test_grid_fixture.h"
 #include "ui/grid/Grid.h"
 #include "ui/grid/GridFindBar.h"
@@ -644,5 +645,5 @@ void TestGrid::galleryScreenshot()
     window->close(); // deletes itself
 }
 
-QTEST_MAIN(TestGrid)
+FEDMIR_TEST_MAIN(TestGrid)
 #include "test_grid.moc"

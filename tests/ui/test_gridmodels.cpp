@@ -1,6 +1,7 @@
 // The grid's models without a view: Polish display forms, typed sorting, the find filter, sums
 // exact to the grosz, grouping, the table model's edits and the stored layout format.
 
+#include "support/TestMain.h"
 #include "test_grid_fixture.h"
 #include "ui/grid/GridFilterProxy.h"
 #include "ui/grid/GridGroupModel.h"
@@ -574,5 +575,5 @@ void TestGridModels::visualOrder()
     QCOMPARE(layout.visualOrder(names, {5, 5}).size(), names.size());
 }
 
-QTEST_MAIN(TestGridModels)
+FEDMIR_TEST_MAIN(TestGridModels)
 #include "test_gridmodels.moc"

@@ -10,6 +10,7 @@
 #include "shell/users/UsersUi.h"
 #include "support/ModalDriver.h"
 #include "support/TestDb.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QApplication>
@@ -297,5 +298,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLogin)
+FEDMIR_TEST_MAIN(TestLogin)
 #include "test_login.moc"

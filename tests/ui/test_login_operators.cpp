@@ -12,6 +12,7 @@
 #include "shell/users/T_frmUzytkownikDodaj.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
 #include <QCheckBox>
@@ -385,5 +386,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLoginOperators)
+FEDMIR_TEST_MAIN(TestLoginOperators)
 #include "test_login_operators.moc"

@@ -6,6 +6,7 @@
 #include "core/users/TUzytkownik.h"
 #include "shell/T_frmMain.h"
 #include "support/TestFacility.h"
+#include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 #include "ui/messages/TfrmMessageBox.h"
@@ -116,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+FEDMIR_TEST_MAIN(TestMainWindow)
 #include "test_mainwindow.moc"

@@ -1,6 +1,7 @@
 // The message boxes: the Windows-style flags, the button captions and result codes, the settings
 // that last for one box only, scripted answers, and the real box window.
 #include "core/Messages.h"
+#include "support/TestMain.h"
 #include "ui/messages/MessageBoxRules.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
@@ -613,5 +614,5 @@ void TestMessageBoxes::scriptedProblems()
                           "answer 1 is not offered by the box \"Zła odpowiedź\""}));
 }
 
-QTEST_MAIN(TestMessageBoxes)
+FEDMIR_TEST_MAIN(TestMessageBoxes)
 #include "test_message_boxes.moc"

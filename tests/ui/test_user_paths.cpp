@@ -9,6 +9,7 @@
 #include "core/settings/TKonfiguracja.h"
 #include "finance/ui/FinanceCommands.h"
 #include "finance/ui/T_frmCloseMonth.h"
+#include "support/AroundToday.h"
 #include "support/GuardedTestMain.h"
 #include "support/ModalDriver.h"
 #include "support/TestFacility.h"
@@ -107,7 +108,6 @@ private Q_SLOTS:
         TScriptedMessageBoxes boxes;
         const auto mainWindow = openMainWindow();
 
-        const QDate today = QDate::currentDate();
         QDate proposed;
         QString editedFrom;
         QStringList afterAdd, afterMoveOld, afterMoveNew, afterCancel, afterRemove;
@@ -146,14 +146,15 @@ private Q_SLOTS:
             afterRemove = day(QDate(2026, 5, 5));
             QTest::mouseClick(cal->btnOK, Qt::LeftButton);
         });
-        QVERIFY(clickToolButton(*mainWindow, "dxbrSlowniki", "actKalendarzDniWolnych"));
+        const AroundToday today = aroundToday(
+            [&] { QVERIFY(clickToolButton(*mainWindow, "dxbrSlowniki", "actKalendarzDniWolnych")); });
         QVERIFY(*calendarOpened);
         QCOMPARE(answered.size(), 3);
         for (const auto &a : answered)
             QVERIFY(*a);
 
-        // Adding proposes today (taken before and after, so midnight cannot fail it).
-        QVERIFY2(proposed == today || proposed == QDate::currentDate(), qPrintable(proposed.toString()));
+        // Adding proposes today.
+        QVERIFY2(today.fits(proposed, [](const QDate &d) { return d; }), qPrintable(proposed.toString()));
         QCOMPARE(afterAdd, QStringList{"1|0|Dzień dyrektora"});
         QCOMPARE(listAfterAdd, (QStringList{"2026-05-04", "Dzień dyrektora"}));
         // Moving the day off makes the old date an ordinary Monday again.

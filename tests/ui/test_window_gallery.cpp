@@ -1,5 +1,6 @@
 // Pictures of windows for the gallery: one PNG per window class, readable, of the window's size.
 #include "core/settings/ContextAppPaths.h"
+#include "support/TestMain.h"
 #include "ui/storage/PlacementStore.h"
 #include "ui/storage/SaverStream.h"
 #include "ui/windows/TfrmBaseForm.h"
@@ -93,5 +94,5 @@ void TestWindowGallery::unwritableFolder()
     QVERIFY(saveWindowScreenshot(&w, file).isEmpty()); // a file where the folder should be
 }
 
-QTEST_MAIN(TestWindowGallery)
+FEDMIR_TEST_MAIN(TestWindowGallery)
 #include "test_window_gallery.moc"

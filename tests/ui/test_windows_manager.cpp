@@ -1,6 +1,7 @@
 // The windows manager: windows made from the identifier of their interface, kept while they
 // exist; and the question whether a window of a class exists.
 #include "core/settings/ContextAppPaths.h"
+#include "support/TestMain.h"
 #include "ui/windows/TfrmBaseForm.h"
 #include "ui/windows/WindowsManager.h"
 
@@ -192,5 +193,5 @@ void TestWindowsManager::windowOfClassExists()
     QVERIFY(!TBaseWindowCore::CzyIstniejeOknoTejKlasy(asked));
 }
 
-QTEST_MAIN(TestWindowsManager)
+FEDMIR_TEST_MAIN(TestWindowsManager)
 #include "test_windows_manager.moc"
