@@ -7,6 +7,7 @@
 #include "core/facility/FacilityChoice.h"
 #include "core/facility/FacilityList.h"
 #include "core/facility/TDM.h"
+#include "core/logging/ProgramLog.h"
 #include "core/platform/SingleInstance.h"
 #include "core/settings/ContextAppPaths.h"
 #include "core/settings/InstallationSettings.h"
@@ -148,6 +149,8 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     }
     const IContextAppPaths &paths = AppPaths();
     Locales();
+    // The program log: failures shown to the user are written there with their details.
+    ProgramLog::install(paths.LogPath());
 
     // 2. One copy at a time, unless told otherwise.
     std::unique_ptr<SingleInstance> lock;

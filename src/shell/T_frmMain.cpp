@@ -9,6 +9,7 @@
 #include "core/users/TUzytkownik.h"
 #include "shell/users/UsersUi.h"
 #include "ui/commands/MainWindowCommands.h"
+#include "ui/failures/FailureHandler.h"
 #include "ui/messages/MessageBoxService.h"
 
 #include <QAction>
@@ -361,16 +362,20 @@ void T_frmMain::AfterLogin()
     refreshCentralPanel();
     if (!m_session)
         return;
+    // A step that fails is shown; the steps after it still run.
     for (const auto &step : MainWindowHooks().afterLogin)
-        step(this, *m_session);
+        runGuarded(QStringLiteral("Nie udało się dokończyć przygotowania programu po zalogowaniu."),
+                   [&] { step(this, *m_session); });
 }
 
 void T_frmMain::monthOrYearChanged()
 {
     if (m_loadingMonth)
         return;
-    Configuration().SetBiezacyMiesiac(cbxBiezacyMiesiac->currentIndex() + 1);
-    Configuration().SetBiezacyRok(seBiezacyRok->value());
+    runGuarded(QStringLiteral("Nie udało się zapamiętać bieżącego miesiąca."), [this] {
+        Configuration().SetBiezacyMiesiac(cbxBiezacyMiesiac->currentIndex() + 1);
+        Configuration().SetBiezacyRok(seBiezacyRok->value());
+    });
     RefreshCloseMonthButton();
     refreshCentralPanel();
 }
@@ -380,15 +385,24 @@ void T_frmMain::RefreshCloseMonthButton()
     const int month = cbxBiezacyMiesiac->currentIndex() + 1;
     const int year = seBiezacyRok->value();
     const auto &available = MainWindowHooks().closeMonthAvailable;
-    btnCloseMonth->setVisible(available && m_session && m_session->database().isOpen()
-                              && available(*m_session, month, year));
+    bool offered = false;
+    // Not knowing whether the month is closed, the button is not offered.
+    runGuarded(QStringLiteral("Nie udało się sprawdzić, czy miesiąc jest zamknięty."), [&] {
+        offered = available && m_session && m_session->database().isOpen()
+            && available(*m_session, month, year);
+    });
+    btnCloseMonth->setVisible(offered);
 }
 
 void T_frmMain::closeMonthClicked()
 {
     const auto &close = MainWindowHooks().closeMonth;
-    if (close && m_session
-        && close(this, *m_session, cbxBiezacyMiesiac->currentIndex() + 1, seBiezacyRok->value()))
+    const int month = cbxBiezacyMiesiac->currentIndex() + 1;
+    const int year = seBiezacyRok->value();
+    bool closed = false;
+    runGuarded(QStringLiteral("Nie udało się zamknąć miesiąca."),
+               [&] { closed = close && m_session && close(this, *m_session, month, year); });
+    if (closed)
         btnCloseMonth->setVisible(false);
 }
 
@@ -397,15 +411,19 @@ void T_frmMain::RunCommand(const QString &actionName)
     const TMainCommand *c = FindMainCommand(actionName);
     if (!c)
         return;
-    if (c->right && !RequireRight(*c->right))
-        return;
-    if (actionName == QLatin1String("actKoniec")) {
-        close();
-        return;
-    }
-    const auto opener = MainWindowHooks().openers.value(actionName);
-    if (opener && m_session)
-        opener(this, *m_session);
+    // Whatever the command or the window it opens throws ends here: the window is gone, the
+    // user reads what failed, and the main window goes on.
+    runGuarded(QStringLiteral("Nie udało się wykonać polecenia „%1”.").arg(c->caption), [&] {
+        if (c->right && !RequireRight(*c->right))
+            return;
+        if (actionName == QLatin1String("actKoniec")) {
+            close();
+            return;
+        }
+        const auto opener = MainWindowHooks().openers.value(actionName);
+        if (opener && m_session)
+            opener(this, *m_session);
+    });
 }
 
 bool T_frmMain::askBeforeClosing()

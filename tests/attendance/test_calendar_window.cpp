@@ -9,6 +9,7 @@
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "support/AroundToday.h"
+#include "support/ModalDriver.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
@@ -44,20 +45,21 @@ class TestCalendarWindow : public QObject
         return rows;
     }
 
-    // An edit window that hands back `wynik` (or cancels when it has no date) and remembers
-    // what it was given.
-    static T_frmKalendarzDniWolnych::EditWindow okno(TZapisDniaWolnego wynik, TZapisDniaWolnego *dane)
+    // Answers the day-off dialog the next command opens: `wynik` typed in and OK (Anuluj when it
+    // has no date); `dane` gets what the dialog showed.
+    static void okno(TZapisDniaWolnego wynik, TZapisDniaWolnego *dane)
     {
-        return [wynik, dane](QWidget *, TZapisDniaWolnego &zapis) {
-            if (dane)
-                *dane = zapis;
-            if (!wynik.data.isValid())
-                return false;
-            const QDate poprzednia = zapis.poprzedniaData;
-            zapis = wynik;
-            zapis.poprzedniaData = poprzednia;
-            return true;
-        };
+        answerNextModal<T_frmKalendarzDniWolnychDodaj>(
+            wynik.data.isValid() ? QStringLiteral("btnOK") : QStringLiteral("btnAnuluj"),
+            [wynik, dane](T_frmKalendarzDniWolnychDodaj *d) {
+                if (dane)
+                    *dane = d->Zapis();
+                if (!wynik.data.isValid())
+                    return;
+                d->deDataSwieta->setDate(wynik.data);
+                d->edOpis->setText(wynik.opis);
+                d->cbUsunZDziennika->setChecked(wynik.usunZDziennika);
+            });
     }
 
     void zapiszObraz(QWidget &w, const QString &nazwa)
@@ -87,7 +89,7 @@ private Q_SLOTS:
 
         // Adding starts with today's date and an empty description.
         TZapisDniaWolnego dane;
-        w.SetEditWindow(okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), true}, &dane));
+        okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), true}, &dane);
         const AroundToday today = aroundToday([&w] { w.btnDodaj->click(); });
         QVERIFY2(today.fits(dane.data, [](const QDate &d) { return d; }), qPrintable(dane.data.toString()));
         QVERIFY(!dane.poprzedniaData.isValid());
@@ -98,8 +100,7 @@ private Q_SLOTS:
         QVERIFY(w.btnEdytuj->isEnabled() && w.btnUsun->isEnabled());
 
         // Editing moves the day off: the old date becomes an ordinary Monday again.
-        w.SetEditWindow(
-            okno({QDate(), QDate(2026, 5, 5), QStringLiteral("Dzień dyrektora szkoły"), false}, &dane));
+        okno({QDate(), QDate(2026, 5, 5), QStringLiteral("Dzień dyrektora szkoły"), false}, &dane);
         w.btnEdytuj->click();
         QCOMPARE(dane.poprzedniaData, QDate(2026, 5, 4));
         QCOMPARE(dane.opis, QStringLiteral("Dzień dyrektora"));
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(lista(w), QStringList{"05.05.2026 (wtorek)|Dzień dyrektora szkoły"});
 
         // Cancelling the dialog writes nothing.
-        w.SetEditWindow(okno({}, nullptr));
+        okno({}, nullptr);
         w.btnEdytuj->click();
         QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
 
@@ -146,8 +147,7 @@ private Q_SLOTS:
                            "VALUES (2, 5, '2026-05-05', 1)"));
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
-        w.SetEditWindow(
-            okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika}, nullptr));
+        okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika}, nullptr);
         w.btnDodaj->click();
         QStringList oczekiwane{QStringLiteral("2026-05-05")};
         if (!usunZDziennika)
@@ -260,7 +260,7 @@ private Q_SLOTS:
         TScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
-        w.SetEditWindow(okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr));
+        okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr);
         boxes.Answer(mrYes);
         CurrentUser().RemoveRight(TRights(prawo));
         w.findChild<QPushButton *>(przycisk)->click();

@@ -226,6 +226,28 @@ private Q_SLOTS:
         QVERIFY(job.records().isEmpty());
     }
 
+    // A statement the database refuses: the user reads a Polish text with the SQL code, and the
+    // details keep the database's own message and codes.
+    void bladBazyDanychZeSzczegolami()
+    {
+        const QString plik = TestDb::freshCopy(QStringLiteral("jobs-db-error"));
+        fdb::Database db;
+        TestDb::open(db, plik);
+        Job job;
+        QSignalSpy koniec(&job, &Job::finished);
+        job.start(withOwnAttachment(db.params(), [](JobContext &, fdb::Database &wlasna) {
+            TestDb::exec(wlasna, QStringLiteral("SELECT NAZWA FROM NIE_MA_TAKIEJ_TABELI"));
+        }));
+        QVERIFY(czekaj(koniec));
+        QCOMPARE(job.outcome(), JobOutcome::Failed);
+        QCOMPARE(job.failure(), QStringLiteral("Baza danych odmówiła wykonania operacji (kod SQL -204)."));
+        QCOMPARE(koniec.first().at(1).toString(), job.failure());
+        for (const char *czesc : {"Komunikat bazy danych: ", "NIE_MA_TAKIEJ_TABELI", "Kod SQL: -204",
+                                  "Kody błędu: 335544569", "Rodzaj błędu: fdb::DbError"})
+            QVERIFY2(job.failureDetails().contains(QString::fromUtf8(czesc)),
+                     qPrintable(job.failureDetails()));
+    }
+
     void naWatkuWlasciciela()
     {
         Job job;

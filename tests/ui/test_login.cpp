@@ -10,6 +10,7 @@
 #include "core/users/TkxCrypt.h"
 #include "shell/users/T_frmLogowanie.h"
 #include "shell/users/UsersUi.h"
+#include "support/ModalDriver.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
@@ -65,21 +66,6 @@ private:
         w->InitializeWindow();
         w->show();
         return w;
-    }
-
-    // Acts on the login window once it runs modally (it fills its lists before it shows).
-    void whenShown(std::function<void(T_frmLogowanie *)> act)
-    {
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, act] {
-            auto *w = qobject_cast<T_frmLogowanie *>(QApplication::activeModalWidget());
-            if (!w || !w->isVisible())
-                return;
-            timer->deleteLater();
-            timer->stop();
-            act(w);
-        });
-        timer->start(10);
     }
 
     static void choose(T_frmLogowanie &w, const QString &name)
@@ -269,7 +255,7 @@ private Q_SLOTS:
     {
         freshFacility(QStringLiteral("cancel"));
         TScriptedMessageBoxes boxes;
-        whenShown([](T_frmLogowanie *w) { QTest::keyClick(w, Qt::Key_Escape); });
+        onNextModal<T_frmLogowanie>([](T_frmLogowanie *w) { QTest::keyClick(w, Qt::Key_Escape); });
         QCOMPARE(runLogin(nullptr), false);
         QCOMPARE(CurrentUser().UserID(), 0);
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
@@ -281,7 +267,7 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("activity"));
         TScriptedMessageBoxes boxes;
         bool ready = false;
-        whenShown([](T_frmLogowanie *w) {
+        onNextModal<T_frmLogowanie>([](T_frmLogowanie *w) {
             w->cbxUzytkownik->setCurrentIndex(w->cbxUzytkownik->findText(QStringLiteral("Basia")));
             w->edtHaslo->insert(QStringLiteral("jesień"));
             QTest::mouseClick(w->btnOK, Qt::LeftButton);

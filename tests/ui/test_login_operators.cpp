@@ -12,6 +12,7 @@
 #include "core/users/PasswordStore.h"
 #include "shell/users/T_frameUzytkownicy.h"
 #include "shell/users/T_frmUzytkownikDodaj.h"
+#include "support/ModalDriver.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
@@ -321,19 +322,23 @@ private Q_SLOTS:
         QVERIFY(boxes.Problems().isEmpty());
     }
 
-    void addStartsWithTheCurrentRights()
+    // "Dodaj" opens the operator window on a new row with the current operator's rights; OK in it
+    // stores the row in the settings window's transaction, Anuluj stores nothing.
+    void addThroughTheOperatorWindow()
     {
         const QString mine = allBut({TRights::ur_Sale_Usuwanie});
         fresh(QStringLiteral("add"), 1, mine);
+        TScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
         TOperatorRecord seen;
-        page.SetEditWindow([&](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
-            seen = *row;
-            row->NAZWISKO = QStringLiteral("Zofia");
-            return true;
-        });
-        page.actDodajExecute();
+        auto answered = answerNextModal<T_frmUzytkownikDodaj>(
+            QStringLiteral("btnOK"), [&](T_frmUzytkownikDodaj *w) {
+                seen = w->Record();
+                w->edtNazwisko->setText(QStringLiteral("Zofia"));
+            });
+        QTest::mouseClick(page.btnDodaj, Qt::LeftButton);
+        QVERIFY(*answered);
         QCOMPARE(seen.IDUZYTKOWNIKA, 3);
         QCOMPARE(seen.PRAWA, mine);
         QCOMPARE(page.Model()->rowCount(), 3);
@@ -343,24 +348,44 @@ private Q_SLOTS:
             rows(QStringLiteral("SELECT NAZWISKO, PRAWA, USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")),
             QStringList{QStringLiteral("Zofia|") + mine + QStringLiteral("|0")});
 
-        // Cancel stores nothing.
-        page.SetEditWindow([](QWidget *, TOperatorRecord *, fdb::Transaction &) { return false; });
-        page.actDodajExecute();
+        answered = answerNextModal<T_frmUzytkownikDodaj>(
+            QStringLiteral("btnAnuluj"),
+            [](T_frmUzytkownikDodaj *w) { w->edtNazwisko->setText(QStringLiteral("Jan")); });
+        QTest::mouseClick(page.btnDodaj, Qt::LeftButton);
+        QVERIFY(*answered);
         QCOMPARE(page.Model()->rowCount(), 3);
+        tr.commit();
+        QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO FROM UZYTKOWNICY ORDER BY IDUZYTKOWNIKA")),
+                 (QStringList{"Administrator", "Ewa", "Zofia"}));
+        QCOMPARE(boxes.Texts(), QStringList());
     }
 
+    // The logged-in operator edits themselves through "Edytuj": Anuluj changes nothing; OK makes
+    // the program work with the new name at once, and the settings window's cancel still leaves
+    // the database as it was.
     void editingOneselfUpdatesTheCurrentOperator()
     {
         fresh(QStringLiteral("self"), 2, allBut({TRights::ur_DodawanieUzytkownikow}));
         CurrentUser().SetUserName(QStringLiteral("Ewa"));
+        TScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
         QVERIFY(page.SelectOperator(2));
-        page.SetEditWindow([](QWidget *, TOperatorRecord *row, fdb::Transaction &) {
-            row->NAZWISKO = QStringLiteral("Ewa Kowalska");
-            return true;
-        });
-        page.actEdytujExecute();
+
+        auto answered = answerNextModal<T_frmUzytkownikDodaj>(
+            QStringLiteral("btnAnuluj"),
+            [](T_frmUzytkownikDodaj *w) { w->edtNazwisko->setText(QStringLiteral("Ewa Nowak")); });
+        QTest::mouseClick(page.btnEdytuj, Qt::LeftButton);
+        QVERIFY(*answered);
+        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Ewa"));
+        QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Ewa"));
+
+        answered = answerNextModal<T_frmUzytkownikDodaj>(
+            QStringLiteral("btnOK"),
+            [](T_frmUzytkownikDodaj *w) { w->edtNazwisko->setText(QStringLiteral("Ewa Kowalska")); });
+        QTest::mouseClick(page.btnEdytuj, Qt::LeftButton);
+        QVERIFY(*answered);
+        QCOMPARE(boxes.Texts(), QStringList());
         QCOMPARE(CurrentUser().UserName(), QStringLiteral("Ewa Kowalska"));
         QCOMPARE(ContextUser().GetUserName(), QStringLiteral("Ewa Kowalska"));
         QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Ewa Kowalska"));

@@ -1,5 +1,6 @@
 // The main window: every command checks its right before anything happens, the month strip
-// keeps the operator's settlement month, "Zamknij miesiąc" follows the facility setting.
+// keeps the operator's settlement month. "Zamknij miesiąc" is clicked with the real closing in
+// test_user_paths.cpp.
 
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
@@ -113,24 +114,6 @@ private Q_SLOTS:
         QCOMPARE(again.MonthBox()->currentIndex(), 2);
         QCOMPARE(again.YearBox()->value(), 2035);
         QVERIFY(again.windowTitle().endsWith(QStringLiteral(" [Administrator]")));
-    }
-
-    void closeMonthButtonFollowsTheHook()
-    {
-        QList<QPair<int, int>> asked;
-        MainWindowHooks().closeMonthAvailable = [&](FacilitySession &, int m, int y) {
-            asked << qMakePair(m, y);
-            return m == 4;
-        };
-        T_frmMain w;
-        w.setAskOnClose(false);
-        w.AfterLogin();
-        w.MonthBox()->setCurrentIndex(3);
-        QVERIFY(!w.CloseMonthButton()->isHidden());
-        w.MonthBox()->setCurrentIndex(4);
-        QVERIFY(w.CloseMonthButton()->isHidden());
-        QCOMPARE(asked.last(), qMakePair(5, w.YearBox()->value()));
-        MainWindowHooks().closeMonthAvailable = nullptr;
     }
 };
 

@@ -336,6 +336,7 @@ void TestMessageBoxes::oneShotSettingsAreReset()
     ScriptedBoxes s;
     s.boxes.SetCaptionOverride(QStringLiteral("Własny tytuł"));
     s.boxes.SetLink(QStringLiteral("https://example.org/|strona"));
+    s.boxes.SetDetails(QStringLiteral("Kod SQL: -204"));
     s.boxes.SetDefaultButtonPosition(2);
     s.boxes.SetRememberCheckBox(true, QStringLiteral("Nie pytaj więcej"), true);
     s.script->Answer(mrNo, false);
@@ -345,6 +346,7 @@ void TestMessageBoxes::oneShotSettingsAreReset()
     const TMessageBoxRequest first = s.script->Shown().at(0);
     QCOMPARE(first.Caption, QStringLiteral("Własny tytuł"));
     QCOMPARE(first.Link, QStringLiteral("https://example.org/|strona"));
+    QCOMPARE(first.Details, QStringLiteral("Kod SQL: -204"));
     QCOMPARE(first.DefaultButton(), mbNo);
     QVERIFY(first.RememberVisible);
     QCOMPARE(first.RememberCaption, QStringLiteral("Nie pytaj więcej"));
@@ -356,6 +358,7 @@ void TestMessageBoxes::oneShotSettingsAreReset()
     const TMessageBoxRequest second = s.script->Shown().at(1);
     QCOMPARE(second.Caption, QStringLiteral("Potwierdź"));
     QVERIFY(second.Link.isEmpty());
+    QVERIFY(second.Details.isEmpty());
     QCOMPARE(second.DefaultButton(), mbYes);
     QVERIFY(!second.RememberVisible);
     QCOMPARE(second.RememberCaption, TMessageBoxes::DefaultRememberCaption());
@@ -493,6 +496,14 @@ void TestMessageBoxes::copyText()
     QCOMPARE(menu.first()->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
     menu.first()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QVERIFY(!box.btnSzczegoly && !box.memSzczegoly); // no details, no button for them
+
+    // With details the copy takes them too: what the user sends when asking for help.
+    TMessageBoxRequest failure = request({mbOK}, TMsgDlgType::mtError, text);
+    failure.Details = QStringLiteral("Komunikat bazy danych: lock conflict\nKod SQL: -901");
+    TfrmMessageBox withDetails(failure);
+    withDetails.CopyMessageText();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text + QStringLiteral("\n\n") + failure.Details);
 }
 
 void TestMessageBoxes::layout_data()

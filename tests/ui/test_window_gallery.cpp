@@ -78,6 +78,7 @@ void TestWindowGallery::commonWindows()
     const QStringList paths = saveCommonWindowsScreenshots(dir);
     QCOMPARE(paths,
              (QStringList{QDir(dir).filePath(QStringLiteral("TfrmMessageBox.png")),
+                          QDir(dir).filePath(QStringLiteral("TfrmMessageBox_Szczegoly.png")),
                           QDir(dir).filePath(QStringLiteral("T_frmAnimatedProgress.png"))}));
     for (const QString &p : paths)
         QVERIFY2(!QImage(p).isNull(), qPrintable(p));

@@ -76,7 +76,6 @@ T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWi
 {
     setObjectName(QStringLiteral("frmKalendarzDniWolnych"));
     setWindowTitle(QStringLiteral("Kalendarz dni wolnych"));
-    m_editWindow = &T_frmKalendarzDniWolnych::defaultEditWindow;
 
     cbPokazBiezacyRok = new QCheckBox(QStringLiteral("Pokaż tylko dni wolne w bieżącym roku"), this);
     cbPokazBiezacyRok->setObjectName(QStringLiteral("cbPokazBiezacyRok"));
@@ -181,9 +180,9 @@ void T_frmKalendarzDniWolnych::LoadControlsState()
     Refresh();
 }
 
-bool T_frmKalendarzDniWolnych::defaultEditWindow(QWidget *parent, TZapisDniaWolnego &zapis)
+bool T_frmKalendarzDniWolnych::editDay(TZapisDniaWolnego &zapis)
 {
-    T_frmKalendarzDniWolnychDodaj window(parent);
+    T_frmKalendarzDniWolnychDodaj window(this);
     window.SetZapis(zapis);
     if (window.ShowModal() != QDialog::Accepted)
         return false;
@@ -259,7 +258,7 @@ void T_frmKalendarzDniWolnych::actDodajExecute()
         return;
     TZapisDniaWolnego zapis;
     zapis.data = QDate::currentDate();
-    if (m_editWindow(this, zapis))
+    if (editDay(zapis))
         zapisz(zapis);
 }
 
@@ -272,7 +271,7 @@ void T_frmKalendarzDniWolnych::actEdytujExecute()
     zapis.poprzedniaData = dzien.data;
     zapis.data = dzien.data;
     zapis.opis = dzien.opis;
-    if (m_editWindow(this, zapis))
+    if (editDay(zapis))
         zapisz(zapis);
 }
 

@@ -4,7 +4,6 @@
 #include "ui/grid/GridTableModel.h"
 #include "ui/windows/TfrmBaseForm.h"
 
-#include <functional>
 #include <memory>
 
 class FacilitySession;
@@ -50,15 +49,9 @@ class T_frmKalendarzDniWolnych : public TfrmBaseForm
     Q_OBJECT
 
 public:
-    // How the window asks for a day off; true on OK with the edited day in `zapis`. The default
-    // shows T_frmKalendarzDniWolnychDodaj modally; tests put their own in.
-    using EditWindow = std::function<bool(QWidget *parent, TZapisDniaWolnego &zapis)>;
-
     // Works in a transaction of its own on the session's database, with the session's working week.
     explicit T_frmKalendarzDniWolnych(FacilitySession &session, QWidget *owner = nullptr);
     ~T_frmKalendarzDniWolnych() override;
-
-    void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
 
     // Reads the list again; the selected day stays selected while it is listed.
     void Refresh();
@@ -93,10 +86,10 @@ protected:
 private:
     void zapisz(const TZapisDniaWolnego &zapis);
     void blad(const QString &co, const QString &komunikat);
-    static bool defaultEditWindow(QWidget *parent, TZapisDniaWolnego &zapis);
+    // Shows "Dodawanie/edycja dnia wolnego" on `zapis`; true on OK with the edited day in it.
+    bool editDay(TZapisDniaWolnego &zapis);
 
     FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_tr;
     TDniWolneModel *m_model;
-    EditWindow m_editWindow;
 };

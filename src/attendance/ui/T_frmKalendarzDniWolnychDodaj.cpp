@@ -1,11 +1,12 @@
 #include "T_frmKalendarzDniWolnychDodaj.h"
 
+#include "ui/windows/OkCancelRow.h"
+
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,12 +36,6 @@ T_frmKalendarzDniWolnychDodaj::T_frmKalendarzDniWolnychDodaj(QWidget *owner) : T
     cbUsunZDziennika->setToolTip(QStringLiteral("Wpisy dziennika obecności i odliczeń wszystkich dzieci "
                                                 "z tego dnia zostaną usunięte."));
 
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Anuluj"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("Data święta/dnia wolnego:"), deDataSwieta);
@@ -52,7 +47,7 @@ T_frmKalendarzDniWolnychDodaj::T_frmKalendarzDniWolnychDodaj(QWidget *owner) : T
     layout->setSpacing(12);
     layout->addLayout(form);
     layout->addStretch(1);
-    layout->addWidget(buttons);
+    layout->addLayout(makeOkCancelRow(this));
 
     setMinimumWidth(440);
     resize(460, sizeHint().height());

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QDateEdit;
-class QDialogButtonBox;
 class QLineEdit;
 
 // "Dodawanie/edycja dnia wolnego": the date, the description and whether the day's journal
@@ -24,7 +23,6 @@ public:
     QDateEdit *deDataSwieta;
     QLineEdit *edOpis;
     QCheckBox *cbUsunZDziennika;
-    QDialogButtonBox *buttons;
 
 private:
     QDate m_poprzedniaData;

@@ -23,6 +23,9 @@ public:
     bool isUniqueViolation() const;
     // True for a lock conflict ("deadlock", "update conflicts with concurrent update").
     bool isLockConflict() const;
+    // True when the connection to the database is gone (network, server shut down, attachment
+    // closed by the server).
+    bool isConnectionLost() const;
 
 private:
     QString m_message;

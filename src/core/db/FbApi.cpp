@@ -50,7 +50,10 @@ void check(IStatus *status)
         else
             v += 2;
     }
-    throw DbError(statusText(status), codes);
+    // The SQL code the server's vector maps to (-204 unknown table, -902 connection lost ...):
+    // shown beside the message when a failure reaches the user.
+    const int sqlCode = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS *>(status->getErrors())));
+    throw DbError(statusText(status), codes, sqlCode);
 }
 
 Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status)
@@ -160,6 +163,15 @@ bool DbError::isUniqueViolation() const
 bool DbError::isLockConflict() const
 {
     return hasCode(isc_deadlock) || hasCode(isc_update_conflict) || hasCode(isc_lock_conflict);
+}
+
+bool DbError::isConnectionLost() const
+{
+    for (const qintptr code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_conn_lost,
+                               isc_lost_db_connection, isc_shutdown, isc_att_shutdown, isc_bad_db_handle})
+        if (hasCode(code))
+            return true;
+    return false;
 }
 
 } // namespace fdb

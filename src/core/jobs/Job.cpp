@@ -1,6 +1,7 @@
 #include "Job.h"
 
 #include "core/db/Database.h"
+#include "core/failures/FailureReport.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -141,20 +142,20 @@ void Job::begin(bool onOwnerThread)
     m_running = true;
     m_outcome = JobOutcome::Done;
     m_failure.clear();
+    m_failureDetails.clear();
     m_records.clear();
     m_context.reset(new JobContext(this, onOwnerThread));
 }
 
-std::pair<JobOutcome, QString> Job::perform(const Work &work, JobContext &context)
+Job::Ending Job::perform(const Work &work, JobContext &context)
 {
+    // Whatever the work throws ends here: the thread never takes an exception out with it.
     try {
         work(context);
-    } catch (const std::exception &e) {
-        return {JobOutcome::Failed, QString::fromUtf8(e.what())};
     } catch (...) {
-        return {JobOutcome::Failed, QStringLiteral("Nieznany błąd.")};
+        return {JobOutcome::Failed, describeFailure(std::current_exception())};
     }
-    return {context.m_cancelSeen.load() ? JobOutcome::Cancelled : JobOutcome::Done, QString()};
+    return {context.m_cancelSeen.load() ? JobOutcome::Cancelled : JobOutcome::Done, {}};
 }
 
 void Job::start(Work work)
@@ -163,11 +164,11 @@ void Job::start(Work work)
     std::shared_ptr<JobContext> context = m_context;
     m_thread = QThread::create([this, context, work = std::move(work)] {
         ustapOknu();
-        const auto [outcome, message] = perform(work, *context);
+        const Ending ending = perform(work, *context);
         // The call is dropped with the Job if it is gone by then (its destructor waits for this
         // thread first, so the Job is alive while this runs).
         QMetaObject::invokeMethod(
-            this, [this, outcome, message] { end(outcome, message); }, Qt::QueuedConnection);
+            this, [this, ending] { end(ending); }, Qt::QueuedConnection);
     });
     m_thread->start();
     m_collect.start();
@@ -176,8 +177,7 @@ void Job::start(Work work)
 void Job::runHere(Work work)
 {
     begin(true);
-    const auto [outcome, message] = perform(work, *m_context);
-    end(outcome, message);
+    end(perform(work, *m_context));
 }
 
 void Job::cancel()
@@ -202,7 +202,7 @@ void Job::deliver(JobContext::Batch batch)
         Q_EMIT progressChanged(batch.progress->first, batch.progress->second);
 }
 
-void Job::end(JobOutcome outcome, const QString &message)
+void Job::end(Ending ending)
 {
     m_collect.stop();
     if (m_thread) {
@@ -210,11 +210,21 @@ void Job::end(JobOutcome outcome, const QString &message)
         delete m_thread;
         m_thread = nullptr;
     }
-    deliver(m_context->take());
+    try {
+        deliver(m_context->take());
+    } catch (...) {
+        // A receiver of the last reports failed: the job still ends, and finished() still comes,
+        // so no one waiting for it waits for ever.
+        if (ending.outcome != JobOutcome::Failed)
+            ending = {JobOutcome::Failed, describeFailure(std::current_exception())};
+    }
     m_running = false;
-    m_outcome = outcome;
-    m_failure = message;
-    Q_EMIT finished(outcome, message);
+    m_outcome = ending.outcome;
+    m_failure = ending.failure.message;
+    m_failureDetails = ending.failure.details;
+    if (ending.outcome == JobOutcome::Failed)
+        logFailure(QStringLiteral("Zadanie w tle"), ending.failure);
+    Q_EMIT finished(m_outcome, m_failure);
 }
 
 Job::Work withOwnAttachment(const fdb::ConnectParams &params,

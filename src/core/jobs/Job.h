@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failures/FailureReport.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
@@ -127,8 +129,12 @@ public:
 
     bool isRunning() const { return m_running; }
     // The last run's outcome, failure message and records (complete once finished() was sent).
+    // The message is what the user reads (describeFailure: a refusal's own text, a Polish text
+    // for a database error); the details are the technical part (the database's message, its
+    // SQL code, the statement). A failure is also written to the program log.
     JobOutcome outcome() const { return m_outcome; }
     const QString &failure() const { return m_failure; }
+    const QString &failureDetails() const { return m_failureDetails; }
     const QList<JobRecord> &records() const { return m_records; }
 
 Q_SIGNALS:
@@ -143,11 +149,16 @@ Q_SIGNALS:
 
 private:
     friend class JobContext;
+    struct Ending
+    {
+        JobOutcome outcome = JobOutcome::Done;
+        FailureReport failure;
+    };
     void begin(bool onOwnerThread);
     void deliver(JobContext::Batch batch);
-    void end(JobOutcome outcome, const QString &message);
-    // Runs the work and gives its outcome and failure message.
-    static std::pair<JobOutcome, QString> perform(const Work &work, JobContext &context);
+    void end(Ending ending);
+    // Runs the work and gives its outcome and, when it threw, what failed.
+    static Ending perform(const Work &work, JobContext &context);
 
     std::shared_ptr<JobContext> m_context;
     QThread *m_thread = nullptr;
@@ -155,6 +166,7 @@ private:
     bool m_running = false;
     JobOutcome m_outcome = JobOutcome::Done;
     QString m_failure;
+    QString m_failureDetails;
     QList<JobRecord> m_records;
 };
 

@@ -43,9 +43,9 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
                                                 [wynik, order](JobContext &ctx, fdb::Database &db) {
                                                     *wynik = runBulkFeeAssignment(ctx, db, order);
                                                 });
-    if (run.outcome == JobOutcome::Failed) {
-        Messages::info(QStringLiteral("Dodawanie opłat nie powiodło się.\r\n") + run.failure);
-    } else {
+    // A failure has been shown over the progress window already; the collected lines only when
+    // there are any.
+    if (run.outcome != JobOutcome::Failed) {
         const QString podsumowanie = bulkFeeSummary(*wynik);
         if (!podsumowanie.isEmpty())
             Messages::info(podsumowanie);

@@ -44,9 +44,8 @@ bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, con
         parent, session.database().params(), QStringLiteral("Zbiorowe dodawanie uczestnictwa"),
         QStringLiteral("Proszę czekać. Trwa dodawanie uczestnictwa."),
         [wynik, order](JobContext &ctx, fdb::Database &db) { *wynik = runBulkAdmission(ctx, db, order); });
-    if (run.outcome == JobOutcome::Failed)
-        Messages::info(QStringLiteral("Dodawanie uczestnictwa nie powiodło się.\n") + run.failure);
-    else
+    // A failure has been shown over the progress window already.
+    if (run.outcome != JobOutcome::Failed)
         Messages::info(bulkAdmissionSummary(*wynik));
     return wynik->przyjete > 0;
 }

@@ -92,7 +92,6 @@ T_frameUzytkownicy::T_frameUzytkownicy(FacilitySession &session, fdb::Transactio
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    m_editWindow = &T_frameUzytkownicy::defaultEditWindow;
     connect(btnDodaj, &QPushButton::clicked, this, &T_frameUzytkownicy::actDodajExecute);
     connect(btnEdytuj, &QPushButton::clicked, this, &T_frameUzytkownicy::actEdytujExecute);
     connect(btnUsun, &QPushButton::clicked, this, &T_frameUzytkownicy::actUsunExecute);
@@ -112,10 +111,10 @@ T_frameUzytkownicy::~T_frameUzytkownicy()
     }
 }
 
-bool T_frameUzytkownicy::defaultEditWindow(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr)
+bool T_frameUzytkownicy::editOperator(TOperatorRecord *row)
 {
-    T_frmUzytkownikDodaj window(parent);
-    window.AssignDatasetAndTransaction(*row, tr);
+    T_frmUzytkownikDodaj window(this);
+    window.AssignDatasetAndTransaction(*row, *m_tr);
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     *row = window.Record();
@@ -178,7 +177,7 @@ void T_frameUzytkownicy::actDodajExecute()
     try {
         TOperatorRepository repo(*m_tr);
         TOperatorRecord row = repo.Append(m_session.currentOperator().Rights());
-        if (!m_editWindow(this, &row, *m_tr)) {
+        if (!editOperator(&row)) {
             if (m_ownTr)
                 m_ownTr->rollback();
             return;
@@ -199,7 +198,7 @@ void T_frameUzytkownicy::actEdytujExecute()
         return;
     TOperatorRecord row = *current;
     try {
-        if (!m_editWindow(this, &row, *m_tr)) {
+        if (!editOperator(&row)) {
             if (m_ownTr)
                 m_ownTr->rollback();
             return;

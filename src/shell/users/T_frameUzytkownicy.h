@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class FacilitySession;
@@ -54,15 +53,9 @@ class T_frameUzytkownicy : public QWidget
     Q_OBJECT
 
 public:
-    // How the page opens the operator window on a row; returns true on OK with the edited row in
-    // *row. The default opens T_frmUzytkownikDodaj modally; tests put their own in.
-    using EditWindow = std::function<bool(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr)>;
-
     explicit T_frameUzytkownicy(FacilitySession &session, fdb::Transaction *tr = nullptr,
                                 QWidget *parent = nullptr);
     ~T_frameUzytkownicy() override;
-
-    void SetEditWindow(EditWindow window) { m_editWindow = std::move(window); }
 
     // Reads the list again (the current row stays on the same operator when it is still there).
     void Refresh();
@@ -83,11 +76,11 @@ public Q_SLOTS:
 
 private:
     void changed();
-    static bool defaultEditWindow(QWidget *parent, TOperatorRecord *row, fdb::Transaction &tr);
+    // Opens "Dodawanie / edycja danych operatora" on *row; true on OK with the edited row in it.
+    bool editOperator(TOperatorRecord *row);
 
     FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_ownTr;
     fdb::Transaction *m_tr;
     TOperatorsModel *m_model;
-    EditWindow m_editWindow;
 };

@@ -11,7 +11,10 @@ class TConsolePresenter : public IMessageBoxPresenter
 public:
     TMessageBoxAnswer Present(const TMessageBoxRequest &request) override
     {
-        QTextStream(stderr) << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
+        QTextStream err(stderr);
+        err << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
+        if (!request.Details.isEmpty())
+            err << request.Details << Qt::endl;
         return {mrCancel, request.RememberChecked, request.TextWidthLimit};
     }
 };
@@ -86,6 +89,7 @@ int TMessageBoxes::ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsg
         m_rememberVisible = false;
         m_rememberCaption.clear();
         m_link.clear();
+        m_details.clear();
     }};
 
     TMessageBoxRequest request;
@@ -101,6 +105,7 @@ int TMessageBoxes::ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsg
     request.RememberCaption = m_rememberCaption.isEmpty() ? DefaultRememberCaption() : m_rememberCaption;
     request.RememberChecked = m_rememberCaption.isEmpty() ? m_lastRememberState : m_rememberInitial;
     request.Link = m_link;
+    request.Details = m_details;
     request.TextWidthLimit = m_textWidthLimit;
 
     const TMessageBoxAnswer answer = m_presenter->Present(request);

@@ -19,6 +19,7 @@ struct TMessageBoxRequest
     QString RememberCaption;
     bool RememberChecked = false;
     QString Link; // "target|shown text", or empty
+    QString Details; // the technical part under "Szczegóły" (plain text), or empty
     int TextWidthLimit = 400;
 
     // The default button: the shown button at the default position, else the first shown one.
@@ -57,6 +58,10 @@ public:
     QString CaptionOverride() const { return m_captionOverride; }
     void SetLink(const QString &link) { m_link = link; }
     QString Link() const { return m_link; }
+    // The technical part of the next box, behind its "Szczegóły" button (a failure's database
+    // message, SQL code and statement).
+    void SetDetails(const QString &details) { m_details = details; }
+    QString Details() const { return m_details; }
     void SetDefaultButtonPosition(int position) { m_defaultPosition = position; }
     int DefaultButtonPosition() const { return m_defaultPosition; }
     // An empty caption shows the default one, ticked as the last box left it.
@@ -98,6 +103,7 @@ private:
 
     QString m_captionOverride;
     QString m_link;
+    QString m_details;
     int m_defaultPosition = 1;
     bool m_rememberVisible = false;
     QString m_rememberCaption;

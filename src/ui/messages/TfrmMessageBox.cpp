@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,6 +21,7 @@ namespace {
 constexpr int IconSide = 32;
 constexpr int MinButtonWidth = 75;
 constexpr int MinButtonHeight = 25;
+constexpr int DetailsHeight = 150;
 } // namespace
 
 TfrmMessageBox::TfrmMessageBox(const TMessageBoxRequest &request, QWidget *parent)
@@ -75,6 +77,19 @@ TfrmMessageBox::TfrmMessageBox(const TMessageBoxRequest &request, QWidget *paren
     lblLink->setForegroundRole(QPalette::Link);
     lblLink->setHidden(request.Link.isEmpty());
     lblLink->installEventFilter(this);
+
+    if (!request.Details.isEmpty()) {
+        btnSzczegoly = new QPushButton(QStringLiteral("&Szczegóły >>"), this);
+        btnSzczegoly->setObjectName(QStringLiteral("btnSzczegoly"));
+        btnSzczegoly->setCheckable(true);
+        btnSzczegoly->setAutoDefault(false);
+        memSzczegoly = new QPlainTextEdit(this);
+        memSzczegoly->setObjectName(QStringLiteral("memSzczegoly"));
+        memSzczegoly->setReadOnly(true);
+        memSzczegoly->setPlainText(NormalizeLineBreaks(request.Details));
+        memSzczegoly->hide();
+        connect(btnSzczegoly, &QPushButton::toggled, this, &TfrmMessageBox::ShowDetails);
+    }
 
     buildButtons();
     arrange();
@@ -184,7 +199,17 @@ void TfrmMessageBox::arrange()
         shown[i]->setGeometry(m_layout.Buttons[i]);
     cbZapamietaj->setGeometry(QRect(m_layout.CheckBox, cbZapamietaj->sizeHint()));
     lblLink->setGeometry(QRect(m_layout.Link, lblLink->sizeHint()));
-    setFixedSize(m_layout.Client);
+    QSize client = m_layout.Client;
+    if (btnSzczegoly) {
+        // The details sit under everything else, shown on request, as wide as the box.
+        const int top = client.height();
+        btnSzczegoly->setGeometry(8, top, std::max(bw, btnSzczegoly->sizeHint().width()), bh);
+        memSzczegoly->setGeometry(8, top + bh + 6, client.width() - 16, DetailsHeight);
+        m_collapsedHeight = top + bh + 8;
+        m_expandedHeight = top + bh + 6 + DetailsHeight + 8;
+        client.setHeight(m_collapsedHeight);
+    }
+    setFixedSize(client);
 
     // Centred on the screen.
     QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -202,7 +227,20 @@ void TfrmMessageBox::reject()
 void TfrmMessageBox::CopyMessageText()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(m_request.Text);
+        clipboard->setText(m_request.Details.isEmpty()
+                               ? m_request.Text
+                               : m_request.Text + QStringLiteral("\n\n") + m_request.Details);
+}
+
+void TfrmMessageBox::ShowDetails(bool shown)
+{
+    if (!btnSzczegoly)
+        return;
+    if (btnSzczegoly->isChecked() != shown)
+        btnSzczegoly->setChecked(shown); // comes back here through toggled
+    btnSzczegoly->setText(shown ? QStringLiteral("&Szczegóły <<") : QStringLiteral("&Szczegóły >>"));
+    memSzczegoly->setVisible(shown);
+    setFixedSize(width(), shown ? m_expandedHeight : m_collapsedHeight);
 }
 
 void TfrmMessageBox::ActivateLink()

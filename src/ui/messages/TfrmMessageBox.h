@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
@@ -30,8 +31,11 @@ public:
     int TextWidthLimit() const { return m_layout.TextWidthLimit; }
     const TMessageBoxLayout &Layout() const { return m_layout; }
 
-    // Copies the message text to the clipboard (the label's context menu, Ctrl+C).
+    // Copies the message text, and the details when there are any, to the clipboard (the
+    // label's context menu, Ctrl+C).
     void CopyMessageText();
+    // Shows or hides the details under the buttons ("Szczegóły").
+    void ShowDetails(bool shown);
     // What a click on the link does.
     void ActivateLink();
 
@@ -44,6 +48,9 @@ public:
     QLabel *lblMessageText;
     QCheckBox *cbZapamietaj;
     QLabel *lblLink;
+    // Only when the box has details: the button that shows them and the read-only text.
+    QPushButton *btnSzczegoly = nullptr;
+    QPlainTextEdit *memSzczegoly = nullptr;
 
 public Q_SLOTS:
     void reject() override; // closing by the window button or Esc answers 2
@@ -59,6 +66,8 @@ private:
     TMessageBoxRequest m_request;
     std::array<QPushButton *, mbCount> m_buttons{};
     TMessageBoxLayout m_layout;
+    int m_collapsedHeight = 0;
+    int m_expandedHeight = 0;
 };
 
 // Shows the real box modally. `autoAnswer`, when set, runs on the open box (tests and the gallery

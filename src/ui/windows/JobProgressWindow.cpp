@@ -2,6 +2,7 @@
 
 #include "T_frmAnimatedProgress.h"
 #include "core/jobs/Job.h"
+#include "ui/failures/FailureHandler.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -9,7 +10,7 @@
 #include <QProgressBar>
 #include <memory>
 
-void ShowJobProgress(Job &job, T_frmAnimatedProgress &window)
+void ShowJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &failureHeading)
 {
     QLabel *header = window.lblHeader;
     QLabel *status = window.lblStatus;
@@ -32,7 +33,18 @@ void ShowJobProgress(Job &job, T_frmAnimatedProgress &window)
         bar->setValue(done);
     });
     QObject::connect(&window, &T_frmAnimatedProgress::abortRequested, &job, &Job::cancel);
-    QObject::connect(&job, &Job::finished, &window, &QWidget::hide);
+    QObject::connect(
+        &job, &Job::finished, &window,
+        [&job, &window, header, status, bar, failureHeading](JobOutcome outcome, const QString &message) {
+            if (outcome == JobOutcome::Failed) {
+                header->setText(QStringLiteral("Praca została przerwana przez błąd."));
+                status->setText(message);
+                bar->hide();
+                if (!failureHeading.isEmpty())
+                    showFailureReport(failureHeading, {message, job.failureDetails()});
+            }
+            window.hide();
+        });
 }
 
 JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
@@ -47,7 +59,7 @@ JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params
     postep.lblHeader->setText(header);
     postep.lblStatus->clear();
     Job job;
-    ShowJobProgress(job, postep);
+    ShowJobProgress(job, postep, title + QStringLiteral(" nie powiodło się."));
     QEventLoop petla;
     QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
     postep.Show();
@@ -57,5 +69,5 @@ JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params
     postep.hide();
     if (okno)
         okno->setEnabled(true);
-    return {job.outcome(), job.failure()};
+    return {job.outcome(), job.failure(), job.failureDetails()};
 }

@@ -64,6 +64,27 @@ QStringList saveCommonWindowsScreenshots(const QString &dir)
             written << path;
     }
 
+    // A failure as the user meets it, with its details open.
+    TMessageBoxRequest failure;
+    failure.Caption = QStringLiteral("Błąd");
+    failure.Text = QStringLiteral(
+        "Nie udało się wykonać polecenia „Sale”.\nPołączenie z bazą danych zostało "
+        "przerwane. Sprawdź, czy serwer bazy danych działa i czy komputer ma połączenie "
+        "z siecią, a potem spróbuj ponownie.");
+    failure.Kind = TMsgDlgType::mtError;
+    failure.Buttons = {mbOK};
+    failure.Details = QStringLiteral(
+        "Komunikat bazy danych: Error reading data from the connection.\n"
+        "Kod SQL: -902\nKody błędu: 335544721, 335544726\nRodzaj błędu: fdb::DbError");
+    {
+        TfrmMessageBox box(failure);
+        box.setProperty("galleryName", QStringLiteral("TfrmMessageBox_Szczegoly"));
+        box.ShowDetails(true);
+        const QString path = saveWindowScreenshot(&box, dir);
+        if (!path.isEmpty())
+            written << path;
+    }
+
     {
         T_frmAnimatedProgress progress;
         progress.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa wysyłanie wiadomości."));
