@@ -1,6 +1,7 @@
 // The layers check (tests/layers/check_layers.py, a CTest test over src/) run on small trees
 // written here: it must pass a tree that keeps the rules and fail, naming the file, on a window
-// that reaches the data itself or on folders that include each other.
+// that reaches the data itself or on folders that include each other. The same for the names
+// check (check_names.py): an own type with the old T prefix fails, a kept name or a window passes.
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ class TestLayersCheck : public QObject
         QString output;
     };
 
-    static Run check(const Files &files)
+    static Run check(const Files &files, const char *script = "check_layers.py")
     {
         QTemporaryDir dir;
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -35,7 +36,7 @@ class TestLayersCheck : public QObject
         }
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(FEDMIR_SOURCE_DIR "/tests/layers/check_layers.py"), dir.path()});
+                {QStringLiteral(FEDMIR_SOURCE_DIR "/tests/layers/") + QLatin1String(script), dir.path()});
         if (!p.waitForFinished(60000))
             return {};
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
@@ -97,6 +98,35 @@ private Q_SLOTS:
         Files files = soundTree();
         files.insert(added);
         const Run run = check(files);
+        QVERIFY2(run.output.contains(named), qPrintable(run.output));
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("named");
+        const QString prefix = QStringLiteral("own names carry no T prefix");
+        QTest::newRow("own class") << QString("class TGrid : public QWidget\n{\n};\n") << 1
+                                   << QString("x.h:1: TGrid: ") + prefix;
+        QTest::newRow("nested alias") << QString("class A\n{\n    using TPostep = std::function<void()>;\n};\n")
+                                      << 1 << QString("x.h:3: TPostep");
+        QTest::newRow("enum class") << QString("enum class TModalResult { mrNone };\n") << 1
+                                    << QString("x.h:1: TModalResult");
+        QTest::newRow("typedef") << QString("typedef QList<int> TKeys;\n") << 1 << QString("x.h:1: TKeys");
+        QTest::newRow("kept name, window, own name, comment")
+            << QString("class TDM;\nclass T_frmSlownikSal : public QWidget {};\nclass Grid;\n"
+                       "// class TGrid was renamed\nstruct LedgerWriter {};\n")
+            << 0 << QString();
+    }
+
+    void names()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, exitCode);
+        QFETCH(QString, named);
+        const Run run = check({{QStringLiteral("ui/x.h"), source}}, "check_names.py");
         QVERIFY2(run.output.contains(named), qPrintable(run.output));
         QCOMPARE(run.exitCode, exitCode);
     }
