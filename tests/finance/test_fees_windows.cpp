@@ -87,38 +87,34 @@ private Q_SLOTS:
             w->findChild<QPushButton *>("btnDalej")->click();
         });
         bool sprawdzono = false;
-        QTimer::singleShot(0, this, [&] {
-            onNextModal<T_frmSlownikTypowOplatDodaj>([&](T_frmSlownikTypowOplatDodaj *w) {
-                auto *naliczanie = w->findChild<QComboBox *>("cbxSposobNaliczania");
-                auto *zwrot = w->findChild<QComboBox *>("cbxSposobZwrotu");
-                QCOMPARE(naliczanie->count(), 3);
-                QCOMPARE(zwrot->count(), 6);
-                w->findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("GODZ"));
-                wybierz(w->findChild<QComboBox *>("cbxKategoria"), 301);
-                wybierz(w->findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
-                wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
-                QCOMPARE(zwrot->currentData().value<SposobZwrotu>(),
-                         SposobZwrotu::ProporcjonalnieZaNieobecnosc);
-                wybierz(naliczanie, SposobNaliczania::Godzinowy);
-                w->findChild<QPushButton *>("btnOK")->click();
-                QVERIFY(w->isVisible());
-                QCOMPARE(
-                    boxes.Last().Text,
-                    QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
-                                   "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są "
-                                   "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
-                        + Godzinowa + QLatin1Char('"'));
-                QCOMPARE(typy().size(), 1);
-                wybierz(zwrot, SposobZwrotu::Brak);
-                wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
-                QCOMPARE(zwrot->currentData().value<SposobZwrotu>(), SposobZwrotu::Brak);
-                QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
-                wybierz(zwrot, SposobZwrotu::Godzinowy);
-                QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(),
-                         QStringLiteral("Domyślny procent zwrotu:"));
-                w->findChild<QPushButton *>("btnOK")->click();
-                sprawdzono = true;
-            });
+        onNextModal<T_frmSlownikTypowOplatDodaj>([&](T_frmSlownikTypowOplatDodaj *w) {
+            auto *naliczanie = w->findChild<QComboBox *>("cbxSposobNaliczania");
+            auto *zwrot = w->findChild<QComboBox *>("cbxSposobZwrotu");
+            QCOMPARE(naliczanie->count(), 3);
+            QCOMPARE(zwrot->count(), 6);
+            w->findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("GODZ"));
+            wybierz(w->findChild<QComboBox *>("cbxKategoria"), 301);
+            wybierz(w->findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
+            wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+            QCOMPARE(zwrot->currentData().value<SposobZwrotu>(), SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+            wybierz(naliczanie, SposobNaliczania::Godzinowy);
+            w->findChild<QPushButton *>("btnOK")->click();
+            QVERIFY(w->isVisible());
+            QCOMPARE(boxes.Last().Text,
+                     QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
+                                    "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są "
+                                    "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
+                         + Godzinowa + QLatin1Char('"'));
+            QCOMPARE(typy().size(), 1);
+            wybierz(zwrot, SposobZwrotu::Brak);
+            wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
+            QCOMPARE(zwrot->currentData().value<SposobZwrotu>(), SposobZwrotu::Brak);
+            QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
+            wybierz(zwrot, SposobZwrotu::Godzinowy);
+            QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(),
+                     QStringLiteral("Domyślny procent zwrotu:"));
+            w->findChild<QPushButton *>("btnOK")->click();
+            sprawdzono = true;
         });
         list.actDodajExecute();
         QVERIFY(sprawdzono);

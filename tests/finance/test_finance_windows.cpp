@@ -13,6 +13,7 @@
 #include "finance/ui/FinanceCommands.h"
 #include "finance/ui/T_frmCloseMonth.h"
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
+#include "support/ModalDriver.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
@@ -81,11 +82,7 @@ class TestFinanceWindows : public QObject
     // Runs `co` on the modal closing window as soon as it shows.
     void naOknieZamykania(std::function<void(T_frmCloseMonth &)> co)
     {
-        QTimer::singleShot(0, this, [co] {
-            auto *w = qobject_cast<T_frmCloseMonth *>(QApplication::activeModalWidget());
-            QVERIFY(w);
-            co(*w);
-        });
+        onNextModal<T_frmCloseMonth>([co](T_frmCloseMonth *w) { co(*w); });
     }
 
 private Q_SLOTS:

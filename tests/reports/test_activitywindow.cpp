@@ -12,6 +12,7 @@
 #include "reports/ui/T_frmRaportWykonywanychCzynnosci.h"
 #include "reports/ui/Tfr4PreviewManager.h"
 #include "support/AroundToday.h"
+#include "support/ModalDriver.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
@@ -256,36 +257,29 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         Window t(fac.session());
-        bool opened = false;
-        QTimer::singleShot(0, this, [&opened] {
-            if (auto *e = qobject_cast<T_frmEdytorSzablonu *>(QApplication::activeModalWidget())) {
-                opened = true;
-                e->edTresc->document()->setModified(false);
-                e->actZamknijExecute();
-            }
+        const auto opened = onNextModal<T_frmEdytorSzablonu>([](T_frmEdytorSzablonu *e) {
+            e->edTresc->document()->setModified(false);
+            e->actZamknijExecute();
         });
         CurrentUser().RemoveRight(TRights::ur_PozostaleUstawienia);
         t.w.btnEdytujSzablon->click();
         CurrentUser().SetRight(TRights::ur_PozostaleUstawienia);
-        QApplication::processEvents();
-        QVERIFY(!opened);
+        QVERIFY(!*opened);
+        *opened = true; // waits no longer
         QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(TRights::ur_PozostaleUstawienia)});
 
         // With the right: the editor on the report's fixed template, tried on the window's rows.
         QString name, error, preview;
-        QTimer::singleShot(0, this, [&] {
-            if (auto *e = qobject_cast<T_frmEdytorSzablonu *>(QApplication::activeModalWidget())) {
-                opened = true;
-                name = e->TemplateName();
-                error = e->ErrorText();
-                preview = EngineFixture::pageTexts(e->PreviewReport()).join(QLatin1Char('|'));
-                e->actZamknijExecute();
-            }
+        const auto edited = onNextModal<T_frmEdytorSzablonu>([&](T_frmEdytorSzablonu *e) {
+            name = e->TemplateName();
+            error = e->ErrorText();
+            preview = EngineFixture::pageTexts(e->PreviewReport()).join(QLatin1Char('|'));
+            e->actZamknijExecute();
         });
         t.w.edOdDnia->setDate(QDate(2026, 3, 1));
         t.w.edDoDnia->setDate(QDate(2026, 3, 10));
         t.w.btnEdytujSzablon->click();
-        QVERIFY(opened);
+        QVERIFY(*edited);
         QCOMPARE(name, report::ActivityReport::TemplateName);
         QCOMPARE(error, QString());
         QVERIFY2(preview.contains(QStringLiteral("wpis-poczatek")), qPrintable(preview.left(300)));

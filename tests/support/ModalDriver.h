@@ -16,7 +16,8 @@
 // Acts on a modal window a command is about to show, so a window test can drive the editor or
 // picker that its command opens: `act` runs on the first modal window of class W once it is
 // shown (the event loop of its exec() is running). Call before the command; the window is found
-// by polling, for up to 10 s. The flag returned turns true once `act` has run.
+// by polling, for up to 10 s. The flag returned turns true once `act` has run; setting it true
+// stops the waiting (a test that checked no such window opened).
 //
 //     onNextModal<T_frmSlownikSalDodaj>([](T_frmSlownikSalDodaj *w) {
 //         w->findChild<QLineEdit *>("edNazwaSali")->setText("Sala zielona");
@@ -32,6 +33,11 @@ std::shared_ptr<bool> onNextModal(std::function<void(W *)> act)
     started->start();
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, started, act, done] {
+        if (*done) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
         if (w && w->isVisible()) {
             timer->stop();
