@@ -19,6 +19,8 @@ public:
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("Wpłaty — przykładowa lista"));
+        // The gallery's picture keeps the name it had before the class was renamed.
+        setProperty("galleryName", QStringLiteral("TGridGalleryWindow"));
         auto *model = new GridTableModel(
             {
                 {QStringLiteral("IDFINANSE"), QStringLiteral("ID"), GridColumnKind::Integer,
