@@ -99,6 +99,7 @@ public:
     void setStatusLabel(TStatus status) { m_status = std::move(status); }
     // Guardians done out of all guardians of the month being calculated.
     void setPostep(TPostep postep) { m_postep = std::move(postep); }
+    const TPostep &Postep() const { return m_postep; }
     // Told of every guardian whose month was not calculated, when it is known (the same rows,
     // in the same order, as the result's `bledy`).
     void setBladOpiekuna(TBladOpiekuna blad) { m_blad = std::move(blad); }
