@@ -2,10 +2,10 @@
 // fedmir-cli calculate prints, while its progress window names the month and the guardian in
 // hand and its bar rises with the months and the guardians up to its maximum; the guardian list
 // is empty and closed until "Tylko opiekun" is checked.
+#include "DemoFacility.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
-#include "finance/demo/DemoData.h"
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
@@ -64,15 +64,7 @@ private Q_SLOTS:
         QCOMPARE(fac.open(QStringLiteral("calculation-window")), QString());
         Configuration().SetBiezacyMiesiac(1);
         Configuration().SetBiezacyRok(2026);
-        fac.dm().Tr().commit();
-        fdb::Transaction tr(fac.dm().DB());
-        TDemoOpcje opcje;
-        opcje.liczbaDzieci = 40;
-        opcje.dzien = QDate(2026, 3, 20);
-        opcje.tydzien = fac.session().workingWeek();
-        WypelnijDanymiDemo(tr, opcje);
-        tr.commit();
-        fac.dm().Tr().start();
+        wypelnijDanymiDemo(fac, 40, QDate(2026, 3, 20));
         opiekunowie =
             fac.committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDOMYSLNI")).value(0).toInt();
         QVERIFY(opiekunowie > 3);

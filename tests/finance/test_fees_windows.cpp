@@ -60,6 +60,17 @@ class TestFeesWindows : public QObject
 
     TestFacility fac;
 
+    // Loaded and shown as the active window, so that the focus moves as the user moves it.
+    static bool pokazAktywne(RecordEditorWindow &w)
+    {
+        if (!w.Load())
+            return false;
+        w.InitializeWindow();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        return QTest::qWaitForWindowActive(&w);
+    }
+
     QStringList typy() const
     {
         return fac.committed(
@@ -200,11 +211,7 @@ private Q_SLOTS:
         QFETCH(bool, klikiem);
         TScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplatDodaj w(fac.session(), 0, RodzajOplaty::Oplata);
-        QVERIFY(w.Load());
-        w.InitializeWindow();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(pokazAktywne(w));
         auto *symbol = w.findChild<QLineEdit *>("edSymbol");
         auto *nazwa = w.findChild<QLineEdit *>("edNazwa");
         auto *nazwaZwrotu = w.findChild<QLineEdit *>("edNazwaZwrotu");
@@ -272,11 +279,7 @@ private Q_SLOTS:
         QFETCH(QString, pole);
         TScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplatDodaj w(fac.session(), 0, RodzajOplaty::Oplata);
-        QVERIFY(w.Load());
-        w.InitializeWindow();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(pokazAktywne(w));
         w.findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("BRAK"));
         wybierz(w.findChild<QComboBox *>("cbxSposobZwrotu"), SposobZwrotu(sposobZwrotu));
         wybierz(w.findChild<QComboBox *>("cbxKategoria"), kategoria);

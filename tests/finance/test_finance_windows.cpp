@@ -3,6 +3,7 @@
 // facility of 1 000 children, closed months included; the window thread answering while the run
 // is held at a guardian, and "Przerwij" pressed there; both refused while another workstation
 // calculates the month.
+#include "DemoFacility.h"
 #include "PausePoint.h"
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
@@ -114,15 +115,7 @@ private Q_SLOTS:
         Configuration().SetBiezacyMiesiac(2);
         Configuration().SetBiezacyRok(2026);
 
-        fac.dm().Tr().commit();
-        fdb::Transaction tr(fac.dm().DB());
-        TDemoOpcje opcje;
-        opcje.liczbaDzieci = 1000;
-        opcje.dzien = QDate(2026, 3, 15);
-        opcje.tydzien = fac.session().workingWeek();
-        WypelnijDanymiDemo(tr, opcje);
-        tr.commit();
-        fac.dm().Tr().start();
+        wypelnijDanymiDemo(fac, 1000, QDate(2026, 3, 15));
 
         const QStringList r = fac.committed(QStringLiteral(
             "SELECT FIRST 1 O.IDOPIEKUNA, O.NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI O WHERE EXISTS "
