@@ -33,12 +33,13 @@ protected:
         if (!m_active)
             return false;
         if (watched == m_field && event->type() == QEvent::FocusIn) {
-            // A click places the cursor under the mouse after the focus arrives; select once it
-            // is released. Tab selects by itself; any other way in is selected here.
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                m_selectOnRelease = true;
-            else
+            // A click places the cursor under the mouse after the focus arrives: the first click
+            // in the field selects again once it is released (also when the focus came first by
+            // another way, such as the tab holding the field being shown). Tab selects by itself;
+            // any other way in is selected here.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
                 selectAll();
+            m_selectOnRelease = true;
         } else if (watched == m_field && event->type() == QEvent::FocusOut) {
             m_selectOnRelease = false;
         } else if (watched == m_editor && event->type() == QEvent::MouseButtonRelease && m_selectOnRelease) {
