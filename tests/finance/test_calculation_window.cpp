@@ -1,11 +1,13 @@
 // The calculation window on a small demo facility: a run of three months ends with the summary
 // fedmir-cli calculate prints, while its progress window names the month and the guardian in
-// hand and its bar rises with the months and the guardians up to its maximum; the guardian list
-// is empty and closed until "Tylko opiekun" is checked.
+// hand and its bar rises with the months and the guardians up to its maximum; a guardian left
+// out is named with the reason; the guardian list is empty and closed until "Tylko opiekun" is
+// checked.
 #include "DemoFacility.h"
 #include "core/db/Transaction.h"
 #include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
+#include "finance/ledger/GuardianLock.h"
 #include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -139,6 +142,40 @@ private Q_SLOTS:
                                             "opiekunowie: %1, zapisane pozycje: %2, błędy: 0")
                                  .arg(3 * opiekunowie)
                                  .arg(w.Wynik().razem.pozycje)});
+    }
+
+    // A guardian whose account another workstation is writing is left out of the month; the
+    // message after the run counts it among the errors and names it with the reason.
+    void leftOutGuardianNamedWithTheReason()
+    {
+        const QStringList r = fac.committed(QStringLiteral(
+            "SELECT FIRST 1 IDOPIEKUNA, NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI ORDER BY IDOPIEKUNA DESC"));
+        QCOMPARE(r.size(), 1);
+        const int id = r.first().section(QLatin1Char('|'), 0, 0).toInt();
+        const QString nazwisko = r.first().section(QLatin1Char('|'), 1);
+        fdb::Transaction inne(fac.dm().DB());
+        inne.start();
+        QVERIFY(ZablokujOpiekuna(inne, id));
+
+        TScriptedMessageBoxes boxes;
+        T_frmPrzeliczanieMiesiaca w(fac.session());
+        w.InitializeWindow();
+        QSignalSpy koniec(&w, &QDialog::finished);
+        w.btnOK->click();
+        QVERIFY(koniec.count() == 1 || koniec.wait(300000));
+        inne.rollback();
+
+        QCOMPARE(w.Wynik().razem.bledy.size(), 1);
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Przeliczanie miesiąca zakończone\n\n"
+                                            "miesiące przeliczone: 1, pominięte: 0\n"
+                                            "opiekunowie: %1, zapisane pozycje: %2, błędy: 1\n\n"
+                                            "Nie przeliczono miesiąca styczeń 2026 dla opiekuna %3 (%4): %5")
+                                 .arg(opiekunowie - 1)
+                                 .arg(w.Wynik().razem.pozycje)
+                                 .arg(nazwisko)
+                                 .arg(id)
+                                 .arg(GuardianBusyError(id).message())});
     }
 
     // Until "Tylko opiekun" is checked the list names no guardian and cannot be opened; checked,
