@@ -249,6 +249,31 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE SYMBOLTYPUOPLATY = 'TEST'"));
     }
 
+    // The fee window fills the rate in from the type: a click into it and the amount typed
+    // replace the type's default.
+    void typedRateReplacesTheTypesDefault()
+    {
+        TScriptedMessageBoxes boxes;
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
+        QVERIFY(w.Load());
+        w.SetIdTypuOplaty(201);
+        w.InitializeWindow();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *stawka = w.findChild<QDoubleSpinBox *>("seOplata");
+        QCOMPARE(stawka->value(), 450.0);
+        auto *tekst = stawka->findChild<QLineEdit *>();
+        QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(2, tekst->height() / 2));
+        QVERIFY(stawka->hasFocus());
+        QTest::keyClicks(stawka, QStringLiteral("400"));
+        QCOMPARE(stawka->value(), 400.0);
+        w.reject();
+        tr.rollback();
+    }
+
     // A refused OK shows the tab of the first missing thing and puts the focus in its field,
     // whichever tab the user was on.
     void refusedOkShowsTheMissingField_data()
