@@ -53,8 +53,9 @@ public:
 
     // Progress over the whole range: the months done and the guardians done within the month in
     // hand, out of all months (each counted as many guardians as a month has). Told at the start
-    // of every month, after every guardian and at the end of every month, calculated or skipped;
-    // it only grows, and the last report has `zrobione` equal to `wszystkie`.
+    // of every month, after every guardian and at the end of every month, calculated or skipped.
+    // The share done (zrobione / wszystkie) never goes back, though the units get finer once the
+    // first month has told its guardians; the last report has `zrobione` equal to `wszystkie`.
     void setPostep(TPrzeliczenieMiesiaca::TPostep postep) { m_postep = std::move(postep); }
 
     // The operator the activity-log entries name; the caller hands it over before the run (0, as
