@@ -14,7 +14,7 @@ inline void wypelnijDanymiDemo(TestFacility &fac, int liczbaDzieci, const QDate 
 {
     fac.dm().Tr().commit();
     fdb::Transaction tr(fac.dm().DB());
-    TDemoOpcje opcje;
+    DemoOptions opcje;
     opcje.liczbaDzieci = liczbaDzieci;
     opcje.dzien = dzien;
     opcje.tydzien = fac.session().workingWeek();

@@ -97,7 +97,7 @@ private Q_SLOTS:
             });
         });
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(fac.dm().DB());
         tr.start();
         T_frmPrzeliczanieMiesiaca w(fac.session());
@@ -157,7 +157,7 @@ private Q_SLOTS:
         inne.start();
         QVERIFY(ZablokujOpiekuna(inne, id));
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);
@@ -183,7 +183,7 @@ private Q_SLOTS:
     // guardian. Unchecked again, it is emptied.
     void guardianListOnlyWithTheBox()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         QVERIFY(!w.cbTylkoOpiekun->isChecked());

@@ -22,18 +22,18 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     TestFacility fac;
-    std::shared_ptr<TScriptedMessageBoxPresenter> boxes;
+    std::shared_ptr<ScriptedMessageBoxPresenter> boxes;
     QStringList opened;
 
 private Q_SLOTS:
     void initTestCase()
     {
         installMessageBoxes();
-        boxes = std::make_shared<TScriptedMessageBoxPresenter>();
+        boxes = std::make_shared<ScriptedMessageBoxPresenter>();
         MessageBoxes().SetPresenter(boxes);
         QCOMPARE(fac.open(QStringLiteral("main")), QString());
         // Every command gets an opener that only records that it ran.
-        for (const TMainCommand &c : MainCommands()) {
+        for (const MainCommand &c : MainCommands()) {
             const QString name = c.action;
             MainWindowHooks().openers.insert(name,
                                              [this, name](QWidget *, FacilitySession &) { opened << name; });
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = TMainWindowHooks();
+        MainWindowHooks() = MainWindowHookTable();
         fac.close();
     }
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
     void commandWithoutRightShowsMessageAndOpensNothing_data()
     {
         QTest::addColumn<QString>("action");
-        for (const TMainCommand &c : MainCommands())
+        for (const MainCommand &c : MainCommands())
             if (c.right)
                 QTest::newRow(qPrintable(c.action)) << c.action;
     }
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void commandWithoutRightShowsMessageAndOpensNothing()
     {
         QFETCH(QString, action);
-        const TMainCommand *c = FindMainCommand(action);
+        const MainCommand *c = FindMainCommand(action);
         TUzytkownik saved = CurrentUser();
         CurrentUser().RemoveRight(*c->right);
         T_frmMain w;

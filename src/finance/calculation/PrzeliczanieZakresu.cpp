@@ -9,13 +9,13 @@
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/fees/KodyOplat.h"
 
-QList<TMiesiac> TZakresMiesiecy::miesiace() const
+QList<CalculationMonth> MonthRange::miesiace() const
 {
-    QList<TMiesiac> wynik;
+    QList<CalculationMonth> wynik;
     const int f = odMiesiaca - 1;
     const int t = (doMiesiaca - 1) + 12 * (doRoku - odRoku);
     for (int i = f; i <= t; ++i)
-        wynik.append(TMiesiac(odRoku + i / 12, i % 12 + 1));
+        wynik.append(CalculationMonth(odRoku + i / 12, i % 12 + 1));
     return wynik;
 }
 
@@ -38,11 +38,11 @@ void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
         fdb::inOwnTransaction(m_db, zapisz);
 }
 
-TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres,
-                                           int idOpiekuna, const QString &opisOpiekuna)
+RangeResult PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const MonthRange &zakres,
+                                         int idOpiekuna, const QString &opisOpiekuna)
 {
-    TWynikZakresu wynik;
-    const QList<TMiesiac> miesiace = zakres.miesiace();
+    RangeResult wynik;
+    const QList<CalculationMonth> miesiace = zakres.miesiace();
     if (miesiace.isEmpty())
         return wynik;
 
@@ -69,7 +69,7 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
         if (m_postep)
             m_postep(i * naMiesiac + zrobieniWMiesiacu, n * naMiesiac);
     };
-    const TPrzeliczenieMiesiaca::TPostep postepMiesiaca = przeliczenie.Postep();
+    const TPrzeliczenieMiesiaca::ProgressProc postepMiesiaca = przeliczenie.Postep();
     przeliczenie.setPostep([&](int zrobieni, int wszyscy) {
         if (wszyscy > 0)
             naMiesiac = wszyscy;
@@ -80,16 +80,16 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
     struct PrzywrocPostep
     {
         TPrzeliczenieMiesiaca &p;
-        TPrzeliczenieMiesiaca::TPostep postep;
+        TPrzeliczenieMiesiaca::ProgressProc postep;
         ~PrzywrocPostep() { p.setPostep(std::move(postep)); }
     } przywrocPostep{przeliczenie, postepMiesiaca};
 
     const auto zglos = [&](const QString &tekst) {
         wynik.komunikaty << tekst;
-        przeliczenie.setStatusPrzetwarzania(tekst, TPoziomPostepu::Miesiac);
+        przeliczenie.setStatusPrzetwarzania(tekst, ProgressLevel::Miesiac);
     };
     for (; i < n; ++i) {
-        const TMiesiac &m = miesiace.at(i);
+        const CalculationMonth &m = miesiace.at(i);
         if (przeliczenie.przerwano()) {
             wynik.razem.przerwane = true;
             break;
@@ -124,21 +124,20 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
     return wynik;
 }
 
-TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr,
-                             const TZlecenieZakresu &z)
+RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z)
 {
     TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
     przeliczenie.setTransaction(tr);
     przeliczenie.setUzywajTylkoImieniaDziecka(z.tylkoImie);
     przeliczenie.setStanowisko(Workstation::current(z.nazwaOperatora));
     przeliczenie.setCzyPrzerwac([&ctx] { return ctx.cancelled(); });
-    przeliczenie.setStatusLabel([&ctx](const QString &tekst, TPoziomPostepu poziom) {
-        if (poziom == TPoziomPostepu::Pozycja)
+    przeliczenie.setStatusLabel([&ctx](const QString &tekst, ProgressLevel poziom) {
+        if (poziom == ProgressLevel::Pozycja)
             ctx.setDetail(tekst);
         else
             ctx.setStatus(tekst);
     });
-    przeliczenie.setBladOpiekuna([&ctx](const TBladPrzeliczenia &b) {
+    przeliczenie.setBladOpiekuna([&ctx](const CalculationError &b) {
         ctx.add(QString::number(b.idOpiekuna),
                 QStringLiteral("%1 - %2 (%3): %4")
                     .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
@@ -148,7 +147,7 @@ TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transactio
     });
     PrzeliczanieZakresu zakres(db, tr);
     zakres.setOperator(z.idOperatora);
-    zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
+    zakres.setPoczatekMiesiaca([&ctx](const CalculationMonth &m) {
         ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
                       + QLatin1Char('.'));
         // Until its first guardian, the month's inputs are read: no guardian of the month before
@@ -159,7 +158,7 @@ TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transactio
     return zakres.wykonaj(przeliczenie, z.zakres, z.idOpiekuna, z.opisOpiekuna);
 }
 
-QStringList podsumowanieZakresu(const TWynikZakresu &w)
+QStringList podsumowanieZakresu(const RangeResult &w)
 {
     return {QStringLiteral("miesiące przeliczone: %1, pominięte: %2")
                 .arg(w.przeliczone.size())
@@ -170,7 +169,7 @@ QStringList podsumowanieZakresu(const TWynikZakresu &w)
                 .arg(w.razem.bledy.size())};
 }
 
-QString opisPominietegoOpiekuna(const TBladPrzeliczenia &b)
+QString opisPominietegoOpiekuna(const CalculationError &b)
 {
     return QStringLiteral("Nie przeliczono miesiąca %1 dla opiekuna %2 (%3): %4")
         .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)

@@ -28,7 +28,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-QString T_frmPrzeliczanieMiesiaca::Podsumowanie(const TWynikZakresu &w)
+QString T_frmPrzeliczanieMiesiaca::Podsumowanie(const RangeResult &w)
 {
     QString tekst = OpisyPrzeliczenia::zakonczone();
     if (w.razem.przerwane)
@@ -38,7 +38,7 @@ QString T_frmPrzeliczanieMiesiaca::Podsumowanie(const TWynikZakresu &w)
     if (!w.komunikaty.isEmpty())
         tekst += QStringLiteral("\n\n") + w.komunikaty.join(QLatin1Char('\n'));
     QStringList pominieci;
-    for (const TBladPrzeliczenia &b : w.razem.bledy)
+    for (const CalculationError &b : w.razem.bledy)
         pominieci << opisPominietegoOpiekuna(b);
     if (!pominieci.isEmpty())
         tekst += QStringLiteral("\n\n") + pominieci.join(QLatin1Char('\n'));
@@ -206,7 +206,7 @@ int T_frmPrzeliczanieMiesiaca::WybranyOpiekun() const
     return cbxOpiekun->currentIndex() >= 0 ? cbxOpiekun->currentData().toInt() : 0;
 }
 
-TZakresMiesiecy T_frmPrzeliczanieMiesiaca::Zakres() const
+MonthRange T_frmPrzeliczanieMiesiaca::Zakres() const
 {
     return {cbxOdMiesiaca->currentIndex() + 1, seOdRoku->value(), cbxDoMiesiaca->currentIndex() + 1,
             seDoRoku->value()};
@@ -233,7 +233,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     btnAnuluj->setEnabled(false);
     lblStatus->clear();
 
-    TZlecenieZakresu zlecenie;
+    RangeRequest zlecenie;
     zlecenie.zakres = Zakres();
     zlecenie.opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
     if (cbTylkoOpiekun->isChecked()) {
@@ -256,7 +256,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     connect(m_job.get(), &Job::finished, this, &T_frmPrzeliczanieMiesiaca::zakonczono);
     m_postep->Show();
 
-    auto wynik = std::make_shared<TWynikZakresu>();
+    auto wynik = std::make_shared<RangeResult>();
     m_wynikBiegu = wynik;
     if (m_tr) {
         // The opener's transaction belongs to this thread, so the run stays on it.
