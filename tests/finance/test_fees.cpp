@@ -243,6 +243,16 @@ private Q_SLOTS:
         fac.exec(QStringLiteral(
             "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, USUNIETY) "
             "VALUES (203, 'X', 'Nieużywana', 0)"));
+        // This year's "Obiady" beside last year's, for the charge and the refund alike, and a
+        // category only a deleted type keeps.
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, IDKATEGORII, "
+            "IDKATEGORIIZWROTU, USUNIETY) VALUES (204, 'OBIAD-NOWY', 'Obiady', 302, 302, 0)"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLATKATEGORIE (IDKATEGORII, NAZWAKATEGORII) VALUES (306, 'Dawne')"));
+        fac.exec(QStringLiteral(
+            "INSERT INTO TYPYOPLAT (IDTYPUOPLATY, SYMBOLTYPUOPLATY, NAZWATYPUOPLATY, IDKATEGORII, "
+            "USUNIETY) VALUES (205, 'DAWNA', 'Dawna opłata', 306, 1)"));
         fac.exec(QStringLiteral(
             "INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, OPLATA) "
             "VALUES (101, 202, '2025-01-01', '2025-01-31 23:59:59.999', 100)"));
@@ -263,32 +273,37 @@ private Q_SLOTS:
             return k;
         };
         FeeTypeRepository typy(tr);
-        QCOMPARE(klucze(typy.list()), QList<int>{Typ});
-        QCOMPARE(klucze(typy.choice()), QList<int>{Typ});
-        QCOMPARE(klucze(typy.choice(202)), (QList<int>{Typ, 202}));
+        QCOMPARE(klucze(typy.list()), (QList<int>{Typ, 204}));
+        QCOMPARE(klucze(typy.choice()), (QList<int>{Typ, 204}));
+        QCOMPARE(klucze(typy.choice(202)), (QList<int>{Typ, 202, 204}));
         QVERIFY(typy.load(202)->usuniety);
         const QList<ChildFeeRecord> oplaty = ChildFeeRepository(tr).list(101);
         QCOMPARE(oplaty.size(), 1);
         QCOMPARE(oplaty.first().symbolTypu, QStringLiteral("OBIAD"));
 
-        const QList<std::pair<int, QString>> uzyte{
-            {302, QStringLiteral("typ opłaty \"Obiady\"")},
-            {305, QStringLiteral("zajęcia dodatkowe \"Rytmika\"")},
-            {303, QStringLiteral("zapisy w rozliczeniach opiekunów (1)")}};
-        for (const auto &[id, co] : uzyte) {
+        // Each user named once.
+        const QList<std::tuple<int, QString, QString>> uzyte{
+            {302, QStringLiteral("Obiady"), QStringLiteral("typ opłaty \"Obiady\"")},
+            {306, QStringLiteral("Dawne"), QStringLiteral("typ opłaty \"Dawna opłata\" (usunięty)")},
+            {305, QStringLiteral("Zajęcia"), QStringLiteral("zajęcia dodatkowe \"Rytmika\"")},
+            {303, QStringLiteral("Inne"), QStringLiteral("zapisy w rozliczeniach opiekunów (1)")}};
+        for (const auto &[id, kategoria, co] : uzyte) {
             try {
                 FeeCategoryRepository(tr).remove(id);
                 QFAIL("a used category was deleted");
             } catch (const RecordInUseError &e) {
-                QVERIFY2(e.message().endsWith(co + QLatin1Char('.')), qPrintable(e.message()));
+                QCOMPARE(
+                    e.message(),
+                    QStringLiteral("Kategorii opłat \"%1\" nie można usunąć, ponieważ korzystają z niej: %2.")
+                        .arg(kategoria, co));
             }
         }
         FeeCategoryRepository(tr).remove(304);
         tr.commit();
         QCOMPARE(fac.committed(QStringLiteral("SELECT IDTYPUOPLATY, USUNIETY FROM TYPYOPLAT ORDER BY 1")),
-                 (QStringList{"201|0", "202|1", "203|1"}));
+                 (QStringList{"201|0", "202|1", "203|1", "204|0", "205|1"}));
         QCOMPARE(fac.committed(QStringLiteral("SELECT IDKATEGORII FROM TYPYOPLATKATEGORIE ORDER BY 1")),
-                 (QStringList{"301", "302", "303", "305"}));
+                 (QStringList{"301", "302", "303", "305", "306"}));
         fac.exec(QStringLiteral("DELETE FROM FINANSE"));
         fac.exec(QStringLiteral("DELETE FROM ZAJECIADODATKOWE"));
         fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE IDTYPUOPLATY <> 201"));

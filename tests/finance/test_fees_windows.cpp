@@ -20,10 +20,12 @@
 #include "ui/grid/Grid.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -33,6 +35,16 @@
 namespace {
 const QString Godzinowa = QStringLiteral(
     "Zwrot/dopłata za każdą godzinę ponad ilość godzin planowanych, według dziennika obecności");
+
+// QTest::keyClicks takes Latin-1 only; Polish letters go as key events with their text.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        const QChar upper = ch.toUpper();
+        const Qt::Key key = upper.unicode() < 0x80 ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
 
 // Chooses the entry holding `wartosc`: a key, or a fee code (the lists of codes hold the enums).
 template<typename T>
@@ -47,6 +59,17 @@ class TestFeesWindows : public QObject
     Q_OBJECT
 
     TestFacility fac;
+
+    // Loaded and shown as the active window, so that the focus moves as the user moves it.
+    static bool pokazAktywne(RecordEditorWindow &w)
+    {
+        if (!w.Load())
+            return false;
+        w.InitializeWindow();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        return QTest::qWaitForWindowActive(&w);
+    }
 
     QStringList typy() const
     {
@@ -167,6 +190,130 @@ private Q_SLOTS:
         QCOMPARE(typy().size(), 1);
         QCOMPARE(list.findChild<Grid *>("grdTypyOplat")->visibleRowCount(), 0);
         fac.exec(QStringLiteral("UPDATE TYPYOPLAT SET USUNIETY = 0 WHERE IDTYPUOPLATY = 201"));
+    }
+
+    // Leaving the symbol fills the name and the refund name in; entering the name by a click or
+    // by Tab selects the filled-in text, so the name typed replaces it (and the refund name typed
+    // replaces its own). Once typed, the name is an ordinary field again: a click only places
+    // the cursor.
+    void typedNameReplacesFilledIn_data()
+    {
+        QTest::addColumn<bool>("klikiem");
+        QTest::newRow("click into the name") << true;
+        QTest::newRow("Tab into the name") << false;
+    }
+    void typedNameReplacesFilledIn()
+    {
+        QFETCH(bool, klikiem);
+        ScriptedMessageBoxes boxes;
+        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, RodzajOplaty::Oplata);
+        QVERIFY(pokazAktywne(w));
+        auto *symbol = w.findChild<QLineEdit *>("edSymbol");
+        auto *nazwa = w.findChild<QLineEdit *>("edNazwa");
+        auto *nazwaZwrotu = w.findChild<QLineEdit *>("edNazwaZwrotu");
+        symbol->setFocus();
+        QTest::keyClicks(symbol, QStringLiteral("TEST"));
+        if (klikiem) {
+            w.findChild<QPlainTextEdit *>()->setFocus(); // leaving the symbol elsewhere
+            QCOMPARE(nazwa->text(), QStringLiteral("TEST"));
+            QTest::mouseClick(nazwa, Qt::LeftButton, {}, QPoint(nazwa->width() - 4, nazwa->height() / 2));
+        } else {
+            QTest::keyClick(symbol, Qt::Key_Tab);
+        }
+        QVERIFY(nazwa->hasFocus());
+        QCOMPARE(nazwa->text(), QStringLiteral("TEST"));
+        typeText(nazwa, QStringLiteral("Opłata testowa"));
+        QCOMPARE(nazwa->text(), QStringLiteral("Opłata testowa"));
+        // Typed once, the name keeps what a later click finds.
+        w.findChild<QPlainTextEdit *>()->setFocus();
+        QTest::mouseClick(nazwa, Qt::LeftButton, {}, QPoint(nazwa->width() - 4, nazwa->height() / 2));
+        QVERIFY(!nazwa->hasSelectedText());
+
+        auto *zakladki = w.findChild<QTabWidget *>("pcZakladki");
+        zakladki->setCurrentWidget(w.findChild<QWidget *>("tsZwrot"));
+        QCOMPARE(nazwaZwrotu->text(), QStringLiteral("TEST - zwrot"));
+        QTest::mouseClick(nazwaZwrotu, Qt::LeftButton, {}, QPoint(4, nazwaZwrotu->height() / 2));
+        typeText(nazwaZwrotu, QStringLiteral("Zwrot testowy"));
+
+        wybierz(w.findChild<QComboBox *>("cbxKategoria"), 301);
+        wybierz(w.findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
+        w.findChild<QPushButton *>("btnOK")->click();
+        QVERIFY(boxes.Shown().isEmpty());
+        QCOMPARE(fac.committed(QStringLiteral("SELECT NAZWATYPUOPLATY, NAZWAZWROTU FROM TYPYOPLAT WHERE "
+                                              "SYMBOLTYPUOPLATY = 'TEST'")),
+                 QStringList{QStringLiteral("Opłata testowa|Zwrot testowy")});
+        fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE SYMBOLTYPUOPLATY = 'TEST'"));
+    }
+
+    // The fee window fills the rate in from the type: a click into it and the amount typed
+    // replace the type's default.
+    void typedRateReplacesTheTypesDefault()
+    {
+        ScriptedMessageBoxes boxes;
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
+        QVERIFY(w.Load());
+        w.SetIdTypuOplaty(201);
+        w.InitializeWindow();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *stawka = w.findChild<QDoubleSpinBox *>("seOplata");
+        QCOMPARE(stawka->value(), 450.0);
+        auto *tekst = stawka->findChild<QLineEdit *>();
+        QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(2, tekst->height() / 2));
+        QVERIFY(stawka->hasFocus());
+        QTest::keyClicks(stawka, QStringLiteral("400"));
+        QCOMPARE(stawka->value(), 400.0);
+        w.reject();
+        tr.rollback();
+    }
+
+    // A refused OK shows the tab of the first missing thing and puts the focus in its field,
+    // whichever tab the user was on.
+    void refusedOkShowsTheMissingField_data()
+    {
+        QTest::addColumn<int>("sposobZwrotu");
+        QTest::addColumn<int>("kategoria");
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("zakladka");
+        QTest::addColumn<QString>("pole");
+        QTest::newRow("fee category, from the general tab")
+            << int(SposobZwrotu::Brak) << 0 << QStringLiteral("Wybierz kategorię opłaty\r\n")
+            << QStringLiteral("tsOplata") << QStringLiteral("cbxKategoria");
+        QTest::newRow("refund category first")
+            << int(SposobZwrotu::ProporcjonalnieZaNieobecnosc) << 0
+            << QStringLiteral("Wybierz kategorię zwrotu\r\nWybierz kategorię opłaty\r\n")
+            << QStringLiteral("tsZwrot") << QStringLiteral("cbxKategoriaZwrotu");
+        QTest::newRow("refund category only")
+            << int(SposobZwrotu::ProporcjonalnieZaNieobecnosc) << 301
+            << QStringLiteral("Wybierz kategorię zwrotu\r\n") << QStringLiteral("tsZwrot")
+            << QStringLiteral("cbxKategoriaZwrotu");
+    }
+    void refusedOkShowsTheMissingField()
+    {
+        QFETCH(int, sposobZwrotu);
+        QFETCH(int, kategoria);
+        QFETCH(QString, tekst);
+        QFETCH(QString, zakladka);
+        QFETCH(QString, pole);
+        ScriptedMessageBoxes boxes;
+        T_frmSlownikTypowOplatDodaj w(fac.session(), 0, RodzajOplaty::Oplata);
+        QVERIFY(pokazAktywne(w));
+        w.findChild<QLineEdit *>("edSymbol")->setText(QStringLiteral("BRAK"));
+        wybierz(w.findChild<QComboBox *>("cbxSposobZwrotu"), SposobZwrotu(sposobZwrotu));
+        wybierz(w.findChild<QComboBox *>("cbxKategoria"), kategoria);
+        auto *zakladki = w.findChild<QTabWidget *>("pcZakladki");
+        zakladki->setCurrentIndex(0);
+        w.findChild<QLineEdit *>("edSymbol")->setFocus();
+        w.findChild<QPushButton *>("btnOK")->click();
+        QCOMPARE(boxes.Texts(), QStringList{tekst});
+        QVERIFY(w.isVisible());
+        QCOMPARE(zakladki->currentWidget()->objectName(), zakladka);
+        QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget *>(pole));
+        w.reject();
+        QCOMPARE(typy().size(), 1);
     }
 
     // The category dialog refuses an empty name and saves a subtracted category.

@@ -3,6 +3,7 @@
 // facility of 1 000 children, closed months included; the window thread answering while the run
 // is held at a guardian, and "Przerwij" pressed there; both refused while another workstation
 // calculates the month.
+#include "DemoFacility.h"
 #include "PausePoint.h"
 #include "core/facility/TDM.h"
 #include "core/settings/SettingKeys.h"
@@ -64,6 +65,22 @@ class TestFinanceWindows : public QObject
         QVERIFY(!w.WTrakcie());
     }
 
+    // The message after a run: the sentence of the end, then the summary fedmir-cli prints, then
+    // what the run skipped.
+    static QString podsumowanie(int przeliczone, int pominiete, int opiekunowie, int pozycje,
+                                const QString &dalej = {},
+                                const QString &koniec = QStringLiteral("Przeliczanie miesiąca zakończone"))
+    {
+        return koniec
+            + QStringLiteral("\n\nmiesiące przeliczone: %1, pominięte: %2\nopiekunowie: %3, zapisane "
+                             "pozycje: %4, błędy: 0")
+                  .arg(przeliczone)
+                  .arg(pominiete)
+                  .arg(opiekunowie)
+                  .arg(pozycje)
+            + (dalej.isEmpty() ? QString() : QStringLiteral("\n\n") + dalej);
+    }
+
     // The progress window of the run in hand.
     static T_frmAnimatedProgress *oknoPostepu()
     {
@@ -95,15 +112,7 @@ private Q_SLOTS:
         Configuration().SetBiezacyMiesiac(2);
         Configuration().SetBiezacyRok(2026);
 
-        fac.dm().Tr().commit();
-        fdb::Transaction tr(fac.dm().DB());
-        DemoOptions opcje;
-        opcje.liczbaDzieci = 1000;
-        opcje.dzien = QDate(2026, 3, 15);
-        opcje.tydzien = fac.session().workingWeek();
-        WypelnijDanymiDemo(tr, opcje);
-        tr.commit();
-        fac.dm().Tr().start();
+        wypelnijDanymiDemo(fac, 1000, QDate(2026, 3, 15));
 
         const QStringList r = fac.committed(QStringLiteral(
             "SELECT FIRST 1 O.IDOPIEKUNA, O.NAZWISKOOPIEKUNA FROM OPIEKUNOWIEDOMYSLNI O WHERE EXISTS "
@@ -264,7 +273,9 @@ private Q_SLOTS:
         QCOMPARE(w.cbxDoMiesiaca->currentText(), QStringLiteral("luty"));
         QCOMPARE(w.seOdRoku->value(), 2026);
         QCOMPARE(w.seDoRoku->value(), 2026);
-        QCOMPARE(w.cbxOpiekun->currentIndex(), 0);
+        // No guardian named until "Tylko opiekun" is checked (test_calculation_window).
+        QCOMPARE(w.cbxOpiekun->currentIndex(), -1);
+        QVERIFY(!w.cbxOpiekun->isEnabled());
         QVERIFY(w.cbxOpiekun->count() > 1);
         QVERIFY(!w.cbTylkoOpiekun->isChecked());
         QVERIFY(!w.UzywajTylkoImieniaDziecka());
@@ -305,7 +316,7 @@ private Q_SLOTS:
         w.cbTylkoOpiekun->setChecked(true);
         (tylkoImie ? w.rbTylkoImie : w.rbImieINazwisko)->setChecked(true);
         przelicz(w, [&w] { w.btnOK->click(); });
-        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(boxes.Texts(), QStringList{podsumowanie(1, 0, 1, w.Wynik().razem.pozycje)});
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(w.Wynik().przeliczone.size(), 1);
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
@@ -353,7 +364,10 @@ private Q_SLOTS:
         w.cbxOdMiesiaca->setCurrentIndex(0);
         w.cbxDoMiesiaca->setCurrentIndex(1);
         przelicz(w, [&w] { w.actOKExecute(); });
-        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{podsumowanie(
+                     1, 1, 1, w.Wynik().razem.pozycje,
+                     QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."))});
         QCOMPARE(w.lblStatus->text(),
                  QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
         QCOMPARE(w.Wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
@@ -388,7 +402,7 @@ private Q_SLOTS:
         w.actOKExecute();
         QVERIFY(!w.WTrakcie());
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(boxes.Texts(), QStringList{podsumowanie(1, 0, 1, w.Wynik().razem.pozycje)});
         QCOMPARE(w.Wynik().razem.opiekunowie, 1);
         QCOMPARE(fac.committed(luty), przed);
         tr.commit();
@@ -404,7 +418,7 @@ private Q_SLOTS:
         w.cbxOdMiesiaca->setCurrentIndex(2);
         w.cbxDoMiesiaca->setCurrentIndex(1);
         przelicz(w, [&w] { w.actOKExecute(); });
-        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(boxes.Texts(), QStringList{podsumowanie(0, 0, 0, 0)});
         QVERIFY(w.Wynik().przeliczone.isEmpty());
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
     }
@@ -442,7 +456,8 @@ private Q_SLOTS:
 
         wstrzymanie.release();
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
-        QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
+        QCOMPARE(boxes.Texts(),
+                 QStringList{podsumowanie(1, 0, int(opiekunowie.size()), w.Wynik().razem.pozycje)});
         QCOMPARE(w.Wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
         QVERIFY(!w.Wynik().razem.przerwane);
@@ -484,8 +499,9 @@ private Q_SLOTS:
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
 
         QCOMPARE(boxes.Texts(),
-                 QStringList{QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
-                                            "został przeliczony tylko dla części opiekunów.")});
+                 QStringList{podsumowanie(1, 0, zrobieni, w.Wynik().razem.pozycje, QString(),
+                                          QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
+                                                         "został przeliczony tylko dla części opiekunów."))});
         QVERIFY(w.Wynik().razem.przerwane);
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
         QCOMPARE(w.Wynik().razem.opiekunowie, zrobieni);

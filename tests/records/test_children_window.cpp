@@ -240,37 +240,53 @@ private Q_SLOTS:
         QVERIFY(boxes.Problems().isEmpty());
     }
 
-    // On leaving the PESEL field a valid number, typed with dashes or spaces, gives the date of
-    // birth and the sex; anything else changes nothing, the typed text included.
+    // Typed into the PESEL field and left with Tab, the number keeps its digits alone; a valid
+    // number gives the date of birth and the sex; anything else changes nothing more.
     void peselFillsDateAndSex_data()
     {
         QTest::addColumn<QString>("pesel");
+        QTest::addColumn<QString>("cyfry");
         QTest::addColumn<QDate>("data");
         QTest::addColumn<bool>("dziewczynka");
-        QTest::newRow("valid with dashes, a girl of 2015") << "152-708-036-24" << QDate(2015, 7, 8) << true;
-        QTest::newRow("valid with spaces, a boy of 1985") << "850 315 057 33" << QDate(1985, 3, 15) << false;
-        QTest::newRow("wrong check digit") << "15270803625" << QDate(2019, 5, 6) << true;
-        QTest::newRow("all zeros") << "00000000000" << QDate(2019, 5, 6) << true;
-        QTest::newRow("ten digits") << "1527080362" << QDate(2019, 5, 6) << true;
+        QTest::newRow("dash and space, a girl of 2020") << "2027-0112 348"
+                                                        << "20270112348" << QDate(2020, 7, 1) << true;
+        QTest::newRow("valid with dashes, a girl of 2015") << "152-708-036-24"
+                                                           << "15270803624" << QDate(2015, 7, 8) << true;
+        QTest::newRow("valid with spaces, a boy of 1985") << "850 315 057 33"
+                                                          << "85031505733" << QDate(1985, 3, 15) << false;
+        QTest::newRow("wrong check digit") << "15270803625"
+                                           << "15270803625" << QDate(2019, 5, 6) << true;
+        QTest::newRow("all zeros") << "000-000-000-00"
+                                   << "00000000000" << QDate(2019, 5, 6) << true;
+        QTest::newRow("ten digits") << "1527 080362"
+                                    << "1527080362" << QDate(2019, 5, 6) << true;
     }
     void peselFillsDateAndSex()
     {
         QFETCH(QString, pesel);
+        QFETCH(QString, cyfry);
         QFETCH(QDate, data);
         QFETCH(bool, dziewczynka);
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         w.InitializeWindow();
         QVERIFY(w.SetIdDziecka(201));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         auto *edPesel = w.findChild<QLineEdit *>(QStringLiteral("edPesel"));
-        edPesel->setText(pesel);
-        QFocusEvent focusOut(QEvent::FocusOut);
-        QApplication::sendEvent(edPesel, &focusOut);
+        edPesel->setFocus();
+        edPesel->clear();
+        QTest::keyClicks(edPesel, pesel);
+        QCOMPARE(edPesel->text(), pesel);
+        QTest::keyClick(edPesel, Qt::Key_Tab);
+        QVERIFY(!edPesel->hasFocus());
+        QCOMPARE(edPesel->text(), cyfry);
         QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("deDataUrodzenia"))->date(), data);
         QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("rbDziewczynka"))->isChecked(), dziewczynka);
         QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("rbChlopiec"))->isChecked(), !dziewczynka);
-        QCOMPARE(edPesel->text(), pesel);
         QVERIFY(boxes.Shown().isEmpty());
+        w.reject();
     }
 
     // A new child without surname and first name is not saved before a command of a tab: the

@@ -60,30 +60,57 @@ RangeResult PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, co
         ~Przywroc() { p.setBlokada(b); }
     } przywroc{przeliczenie, poprzednia};
 
+    // The range's progress: month i of n counts as `naMiesiac` units, the guardians of a month,
+    // once a month has told how many it has (every month of a run has the same guardians).
+    const int n = int(miesiace.size());
+    int i = 0;
+    int naMiesiac = 1;
+    const auto postep = [&](int zrobieniWMiesiacu) {
+        if (m_postep)
+            m_postep(i * naMiesiac + zrobieniWMiesiacu, n * naMiesiac);
+    };
+    const TPrzeliczenieMiesiaca::ProgressProc postepMiesiaca = przeliczenie.Postep();
+    przeliczenie.setPostep([&](int zrobieni, int wszyscy) {
+        if (wszyscy > 0)
+            naMiesiac = wszyscy;
+        postep(qMin(zrobieni, naMiesiac));
+        if (postepMiesiaca)
+            postepMiesiaca(zrobieni, wszyscy);
+    });
+    struct PrzywrocPostep
+    {
+        TPrzeliczenieMiesiaca &p;
+        TPrzeliczenieMiesiaca::ProgressProc postep;
+        ~PrzywrocPostep() { p.setPostep(std::move(postep)); }
+    } przywrocPostep{przeliczenie, postepMiesiaca};
+
     const auto zglos = [&](const QString &tekst) {
         wynik.komunikaty << tekst;
         przeliczenie.setStatusPrzetwarzania(tekst, ProgressLevel::Miesiac);
     };
-    for (const CalculationMonth &m : miesiace) {
+    for (; i < n; ++i) {
+        const CalculationMonth &m = miesiace.at(i);
         if (przeliczenie.przerwano()) {
             wynik.razem.przerwane = true;
             break;
         }
         if (m_poczatek)
             m_poczatek(m);
+        postep(0);
+        std::optional<QString> pominiety;
         try {
             wynik.razem += przeliczenie.PrzeliczMiesiac(idOpiekuna, m);
         } catch (const MiesiacZamknietyError &e) {
-            wynik.pominiete << m;
-            zglos(e.message());
-            continue;
+            pominiety = e.message();
         } catch (const fdb::DbError &e) {
-            wynik.pominiete << m;
-            zglos(e.message());
-            continue;
+            pominiety = e.message();
         } catch (const NieznanyKodError &e) {
+            pominiety = e.message();
+        }
+        postep(naMiesiac);
+        if (pominiety) {
             wynik.pominiete << m;
-            zglos(e.message());
+            zglos(*pominiety);
             continue;
         }
         wynik.przeliczone << m;
@@ -110,7 +137,6 @@ RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction 
         else
             ctx.setStatus(tekst);
     });
-    przeliczenie.setPostep([&ctx](int zrobione, int wszystkie) { ctx.setProgress(zrobione, wszystkie); });
     przeliczenie.setBladOpiekuna([&ctx](const CalculationError &b) {
         ctx.add(QString::number(b.idOpiekuna),
                 QStringLiteral("%1 - %2 (%3): %4")
@@ -124,6 +150,29 @@ RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction 
     zakres.setPoczatekMiesiaca([&ctx](const CalculationMonth &m) {
         ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
                       + QLatin1Char('.'));
+        // Until its first guardian, the month's inputs are read: no guardian of the month before
+        // stays on show meanwhile.
+        ctx.setStatus(QStringLiteral("Wczytywanie danych miesiąca ") + m.nazwa());
     });
+    zakres.setPostep([&ctx](int zrobione, int wszystkie) { ctx.setProgress(zrobione, wszystkie); });
     return zakres.wykonaj(przeliczenie, z.zakres, z.idOpiekuna, z.opisOpiekuna);
+}
+
+QStringList podsumowanieZakresu(const RangeResult &w)
+{
+    return {QStringLiteral("miesiące przeliczone: %1, pominięte: %2")
+                .arg(w.przeliczone.size())
+                .arg(w.pominiete.size()),
+            QStringLiteral("opiekunowie: %1, zapisane pozycje: %2, błędy: %3")
+                .arg(w.razem.opiekunowie)
+                .arg(w.razem.pozycje)
+                .arg(w.razem.bledy.size())};
+}
+
+QString opisPominietegoOpiekuna(const CalculationError &b)
+{
+    return QStringLiteral("Nie przeliczono miesiąca %1 dla opiekuna %2 (%3): %4")
+        .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
+        .arg(b.idOpiekuna)
+        .arg(b.komunikat);
 }

@@ -51,6 +51,13 @@ public:
         m_poczatek = std::move(poczatek);
     }
 
+    // Progress over the whole range: the months done and the guardians done within the month in
+    // hand, out of all months (each counted as many guardians as a month has). Told at the start
+    // of every month, after every guardian and at the end of every month, calculated or skipped.
+    // The share done (zrobione / wszystkie) never goes back, though the units get finer once the
+    // first month has told its guardians; the last report has `zrobione` equal to `wszystkie`.
+    void setPostep(TPrzeliczenieMiesiaca::ProgressProc postep) { m_postep = std::move(postep); }
+
     // The operator the activity-log entries name; the caller hands it over before the run (0, as
     // before a login, until it does).
     void setOperator(int idUzytkownika) { m_operator = idUzytkownika; }
@@ -63,8 +70,17 @@ private:
     fdb::Database &m_db;
     fdb::Transaction *m_tr;
     std::function<void(const CalculationMonth &)> m_poczatek;
+    TPrzeliczenieMiesiaca::ProgressProc m_postep;
     int m_operator = 0;
 };
+
+// What a run did, in the words fedmir-cli calculate prints after "Przeliczanie miesiąca
+// zakończone" and the calculation window shows: "miesiące przeliczone: 3, pominięte: 0" and
+// "opiekunowie: 120, zapisane pozycje: 2400, błędy: 1".
+QStringList podsumowanieZakresu(const RangeResult &w);
+// A guardian whose month was not calculated, and why: "Nie przeliczono miesiąca luty 2026 dla
+// opiekuna Nowak Jan (12): <the message>".
+QString opisPominietegoOpiekuna(const CalculationError &b);
 
 class JobContext;
 

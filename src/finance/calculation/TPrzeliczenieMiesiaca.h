@@ -99,6 +99,7 @@ public:
     void setStatusLabel(StatusProc status) { m_status = std::move(status); }
     // Guardians done out of all guardians of the month being calculated.
     void setPostep(ProgressProc postep) { m_postep = std::move(postep); }
+    const ProgressProc &Postep() const { return m_postep; }
     // Told of every guardian whose month was not calculated, when it is known (the same rows,
     // in the same order, as the result's `bledy`).
     void setBladOpiekuna(GuardianError blad) { m_blad = std::move(blad); }

@@ -478,15 +478,26 @@ int FeeCategoryRepository::save(FeeCategoryRecord &k)
 QStringList FeeCategoryRepository::usedBy(int idKategorii) const
 {
     QStringList users;
+    // Each user named once: types of one name (this year's and last year's price list) are one
+    // name to the user, and a deleted type, which still keeps the category, is said to be deleted.
     fdb::Query typy(m_tr,
-                    QStringLiteral("SELECT NAZWATYPUOPLATY FROM TYPYOPLAT WHERE IDKATEGORII = :ID "
-                                   "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWATYPUOPLATY"));
+                    QStringLiteral("SELECT DISTINCT NAZWATYPUOPLATY, COALESCE(USUNIETY, 0) FROM TYPYOPLAT "
+                                   "WHERE IDKATEGORII = :ID OR IDKATEGORIIZWROTU = :ID ORDER BY 1, 2"));
     typy.param(QStringLiteral("ID")).setInt(idKategorii);
-    for (typy.execute(); !typy.eof(); typy.next())
-        users << QStringLiteral("typ opłaty \"%1\"").arg(typy.field(0).asString());
-    fdb::Query zajecia(m_tr,
-                       QStringLiteral("SELECT NAZWAZAJEC FROM ZAJECIADODATKOWE WHERE IDKATEGORII = :ID "
-                                      "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWAZAJEC"));
+    QStringList czynne; // listed before the deleted ones of their name
+    for (typy.execute(); !typy.eof(); typy.next()) {
+        const QString nazwa = typy.field(0).asString();
+        if (typy.field(1).asInt() == 0) {
+            czynne << nazwa;
+            users << QStringLiteral("typ opłaty \"%1\"").arg(nazwa);
+        } else if (!czynne.contains(nazwa)) {
+            users << QStringLiteral("typ opłaty \"%1\" (usunięty)").arg(nazwa);
+        }
+    }
+    fdb::Query zajecia(
+        m_tr,
+        QStringLiteral("SELECT DISTINCT NAZWAZAJEC FROM ZAJECIADODATKOWE WHERE IDKATEGORII = :ID "
+                       "OR IDKATEGORIIZWROTU = :ID ORDER BY NAZWAZAJEC"));
     zajecia.param(QStringLiteral("ID")).setInt(idKategorii);
     for (zajecia.execute(); !zajecia.eof(); zajecia.next())
         users << QStringLiteral("zajęcia dodatkowe \"%1\"").arg(zajecia.field(0).asString());

@@ -14,6 +14,7 @@
 #include "records/ui/SchoolYearPeriodMenu.h"
 #include "records/ui/T_frmWyborZeSlownika.h"
 #include "ui/messages/MessageBoxService.h"
+#include "ui/windows/PrefilledField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -361,6 +362,10 @@ void T_frmKartotekaDzieciDodajOplate::typeChanged()
         seOplata->setValue(t->domyslnaKwotaOplaty ? t->domyslnaKwotaOplaty->toDouble() : 0.0);
         seZwrot->setValue(t->domyslnaKwotaZwrotu ? t->domyslnaKwotaZwrotu->toDouble() : 0.0);
         seProcentZwrotu->setValue(t->domyslnyProcentZwrotu ? t->domyslnyProcentZwrotu->toDouble() : 0.0);
+        // The type's defaults: typing an amount replaces them.
+        markPrefilled(seOplata);
+        markPrefilled(seZwrot);
+        markPrefilled(seProcentZwrotu);
     }
     const bool procent = FeeTypes::zwrotProcentowy(zwrot);
     lblJednostkaZwrotu->setText(procent ? QStringLiteral("%") : QStringLiteral("zł"));
@@ -559,30 +564,30 @@ BulkFeeOrder T_frmKartotekaDzieciDodajOplate::Zlecenie() const
 QString T_frmKartotekaDzieciDodajOplate::Validate()
 {
     if (IdTypuOplaty() <= 0) {
-        btnOplata->setFocus();
+        MissingField(btnOplata);
         return QStringLiteral("Wybierz typ opłaty. Aby zdefiniować typy opłat (przejść do słownika typów "
                               "opłat) naciśnij przycisk z lupą");
     }
     if (rbDziecku->isChecked() && cbxDziecko->currentData().toInt() <= 0) {
-        btnDziecko->setFocus();
+        MissingField(btnDziecko);
         return QStringLiteral("Nie wybrano dziecka. Aby dopisać dzieci (przejść do kartoteki dzieci) "
                               "naciśnij przycisk z lupą");
     }
     if (rbCalejGrupie->isChecked() && cbxGrupa->currentData().toInt() <= 0) {
-        btnGrupa->setFocus();
+        MissingField(btnGrupa);
         return QStringLiteral("Nie wybrano grupy dzieci. Aby dopisać grupy dzieci (przejść do kartoteki "
                               "grup) naciśnij przycisk z lupą");
     }
     const Money stawka = Money::fromDouble(seOplata->value());
     if (stawka.isZero()) {
-        seOplata->setFocus();
+        MissingField(seOplata);
         return QStringLiteral("Podaj wysokość opłaty");
     }
     // Stored, such a period would never be charged.
     const TWybranyZakresDat z = WybranyZakresDat();
     const CalculationMonth od(z.OdRoku, z.OdMiesiaca), do_(z.DoRoku, z.DoMiesiaca);
     if (do_ < od) {
-        cbxDoMiesiaca->setFocus();
+        MissingField(cbxDoMiesiaca);
         return ChildFees::bladOkresu(od, do_);
     }
     if (stawka.isNegative())

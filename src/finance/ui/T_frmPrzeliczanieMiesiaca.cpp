@@ -28,7 +28,22 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace { } // namespace
+QString T_frmPrzeliczanieMiesiaca::Podsumowanie(const RangeResult &w)
+{
+    QString tekst = OpisyPrzeliczenia::zakonczone();
+    if (w.razem.przerwane)
+        tekst = QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku został przeliczony tylko "
+                               "dla części opiekunów.");
+    tekst += QStringLiteral("\n\n") + podsumowanieZakresu(w).join(QLatin1Char('\n'));
+    if (!w.komunikaty.isEmpty())
+        tekst += QStringLiteral("\n\n") + w.komunikaty.join(QLatin1Char('\n'));
+    QStringList pominieci;
+    for (const CalculationError &b : w.razem.bledy)
+        pominieci << opisPominietegoOpiekuna(b);
+    if (!pominieci.isEmpty())
+        tekst += QStringLiteral("\n\n") + pominieci.join(QLatin1Char('\n'));
+    return tekst;
+}
 
 T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, QWidget *owner)
     : TfrmBaseForm(owner), m_session(session), m_db(session.database())
@@ -122,10 +137,11 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
         connect(new QShortcut(k, this), &QShortcut::activated, this,
                 &T_frmPrzeliczanieMiesiaca::actOKExecute);
     }
-    // Choosing a guardian by hand means calculating that guardian.
-    connect(cbxOpiekun, &QComboBox::activated, this, [this] { cbTylkoOpiekun->setChecked(true); });
+    // The list names a guardian only while one guardian is to be calculated.
+    connect(cbTylkoOpiekun, &QCheckBox::toggled, this, &T_frmPrzeliczanieMiesiaca::tylkoOpiekunChanged);
 
     WypelnijOpiekunow();
+    tylkoOpiekunChanged();
     resize(460, sizeHint().height());
 }
 
@@ -146,8 +162,22 @@ void T_frmPrzeliczanieMiesiaca::WypelnijOpiekunow()
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy opiekunów.\n") + e.message());
     }
-    const int i = cbxOpiekun->findData(wybrany);
-    cbxOpiekun->setCurrentIndex(i >= 0 ? i : (cbxOpiekun->count() > 0 ? 0 : -1));
+    int i = cbxOpiekun->findData(wybrany);
+    if (i < 0 && m_idOpiekuna > 0 && cbxOpiekun->count() > 0)
+        i = 0;
+    cbxOpiekun->setCurrentIndex(cbTylkoOpiekun->isChecked() ? i : -1);
+}
+
+void T_frmPrzeliczanieMiesiaca::tylkoOpiekunChanged()
+{
+    const bool tylko = cbTylkoOpiekun->isChecked();
+    cbxOpiekun->setEnabled(tylko && m_moznaZmienic);
+    if (!tylko) {
+        cbxOpiekun->setCurrentIndex(-1);
+    } else if (cbxOpiekun->currentIndex() < 0 && m_idOpiekuna > 0) {
+        const int i = cbxOpiekun->findData(m_idOpiekuna);
+        cbxOpiekun->setCurrentIndex(i >= 0 ? i : 0);
+    }
 }
 
 void T_frmPrzeliczanieMiesiaca::SetIdOpiekuna(int idOpiekuna)
@@ -159,10 +189,11 @@ void T_frmPrzeliczanieMiesiaca::SetIdOpiekuna(int idOpiekuna)
 
 void T_frmPrzeliczanieMiesiaca::SetMoznaZmienicOpiekuna(bool mozna)
 {
-    cbxOpiekun->setEnabled(mozna);
+    m_moznaZmienic = mozna;
     cbTylkoOpiekun->setEnabled(mozna);
     if (m_idOpiekuna > 0)
         cbTylkoOpiekun->setChecked(true);
+    tylkoOpiekunChanged();
 }
 
 bool T_frmPrzeliczanieMiesiaca::UzywajTylkoImieniaDziecka() const
@@ -191,6 +222,12 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
 {
     if (m_wTrakcie)
         return;
+    if (cbTylkoOpiekun->isChecked() && cbxOpiekun->currentIndex() < 0) {
+        ShowInformation(QStringLiteral("Wybierz opiekuna, którego rozliczenia mają zostać przeliczone, albo "
+                                       "odznacz pole \"Tylko opiekun\"."));
+        cbxOpiekun->setFocus();
+        return;
+    }
     m_wTrakcie = true;
     btnOK->setEnabled(false);
     btnAnuluj->setEnabled(false);
@@ -199,7 +236,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     RangeRequest zlecenie;
     zlecenie.zakres = Zakres();
     zlecenie.opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
-    if (cbTylkoOpiekun->isChecked() && cbxOpiekun->currentIndex() >= 0) {
+    if (cbTylkoOpiekun->isChecked()) {
         zlecenie.idOpiekuna = WybranyOpiekun();
         zlecenie.opisOpiekuna = cbxOpiekun->currentText();
     }
@@ -245,18 +282,7 @@ void T_frmPrzeliczanieMiesiaca::zakonczono(JobOutcome wynik, const QString &komu
 
     // The closed (or unreadable) months stay in the status line.
     lblStatus->setText(m_wynik.komunikaty.join(QLatin1Char('\n')));
-    QString tekst = OpisyPrzeliczenia::zakonczone();
-    if (m_wynik.razem.przerwane)
-        tekst = QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku został przeliczony tylko "
-                               "dla części opiekunów.");
-    QStringList bledy;
-    for (const JobRecord &r : m_job->records()) {
-        if (r.kind == JobRecord::Kind::Error)
-            bledy << r.text;
-    }
-    if (!bledy.isEmpty())
-        tekst += QStringLiteral("\n\nNie przeliczono:\n") + bledy.join(QLatin1Char('\n'));
-    ShowInformation(tekst);
+    ShowInformation(Podsumowanie(m_wynik));
     m_wTrakcie = false;
     btnOK->setEnabled(true);
     btnAnuluj->setEnabled(true);

@@ -44,6 +44,7 @@ public:
     // Refills the guardian list and selects that guardian (the first when it is not listed).
     void SetIdOpiekuna(int idOpiekuna);
     // Whether the user may choose the guardian; with a guardian set, "Tylko opiekun" is checked.
+    // The list is open to a choice only while "Tylko opiekun" is checked.
     void SetMoznaZmienicOpiekuna(bool mozna);
     bool UzywajTylkoImieniaDziecka() const;
 
@@ -53,6 +54,10 @@ public:
     // What the last OK did (for the opener and tests), once its run has ended.
     const RangeResult &Wynik() const { return m_wynik; }
     bool WTrakcie() const { return m_wTrakcie; }
+    // The message after a run: "Przeliczanie miesiąca zakończone" (or that it was stopped), what
+    // the run did as fedmir-cli calculate prints it, the months skipped and the guardians left
+    // out, each with the reason.
+    static QString Podsumowanie(const RangeResult &w);
 
     QLabel *lblZakres;
     QComboBox *cbxOdMiesiaca;
@@ -77,11 +82,15 @@ public Q_SLOTS:
 private:
     // The run has ended: the summary, then the OK result (a failed run leaves the window open).
     void zakonczono(JobOutcome wynik, const QString &komunikat);
+    // The guardian list is empty and closed unless "Tylko opiekun" is checked; once checked it
+    // shows the guardian set by the opener, otherwise the user picks one.
+    void tylkoOpiekunChanged();
 
     FacilitySession &m_session;
     fdb::Database &m_db;
     fdb::Transaction *m_tr = nullptr;
     int m_idOpiekuna = 0;
+    bool m_moznaZmienic = true;
     bool m_wTrakcie = false;
     RangeResult m_wynik;
     std::shared_ptr<RangeResult> m_wynikBiegu; // written by the run, read when it has ended

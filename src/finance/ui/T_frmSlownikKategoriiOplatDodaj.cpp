@@ -49,7 +49,7 @@ QString T_frmSlownikKategoriiOplatDodaj::Validate()
 {
     if (!edNazwaKategorii->text().trimmed().isEmpty())
         return {};
-    edNazwaKategorii->setFocus();
+    MissingField(edNazwaKategorii);
     return QStringLiteral("Nazwa kategorii opłat nie może być pusta.");
 }
 

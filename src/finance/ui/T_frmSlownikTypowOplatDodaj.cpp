@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/db/Transaction.h"
 #include "finance/fees/FeeLookups.h"
+#include "ui/windows/PrefilledField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,6 +207,8 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
             return;
         edNazwa->setText(edSymbol->text());
         edNazwaZwrotu->setText(edSymbol->text() + QStringLiteral(" - zwrot"));
+        markPrefilled(edNazwa);
+        markPrefilled(edNazwaZwrotu);
     });
     connect(cbxSposobNaliczania, &QComboBox::currentIndexChanged, this, [this] { naliczanieChanged(); });
     connect(cbxSposobZwrotu, &QComboBox::currentIndexChanged, this, [this] { zwrotChanged(); });
@@ -352,8 +355,15 @@ FeeTypeRecord T_frmSlownikTypowOplatDodaj::fromControls() const
 QString T_frmSlownikTypowOplatDodaj::Validate()
 {
     const FeeTypeRecord t = fromControls();
-    if (const auto blad = FeeTypes::bladZgodnosci(t.sposobNaliczania, t.sposobZwrotu, t.platneZGory))
+    if (const auto blad = FeeTypes::bladZgodnosci(t.sposobNaliczania, t.sposobZwrotu, t.platneZGory)) {
+        MissingField(cbxSposobZwrotu);
         return *blad;
+    }
+    // In the order the texts name them.
+    if (t.sposobZwrotu != SposobZwrotu::Brak && t.idKategoriiZwrotu <= 0)
+        MissingField(cbxKategoriaZwrotu);
+    if (FeeTypes::maZakladkeOplaty(t.rodzaj) && t.idKategorii <= 0)
+        MissingField(cbxKategoria);
     return FeeTypes::brakujaceKategorie(t);
 }
 

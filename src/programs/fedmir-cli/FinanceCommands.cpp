@@ -114,15 +114,11 @@ int calculate(CliApplication::Context &ctx)
         });
         const RangeResult w = zakres.wykonaj(przeliczenie, {od.miesiac(), od.rok(), do_.miesiac(), do_.rok()},
                                              idOpiekuna, opisOpiekuna);
-        for (const CalculationError &b : w.razem.bledy) {
-            err << "Nie przeliczono miesiąca " << b.miesiac.nazwa() << " dla opiekuna " << b.nazwiskoOpiekuna
-                << " (" << b.idOpiekuna << "): " << b.komunikat << "\n";
-        }
-        out << OpisyPrzeliczenia::zakonczone() << "\n"
-            << "  miesiące przeliczone: " << w.przeliczone.size() << ", pominięte: " << w.pominiete.size()
-            << "\n"
-            << "  opiekunowie: " << w.razem.opiekunowie << ", zapisane pozycje: " << w.razem.pozycje
-            << ", błędy: " << w.razem.bledy.size() << "\n";
+        for (const CalculationError &b : w.razem.bledy)
+            err << opisPominietegoOpiekuna(b) << "\n";
+        out << OpisyPrzeliczenia::zakonczone() << "\n";
+        for (const QString &wiersz : podsumowanieZakresu(w))
+            out << "  " << wiersz << "\n";
         return w.razem.bledy.isEmpty() ? CliApplication::Success : CliApplication::Failure;
     } catch (const MonthBusyError &e) {
         err << e.message() << "\n";

@@ -706,7 +706,7 @@ ChildRecord T_frmKartotekaDzieciDodaj::childFromFields() const
     ChildRecord c = m_child;
     c.nazwisko = edNazwisko->text();
     c.imie = edImie->text();
-    c.pesel = edPesel->text();
+    c.pesel = Pesel::cyfry(edPesel->text()); // also when OK is pressed by its shortcut in the field
     c.dataUrodzenia = birthDate();
     c.plec = rbDziewczynka->isChecked() ? 1 : 0;
     c.miejsceUrodzenia = edMiejsceUrodzenia->text();
@@ -727,10 +727,7 @@ QString T_frmKartotekaDzieciDodaj::Validate()
 {
     if (m_bezUprawnien || !QString(edNazwisko->text() + edImie->text()).trimmed().isEmpty())
         return {};
-    if (pcDziecko->isTabVisible(pcDziecko->indexOf(tsDaneOgolne))) {
-        pcDziecko->setCurrentWidget(tsDaneOgolne);
-        edNazwisko->setFocus();
-    }
+    MissingField(edNazwisko);
     return QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n");
 }
 
@@ -811,7 +808,11 @@ void T_frmKartotekaDzieciDodaj::actNastepneDzieckoExecute()
 
 void T_frmKartotekaDzieciDodaj::edPeselExit()
 {
-    const auto dane = Pesel::odczytaj(edPesel->text());
+    // Kept and listed as digits alone, however it was typed.
+    const QString cyfry = Pesel::cyfry(edPesel->text());
+    if (cyfry != edPesel->text())
+        edPesel->setText(cyfry);
+    const auto dane = Pesel::odczytaj(cyfry);
     if (!dane)
         return;
     (dane->plec == Pesel::Plec::Dziewczynka ? rbDziewczynka : rbChlopiec)->setChecked(true);

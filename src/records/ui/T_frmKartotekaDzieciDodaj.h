@@ -70,7 +70,8 @@ Q_SIGNALS:
 public Q_SLOTS:
     void actPoprzednieDzieckoExecute();
     void actNastepneDzieckoExecute();
-    // The PESEL field lost the focus: a valid number gives the date of birth and the sex.
+    // The PESEL field lost the focus: its text is reduced to digits, and a valid number gives the
+    // date of birth and the sex.
     void edPeselExit();
 
 protected:

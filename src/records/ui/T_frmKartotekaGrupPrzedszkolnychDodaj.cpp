@@ -340,7 +340,7 @@ QString T_frmKartotekaGrupPrzedszkolnychDodaj::Validate()
         return e.message();
     }
     if (m_edNazwaGrupy->text().trimmed().isEmpty())
-        m_edNazwaGrupy->setFocus();
+        MissingField(m_edNazwaGrupy);
     return braki;
 }
 

@@ -40,7 +40,7 @@ QString T_frmSlownikSalDodaj::Validate()
 {
     if (!m_edNazwaSali->text().trimmed().isEmpty())
         return {};
-    m_edNazwaSali->setFocus();
+    MissingField(m_edNazwaSali);
     return QStringLiteral("Nazwa sali nie może być pusta.");
 }
 

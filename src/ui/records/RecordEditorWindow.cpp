@@ -1,6 +1,7 @@
 #include "RecordEditorWindow.h"
 
 #include "UserWrite.h"
+#include "ui/windows/FieldFocus.h"
 #include "ui/windows/OkCancelRow.h"
 
 #include "core/Messages.h"
@@ -104,9 +105,14 @@ void RecordEditorWindow::accept()
 {
     if (m_state != State::Loaded)
         return;
+    m_missingField = nullptr;
     const QString braki = Validate();
     if (!braki.isEmpty()) {
+        // The user reads what is missing on the tab where it is to be filled in.
+        showAndFocus(m_missingField);
         Messages::info(braki);
+        showAndFocus(m_missingField);
+        m_missingField = nullptr;
         return;
     }
     const bool zapisano = WriteShowingRefusal([this] {

@@ -12,6 +12,7 @@ class FacilitySession;
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
+class QWidget;
 
 namespace fdb {
 class Transaction;
@@ -27,7 +28,8 @@ class TransactionGuard;
 //     begun, and the window must not open: Load() is false and ShowModal() returns Rejected
 //     without showing it. ShowModal() loads first when the opener did not.
 //  3. "&OK" (Ctrl+Enter) asks Validate(); when it returns texts they are shown together and the
-//     window stays open. Otherwise Save() writes the record under a savepoint; a refusal or a
+//     window stays open, with the field of the first missing thing (MissingField) in front: its
+//     tab shown and the focus in it. Otherwise Save() writes the record under a savepoint; a refusal or a
 //     database error is shown, the savepoint undone and the window stays open with what the user
 //     typed. Then the window's own transaction is committed; a borrowed one is left to its owner
 //     to commit with whatever else it holds.
@@ -69,7 +71,16 @@ protected:
     // longer there: see existing()).
     virtual void LoadRecord(fdb::Transaction & /*tr*/) { }
     // What is missing, each text ending with two line breaks; empty when the record may be saved.
+    // Names the field to fill in first with MissingField().
     virtual QString Validate() { return {}; }
+    // Called by Validate() for the field of the first thing missing: after the refusal the window
+    // shows the tab that holds it and focuses it (showAndFocus), whichever tab the user was on.
+    // The first call of a Validate() wins.
+    void MissingField(QWidget *field)
+    {
+        if (!m_missingField)
+            m_missingField = field;
+    }
     // Writes the record in `tr` and returns its key. Throws fdb::DbError, RecordError.
     virtual int Save(fdb::Transaction &tr) = 0;
 
@@ -109,6 +120,7 @@ private:
     QPushButton *m_btnOK;
     State m_state = State::NotLoaded;
     int m_savedKey = 0;
+    QWidget *m_missingField = nullptr; // named by the Validate() in progress
 };
 
 // Opens an editor modally (its load step first) and gives the saved key after OK; nothing when it

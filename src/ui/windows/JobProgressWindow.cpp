@@ -23,13 +23,22 @@ void ShowJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &fai
         *unit = text;
         status->setText(text);
     });
-    QObject::connect(&job, &Job::detailChanged, status,
-                     [status, unit](const QString &text) { status->setText(text.isEmpty() ? *unit : text); });
+    // The detail goes under the unit it belongs to, so the unit stays named (the guardian of
+    // the entry being computed).
+    QObject::connect(&job, &Job::detailChanged, status, [status, unit](const QString &text) {
+        if (text.isEmpty() || unit->isEmpty())
+            status->setText(text.isEmpty() ? *unit : text);
+        else
+            status->setText(*unit + QLatin1Char('\n') + text);
+    });
     QObject::connect(&job, &Job::progressChanged, &window, [&window, bar](int done, int total) {
         if (total <= 0)
             return;
-        if (bar->isHidden() || bar->maximum() != total)
+        if (bar->isHidden())
             window.ShowOverallProgress(total);
+        // A job may count in finer units as it learns more (the guardians of a month): the bar
+        // takes the new scale without going back to zero on the way.
+        bar->setRange(0, total);
         bar->setValue(done);
     });
     QObject::connect(&window, &T_frmAnimatedProgress::abortRequested, &job, &Job::cancel);

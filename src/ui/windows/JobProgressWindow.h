@@ -13,8 +13,8 @@ class Database;
 struct ConnectParams;
 } // namespace fdb
 
-// Shows a job in the progress window: the header, the status (or the detail under it) and the
-// overall bar follow the job's reports; "Przerwij" and the window button ask the job to stop; the
+// Shows a job in the progress window: the header, the status (with the detail on a line under
+// it) and the overall bar follow the job's reports; "Przerwij" and the window button ask the job to stop; the
 // window hides when the job has finished. A job that failed leaves its failure in the window's
 // header and status; with `failureHeading` the failure is also shown in an error box over the
 // window (the heading, the failure, its details under "Szczegóły") before it hides. The caller
