@@ -12,10 +12,32 @@
 #include "ui/messages/TfrmMessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// The entries of a menu bar (and of its submenus) that run the command.
+QList<QAction *> menuEntriesOf(const QWidget *menu, const QString &action)
+{
+    QList<QAction *> found;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == action)
+            found << a;
+        if (a->menu())
+            found += menuEntriesOf(a->menu(), action);
+    }
+    return found;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -32,6 +54,8 @@ private Q_SLOTS:
         boxes = std::make_shared<TScriptedMessageBoxPresenter>();
         MessageBoxes().SetPresenter(boxes);
         QCOMPARE(fac.open(QStringLiteral("main")), QString());
+        // The exit question closes a main window; the test program goes on.
+        qApp->setQuitOnLastWindowClosed(false);
         // Every command gets an opener that only records that it ran.
         for (const TMainCommand &c : MainCommands()) {
             const QString name = c.action;
@@ -94,6 +118,106 @@ private Q_SLOTS:
         QCOMPARE(children->toolTip(), QStringLiteral("Funkcja w przygotowaniu"));
         QVERIFY(w.Action(QStringLiteral("actKoniec"))->isEnabled());
         MainWindowHooks().openers = savedHooks;
+    }
+
+    // Every command where the operator meets it: its menu entries and toolbar buttons. A command
+    // is offered or refused alike in all of them: not ready (its window not built) disabled with
+    // the reason, ready enabled, also for an operator without its right (who gets the message).
+    void toolbarsAndMenusAgree_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("withRight");
+        for (const TMainCommand &c : MainCommands()) {
+            QTest::addRow("%s ready", qPrintable(c.action)) << c.action << true << true;
+            if (c.action != QLatin1String("actKoniec"))
+                QTest::addRow("%s not ready", qPrintable(c.action)) << c.action << false << true;
+            if (c.right)
+                QTest::addRow("%s without right", qPrintable(c.action)) << c.action << true << false;
+        }
+    }
+
+    void toolbarsAndMenusAgree()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, ready);
+        QFETCH(bool, withRight);
+        const auto savedHooks = MainWindowHooks().openers;
+        const TUzytkownik savedUser = CurrentUser();
+        auto restore = qScopeGuard([&] {
+            MainWindowHooks().openers = savedHooks;
+            CurrentUser().Assign(savedUser);
+        });
+        if (!ready)
+            MainWindowHooks().openers.remove(action);
+        if (!withRight)
+            CurrentUser().RemoveRight(*FindMainCommand(action)->right);
+        T_frmMain w;
+        w.setAskOnClose(false);
+        w.AfterLogin();
+
+        QAction *a = w.Action(action);
+        QVERIFY(a);
+        QList<QWidget *> toolButtons;
+        for (QToolBar *bar : w.findChildren<QToolBar *>())
+            if (QWidget *button = bar->widgetForAction(a))
+                toolButtons << button;
+        const QList<QAction *> menuEntries = menuEntriesOf(w.menuBar(), action);
+        QVERIFY2(!toolButtons.isEmpty() || !menuEntries.isEmpty(), "the command stands nowhere");
+        for (QWidget *button : toolButtons) {
+            QCOMPARE(button->isEnabled(), ready);
+            QCOMPARE(button->toolTip().contains(NotReadyTooltip()), !ready);
+        }
+        for (QAction *entry : menuEntries) {
+            QCOMPARE(entry->isEnabled(), ready);
+            QCOMPARE(entry->toolTip().contains(NotReadyTooltip()), !ready);
+        }
+    }
+
+    // While the program cannot make a backup, the closing question offers none; once the backup
+    // is part of the program, the box offers it and a ticked box makes it after "Tak".
+    void exitQuestionOffersBackupOnlyWhenOneCanBeMade_data()
+    {
+        QTest::addColumn<bool>("backupInProgram");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("backupsMade");
+        QTest::newRow("no backup yet, Tak") << false << int(mrYes) << true << true << 0;
+        QTest::newRow("no backup yet, Nie") << false << int(mrNo) << true << false << 0;
+        QTest::newRow("backup ticked, Tak") << true << int(mrYes) << true << true << 1;
+        QTest::newRow("backup unticked, Tak") << true << int(mrYes) << false << true << 0;
+        QTest::newRow("backup ticked, Nie") << true << int(mrNo) << true << false << 0;
+    }
+
+    void exitQuestionOffersBackupOnlyWhenOneCanBeMade()
+    {
+        QFETCH(bool, backupInProgram);
+        QFETCH(int, answer);
+        QFETCH(bool, ticked);
+        QFETCH(bool, closed);
+        QFETCH(int, backupsMade);
+        int backups = 0;
+        auto restore = qScopeGuard([] { MainWindowHooks().backupAtExit = nullptr; });
+        if (backupInProgram)
+            MainWindowHooks().backupAtExit = [&backups](QWidget *, FacilitySession &) { ++backups; };
+        T_frmMain w;
+        w.AfterLogin();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (backupInProgram)
+            boxes->Answer(answer, ticked);
+        else
+            boxes->Answer(answer);
+        QCOMPARE(w.close(), closed);
+        QCOMPARE(boxes->Shown().size(), 1);
+        const TMessageBoxRequest &question = boxes->Shown().first();
+        QCOMPARE(question.Text, QStringLiteral("Na pewno zakończyć pracę programu?"));
+        QCOMPARE(question.Buttons, (TMsgDlgButtons{mbYes, mbNo}));
+        QCOMPARE(question.RememberVisible, backupInProgram);
+        QCOMPARE(backups, backupsMade);
+        QVERIFY(boxes->Problems().isEmpty());
+        w.setAskOnClose(false);
     }
 
     void monthStripKeepsTheOperatorsMonth()
