@@ -105,7 +105,7 @@ BulkAdmissionTableModel::BulkAdmissionTableModel(QObject *parent)
                     55),
          gridColumn(QStringLiteral("NUMERUMOWY"), QStringLiteral("Numer umowy"), TGridColumnKind::Text, 100),
          gridColumn(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("Śniadanie"),
-                    TGridColumnKind::Flag, 70),
+                    TGridColumnKind::Flag, 80),
          gridColumn(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("Obiad"), TGridColumnKind::Flag, 50),
          gridColumn(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("Podwieczorek"),
                     TGridColumnKind::Flag, 95),
