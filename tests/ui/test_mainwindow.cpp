@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -35,6 +36,17 @@ QList<QAction *> menuEntriesOf(const QWidget *menu, const QString &action)
             found += menuEntriesOf(a->menu(), action);
     }
     return found;
+}
+
+// How much a picture covers: the sum of its pixels' alpha.
+qint64 opacity(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
 }
 
 } // namespace
@@ -168,6 +180,9 @@ private Q_SLOTS:
             QCOMPARE(button->isEnabled(), ready);
             QCOMPARE(button->toolTip().contains(NotReadyTooltip()), !ready);
         }
+        // A toolbar button shows only its icon: a disabled one is clearly faded, not merely greyed.
+        const QIcon icon = a->icon();
+        QCOMPARE_LE(2 * opacity(icon.pixmap(32, QIcon::Disabled)), opacity(icon.pixmap(32, QIcon::Normal)));
         for (QAction *entry : menuEntries) {
             QCOMPARE(entry->isEnabled(), ready);
             QCOMPARE(entry->toolTip().contains(NotReadyTooltip()), !ready);

@@ -410,10 +410,13 @@ void TestMessageBoxes::informationBox()
     TfrmMessageBox box(info);
     QCOMPARE(box.windowTitle(), QStringLiteral("Fedmir - komunikat"));
     // A short text under the caption: the box is wide enough for the whole caption in a title bar.
-    QFont bold = box.font();
+    TMessageBoxRequest shortInfo = info;
+    shortInfo.Text = QStringLiteral("Zapisano.");
+    TfrmMessageBox shortBox(shortInfo);
+    QFont bold = shortBox.font();
     bold.setBold(true);
-    QVERIFY2(box.width() > QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 60,
-             qPrintable(QString::number(box.width())));
+    QVERIFY2(shortBox.width() > QFontMetrics(bold).horizontalAdvance(shortBox.windowTitle()) + 60,
+             qPrintable(QString::number(shortBox.width())));
     QCOMPARE(box.ShownIcon()->objectName(), QStringLiteral("imgInformation"));
     QCOMPARE(captions(box.ShownButtons()), QStringList{"&Ok"});
     QVERIFY(box.lblLink->isHidden());
