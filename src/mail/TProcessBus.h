@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TProcessBusBase.h"
+#include "ProcessBusBase.h"
 
 #include <QList>
 #include <QThread>
@@ -23,7 +23,7 @@
 // A derived class must call ShutDown() first in its destructor, before its own members
 // (those DoJob uses) go away. Destroying a bus that was not terminated terminates it forcibly.
 template<typename TData>
-class TProcessBus : public TProcessBusBase
+class TProcessBus : public ProcessBusBase
 {
 public:
     struct JobResult
@@ -35,7 +35,7 @@ public:
     };
 
     explicit TProcessBus(const QString &aDebugName, QObject *aParent = nullptr)
-        : TProcessBusBase(aDebugName, aParent)
+        : ProcessBusBase(aDebugName, aParent)
     { }
     ~TProcessBus() override { ShutDown(); }
 

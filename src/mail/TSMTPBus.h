@@ -24,8 +24,8 @@ class ISMTPBus
 public:
     virtual ~ISMTPBus() = default;
 
-    virtual TProcessBusBase::TProcessDataProc OnProcessMessage() const = 0;
-    virtual void SetOnProcessMessage(TProcessBusBase::TProcessDataProc aProc) = 0;
+    virtual ProcessBusBase::ProcessDataProc OnProcessMessage() const = 0;
+    virtual void SetOnProcessMessage(ProcessBusBase::ProcessDataProc aProc) = 0;
     virtual qint64 MessageCountInProcessing() const = 0;
     virtual IvdSMTPClient *GetSMTPClient() const = 0;
     virtual quint32 SendNextTimeLimit() const = 0;
@@ -49,8 +49,8 @@ public:
                       QObject *aParent = nullptr);
     ~TSMTPBus() override;
 
-    TProcessDataProc OnProcessMessage() const override { return OnProcessData(); }
-    void SetOnProcessMessage(TProcessDataProc aProc) override { SetOnProcessData(std::move(aProc)); }
+    ProcessDataProc OnProcessMessage() const override { return OnProcessData(); }
+    void SetOnProcessMessage(ProcessDataProc aProc) override { SetOnProcessData(std::move(aProc)); }
     qint64 MessageCountInProcessing() const override { return DataCountInProcessing(); }
     // The worker thread uses the client between the first message and termination.
     IvdSMTPClient *GetSMTPClient() const override { return fClient.get(); }
@@ -59,7 +59,7 @@ public:
     bool TestMode() const override { return fTestMode.load(); }
     void SetTestMode(bool aValue) override { fTestMode = aValue; }
     bool GetUseSafeModeForNotify() const override { return UseSafeModeForNotify(); }
-    void SetUseSafeModeForNotify(bool aValue) override { TProcessBusBase::SetUseSafeModeForNotify(aValue); }
+    void SetUseSafeModeForNotify(bool aValue) override { ProcessBusBase::SetUseSafeModeForNotify(aValue); }
     bool SendMessage(const TvdDependedMessageString &aMessage, quint32 *aMessageId = nullptr) override;
     void Terminate() override { TProcessBus::Terminate(true); }
     void ForceTerminate() override { TProcessBus::Terminate(false); }

@@ -1,8 +1,8 @@
 #include "TvdDependedMessage.h"
 
 #include "MimeCoding.h"
+#include "MimePartStore.h"
 #include "SmtpTypes.h"
-#include "TMIMEPartStore.h"
 #include "TvdMimeMessage.h"
 
 #include <QRegularExpression>
@@ -32,7 +32,7 @@ namespace {
 // promises in its contract.
 struct PurgeOnExit
 {
-    ~PurgeOnExit() { TMIMEPartStore::Instance().Purge(); }
+    ~PurgeOnExit() { MimePartStore::Instance().Purge(); }
 };
 
 const QRegularExpression &referenceLine()
@@ -97,8 +97,8 @@ void writePart(const QByteArray &aPart, QByteArray &aOut)
     const qsizetype h = headerLength(aPart);
     if (h > 0 && !multipartBoundary(aPart.left(h)).isEmpty()) {
         writeEntity(aPart, aOut);
-    } else if (aPart.size() > TMIMEPartStore::InlineLimit) {
-        const QString key = TMIMEPartStore::Instance().AddReference(aPart);
+    } else if (aPart.size() > MimePartStore::InlineLimit) {
+        const QString key = MimePartStore::Instance().AddReference(aPart);
         aOut += "[part:" + key.toLatin1() + "]\r\n";
     } else {
         aOut += aPart;
@@ -183,7 +183,7 @@ TvdRawMessageString Decode(const TvdDependedMessageString &aDepended)
             continue;
         }
         const QString key = m.captured(1);
-        const std::optional<QByteArray> content = TMIMEPartStore::Instance().TakeReference(key);
+        const std::optional<QByteArray> content = MimePartStore::Instance().TakeReference(key);
         if (!content)
             throw EvdMailMessageError(
                 QStringLiteral("Nie można odtworzyć wiadomości: brak części [part:%1] w magazynie części.")

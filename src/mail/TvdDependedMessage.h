@@ -7,7 +7,7 @@
 using TvdRawMessageString = QByteArray;
 
 // The same message with every MIME part longer than 128 characters replaced by a line
-// "[part:<md5>]" that refers to the process-wide part store (TMIMEPartStore). Queued
+// "[part:<md5>]" that refers to the process-wide part store (MimePartStore). Queued
 // messages that share an attachment thus hold it once.
 class TvdDependedMessageString
 {

@@ -168,7 +168,7 @@ QByteArray domainOf(const QString &aAddress)
 
 } // namespace
 
-TvdSMTPClient::TvdSMTPClient(TLogProc aOnLog, TWhatLogs aWhatLogs)
+TvdSMTPClient::TvdSMTPClient(LogProc aOnLog, TWhatLogs aWhatLogs)
     : fOnLog(std::move(aOnLog)), fWhatLogs(aWhatLogs), fMailAgent(QStringLiteral("Fedmir " FEDMIR_VERSION))
 { }
 

@@ -15,16 +15,16 @@ class TvdMimeMessage;
 class IvdSMTPClient
 {
 public:
-    using TLogProc = std::function<void(const QString &aLine)>;
+    using LogProc = std::function<void(const QString &aLine)>;
 
     virtual ~IvdSMTPClient() = default;
 
-    virtual TLogProc OnLog() const = 0;
+    virtual LogProc OnLog() const = 0;
     virtual int ResultCode() const = 0;
     virtual TSendResult SendResult() const = 0;
     virtual QString ResultDescription() const = 0;
     virtual TWhatLogs WhatLogs() const = 0;
-    virtual void SetOnLog(TLogProc aValue) = 0;
+    virtual void SetOnLog(LogProc aValue) = 0;
     virtual void SetWhatLogs(TWhatLogs aValue) = 0;
     virtual void AssignAccount(const IvdSMTPAccountSettings &aSettings) = 0;
     virtual quint32 InternalErrorCode() const = 0;
@@ -49,14 +49,14 @@ class TvdSMTPClient : public IvdSMTPClient
 public:
     static constexpr int DefaultTimeoutMs = 10000;
 
-    explicit TvdSMTPClient(TLogProc aOnLog = {}, TWhatLogs aWhatLogs = {});
+    explicit TvdSMTPClient(LogProc aOnLog = {}, TWhatLogs aWhatLogs = {});
 
-    TLogProc OnLog() const override { return fOnLog; }
+    LogProc OnLog() const override { return fOnLog; }
     int ResultCode() const override { return fResultCode; }
     TSendResult SendResult() const override { return fSendResult; }
     QString ResultDescription() const override { return fResultDescription; }
     TWhatLogs WhatLogs() const override { return fWhatLogs; }
-    void SetOnLog(TLogProc aValue) override { fOnLog = std::move(aValue); }
+    void SetOnLog(LogProc aValue) override { fOnLog = std::move(aValue); }
     void SetWhatLogs(TWhatLogs aValue) override { fWhatLogs = aValue; }
     void AssignAccount(const IvdSMTPAccountSettings &aSettings) override;
     quint32 InternalErrorCode() const override { return fInternalErrorCode; }
@@ -83,7 +83,7 @@ private:
     void log(TWhatLog aKind, const QString &aLine) const;
     void logAlways(const QString &aLine) const;
 
-    TLogProc fOnLog;
+    LogProc fOnLog;
     TWhatLogs fWhatLogs;
     TvdSMTPAccountSettings fSettings;
     QString fMailAgent;

@@ -143,7 +143,7 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     installMessageBoxes(AppName);
     if (!screenshotsFolder(arguments).isEmpty()) {
         // Nobody answers boxes in the gallery: they are recorded, and printed for whoever ran it.
-        auto scripted = std::make_shared<TScriptedMessageBoxPresenter>();
+        auto scripted = std::make_shared<ScriptedMessageBoxPresenter>();
         MessageBoxes().SetPresenter(scripted);
         Messages::setInfoHandler([](const QString &text) { qWarning("%s", qPrintable(text)); });
     }
@@ -190,7 +190,7 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     TDM dm(settings.ServerAddress(), settings.AdministratorPassword());
     dm.setWebSiteAddress(settings.WebSiteAddress());
     dm.setFolders(paths.AppPath(), paths.TempPath(), paths.LogPath(), paths.DatabaseDefaultPath());
-    TDMFeedback feedback;
+    DataModuleFeedback feedback;
     feedback.status = [&](const QString &t) { splash.Tekst1(t); };
     feedback.caption = [&](const QString &t) { splash.setCaption(t); };
     feedback.progress = [&](int step, int overall) { splash.Progress(step, overall); };

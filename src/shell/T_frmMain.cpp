@@ -149,8 +149,8 @@ void T_frmMain::refreshCentralPanel()
 
 void T_frmMain::buildActions()
 {
-    const TMainWindowHooks &hooks = MainWindowHooks();
-    for (const TMainCommand &c : MainCommands()) {
+    const MainWindowHookTable &hooks = MainWindowHooks();
+    for (const MainCommand &c : MainCommands()) {
         auto *a = new QAction(c.caption, this);
         a->setObjectName(c.action);
         if (!c.shortcut.isEmpty())
@@ -374,7 +374,7 @@ void T_frmMain::AfterLogin()
             ShowInformation(QStringLiteral("Nie udało się odczytać ustawień placówki.\n")
                             + QString::fromUtf8(e.what()));
             m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser(),
-                                                          TTydzienPracy());
+                                                          WorkingWeek());
         }
     }
     setWindowTitle(BuildTitle());
@@ -432,7 +432,7 @@ void T_frmMain::closeMonthClicked()
 
 void T_frmMain::RunCommand(const QString &actionName)
 {
-    const TMainCommand *c = FindMainCommand(actionName);
+    const MainCommand *c = FindMainCommand(actionName);
     if (!c)
         return;
     // Whatever the command or the window it opens throws ends here: the window is gone, the
@@ -469,10 +469,10 @@ bool T_frmMain::askBeforeClosing()
     m_backupAtExit = false;
     int answer;
     if (!backupPossible) {
-        answer = MessageBoxes().ShowMessageDialog(question, TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+        answer = MessageBoxes().ShowMessageDialog(question, MsgDlgType::mtConfirmation, {mbYes, mbNo});
     } else {
         bool backup = Configuration().GetOpcja(QStringLiteral("Archiwizacja automatyczna"), true, 1);
-        answer = MessageBoxes().ShowMessageDialogWithChoice(question, TMsgDlgType::mtConfirmation,
+        answer = MessageBoxes().ShowMessageDialogWithChoice(question, MsgDlgType::mtConfirmation,
                                                             {mbYes, mbNo}, backup,
                                                             QStringLiteral("Wykonaj kopię zapasową"));
         m_backupAtExit = backup;

@@ -47,7 +47,7 @@ class TestCalendarWindow : public QObject
 
     // Answers the day-off dialog the next command opens: `wynik` typed in and OK (Anuluj when it
     // has no date); `dane` gets what the dialog showed.
-    static void okno(TZapisDniaWolnego wynik, TZapisDniaWolnego *dane)
+    static void okno(DayOffInput wynik, DayOffInput *dane)
     {
         answerNextModal<T_frmKalendarzDniWolnychDodaj>(
             wynik.data.isValid() ? QStringLiteral("btnOK") : QStringLiteral("btnAnuluj"),
@@ -81,14 +81,14 @@ private Q_SLOTS:
 
     void dodajEdytujUsun()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         QCOMPARE(w.Model()->rowCount(), 0);
         QVERIFY(!w.btnEdytuj->isEnabled());
 
         // Adding starts with today's date and an empty description.
-        TZapisDniaWolnego dane;
+        DayOffInput dane;
         okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), true}, &dane);
         const AroundToday today = aroundToday([&w] { w.btnDodaj->click(); });
         QVERIFY2(today.fits(dane.data, [](const QDate &d) { return d; }), qPrintable(dane.data.toString()));
@@ -118,7 +118,7 @@ private Q_SLOTS:
         w.btnUsun->click();
         QCOMPARE(boxes.Last().Text, QStringLiteral("Na pewno usunąć dzień wolny 05.05.2026?"));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie dnia wolnego"));
-        QCOMPARE(boxes.Last().Kind, TMsgDlgType::mtConfirmation);
+        QCOMPARE(boxes.Last().Kind, MsgDlgType::mtConfirmation);
         QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
         boxes.Answer(mrYes);
         w.btnUsun->click();
@@ -173,7 +173,7 @@ private Q_SLOTS:
         // New Year is already a day off with the facility's own words.
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                                 "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         w.seRokSwiat->setValue(2027);
@@ -257,7 +257,7 @@ private Q_SLOTS:
                                 "VALUES ('2026-06-01', 1, 0, 'Dzień Dziecka')"));
         const QStringList przed = fac.committed(
             QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
         w.InitializeWindow();
         okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr);
@@ -280,7 +280,7 @@ private Q_SLOTS:
         d.deDataSwieta->setDate(QDate(2026, 5, 2));
         d.edOpis->setText(QStringLiteral("  Majówka "));
         d.cbUsunZDziennika->setChecked(false);
-        const TZapisDniaWolnego z = d.Zapis();
+        const DayOffInput z = d.Zapis();
         QCOMPARE(z.poprzedniaData, QDate(2026, 5, 1));
         QCOMPARE(z.data, QDate(2026, 5, 2));
         QCOMPARE(z.opis, QStringLiteral("Majówka"));

@@ -17,9 +17,9 @@ using namespace SettingKeys;
 namespace {
 
 // "12345" -> Monday..Friday work; digits are weekdays 0 (Sunday) .. 6 (Saturday).
-TTydzienPracy tydzien(const QString &dni, bool swieta)
+WorkingWeek tydzien(const QString &dni, bool swieta)
 {
-    TTydzienPracy t;
+    WorkingWeek t;
     for (int i = 0; i < 7; ++i)
         t.dniTygodnia[i] = dni.contains(QChar(u'0' + i));
     t.pracujeWSwieta = swieta;
@@ -35,7 +35,7 @@ class TestKalendarz : public QObject
     TestFacility fac;
     QStringList shown;
     // The working week as a facility session would hold it after reading the settings.
-    TTydzienPracy m_tydzien;
+    WorkingWeek m_tydzien;
     std::unique_ptr<Messages::ScopedHandler> handler;
 
     // The data module's transaction, in which the calendar's rules work here.
@@ -72,7 +72,7 @@ class TestKalendarz : public QObject
             QVERIFY(Configuration().SetOpcja(PracujeWDzienTygodnia(i), dni.contains(QChar(u'0' + i)),
                                              Scope::Facility));
         QVERIFY(Configuration().SetOpcja(PracujeWDniSwiateczne, swieta, Scope::Facility));
-        m_tydzien = TTydzienPracy::wczytaj(Configuration());
+        m_tydzien = WorkingWeek::wczytaj(Configuration());
     }
 
     void wpiszObecnosc(int dziecko, const QDate &d)
@@ -127,7 +127,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM SYSTEM WHERE NAZWA STARTING WITH 'Placówka pracuje'"));
         if (zapisz)
             ustawTydzien(dni, swieta);
-        const TTydzienPracy wczytany = TTydzienPracy::wczytaj(Configuration());
+        const WorkingWeek wczytany = WorkingWeek::wczytaj(Configuration());
         QCOMPARE(wczytany, tydzien(dni, swieta));
         QCOMPARE(wczytany.zadenDzienRoboczy(), dni.isEmpty() && !swieta);
     }
@@ -171,15 +171,15 @@ private Q_SLOTS:
         ustawTydzien(dni, swieta);
 
         QCOMPARE(DzienRoboczy(tr(), data, m_tydzien), oczekiwany);
-        const TKalendarz zakres(tr(), data.addDays(-3), data.addDays(3), m_tydzien);
+        const WorkingDayCalendar zakres(tr(), data.addDays(-3), data.addDays(3), m_tydzien);
         QCOMPARE(zakres.DzienRoboczy(data), oczekiwany);
     }
 
     void kalendarzPozaZakresem()
     {
         wpiszKalendarz({});
-        const TKalendarz k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
-                           tydzien(QStringLiteral("12345"), false));
+        const WorkingDayCalendar k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
+                                   tydzien(QStringLiteral("12345"), false));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, k.DzienRoboczy(QDate(2026, 4, 1)));
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, k.DzienRoboczy(QDate(2026, 2, 28)));
     }
@@ -189,8 +189,8 @@ private Q_SLOTS:
         // March 2026 has 22 weekdays; 16 March off. The stored column counts what it says.
         wpiszKalendarz({QStringLiteral("2026-03-16/1/0/Dzień wolny"), QStringLiteral("2026-03-02/0/1"),
                         QStringLiteral("2026-03-03/0/1")});
-        const TKalendarz k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
-                           tydzien(QStringLiteral("12345"), false));
+        const WorkingDayCalendar k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
+                                   tydzien(QStringLiteral("12345"), false));
         QCOMPARE(k.LiczbaDniRoboczych(QDate(2026, 3, 1), QDate(2026, 3, 31)), 21);
         QCOMPARE(k.DniRobocze(QDate(2026, 3, 14), QDate(2026, 3, 18)),
                  (QList<QDate>{QDate(2026, 3, 17), QDate(2026, 3, 18)}));
@@ -241,14 +241,15 @@ private Q_SLOTS:
         QCOMPARE(NastepnyDzienRoboczy(tr(), m_tydzien, tenSamMiesiac, data), nastepny);
         QCOMPARE(PoprzedniDzienRoboczy(tr(), m_tydzien, tenSamMiesiac, data), poprzedni);
 
-        const TKalendarz k(tr(), data.addDays(-40), data.addDays(40), m_tydzien);
+        const WorkingDayCalendar k(tr(), data.addDays(-40), data.addDays(40), m_tydzien);
         QCOMPARE(k.NastepnyDzienRoboczy(tenSamMiesiac, data).value_or(QDate()), nastepny);
         QCOMPARE(k.PoprzedniDzienRoboczy(tenSamMiesiac, data).value_or(QDate()), poprzedni);
     }
 
     void nastepnyKonczySieNaKoncuZakresu()
     {
-        const TKalendarz k(QDate(2026, 3, 1), QDate(2026, 3, 8), {}, tydzien(QStringLiteral("12345"), false));
+        const WorkingDayCalendar k(QDate(2026, 3, 1), QDate(2026, 3, 8), {},
+                                   tydzien(QStringLiteral("12345"), false));
         QCOMPARE(k.NastepnyDzienRoboczy(false, QDate(2026, 3, 6)), std::nullopt); // Sat, Sun, then outside
         QCOMPARE(k.PoprzedniDzienRoboczy(false, QDate(2026, 3, 2)), std::nullopt); // Sunday 1 March only
         QCOMPARE(k.NastepnyDzienRoboczy(false, QDate(2026, 2, 20)), QDate(2026, 3, 2));
@@ -259,7 +260,7 @@ private Q_SLOTS:
         // 2024 is filled already (a changed DZIENROBOCZY shows it is left alone); 2025 has one day
         // off only; 2026 has no row at all and is not created.
         wpiszKalendarz({QStringLiteral("2025-11-11/1/0/Narodowe Święto Niepodległości")});
-        const TTydzienPracy domyslny = tydzien(QStringLiteral("12345"), false);
+        const WorkingWeek domyslny = tydzien(QStringLiteral("12345"), false);
         {
             fdb::Query q(tr(),
                          QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) "
@@ -314,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"),
                         QDate(2024, 3, 16)),
                  1);
-        const TKalendarz k(tr(), QDate(2025, 1, 1), QDate(2025, 12, 31), domyslny);
+        const WorkingDayCalendar k(tr(), QDate(2025, 1, 1), QDate(2025, 12, 31), domyslny);
         for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
             QCOMPARE(k.DzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
 
@@ -353,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(qint64(usuniete), (4 - wpisyPo) / 2);
         QCOMPARE(wpisyDziennika(nowa), wpisyPo);
         QCOMPARE(wpisyDziennika(stara.addDays(-1)), 2);
-        QCOMPARE(ListaDniWolnych(tr()), (QList<TDzienWolny>{{nowa, QStringLiteral("Majówka")}}));
+        QCOMPARE(ListaDniWolnych(tr()), (QList<DayOff>{{nowa, QStringLiteral("Majówka")}}));
         // The old date is an ordinary working Friday again, without journal entries created.
         QCOMPARE(scalar(QStringLiteral("SELECT SWIETO * 10 + DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"),
                         stara),
@@ -392,8 +393,8 @@ private Q_SLOTS:
         wpiszKalendarz({QStringLiteral("2025-12-26/1/0/B"), QStringLiteral("2026-01-01/1/0/A"),
                         QStringLiteral("2026-01-06/1/0/C"), QStringLiteral("2026-01-07/0/1")});
         QCOMPARE(ListaDniWolnych(tr(), 2026),
-                 (QList<TDzienWolny>{{QDate(2026, 1, 1), QStringLiteral("A")},
-                                     {QDate(2026, 1, 6), QStringLiteral("C")}}));
+                 (QList<DayOff>{{QDate(2026, 1, 1), QStringLiteral("A")},
+                                {QDate(2026, 1, 6), QStringLiteral("C")}}));
         QCOMPARE(ListaDniWolnych(tr()).size(), 3);
     }
 
@@ -450,15 +451,15 @@ private Q_SLOTS:
         QFETCH(int, rok);
         QFETCH(QStringList, daty);
         daty.sort();
-        const QList<TDzienWolny> swieta = SwietaPanstwowe(rok);
+        const QList<DayOff> swieta = SwietaPanstwowe(rok);
         QStringList wynik;
-        for (const TDzienWolny &s : swieta) {
+        for (const DayOff &s : swieta) {
             wynik << s.data.toString(Qt::ISODate);
             QVERIFY(!s.opis.isEmpty());
         }
         QCOMPARE(wynik, daty);
         QCOMPARE(swieta.first().opis, QStringLiteral("Nowy Rok"));
-        const auto boze = std::find_if(swieta.begin(), swieta.end(), [](const TDzienWolny &s) {
+        const auto boze = std::find_if(swieta.begin(), swieta.end(), [](const DayOff &s) {
             return s.opis == QStringLiteral("Boże Ciało");
         });
         QVERIFY(boze != swieta.end());
@@ -473,13 +474,13 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
         wpiszObecnosc(3, QDate(2026, 4, 6));
-        const QList<TDzienWolny> swieta = SwietaPanstwowe(2026);
+        const QList<DayOff> swieta = SwietaPanstwowe(2026);
         QCOMPARE(WpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true),
                  swieta.size() - 1);
         tr().commitRetaining();
-        const QList<TDzienWolny> lista = ListaDniWolnych(tr(), 2026);
+        const QList<DayOff> lista = ListaDniWolnych(tr(), 2026);
         QCOMPARE(lista.size(), swieta.size());
-        QCOMPARE(lista[1], (TDzienWolny{QDate(2026, 1, 6), QStringLiteral("Trzech Króli (nasz opis)")}));
+        QCOMPARE(lista[1], (DayOff{QDate(2026, 1, 6), QStringLiteral("Trzech Króli (nasz opis)")}));
         QCOMPARE(wpisyDziennika(QDate(2026, 4, 6)), 0);
         // Written twice: nothing new.
         QCOMPARE(WpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true), 0);

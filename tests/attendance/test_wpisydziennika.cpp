@@ -32,11 +32,11 @@ class TestWpisyDziennika : public QObject
                              + QString::number(dziecko) + QStringLiteral(" ORDER BY DATAOBECNOSCI"));
     }
 
-    void wypelnij(const TWpisyDziennika &w)
+    void wypelnij(const JournalEntries &w)
     {
         fdb::Transaction tr(fac.dm().DB());
         tr.start();
-        UtworzWpisyDziennika(tr, TTydzienPracy(), w);
+        UtworzWpisyDziennika(tr, WorkingWeek(), w);
         tr.commit();
     }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void grupaWDniRobocze()
     {
-        TWpisyDziennika w;
+        JournalEntries w;
         w.idGrupy = 1;
         w.od = Pon;
         w.do_ = Nd;
@@ -122,7 +122,7 @@ private Q_SLOTS:
                                 "OBECNEODGODZINY, NOTATKA) VALUES (2, '2025-03-04', 0, '07:30', 'katar')"));
         const QString zwrot = QStringLiteral(
             "SELECT ZWROT FROM DZIENNIKODLICZENIA WHERE IDDZIECKA = 2 AND DATAZWROTU = '2025-03-04'");
-        TWpisyDziennika w;
+        JournalEntries w;
         w.idDziecka = 2;
         w.nieobecny = true;
         w.zwrot = true;
@@ -142,7 +142,7 @@ private Q_SLOTS:
         // A child given by key gets its entries whether or not it attends a group that day.
         fac.exec(QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDDZIECKA, DATAOBECNOSCI) VALUES (3, :D)"),
                  {{QStringLiteral("D"), Sroda}});
-        TWpisyDziennika w;
+        JournalEntries w;
         w.idDziecka = 3;
         w.od = QDate(2024, 8, 29);
         w.do_ = QDate(2024, 8, 29);

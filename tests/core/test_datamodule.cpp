@@ -80,7 +80,7 @@ private:
         auto dm = std::make_unique<TDM>(serverAddress, QStringLiteral("quillbark"));
         dm->setFolders(programFolder, work(QStringLiteral("temp")), work(QStringLiteral("logs")),
                        work(QStringLiteral("databases")));
-        TDMFeedback fb;
+        DataModuleFeedback fb;
         fb.status = [this](const QString &t) { statusLines << t; };
         fb.progress = [this](int step, int overall) { progressCalls << qMakePair(step, overall); };
         fb.hideSplash = [this]() { ++hideCount; };

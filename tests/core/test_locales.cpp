@@ -96,7 +96,7 @@ void TestLocales::formats()
 {
     // Polish whatever the machine's locale is.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const TFormatSettings f = TkxLocales().GetFormatSettings();
+    const FormatSettings f = TkxLocales().GetFormatSettings();
     QCOMPARE(f.TimeSeparator, QLatin1Char(':'));
     QCOMPARE(f.DecimalSeparator, QLatin1Char(','));
     QCOMPARE(f.DateSeparator, QLatin1Char('.'));
@@ -127,7 +127,7 @@ void TestLocales::stringToTime()
 {
     QFETCH(QString, text);
     QFETCH(QTime, time);
-    const QTime parsed = TFormatSettings::polish().stringToTime(text);
+    const QTime parsed = FormatSettings::polish().stringToTime(text);
     QCOMPARE(parsed.isValid(), time.isValid());
     if (time.isValid())
         QCOMPARE(parsed, time);

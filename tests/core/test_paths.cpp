@@ -204,7 +204,7 @@ void TestPaths::folderSetUp()
 
     QStringList shown;
     Messages::ScopedHandler handler([&shown](const QString &t) { shown << t; });
-    TSystemFolders folders;
+    SystemFolders folders;
     folders.program = root + QStringLiteral("prog");
     folders.commonAppData = root + QStringLiteral("common");
     folders.userAppData = root + QStringLiteral("user/");
@@ -251,7 +251,7 @@ void TestPaths::systemFoldersFromEnvironment()
 
     qputenv("FEDMIR_DATA_HOME", (tmp.path() + QStringLiteral("/dane")).toUtf8());
     qputenv("FEDMIR_COMMON_DATA", (tmp.path() + QStringLiteral("/wspolne")).toUtf8());
-    TSystemFolders f = TSystemFolders::fromSystem();
+    SystemFolders f = SystemFolders::fromSystem();
     QCOMPARE(f.userAppData, tmp.path() + QStringLiteral("/dane"));
     QCOMPARE(f.commonAppData, tmp.path() + QStringLiteral("/wspolne"));
     QVERIFY(QFileInfo(f.program).isDir());
@@ -260,7 +260,7 @@ void TestPaths::systemFoldersFromEnvironment()
     qunsetenv("FEDMIR_DATA_HOME");
     qunsetenv("FEDMIR_COMMON_DATA");
     qputenv("XDG_DATA_HOME", (tmp.path() + QStringLiteral("/xdg")).toUtf8());
-    f = TSystemFolders::fromSystem();
+    f = SystemFolders::fromSystem();
     if (!f.program.startsWith(QLatin1String("/usr/")) && !f.program.startsWith(QLatin1String("/opt/"))) {
         QCOMPARE(f.userAppData, tmp.path() + QStringLiteral("/xdg/Fedmir"));
         QCOMPARE(f.commonAppData, tmp.path() + QStringLiteral("/xdg/Fedmir/Wspólne"));

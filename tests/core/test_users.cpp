@@ -1,8 +1,8 @@
 // The operator object and its rights: the rights table, the overlay of stored rights strings,
 // the missing-right message and the rights tree with its enabling rules.
 #include "core/Messages.h"
+#include "core/users/RightsTree.h"
 #include "core/users/TRights.h"
-#include "core/users/TRightsTree.h"
 #include "core/users/TUzytkownik.h"
 #include "support/TestMain.h"
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
 
     void treeHoldsEveryRightOnce()
     {
-        const QList<int> inTree = TRightsTree::RightsInTree();
+        const QList<int> inTree = RightsTree::RightsInTree();
         QSet<int> expected;
         for (int r = 1; r <= Rights::Count; ++r)
             if (!Rights::isReserved(r))
@@ -223,7 +223,7 @@ private Q_SLOTS:
     void treeShape()
     {
         TUzytkownik edited = user(2), logged = user(1);
-        TRightsTree tree;
+        RightsTree tree;
         tree.SetEditedUser(&edited);
         tree.SetLoggedUser(&logged);
         tree.RightsToTree();
@@ -289,7 +289,7 @@ private Q_SLOTS:
         TUzytkownik edited = user(editedId, editedRights);
         const TUzytkownik logged = user(3, loggedRights);
         const QString before = edited.Rights();
-        TRightsTree tree;
+        RightsTree tree;
         tree.SetEditedUser(&edited);
         tree.SetLoggedUser(&logged);
         tree.RightsToTree();
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         TUzytkownik main = user(1);
         const TUzytkownik logged = user(1);
-        TRightsTree tree;
+        RightsTree tree;
         tree.SetEditedUser(&main);
         tree.SetLoggedUser(&logged);
         tree.RightsToTree();
@@ -330,7 +330,7 @@ private Q_SLOTS:
         TUzytkownik edited = user(
             4, QString(22, QLatin1Char('1')) + QStringLiteral("000") + QStringLiteral("11111"));
         const TUzytkownik logged = user(1);
-        TRightsTree tree;
+        RightsTree tree;
         tree.SetEditedUser(&edited);
         tree.SetLoggedUser(&logged);
         tree.RightsToTree();

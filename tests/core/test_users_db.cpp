@@ -100,7 +100,7 @@ private:
              {QStringLiteral("P"), rights}});
     }
 
-    int indexOf(const TLoginSession &s, const QString &name)
+    int indexOf(const LoginSession &s, const QString &name)
     {
         for (int i = 0; i < s.Operators().size(); ++i)
             if (s.Operators().at(i).UserName() == name)
@@ -133,9 +133,9 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("rows"));
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         fdb::Transaction tr(dm->DB());
-        TOperatorRepository repo(tr);
+        OperatorRepository repo(tr);
 
-        QList<TOperatorRecord> list = repo.List();
+        QList<OperatorRecord> list = repo.List();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0].IDUZYTKOWNIKA, 1);
         QCOMPARE(list[0].NAZWISKO, QStringLiteral("Administrator"));
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
         // A new row has its key before it is stored, and starts with the given rights.
         const QString rights = noRight(TRights::ur_UsuwanieUzytkownikow);
-        TOperatorRecord added = repo.Append(rights);
+        OperatorRecord added = repo.Append(rights);
         QCOMPARE(added.IDUZYTKOWNIKA, 2);
         QCOMPARE(added.PRAWA, rights);
         added.NAZWISKO = QStringLiteral("Łucja Wróbel");
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("SELECT IDUZYTKOWNIKA, NAZWISKO, USUNIETY FROM UZYTKOWNICY ORDER BY 1")),
                  (QStringList{"1|Administrator|0", "2|Łucja Wróbel|0"}));
 
-        TOperatorRecord read;
+        OperatorRecord read;
         QVERIFY(repo.Read(2, &read));
         QCOMPARE(read, added);
         QCOMPARE(read.ToUser().HaveRight(TRights::ur_UsuwanieUzytkownikow), false);
@@ -188,15 +188,15 @@ private Q_SLOTS:
               QStringLiteral("INSERT INTO GRUPYPRAWA (IDGRUPY, IDUZYTKOWNIKA) VALUES (11, 6)")});
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         fdb::Transaction tr(dm->DB());
-        TOperatorRepository repo(tr);
+        OperatorRepository repo(tr);
 
-        QList<TGroupChoice> active = repo.Groups(5, false);
+        QList<GroupChoice> active = repo.Groups(5, false);
         QCOMPARE(active.size(), 2);
         QCOMPARE(active[0].NAZWAGRUPY, QStringLiteral("Biedronki"));
         QCOMPARE(active[0].Checked, false); // assigned to operator 6, not 5
         QCOMPARE(active[1].NAZWAGRUPY, QStringLiteral("Żabki"));
         QCOMPARE(active[1].Checked, true);
-        QList<TGroupChoice> archived = repo.Groups(5, true);
+        QList<GroupChoice> archived = repo.Groups(5, true);
         QCOMPARE(archived.size(), 1);
         QCOMPARE(archived[0].NAZWAGRUPY, QStringLiteral("Motyle"));
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
         TUzytkownik current;
         current.SetUserID(3);
         current.SetRights(currentRights);
-        TOperatorEditInput in;
+        OperatorEditInput in;
         in.Name = name;
         in.ChangePassword = change;
         in.NewPassword = newPassword;
@@ -315,10 +315,10 @@ private Q_SLOTS:
 
     void operatorEditApply()
     {
-        TOperatorRecord row;
+        OperatorRecord row;
         row.IDUZYTKOWNIKA = 4;
         row.HASLO = QStringLiteral("keep");
-        TOperatorEditInput in;
+        OperatorEditInput in;
         in.Name = QStringLiteral("Ola");
         OperatorEdit::Apply(row, in, QStringLiteral("0101"));
         QCOMPARE(row.NAZWISKO, QStringLiteral("Ola"));
@@ -368,9 +368,9 @@ private Q_SLOTS:
         TUzytkownik current;
         current.SetUserID(currentId);
         current.SetRights(rights);
-        TOperatorRecord row;
+        OperatorRecord row;
         row.IDUZYTKOWNIKA = rowId;
-        const TOperatorRecord *r = rowId ? &row : nullptr;
+        const OperatorRecord *r = rowId ? &row : nullptr;
         QCOMPARE(OperatorsPage::CanAdd(current), add);
         QCOMPARE(OperatorsPage::CanEdit(r, current), edit);
         QCOMPARE(OperatorsPage::CanDelete(r, rowCount, current), remove);
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("outcome");
 
-        using O = TLoginSession::Outcome;
+        using O = LoginSession::Outcome;
         const QString hashed = PasswordStore::hash(QStringLiteral("Jesień"), 2000);
         const QString legacy = TkxCrypt().EncodeString(QStringLiteral("Jesień"));
         QTest::newRow("hash, right password") << hashed << "Jesień" << int(O::LoggedIn);
@@ -413,7 +413,7 @@ private Q_SLOTS:
         const QString uuid = FacilityList::load(listFile).first().UUID;
         FacilityList::setLastUsed(listFile, QString());
 
-        TLoginSession session(*dm, listFile, TestDb::workDir());
+        LoginSession session(*dm, listFile, TestDb::workDir());
         QVERIFY(session.PrepareFacilityList());
         session.LoadFacilities();
         QCOMPARE(session.PreselectedFacility(), 0);
@@ -426,16 +426,16 @@ private Q_SLOTS:
         QCOMPARE(Login::PasswordFieldEnabled(session.Operators().at(basia)), !stored.isEmpty());
 
         int opened = 0;
-        TLoginSession::hooks().facilityOpened = [&] { ++opened; };
+        LoginSession::hooks().facilityOpened = [&] { ++opened; };
         QString message;
         const auto result = session.Accept(basia, typed, &message);
-        TLoginSession::hooks().facilityOpened = nullptr;
+        LoginSession::hooks().facilityOpened = nullptr;
         QCOMPARE(int(result), outcome);
-        QCOMPARE(opened, result == TLoginSession::Outcome::LoggedIn ? 1 : 0);
-        if (result != TLoginSession::Outcome::LoggedIn) {
+        QCOMPARE(opened, result == LoginSession::Outcome::LoggedIn ? 1 : 0);
+        if (result != LoginSession::Outcome::LoggedIn) {
             // Nothing is written and nobody is logged in.
             QCOMPARE(message,
-                     result == TLoginSession::Outcome::WrongPassword
+                     result == LoginSession::Outcome::WrongPassword
                          ? QStringLiteral("Podane hasło jest nieprawidłowe")
                          : PasswordStore::unreadableMessage(QStringLiteral("Basia")));
             QCOMPARE(CurrentUser().UserID(), 0);
@@ -472,7 +472,7 @@ private Q_SLOTS:
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
 
         // The next listing on this computer offers the operator logged in last.
-        TLoginSession again(*dm, listFile, TestDb::workDir());
+        LoginSession again(*dm, listFile, TestDb::workDir());
         again.LoadFacilities();
         QCOMPARE(again.ChooseFacility(again.PreselectedFacility()), QString());
         QCOMPARE(again.PreselectedOperator(), indexOf(again, QStringLiteral("Basia")));
@@ -481,12 +481,12 @@ private Q_SLOTS:
     void okWithoutOperatorIsRefused()
     {
         freshFacility(QStringLiteral("nobody"));
-        TLoginSession session(*dm, listFile, TestDb::workDir());
+        LoginSession session(*dm, listFile, TestDb::workDir());
         session.LoadFacilities();
         QCOMPARE(session.ChooseFacility(0), QString());
         QString message;
-        QCOMPARE(session.Accept(-1, QString(), &message), TLoginSession::Outcome::NoOperator);
-        QCOMPARE(message, TLoginSession::NoOperatorMessage());
+        QCOMPARE(session.Accept(-1, QString(), &message), LoginSession::Outcome::NoOperator);
+        QCOMPARE(message, LoginSession::NoOperatorMessage());
         QCOMPARE(CurrentUser().UserID(), 0);
         QVERIFY(!dm->Polaczony());
     }
@@ -497,13 +497,13 @@ private Q_SLOTS:
         const QString gone = TestDb::workDir() + QStringLiteral("/nie-ma.fdb");
         FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(), 3050, false,
                                   QString());
-        TLoginSession session(*dm, listFile, TestDb::workDir());
+        LoginSession session(*dm, listFile, TestDb::workDir());
         session.LoadFacilities();
         QCOMPARE(session.Facilities().size(), 2);
         QCOMPARE(session.ChooseFacility(1),
                  QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + gone + QStringLiteral("\"."));
         QVERIFY(session.Operators().isEmpty());
-        QCOMPARE(session.Accept(0, QString(), nullptr), TLoginSession::Outcome::NoOperator);
+        QCOMPARE(session.Accept(0, QString(), nullptr), LoginSession::Outcome::NoOperator);
     }
 
     void defaultFacilityWhenThereIsNoList()
@@ -515,7 +515,7 @@ private Q_SLOTS:
         QFile(folder + QStringLiteral("/FEDMIR.FDB"))
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QString list = folder + QStringLiteral("/lista placówek.xml");
-        TLoginSession session(*dm, list, folder);
+        LoginSession session(*dm, list, folder);
         QVERIFY(session.PrepareFacilityList());
         session.LoadFacilities();
         QCOMPARE(session.Facilities().size(), 1);

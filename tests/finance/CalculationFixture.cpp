@@ -67,7 +67,7 @@ void CalculationFixture::uczestnictwo(int idDziecka, int idGrupy, const QDate &o
          {{"D", idDziecka}, {"G", idGrupy}, {"OD", od}, {"DO", do_}, {"H", godziny}});
 }
 
-void CalculationFixture::kalendarz(const TMiesiac &miesiac, const QList<int> &wolne)
+void CalculationFixture::kalendarz(const CalculationMonth &miesiac, const QList<int> &wolne)
 {
     m_tr->startIfNeeded();
     fdb::Query q(*m_tr,
@@ -224,13 +224,13 @@ int CalculationFixture::finanse(int idOpiekuna, int typ, const QString &kwota, c
          {"P", idDzieciOplaty}});
 }
 
-void CalculationFixture::zamknij(const TMiesiac &miesiac)
+void CalculationFixture::zamknij(const CalculationMonth &miesiac)
 {
     exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (:M, :R)"),
          {{"M", miesiac.miesiac()}, {"R", miesiac.rok()}});
 }
 
-void CalculationFixture::wpisyMiesiaca(int idOpiekuna, const TMiesiac &m)
+void CalculationFixture::wpisyMiesiaca(int idOpiekuna, const CalculationMonth &m)
 {
     using namespace TypOperacji;
     const int wygenerowany = 1, reczny = 0;
@@ -266,11 +266,12 @@ void CalculationFixture::wpisyMiesiaca(int idOpiekuna, const TMiesiac &m)
           {"D", m.ostatniDzien()}});
 }
 
-TWynikPrzeliczenia CalculationFixture::przelicz(const TMiesiac &miesiac, int idOpiekuna, bool tylkoImie)
+CalculationResult CalculationFixture::przelicz(const CalculationMonth &miesiac, int idOpiekuna,
+                                               bool tylkoImie)
 {
     if (m_tr->isActive())
         m_tr->commit();
-    TPrzeliczenieMiesiaca p(m_db, TTydzienPracy());
+    TPrzeliczenieMiesiaca p(m_db, WorkingWeek());
     p.setUzywajTylkoImieniaDziecka(tylkoImie);
     return p.PrzeliczMiesiac(idOpiekuna, miesiac);
 }

@@ -38,7 +38,7 @@ public:
     void uczestnictwo(int idDziecka, int idGrupy, const QDate &od, const QDate &do_, int godziny = 0);
     // One calendar row per day of the month: Monday to Friday are working days except `wolne`,
     // which are holidays (SWIETO 1, DZIENROBOCZY 0).
-    void kalendarz(const TMiesiac &miesiac, const QList<int> &wolne = {});
+    void kalendarz(const CalculationMonth &miesiac, const QList<int> &wolne = {});
 
     struct Typ
     {
@@ -59,8 +59,8 @@ public:
     // Whole months from `od` to `do_`, as the windows store them.
     struct Okres
     {
-        TMiesiac od;
-        TMiesiac do_;
+        CalculationMonth od;
+        CalculationMonth do_;
     };
     struct Stawka
     {
@@ -108,15 +108,15 @@ public:
     int zaliczka(int idOpiekuna, const QString &kwota, const QDate &przyjeta);
     int finanse(int idOpiekuna, int typ, const QString &kwota, const QDate &data, const QString &opis,
                 int tylkoDoOdczytu, int blokada = 0, int idDzieciOplaty = 0);
-    void zamknij(const TMiesiac &miesiac);
+    void zamknij(const CalculationMonth &miesiac);
     // A month that already holds what a guardian's ledger gathers: entries an earlier run
     // generated (the carry-overs into and out of the month, a fee, a meal, refunds, an activity,
     // an advance settlement with its issue), a locked fee, and entries typed by hand (a payment,
     // a settlement from advances, a refund to the guardian).
-    void wpisyMiesiaca(int idOpiekuna, const TMiesiac &miesiac);
+    void wpisyMiesiaca(int idOpiekuna, const CalculationMonth &miesiac);
 
     // One month, every guardian (or one), as a run without a transaction of the caller.
-    TWynikPrzeliczenia przelicz(const TMiesiac &miesiac, int idOpiekuna = 0, bool tylkoImie = false);
+    CalculationResult przelicz(const CalculationMonth &miesiac, int idOpiekuna = 0, bool tylkoImie = false);
 
     // The ledger, one text per row, sorted:
     // "type|amount (4 decimals)|description|due date|booking date|category|assignment label".

@@ -108,9 +108,9 @@ QString who(const QString &operatorName)
         + QStringLiteral(", program: fedmir-cli, operator: ") + operatorName + QStringLiteral(").");
 }
 
-TWpisReczny payment(int idOpiekuna, const QDate &date)
+ManualEntry payment(int idOpiekuna, const QDate &date)
 {
-    TWpisReczny w;
+    ManualEntry w;
     w.idOpiekuna = idOpiekuna;
     w.typOperacji = TypOperacji::WplataOdOpiekuna;
     w.kwota = Money::fromGrosze(12345);

@@ -18,13 +18,13 @@ const auto w = &F::wiersz;
 
 struct Przypadek
 {
-    QList<TMiesiac> miesiace;
+    QList<CalculationMonth> miesiace;
     bool tylkoImie = false;
     QStringList oczekiwane;
 };
 
-const TMiesiac gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3), cze24(2024, 6);
-const TMiesiac wrz23(2023, 9), sie24(2024, 8);
+const CalculationMonth gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3), cze24(2024, 6);
+const CalculationMonth wrz23(2023, 9), sie24(2024, 8);
 const F::Okres rokSzkolny{wrz23, sie24};
 
 // "Kowalska Ola" with an account of her own, as most cases need.
@@ -77,7 +77,7 @@ F::Stawka stawka(const QString &oplata, const QString &zwrot = QStringLiteral("0
     return s;
 }
 
-void nieobecny(F &f, int dziecko, const TMiesiac &m, const QList<int> &dni)
+void nieobecny(F &f, int dziecko, const CalculationMonth &m, const QList<int> &dni)
 {
     for (const int d : dni)
         f.wpis(dziecko, QDate(m.rok(), m.miesiac(), d), true);
@@ -548,8 +548,8 @@ private Q_SLOTS:
         CalculationFixture f(nazwaPliku(przypadek));
         const Przypadek p = przypadki().value(przypadek)(f);
         f.commit();
-        for (const TMiesiac &m : p.miesiace) {
-            const TWynikPrzeliczenia wynik = f.przelicz(m, 0, p.tylkoImie);
+        for (const CalculationMonth &m : p.miesiace) {
+            const CalculationResult wynik = f.przelicz(m, 0, p.tylkoImie);
             QVERIFY2(wynik.bledy.isEmpty(), qPrintable(wynik.bledy.value(0).komunikat));
         }
         QStringList oczekiwane = p.oczekiwane;

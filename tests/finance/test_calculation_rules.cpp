@@ -1,7 +1,7 @@
 // The small rules under the monthly calculation, without a database: month arithmetic and
 // weekday occurrences, the texts of descriptions, paid minutes of hourly fees and the text form
 // of activity refund tiers.
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 #include "finance/calculation/ListaZwrotowZajec.h"
 #include "finance/calculation/MinutyPlatne.h"
 #include "finance/calculation/NaliczenieOplaty.h"
@@ -36,17 +36,17 @@ private Q_SLOTS:
         QFETCH(int, miesiac);
         QFETCH(int, dzien);
         QFETCH(QDate, data);
-        QCOMPARE(TMiesiac(rok, miesiac).dzien(dzien), data);
+        QCOMPARE(CalculationMonth(rok, miesiac).dzien(dzien), data);
     }
 
     void granice()
     {
-        const TMiesiac m(2024, 1);
-        QCOMPARE(m.poprzedni(), TMiesiac(2023, 12));
-        QCOMPARE(TMiesiac(2023, 12).nastepny(), m);
+        const CalculationMonth m(2024, 1);
+        QCOMPARE(m.poprzedni(), CalculationMonth(2023, 12));
+        QCOMPARE(CalculationMonth(2023, 12).nastepny(), m);
         QCOMPARE(m.koniec(), QDateTime(QDate(2024, 1, 31), QTime(23, 59, 59, 999)));
         QCOMPARE(m.poczatek(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-        QCOMPARE(TMiesiac(2024, 2).nazwa(), QStringLiteral("luty 2024"));
+        QCOMPARE(CalculationMonth(2024, 2).nazwa(), QStringLiteral("luty 2024"));
     }
 
     void dzienTygodnia_data()
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(int, dzienTygodnia);
         QFETCH(int, n);
         QFETCH(QDate, data);
-        QCOMPARE(TMiesiac(2024, 1).wystapienieDniaTygodnia(dzienTygodnia, n), data);
+        QCOMPARE(CalculationMonth(2024, 1).wystapienieDniaTygodnia(dzienTygodnia, n), data);
     }
 
     void stawka_data()

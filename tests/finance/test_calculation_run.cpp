@@ -5,8 +5,8 @@
 // stopping.
 #include "CalculationFixture.h"
 #include "core/db/Query.h"
+#include "finance/calculation/LedgerWriter.h"
 #include "finance/calculation/PrzeliczanieZakresu.h"
-#include "finance/calculation/TZapisFinansow.h"
 #include "finance/calculation/TypOperacji.h"
 #include "finance/closing/MonthLock.h"
 #include "finance/closing/ZamknieteMiesiace.h"
@@ -22,9 +22,9 @@ using F = CalculationFixture;
 
 const auto w = &F::wiersz;
 
-const TMiesiac lis23(2023, 11), gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3),
+const CalculationMonth lis23(2023, 11), gru23(2023, 12), sty24(2024, 1), lut24(2024, 2), mar24(2024, 3),
     cze24(2024, 6);
-const F::Okres rokSzkolny{TMiesiac(2023, 9), cze24};
+const F::Okres rokSzkolny{CalculationMonth(2023, 9), cze24};
 
 // A guardian with one child paying a monthly fee of `kwota`; returns the guardian.
 int opiekunZOplata(F &f, const QString &nazwisko, const QString &kwota, int *idDziecka = nullptr)
@@ -247,13 +247,13 @@ private Q_SLOTS:
         else if (przeszkoda == QLatin1String("opiekun"))
             QVERIFY(ZablokujOpiekuna(obcyZapis, o));
 
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
         // The range asks once before the month, the month once before each guardian.
         if (przeszkoda == QLatin1String("przerwane"))
             p.setCzyPrzerwac([pytania = 0]() mutable { return ++pytania > 1; });
         QString otrzymany;
         try {
-            const TWynikZakresu z = PrzeliczanieZakresu(f.db()).wykonaj(
+            const RangeResult z = PrzeliczanieZakresu(f.db()).wykonaj(
                 p, {2, 2024, 2, 2024}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
             otrzymany = !z.pominiete.isEmpty() ? QStringLiteral("pominięty")
                 : !z.razem.bledy.isEmpty()     ? QStringLiteral("błąd opiekuna")
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QFETCH(int, doR);
         QFETCH(QStringList, miesiace);
         QStringList nazwy;
-        for (const TMiesiac &m : TZakresMiesiecy{odM, odR, doM, doR}.miesiace())
+        for (const CalculationMonth &m : MonthRange{odM, odR, doM, doR}.miesiace())
             nazwy << m.nazwa();
         QCOMPARE(nazwy, miesiace);
     }
@@ -304,10 +304,10 @@ private Q_SLOTS:
         F f(QStringLiteral("zakres"));
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.commit();
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
-        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
+        const RangeResult wynik = PrzeliczanieZakresu(f.db()).wykonaj(
             p, {11, 2023, 2, 2024}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
-        QCOMPARE(wynik.przeliczone, QList<TMiesiac>({lis23, gru23, sty24, lut24}));
+        QCOMPARE(wynik.przeliczone, QList<CalculationMonth>({lis23, gru23, sty24, lut24}));
         // Each month's carry-over includes the one before: the months ran oldest first.
         QCOMPARE(
             f.wiersze(QStringLiteral("SELECT DATAKSIEGOWANIA, KWOTA, OPIS FROM FINANSE WHERE TYPOPERACJI = 6 "
@@ -325,8 +325,8 @@ private Q_SLOTS:
         F f(QStringLiteral("doprzedod"));
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         f.commit();
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
-        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
+        const RangeResult wynik = PrzeliczanieZakresu(f.db()).wykonaj(
             p, {2, 2024, 11, 2023}, 0, PrzeliczanieZakresu::wszyscyOpiekunowie());
         QVERIFY(wynik.przeliczone.isEmpty());
         QVERIFY(f.ksiega().isEmpty());
@@ -342,15 +342,15 @@ private Q_SLOTS:
         f.zamknij(lut24);
         f.commit();
         QStringList statusy;
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
-        p.setStatusLabel([&](const QString &t, TPoziomPostepu poziom) {
-            if (poziom == TPoziomPostepu::Miesiac)
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
+        p.setStatusLabel([&](const QString &t, ProgressLevel poziom) {
+            if (poziom == ProgressLevel::Miesiac)
                 statusy << t;
         });
-        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o,
-                                                                        QStringLiteral("Kowalska Anna"));
-        QCOMPARE(wynik.przeliczone, QList<TMiesiac>({sty24, mar24}));
-        QCOMPARE(wynik.pominiete, QList<TMiesiac>({lut24}));
+        const RangeResult wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 3, 2024}, o,
+                                                                      QStringLiteral("Kowalska Anna"));
+        QCOMPARE(wynik.przeliczone, QList<CalculationMonth>({sty24, mar24}));
+        QCOMPARE(wynik.pominiete, QList<CalculationMonth>({lut24}));
         QCOMPARE(statusy,
                  QStringList{QStringLiteral("Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.")});
         // February keeps its own entries; January's carry-over still opens it.
@@ -395,10 +395,10 @@ private Q_SLOTS:
 
         // As the run of January sets it up.
         f.tr().start();
-        TZapisFinansow zapis(f.tr());
+        LedgerWriter zapis(f.tr());
         zapis.sprawdzMiesiac(sty24, true);
         zapis.dopuscPrzeniesienie(sty24.nastepny());
-        TPozycjaFinansowa p;
+        LedgerItem p;
         p.opis = QStringLiteral("wpis testowy");
         p.data = data;
         p.kwota = Money::fromGrosze(-100);
@@ -408,7 +408,7 @@ private Q_SLOTS:
             zapis.dodaj(o, p);
         } catch (const MiesiacZamknietyError &e) {
             zapisano = false;
-            QCOMPARE(e.operacja(), TOperacjaKsiegowa::Zapis);
+            QCOMPARE(e.operacja(), LedgerOperation::Zapis);
             QCOMPARE(e.miesiac(), data.month());
         }
         QCOMPARE(zapisano, zapisany);
@@ -429,7 +429,7 @@ private Q_SLOTS:
         f.zamknij(lut24);
         f.exec(QStringLiteral("UPDATE DZIECIOPLATY SET OPLATA = 150"));
         f.commit();
-        const TWynikPrzeliczenia wynik = f.przelicz(sty24);
+        const CalculationResult wynik = f.przelicz(sty24);
         QVERIFY(wynik.bledy.isEmpty());
         QCOMPARE(wynik.opiekunowie, 1);
         QCOMPARE(f.ksiega(o),
@@ -468,10 +468,10 @@ private Q_SLOTS:
         f.exec(sql);
         f.commit();
         const int idTypu = f.wiersze(QStringLiteral("SELECT IDTYPUOPLATY FROM TYPYOPLAT")).value(0).toInt();
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
-        const TWynikZakresu wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 1, 2024}, o,
-                                                                        QStringLiteral("Kowalska Anna"));
-        QCOMPARE(wynik.pominiete, QList<TMiesiac>{sty24});
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
+        const RangeResult wynik = PrzeliczanieZakresu(f.db()).wykonaj(p, {1, 2024, 1, 2024}, o,
+                                                                      QStringLiteral("Kowalska Anna"));
+        QCOMPARE(wynik.pominiete, QList<CalculationMonth>{sty24});
         QCOMPARE(wynik.komunikaty, QStringList{komunikat.arg(idTypu)});
         QVERIFY(f.ksiega().isEmpty());
     }
@@ -509,14 +509,14 @@ private Q_SLOTS:
             "THEN IF (NEXT VALUE FOR G_TEST_AWARIA >= 2) THEN EXCEPTION E_TEST_AWARIA; END"));
         f.commit();
 
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
         p.setOdstepZatwierdzania(odstep);
         fdb::Transaction wywolujacy(f.db());
         if (transakcjaWywolujacego) {
             wywolujacy.start();
             p.setTransaction(&wywolujacy);
         }
-        const TWynikPrzeliczenia wynik = p.PrzeliczMiesiac(0, sty24);
+        const CalculationResult wynik = p.PrzeliczMiesiac(0, sty24);
         QCOMPARE(wynik.bledy.size(), 1);
         QCOMPARE(wynik.bledy.first().idOpiekuna, a);
         QCOMPARE(wynik.bledy.first().nazwiskoOpiekuna, QStringLiteral("Awaryjna Anna"));
@@ -542,7 +542,7 @@ private Q_SLOTS:
         F f(QStringLiteral("jeden-opiekun"));
         const int a = opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         const int b = opiekunZOplata(f, QStringLiteral("Nowak"), QStringLiteral("200"));
-        const TWynikPrzeliczenia wynik = f.przelicz(sty24, b);
+        const CalculationResult wynik = f.przelicz(sty24, b);
         QCOMPARE(wynik.opiekunowie, 1);
         QVERIFY(f.ksiega(a).isEmpty());
         QCOMPARE(
@@ -556,7 +556,7 @@ private Q_SLOTS:
         F f(QStringLiteral("okienka"));
         f.kalendarz(gru23, {25, 26});
         f.kalendarz(sty24, {1, 6});
-        f.kalendarz(TMiesiac(2024, 5), {1, 3});
+        f.kalendarz(CalculationMonth(2024, 5), {1, 3});
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         F::Zajecia z;
         const int bezSwiat = f.zajecia(z);
@@ -583,18 +583,18 @@ private Q_SLOTS:
         opiekunZOplata(f, QStringLiteral("Kowalska"), QStringLiteral("100"));
         const int b = opiekunZOplata(f, QStringLiteral("Nowak"), QStringLiteral("100"));
         f.commit();
-        TPrzeliczenieMiesiaca p(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
         QStringList opiekunowie;
         QList<QPair<int, int>> postep;
-        p.setStatusLabel([&](const QString &t, TPoziomPostepu poziom) {
-            if (poziom == TPoziomPostepu::Opiekun)
+        p.setStatusLabel([&](const QString &t, ProgressLevel poziom) {
+            if (poziom == ProgressLevel::Opiekun)
                 opiekunowie << t;
         });
         p.setPostep([&](int zrobione, int wszystkie) {
             postep << qMakePair(zrobione, wszystkie);
             p.przerwij();
         });
-        const TWynikPrzeliczenia wynik = p.PrzeliczMiesiac(0, sty24);
+        const CalculationResult wynik = p.PrzeliczMiesiac(0, sty24);
         QVERIFY(wynik.przerwane);
         QCOMPARE(wynik.opiekunowie, 1);
         QCOMPARE(opiekunowie,

@@ -12,7 +12,7 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(TOperacjaKsiegowa)
+Q_DECLARE_METATYPE(LedgerOperation)
 
 class TestClosing : public QObject
 {
@@ -83,7 +83,7 @@ private Q_SLOTS:
             Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, false, SettingKeys::Scope::Facility));
         QVERIFY(MiesiacZamkniety(fac.dm().DB(), 11, 2023));
         QVERIFY_THROWS_EXCEPTION(MiesiacZamknietyError,
-                                 SprawdzMiesiacOtwarty(tr, TOperacjaKsiegowa::Usuniecie, QDate(2023, 11, 5)));
+                                 SprawdzMiesiacOtwarty(tr, LedgerOperation::Usuniecie, QDate(2023, 11, 5)));
     }
 
     void zamkniecieMiesiaca()
@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void straznik_data()
     {
-        QTest::addColumn<TOperacjaKsiegowa>("operacja");
+        QTest::addColumn<LedgerOperation>("operacja");
         QTest::addColumn<QDate>("data");
         QTest::addColumn<QDate>("zapisana");
         QTest::addColumn<QString>("nazwa");
@@ -175,33 +175,33 @@ private Q_SLOTS:
             "Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
         const QDate luty(2024, 2, 29), marzec(2024, 3, 1), styczen(2024, 1, 15);
         QTest::newRow("new entry, last day of closed month")
-            << TOperacjaKsiegowa::Zapis << luty << QDate() << "Wpłata " << zapis;
+            << LedgerOperation::Zapis << luty << QDate() << "Wpłata " << zapis;
         QTest::newRow("new entry, first day of next month")
-            << TOperacjaKsiegowa::Zapis << marzec << QDate() << "Wpłata " << QString();
+            << LedgerOperation::Zapis << marzec << QDate() << "Wpłata " << QString();
         QTest::newRow("moved into a closed month")
-            << TOperacjaKsiegowa::Zapis << luty << marzec << "Wpłata " << zapis;
+            << LedgerOperation::Zapis << luty << marzec << "Wpłata " << zapis;
         QTest::newRow("moved out of a closed month")
-            << TOperacjaKsiegowa::Zapis << marzec << luty << "Wpłata " << zapis;
+            << LedgerOperation::Zapis << marzec << luty << "Wpłata " << zapis;
         QTest::newRow("moved between open months")
-            << TOperacjaKsiegowa::Zapis << marzec << styczen << "Wpłata " << QString();
+            << LedgerOperation::Zapis << marzec << styczen << "Wpłata " << QString();
         QTest::newRow("changed within a closed month")
-            << TOperacjaKsiegowa::Zapis << luty << QDate(2024, 2, 1) << "Wpłata " << zapis;
+            << LedgerOperation::Zapis << luty << QDate(2024, 2, 1) << "Wpłata " << zapis;
         QTest::newRow("without an operation name")
-            << TOperacjaKsiegowa::Zapis << luty << QDate() << QString()
+            << LedgerOperation::Zapis << luty << QDate() << QString()
             << "Operacja finansowa (luty 2024) - nie można dodawać ani "
                "edytować w zamkniętym miesiącu.";
         QTest::newRow("deleting in a closed month")
-            << TOperacjaKsiegowa::Usuniecie << luty << QDate() << QString() << usuniecie;
+            << LedgerOperation::Usuniecie << luty << QDate() << QString() << usuniecie;
         QTest::newRow("deleting in an open month")
-            << TOperacjaKsiegowa::Usuniecie << styczen << QDate() << QString() << QString();
+            << LedgerOperation::Usuniecie << styczen << QDate() << QString() << QString();
         QTest::newRow("recalculating a closed month")
-            << TOperacjaKsiegowa::Przeliczenie << QDate(2024, 2, 1) << QDate() << QString()
+            << LedgerOperation::Przeliczenie << QDate(2024, 2, 1) << QDate() << QString()
             << "Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.";
     }
 
     void straznik()
     {
-        QFETCH(TOperacjaKsiegowa, operacja);
+        QFETCH(LedgerOperation, operacja);
         QFETCH(QDate, data);
         QFETCH(QDate, zapisana);
         QFETCH(QString, nazwa);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QStringList zamkniete;
         for (int m = 1; m <= 3; ++m) {
             try {
-                SprawdzMiesiacOtwarty(tr, TOperacjaKsiegowa::Przeliczenie, m, 2024);
+                SprawdzMiesiacOtwarty(tr, LedgerOperation::Przeliczenie, m, 2024);
             } catch (const MiesiacZamknietyError &e) {
                 zamkniete << e.message();
             }

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/db/Query.h"
 #include "core/facility/TDM.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/demo/DemoData.h"
 #include "support/TestDb.h"
@@ -19,9 +19,9 @@ namespace {
 
 const QDate Dzien(2026, 3, 16);
 
-TDemoOpcje opcje(quint64 ziarno = 7)
+DemoOptions opcje(quint64 ziarno = 7)
 {
-    TDemoOpcje o;
+    DemoOptions o;
     o.liczbaDzieci = 30;
     o.ziarno = ziarno;
     o.dzien = Dzien;
@@ -36,7 +36,7 @@ class TestDemo : public QObject
     Q_OBJECT
 
     TestFacility fac;
-    TDemoWynik wynik;
+    DemoResult wynik;
     QStringList kroki;
     QStringList shown;
     std::unique_ptr<Messages::ScopedHandler> handler;
@@ -79,10 +79,10 @@ class TestDemo : public QObject
         return all;
     }
 
-    static TDemoWynik wypelnij(fdb::Database &db, const TDemoOpcje &o, const TDemoPostep &postep = {})
+    static DemoResult wypelnij(fdb::Database &db, const DemoOptions &o, const DemoProgress &postep = {})
     {
         fdb::Transaction tr(db);
-        const TDemoWynik w = WypelnijDanymiDemo(tr, o, postep);
+        const DemoResult w = WypelnijDanymiDemo(tr, o, postep);
         tr.commit();
         return w;
     }
@@ -293,9 +293,9 @@ private Q_SLOTS:
 
     void kalendarzZeSwietami()
     {
-        const TKalendarz k(fac.dm().Tr(), QDate(2025, 1, 1), QDate(2026, 12, 31), TTydzienPracy());
+        const WorkingDayCalendar k(fac.dm().Tr(), QDate(2025, 1, 1), QDate(2026, 12, 31), WorkingWeek());
         for (int rok : {2025, 2026})
-            for (const TDzienWolny &s : SwietaPanstwowe(rok))
+            for (const DayOff &s : SwietaPanstwowe(rok))
                 QVERIFY2(k.Swieto(s.data), qPrintable(s.data.toString(Qt::ISODate)));
         for (QDate d(2026, 1, 1); d < Dzien; d = d.addDays(1))
             QCOMPARE(k.DzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
@@ -306,8 +306,8 @@ private Q_SLOTS:
         fdb::Database a, b;
         TestDb::open(a, TestDb::freshCopy(QStringLiteral("demo-a")));
         TestDb::open(b, TestDb::freshCopy(QStringLiteral("demo-b")));
-        const TDemoWynik wa = wypelnij(a, opcje());
-        const TDemoWynik wb = wypelnij(b, opcje(8));
+        const DemoResult wa = wypelnij(a, opcje());
+        const DemoResult wb = wypelnij(b, opcje(8));
         QCOMPARE(wa.wpisyDziennika, wynik.wpisyDziennika);
         QCOMPARE(odciskPlacowki(a), odciskPlacowki(fac.dm().DB()));
         QVERIFY(odciskPlacowki(b) != odciskPlacowki(a));
@@ -321,12 +321,12 @@ private Q_SLOTS:
     {
         fdb::Database db;
         TestDb::open(db, TestDb::freshCopy(QStringLiteral("demo-ksiega")));
-        TDemoOpcje o;
+        DemoOptions o;
         o.liczbaDzieci = 60;
         o.ziarno = 1;
         o.dzien = QDate(2024, 11, 15);
         wypelnij(db, o);
-        TPrzeliczenieMiesiaca(db, TTydzienPracy()).PrzeliczMiesiac(0, TMiesiac(2024, 9));
+        TPrzeliczenieMiesiaca(db, WorkingWeek()).PrzeliczMiesiac(0, CalculationMonth(2024, 9));
         fdb::Transaction tr(db);
         fdb::Query q(tr,
                      QStringLiteral("SELECT TYPOPERACJI, COUNT(*), SUM(KWOTA) "
@@ -371,7 +371,7 @@ private Q_SLOTS:
         QFETCH(int, miesiace);
         fdb::Database db;
         TestDb::open(db, TestDb::freshCopy(QStringLiteral("demo-opcje")));
-        TDemoOpcje o = opcje();
+        DemoOptions o = opcje();
         o.liczbaDzieci = dzieci;
         o.miesiaceDziennika = miesiace;
         fdb::Transaction tr(db);

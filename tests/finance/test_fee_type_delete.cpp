@@ -4,7 +4,7 @@
 // calculation still charges it.
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/fees/ChildFeeRepository.h"
 #include "finance/ui/ChildFeesTab.h"
@@ -68,7 +68,7 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
                            "OPLATA, ZWROT, PROCENTZWROTU) VALUES (101, 201, '2024-09-01', "
                            "'2024-12-31 23:59:59.999', 400, 0, 100)"));
-        const TMiesiac pazdziernik(2024, 10);
+        const CalculationMonth pazdziernik(2024, 10);
         for (int d = 1; d <= pazdziernik.liczbaDni(); ++d) {
             const QDate data(2024, 10, d);
             fac.exec(
@@ -83,10 +83,10 @@ private Q_SLOTS:
     {
         // 1. "U&suń" in the list: the Part's question, then the type is gone from the list.
         {
-            TScriptedMessageBoxes boxes;
+            ScriptedMessageBoxes boxes;
             T_frmSlownikTypowOplat list(fac.session());
             list.InitializeWindow();
-            auto *grid = list.findChild<TGrid *>(QStringLiteral("grdTypyOplat"));
+            auto *grid = list.findChild<Grid *>(QStringLiteral("grdTypyOplat"));
             QCOMPARE(grid->visibleRowCount(), 2);
             QVERIFY(list.LocateKey(Typ));
             boxes.Answer(mrYes);
@@ -129,14 +129,14 @@ private Q_SLOTS:
             okno.InitializeWindow();
             auto *tab = okno.findChild<ChildFeesTab *>();
             QVERIFY(tab);
-            auto *grid = tab->findChild<TGrid *>(QStringLiteral("grdOplaty"));
+            auto *grid = tab->findChild<Grid *>(QStringLiteral("grdOplaty"));
             QCOMPARE(grid->visibleRowCount(), 1);
             okno.reject();
         }
 
         // 4. The next calculation charges it.
-        TPrzeliczenieMiesiaca p(fac.session().database(), TTydzienPracy());
-        p.PrzeliczMiesiac(0, TMiesiac(2024, 10));
+        TPrzeliczenieMiesiaca p(fac.session().database(), WorkingWeek());
+        p.PrzeliczMiesiac(0, CalculationMonth(2024, 10));
         QCOMPARE(
             fac.committed(QStringLiteral("SELECT TYPOPERACJI, KWOTA, OPIS FROM FINANSE WHERE IDDZIECKA = 101 "
                                          "AND TYPOPERACJI = 4")),

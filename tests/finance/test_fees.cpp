@@ -57,8 +57,8 @@ class TestFees : public QObject
         z.oplata.idTypuOplaty = Typ;
         z.oplata.oplata = Money::fromZlote(400);
         z.oplata.procentZwrotu = Money::fromZlote(100);
-        z.od = TMiesiac(2025, 3);
-        z.do_ = TMiesiac(2025, 4);
+        z.od = CalculationMonth(2025, 3);
+        z.do_ = CalculationMonth(2025, 4);
         return z;
     }
 
@@ -332,13 +332,14 @@ private Q_SLOTS:
         r.idDziecka = 101;
         r.idTypuOplaty = Typ;
         r.oplata = Money::fromZlote(400);
-        r.ustawOkres(TMiesiac(2024, 3), TMiesiac(2024, 6));
+        r.ustawOkres(CalculationMonth(2024, 3), CalculationMonth(2024, 6));
         r.uczeszczaOd = r.uczeszczaOd.addDays(9); // a stray day from an editor: still month-aligned
         ChildFeeRepository(tr).save(r);
-        QVERIFY_THROWS_EXCEPTION(RecordRefusedError, r.ustawOkres(TMiesiac(2024, 6), TMiesiac(2024, 5)));
+        QVERIFY_THROWS_EXCEPTION(RecordRefusedError,
+                                 r.ustawOkres(CalculationMonth(2024, 6), CalculationMonth(2024, 5)));
         ChildFeeRecord wstecz = r;
         wstecz.idDzieciOplaty = 0;
-        wstecz.uczeszczaOd = TMiesiac(2024, 7).poczatek();
+        wstecz.uczeszczaOd = CalculationMonth(2024, 7).poczatek();
         try {
             ChildFeeRepository(tr).save(wstecz);
             QFAIL("a period ending before its start was saved");
@@ -363,25 +364,25 @@ private Q_SLOTS:
     void chargedInJuneNotJuly()
     {
         CalculationFixture f(QStringLiteral("fees_calculation"));
-        f.kalendarz(TMiesiac(2024, 6));
-        f.kalendarz(TMiesiac(2024, 7));
+        f.kalendarz(CalculationMonth(2024, 6));
+        f.kalendarz(CalculationMonth(2024, 7));
         const int dziecko = f.dziecko(f.opiekun(QStringLiteral("Kowalska")), QStringLiteral("Ola"),
                                       QStringLiteral("Kowalska"));
         ChildFeeRecord r;
         r.idDziecka = dziecko;
         r.idTypuOplaty = f.typOplaty(CalculationFixture::Typ());
         r.oplata = Money::fromZlote(400);
-        r.ustawOkres(TMiesiac(2024, 3), TMiesiac(2024, 6));
+        r.ustawOkres(CalculationMonth(2024, 3), CalculationMonth(2024, 6));
         const int id = ChildFeeRepository(f.tr()).save(r);
         f.commit();
         const QString klucz = QString::number(id);
-        f.przelicz(TMiesiac(2024, 6));
+        f.przelicz(CalculationMonth(2024, 6));
         QCOMPARE(
             f.ksiega().filter(QStringLiteral("- Czesne za")),
             QStringList{
                 QStringLiteral("4|-400.0000|Kowalska Ola - Czesne za czerwiec 2024|2024-06-10|2024-06-10|11|")
                 + klucz});
-        f.przelicz(TMiesiac(2024, 7));
+        f.przelicz(CalculationMonth(2024, 7));
         QCOMPARE(f.ksiega().filter(QStringLiteral("Czesne za lipiec 2024")), QStringList());
         QCOMPARE(f.ksiega().filter(QStringLiteral("- Czesne za")).size(), 1);
     }
@@ -501,7 +502,7 @@ private Q_SLOTS:
     void bulkRefusesReversedPeriod()
     {
         BulkFeeOrder z = zlecenie(CelOplaty::WszystkimDzieciom);
-        z.do_ = TMiesiac(2025, 2);
+        z.do_ = CalculationMonth(2025, 2);
         Job job;
         uruchom(z, job);
         QCOMPARE(job.outcome(), JobOutcome::Failed);

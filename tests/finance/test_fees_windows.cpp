@@ -80,7 +80,7 @@ private Q_SLOTS:
     // message and falls back to "Brak zwrotów"; refund 5 then saves.
     void hourlyWithRefund1CannotBeSaved()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplat list(fac.session());
         list.InitializeWindow();
         onNextModal<T_frmSlownikTypowOplatWyborTypuOplaty>([](T_frmSlownikTypowOplatWyborTypuOplaty *w) {
@@ -123,7 +123,7 @@ private Q_SLOTS:
         list.actDodajExecute();
         QVERIFY(sprawdzono);
         QCOMPARE(typy(), (QStringList{QStringLiteral("CZ|0|0"), QStringLiteral("GODZ|2|5")}));
-        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 2);
+        QCOMPARE(list.findChild<Grid *>("grdTypyOplat")->visibleRowCount(), 2);
         fac.exec(QStringLiteral("DELETE FROM TYPYOPLAT WHERE SYMBOLTYPUOPLATY = 'GODZ'"));
     }
 
@@ -146,19 +146,19 @@ private Q_SLOTS:
             {
                 T_frmSlownikTypowOplat list(fac.session());
                 list.InitializeWindow();
-                list.findChild<TGrid *>("grdTypyOplat")->setFindPanelVisible(widoczny);
+                list.findChild<Grid *>("grdTypyOplat")->setFindPanelVisible(widoczny);
                 list.FinishWindow();
             }
             T_frmSlownikTypowOplat list(fac.session());
             list.InitializeWindow();
-            QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->isFindPanelVisible(), widoczny);
+            QCOMPARE(list.findChild<Grid *>("grdTypyOplat")->isFindPanelVisible(), widoczny);
         }
     }
 
     // The used type: the confirmation, then the type leaves the list; its row stays, marked.
     void usedTypeIsMarkedDeleted()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplat list(fac.session());
         list.InitializeWindow();
         QVERIFY(list.LocateKey(201));
@@ -169,14 +169,14 @@ private Q_SLOTS:
                      "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
                      "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")});
         QCOMPARE(typy().size(), 1);
-        QCOMPARE(list.findChild<TGrid *>("grdTypyOplat")->visibleRowCount(), 0);
+        QCOMPARE(list.findChild<Grid *>("grdTypyOplat")->visibleRowCount(), 0);
         fac.exec(QStringLiteral("UPDATE TYPYOPLAT SET USUNIETY = 0 WHERE IDTYPUOPLATY = 201"));
     }
 
     // The category dialog refuses an empty name and saves a subtracted category.
     void categoryEditor()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmSlownikKategoriiOplat list(fac.session());
         list.InitializeWindow();
         onNextModal<T_frmSlownikKategoriiOplatDodaj>([&boxes](T_frmSlownikKategoriiOplatDodaj *w) {
@@ -197,7 +197,7 @@ private Q_SLOTS:
     // that order, the one-time form for a single month.
     void feeWindowChecks()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(fac.session().database());
         tr.start();
         T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
@@ -237,7 +237,7 @@ private Q_SLOTS:
     void childWindowFeesTab()
     {
         registerFinanceWindows();
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const QString ile = QStringLiteral("SELECT COUNT(*) FROM DZIECIOPLATY WHERE IDDZIECKA = 101");
         const auto dodaj = [](ChildFeesTab *tab, int miesiac) {
             onNextModal<T_frmKartotekaDzieciDodajOplate>([miesiac](T_frmKartotekaDzieciDodajOplate *w) {
@@ -254,7 +254,7 @@ private Q_SLOTS:
             auto *tab = okno.findChild<ChildFeesTab *>();
             QVERIFY(tab);
             dodaj(tab, 9);
-            QCOMPARE(tab->findChild<TGrid *>(QStringLiteral("grdOplaty"))->visibleRowCount(), 2);
+            QCOMPARE(tab->findChild<Grid *>(QStringLiteral("grdOplaty"))->visibleRowCount(), 2);
             QCOMPARE(fac.committed(ile), QStringList{QStringLiteral("1")});
             okno.accept();
             QCOMPARE(fac.committed(ile), QStringList{QStringLiteral("2")});
@@ -265,7 +265,7 @@ private Q_SLOTS:
             okno.InitializeWindow();
             auto *tab = okno.findChild<ChildFeesTab *>();
             dodaj(tab, 10);
-            auto *grid = tab->findChild<TGrid *>(QStringLiteral("grdOplaty"));
+            auto *grid = tab->findChild<Grid *>(QStringLiteral("grdOplaty"));
             QCOMPARE(grid->visibleRowCount(), 3);
             boxes.Answer(mrYes);
             tab->findChild<QPushButton *>(QStringLiteral("btnUsunOplate"))->click();
@@ -293,13 +293,13 @@ private Q_SLOTS:
                 .value(0)
                 .toInt();
         };
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         QVERIFY(list.LocateKey(101));
         int wierszeOli = -1, wierszeJana = -1, nastepne = 0;
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
-            auto *grid = w->findChild<ChildFeesTab *>()->findChild<TGrid *>(QStringLiteral("grdOplaty"));
+            auto *grid = w->findChild<ChildFeesTab *>()->findChild<Grid *>(QStringLiteral("grdOplaty"));
             wierszeOli = grid->visibleRowCount();
             w->findChild<QPushButton *>(QStringLiteral("btnNastepne"))->click();
             nastepne = w->IdDziecka();

@@ -100,7 +100,7 @@ private Q_SLOTS:
 
         fac.dm().Tr().commit();
         fdb::Transaction tr(fac.dm().DB());
-        TDemoOpcje opcje;
+        DemoOptions opcje;
         opcje.liczbaDzieci = 1000;
         opcje.dzien = QDate(2026, 3, 15);
         opcje.tydzien = fac.session().workingWeek();
@@ -222,7 +222,7 @@ private Q_SLOTS:
             " jest właśnie przeliczany na innym stanowisku (komputer: BIURO-2, "
             "program: fedmir, operator: anna).");
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         registerFinanceWindows();
         naOknieZamykania([](T_frmCloseMonth &w) {
             w.cbCanCloseMonth->click();
@@ -301,7 +301,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         const QStringList inni = ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         w.cbxOpiekun->setCurrentIndex(w.cbxOpiekun->findData(opiekun));
@@ -348,7 +348,7 @@ private Q_SLOTS:
         fac.exec(
             QStringLiteral("DELETE FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYLKODOODCZYTU = 1").arg(opiekun));
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         w.SetIdOpiekuna(opiekun);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
         QCOMPARE(w.lblStatus->text(),
                  QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
-        QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
+        QCOMPARE(w.Wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 "
                                               "AND TYLKODOODCZYTU = 1 "
                                               "AND DATAKSIEGOWANIA BETWEEN '2026-01-01' AND '2026-01-31'")
@@ -380,7 +380,7 @@ private Q_SLOTS:
                                  .arg(opiekun);
         const QStringList przed = fac.committed(luty);
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(fac.dm().DB());
         tr.start();
         T_frmPrzeliczanieMiesiaca w(fac.session());
@@ -400,7 +400,7 @@ private Q_SLOTS:
 
     void doPrzedOd()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const QStringList przed = fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE"));
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
@@ -421,7 +421,7 @@ private Q_SLOTS:
     {
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         PausePoint wstrzymanie(wstrzymania.path(), QStringLiteral("opiekun-%1").arg(opiekunowie.at(1)));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);
@@ -446,7 +446,7 @@ private Q_SLOTS:
         wstrzymanie.release();
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
         QCOMPARE(boxes.Texts(), QStringList{"Przeliczanie miesiąca zakończone"});
-        QCOMPARE(w.Wynik().przeliczone, QList<TMiesiac>{TMiesiac(2026, 2)});
+        QCOMPARE(w.Wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
         QVERIFY(w.Wynik().razem.bledy.isEmpty());
         QVERIFY(!w.Wynik().razem.przerwane);
         QCOMPARE(w.Wynik().razem.opiekunowie, int(opiekunowie.size()));
@@ -473,7 +473,7 @@ private Q_SLOTS:
         constexpr int zrobieni = 4;
         PausePoint wstrzymanie(wstrzymania.path(),
                                QStringLiteral("opiekun-%1").arg(opiekunowie.at(zrobieni - 1)));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
         w.InitializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);

@@ -19,8 +19,8 @@ namespace {
 
 using F = CalculationFixture;
 
-const TMiesiac lut24(2024, 2);
-const F::Okres rokSzkolny{TMiesiac(2023, 9), TMiesiac(2024, 6)};
+const CalculationMonth lut24(2024, 2);
+const F::Okres rokSzkolny{CalculationMonth(2023, 9), CalculationMonth(2024, 6)};
 const Workstation biuro{QStringLiteral("BIURO-2"), QStringLiteral("fedmir"), QStringLiteral("anna")};
 
 QDate d(int rok, int miesiac, int dzien = 1)
@@ -52,9 +52,9 @@ QString przeniesienie(F &f, int idOpiekuna)
         .value(0);
 }
 
-TWpisReczny wplata(int idOpiekuna, const QString &kwota, const QDate &rozliczenie = d(2024, 2, 15))
+ManualEntry wplata(int idOpiekuna, const QString &kwota, const QDate &rozliczenie = d(2024, 2, 15))
 {
-    TWpisReczny w;
+    ManualEntry w;
     w.idOpiekuna = idOpiekuna;
     w.typOperacji = TypOperacji::WplataOdOpiekuna;
     w.kwota = *Money::parse(kwota);
@@ -253,7 +253,7 @@ private Q_SLOTS:
     void zamknietyMiesiacWZakresie()
     {
         F f(QStringLiteral("zamkniety"));
-        f.zamknij(TMiesiac(2024, 1));
+        f.zamknij(CalculationMonth(2024, 1));
         f.commit();
         fdb::Database b;
         TestDb::open(b, f.path());
@@ -272,9 +272,9 @@ private Q_SLOTS:
     void zakresOdmowionyPrzedZapisem()
     {
         F f(QStringLiteral("zakres"));
-        f.kalendarz(TMiesiac(2024, 1));
+        f.kalendarz(CalculationMonth(2024, 1));
         f.kalendarz(lut24);
-        f.kalendarz(TMiesiac(2024, 3));
+        f.kalendarz(CalculationMonth(2024, 3));
         opiekunZOplata(f, QStringLiteral("Nowak"));
         f.commit();
         fdb::Database b;
@@ -282,9 +282,9 @@ private Q_SLOTS:
         auto obca = std::make_unique<MonthLock>(b);
         obca->lock(d(2024, 2), d(2024, 2), MonthWork::Calculation, biuro);
 
-        TPrzeliczenieMiesiaca przeliczenie(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca przeliczenie(f.db(), WorkingWeek());
         PrzeliczanieZakresu zakres(f.db());
-        const TZakresMiesiecy styczenMarzec{1, 2024, 3, 2024};
+        const MonthRange styczenMarzec{1, 2024, 3, 2024};
         QVERIFY_THROWS_EXCEPTION(
             MonthBusyError,
             zakres.wykonaj(przeliczenie, styczenMarzec, 0, PrzeliczanieZakresu::wszyscyOpiekunowie()));
@@ -292,8 +292,8 @@ private Q_SLOTS:
         QVERIFY(zatwierdzone(f.path(), QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
 
         obca.reset();
-        const TWynikZakresu w = zakres.wykonaj(przeliczenie, styczenMarzec, 0,
-                                               PrzeliczanieZakresu::wszyscyOpiekunowie());
+        const RangeResult w = zakres.wykonaj(przeliczenie, styczenMarzec, 0,
+                                             PrzeliczanieZakresu::wszyscyOpiekunowie());
         QCOMPARE(w.przeliczone.size(), 3);
         QVERIFY(!f.ksiega().isEmpty());
         QCOMPARE(przeliczenie.Blokada(), nullptr);
@@ -312,12 +312,12 @@ private Q_SLOTS:
         fdb::Database b;
         TestDb::open(b, f.path());
 
-        TPrzeliczenieMiesiaca przeliczenie(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca przeliczenie(f.db(), WorkingWeek());
         przeliczenie.setStanowisko(biuro);
         std::optional<MonthHolder> wTrakcie;
         bool odmowiono = false;
-        przeliczenie.setStatusLabel([&](const QString &, TPoziomPostepu poziom) {
-            if (poziom != TPoziomPostepu::Opiekun || odmowiono)
+        przeliczenie.setStatusLabel([&](const QString &, ProgressLevel poziom) {
+            if (poziom != ProgressLevel::Opiekun || odmowiono)
                 return;
             try {
                 ZamknijMiesiac(b, 2, 2024, 0);
@@ -326,7 +326,7 @@ private Q_SLOTS:
                 wTrakcie = e.holder();
             }
         });
-        const TWynikPrzeliczenia w = przeliczenie.PrzeliczMiesiac(0, lut24);
+        const CalculationResult w = przeliczenie.PrzeliczMiesiac(0, lut24);
         QCOMPARE(w.opiekunowie, 1);
         QVERIFY(odmowiono);
         QVERIFY(wTrakcie.has_value());
@@ -426,9 +426,9 @@ private Q_SLOTS:
         QFETCH(QString, bledy);
         F f(QStringLiteral("sprawdzenie"));
         const int nowak = f.opiekun(QStringLiteral("Nowak"));
-        f.zamknij(TMiesiac(2024, 1));
+        f.zamknij(CalculationMonth(2024, 1));
         f.commit();
-        TWpisReczny w = wplata(opiekun ? nowak : 0, kwota, rozliczenie);
+        ManualEntry w = wplata(opiekun ? nowak : 0, kwota, rozliczenie);
         w.typOperacji = typ;
         w.opis = opis;
         fdb::Transaction tr(f.db());
@@ -459,7 +459,7 @@ private Q_SLOTS:
         TestDb::open(b, f.path());
 
         fdb::Transaction tr(f.db());
-        TWpisReczny w = wplata(nowak, QStringLiteral("150.5"));
+        ManualEntry w = wplata(nowak, QStringLiteral("150.5"));
         w.dataOperacji = d(2024, 3, 2);
         const int id = Wplaty::dodaj(tr, w);
         tr.commit();
@@ -503,12 +503,12 @@ private Q_SLOTS:
         fdb::Database b;
         TestDb::open(b, f.path());
 
-        TPrzeliczenieMiesiaca przeliczenie(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca przeliczenie(f.db(), WorkingWeek());
         std::optional<QString> odmowa;
         bool proba = false;
         // The fee's progress text comes while the guardian's month is being written.
-        przeliczenie.setStatusLabel([&](const QString &, TPoziomPostepu poziom) {
-            if (poziom != TPoziomPostepu::Pozycja || proba)
+        przeliczenie.setStatusLabel([&](const QString &, ProgressLevel poziom) {
+            if (poziom != ProgressLevel::Pozycja || proba)
                 return;
             proba = true;
             fdb::Transaction tr(b);
@@ -547,7 +547,7 @@ private Q_SLOTS:
         fdb::Transaction wplacajacy(b);
         Wplaty::dodaj(wplacajacy, wplata(nowak, QStringLiteral("150")));
 
-        const TWynikPrzeliczenia w = f.przelicz(lut24);
+        const CalculationResult w = f.przelicz(lut24);
         QCOMPARE(w.opiekunowie, 1);
         QCOMPARE(w.bledy.size(), 1);
         QCOMPARE(w.bledy.first().idOpiekuna, nowak);
@@ -575,17 +575,17 @@ private Q_SLOTS:
         MonthLock blokada(b);
         blokada.lock(d(2024, 2), d(2024, 2), MonthWork::Calculation, biuro);
 
-        TPrzeliczenieMiesiaca przeliczenie(f.db(), TTydzienPracy());
+        TPrzeliczenieMiesiaca przeliczenie(f.db(), WorkingWeek());
         przeliczenie.setBlokada(&blokada);
         przeliczenie.setOdstepZatwierdzania(0);
         int opiekunowie = 0;
-        przeliczenie.setStatusLabel([&](const QString &, TPoziomPostepu poziom) {
-            if (poziom == TPoziomPostepu::Opiekun && ++opiekunowie == 2) {
+        przeliczenie.setStatusLabel([&](const QString &, ProgressLevel poziom) {
+            if (poziom == ProgressLevel::Opiekun && ++opiekunowie == 2) {
                 blokada.release();
                 ZamknijMiesiac(b, 2, 2024, 0);
             }
         });
-        const TWynikPrzeliczenia w = przeliczenie.PrzeliczMiesiac(0, lut24);
+        const CalculationResult w = przeliczenie.PrzeliczMiesiac(0, lut24);
         QCOMPARE(w.opiekunowie, 1);
         const QString zamkniety = QStringLiteral(
             "Miesiąc luty 2024 jest zamknięty i nie zostanie przeliczony.");

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, tytul);
         QFETCH(QString, pytanie);
         QFETCH(QString, jest);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const std::unique_ptr<RecordListWindow> list(lista(fac.session()));
         list->InitializeWindow();
         auto *usun = list->findChild<QPushButton *>(QStringLiteral("btnUsun"));

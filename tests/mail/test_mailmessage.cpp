@@ -3,7 +3,7 @@
 
 #include "SmtpTestSupport.h"
 #include "mail/MimeCoding.h"
-#include "mail/TMIMEPartStore.h"
+#include "mail/MimePartStore.h"
 #include "mail/TvdDependedMessage.h"
 #include "mail/TvdMailMessage.h"
 #include "support/TestMain.h"
@@ -100,12 +100,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        TMIMEPartStore::Instance().SetClock([this] { return m_now; });
+        MimePartStore::Instance().SetClock([this] { return m_now; });
     }
 
-    void cleanupTestCase() { TMIMEPartStore::Instance().SetClock({}); }
+    void cleanupTestCase() { MimePartStore::Instance().SetClock({}); }
 
-    void init() { TMIMEPartStore::Instance().Clear(); }
+    void init() { MimePartStore::Instance().Clear(); }
 
     void rawMessageReadsBackIndependently_data()
     {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         } catch (const EvdMailMessageError &e) {
             QVERIFY(e.message().contains(missing));
         }
-        QCOMPARE(TMIMEPartStore::Instance().Count(), 0);
+        QCOMPARE(MimePartStore::Instance().Count(), 0);
     }
 
     void dependedFormImportsBackToTheSameRawBytes_data()
@@ -478,7 +478,7 @@ private Q_SLOTS:
             m.AddAttachment(path);
             messages << m.ExportDependedMessage();
         }
-        TMIMEPartStore &store = TMIMEPartStore::Instance();
+        MimePartStore &store = MimePartStore::Instance();
         QCOMPARE(store.Count(), 1);
         QVERIFY(messages[0].Bytes().size() < attachment.size() / 10);
         const QString key = QString::fromLatin1(
@@ -493,7 +493,7 @@ private Q_SLOTS:
         // Still there: the last use was just now.
         DependedMessage::Encode("Subject: x\r\n\r\ny\r\n");
         QCOMPARE(store.Count(), 1);
-        m_now += TMIMEPartStore::PurgeAfterMs;
+        m_now += MimePartStore::PurgeAfterMs;
         DependedMessage::Encode("Subject: x\r\n\r\ny\r\n");
         QCOMPARE(store.Count(), 1);
         m_now += 1;
@@ -534,7 +534,7 @@ private Q_SLOTS:
         QVERIFY(depended.contains("multipart/related"));
         // The HTML part, the image and the attachment.
         QCOMPARE(depended.count("[part:"), 3);
-        QCOMPARE(TMIMEPartStore::Instance().Count(), 3);
+        QCOMPARE(MimePartStore::Instance().Count(), 3);
     }
 
     void unresolvedReferenceFails()
@@ -545,7 +545,7 @@ private Q_SLOTS:
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
         m.AddAttachment(writeFile(QStringLiteral("duży.bin"), randomBytes(5000, 41)));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        TMIMEPartStore::Instance().Clear();
+        MimePartStore::Instance().Clear();
 
         QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, DependedMessage::Decode(depended));
         TvdMailMessage imported;
@@ -558,14 +558,14 @@ private Q_SLOTS:
     {
         TvdMailMessage m = richMessage(randomBytes(10000, 51));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        TMIMEPartStore &store = TMIMEPartStore::Instance();
+        MimePartStore &store = MimePartStore::Instance();
         const QByteArray json = store.SavePartStore();
         const QJsonArray array = QJsonDocument::fromJson(json).array();
         QCOMPARE(array.size(), 3);
         for (const QJsonValue &v : array) {
             const QJsonObject o = v.toObject();
             QCOMPARE(o.value("key").toString(),
-                     TMIMEPartStore::KeyOf(o.value("content").toString().toLatin1()));
+                     MimePartStore::KeyOf(o.value("content").toString().toLatin1()));
             QCOMPARE(o.value("usageCount").toInt(), 1);
             QVERIFY(o.contains("lastUsedTimestamp"));
         }

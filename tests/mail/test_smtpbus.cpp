@@ -3,7 +3,7 @@
 // parts run on a clock of the test. Also run under ThreadSanitizer (tests/mail/run-tsan.sh).
 
 #include "SmtpTestSupport.h"
-#include "mail/TMIMEPartStore.h"
+#include "mail/MimePartStore.h"
 #include "mail/TSMTPBus.h"
 #include "mail/TvdMailMessage.h"
 #include "support/TestMain.h"
@@ -16,7 +16,7 @@
 namespace {
 
 // Time that moves only when the bus waits.
-class FakeClock : public TBusClock
+class FakeClock : public BusClock
 {
 public:
     qint64 NowMs() override { return m_now.load(); }
@@ -147,7 +147,7 @@ private:
     QList<int> m_calls;
 };
 
-void listen(TProcessBusBase &aBus, Notices &aNotices, TBusClock *aClock = nullptr)
+void listen(ProcessBusBase &aBus, Notices &aNotices, BusClock *aClock = nullptr)
 {
     aBus.SetOnProcessData([&aNotices, aClock](quint32 aId, int aCode, const QString &aMessage) {
         aNotices.add(Notice{aId, aCode, aMessage, QThread::currentThread(), aClock ? aClock->NowMs() : 0});
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 4);
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(int(list[i].id), i + 1);
-            const int expected = (forced && i > 0) ? TProcessBusBase::ResultCancelled : 0;
+            const int expected = (forced && i > 0) ? ProcessBusBase::ResultCancelled : 0;
             QCOMPARE(list[i].code, expected);
         }
     }
@@ -353,8 +353,8 @@ private Q_SLOTS:
         const QList<Notice> list = notices.list();
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0].code, 0);
-        QCOMPARE(list[1].code, TProcessBusBase::ResultCancelled);
-        QCOMPARE(list[2].code, TProcessBusBase::ResultCancelled);
+        QCOMPARE(list[1].code, ProcessBusBase::ResultCancelled);
+        QCOMPARE(list[2].code, ProcessBusBase::ResultCancelled);
     }
 
     void retryPausesGoThroughTheClockAndEndOnTermination()
@@ -392,7 +392,7 @@ private Q_SLOTS:
         QTRY_COMPARE(stuck.calls().size(), 1);
         stuck.Terminate(false);
         QTRY_COMPARE(waiting.size(), 1);
-        QCOMPARE(waiting.list().first().code, TProcessBusBase::ResultCancelled);
+        QCOMPARE(waiting.list().first().code, ProcessBusBase::ResultCancelled);
     }
 
     void resultsReachTheMainThread()
@@ -402,7 +402,7 @@ private Q_SLOTS:
         TestBus bus({});
         bus.SetUseSafeModeForNotify(true);
         listen(bus, notices);
-        connect(&bus, &TProcessBusBase::DataProcessed, this, [&signalThreads](quint32, int, const QString &) {
+        connect(&bus, &ProcessBusBase::DataProcessed, this, [&signalThreads](quint32, int, const QString &) {
             signalThreads << QThread::currentThread();
         });
         for (int i = 1; i <= 5; ++i)
@@ -536,7 +536,7 @@ private Q_SLOTS:
         bus.ForceTerminate();
         QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 2, 10000);
         QCOMPARE(notices.list().at(0).code, 0);
-        QCOMPARE(notices.list().at(1).code, TProcessBusBase::ResultCancelled);
+        QCOMPARE(notices.list().at(1).code, ProcessBusBase::ResultCancelled);
         QCOMPARE(m_server.messages().size(), 1);
         QVERIFY(!bus.SendMessage(
             message(QStringLiteral("Po zakończeniu"), QStringLiteral("rodzic@example.test"))));
@@ -564,7 +564,7 @@ private Q_SLOTS:
 
     void partStoreIsSharedBetweenThreads()
     {
-        TMIMEPartStore &store = TMIMEPartStore::Instance();
+        MimePartStore &store = MimePartStore::Instance();
         store.Clear();
         const QString path = m_dir.filePath(QStringLiteral("wspolny.bin"));
         QFile f(path);
@@ -610,7 +610,7 @@ private Q_SLOTS:
         f.close();
         m.AddAttachment(path);
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        TMIMEPartStore::Instance().Clear();
+        MimePartStore::Instance().Clear();
 
         Notices notices;
         TSMTPBus bus(client());

@@ -3,7 +3,7 @@
 // package.
 
 #include "SmtpTestSupport.h"
-#include "mail/TMIMEPartStore.h"
+#include "mail/MimePartStore.h"
 #include "mail/TvdMailMessage.h"
 #include "mail/TvdSMTPClient.h"
 #include "support/TestMain.h"
@@ -536,7 +536,7 @@ private Q_SLOTS:
         m.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
         m.AddAttachment(writeFile(QStringLiteral("część.bin"), QByteArray(5000, 'z')));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        TMIMEPartStore::Instance().Clear();
+        MimePartStore::Instance().Clear();
         bool sent = true;
         if (form == 0)
             sent = client.SendMessage(depended);

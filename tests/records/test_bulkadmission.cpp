@@ -278,7 +278,7 @@ private Q_SLOTS:
     // OK needs a group on every used row; "Anuluj" asks; the period menu sets all rows or one.
     void okno()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fac.session().settings().SetBiezacyMiesiac(3);
         fac.session().settings().SetBiezacyRok(2025);
         T_frmZbioroweDodawanieUczestnictwaWGrupie okno(fac.session());
@@ -299,7 +299,7 @@ private Q_SLOTS:
         wszystkim->menu()->findChild<QAction *>(QStringLiteral("actOkres2025"))->trigger();
         for (const BulkAdmissionRow &w : okno.Rows())
             QCOMPARE(w.okres.uczestniczyDo, QDate(2026, 6, 30));
-        auto *grid = okno.findChild<TGrid *>(QStringLiteral("grdDzieci"));
+        auto *grid = okno.findChild<Grid *>(QStringLiteral("grdDzieci"));
         grid->setCurrentSourceRow(1);
         okno.findChild<QPushButton *>(QStringLiteral("btnZakresWybranemu"))
             ->menu()
@@ -328,7 +328,7 @@ private Q_SLOTS:
     // admission as a job and reads the list again (the new groups show on their first day).
     void poleceniePrzyjmijDzieciZListy()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fac.session().settings().SetBiezacyMiesiac(7);
         fac.session().settings().SetBiezacyRok(2025);
         // The active children by name: Adamczyk (103), Kowalska101, Kowalska102.
@@ -363,7 +363,7 @@ private Q_SLOTS:
             [&oferowane](T_frmZbioroweDodawanieUczestnictwaWGrupie *w) {
                 for (const BulkAdmissionRow &r : w->Rows())
                     oferowane << r.okres.idDziecka;
-                auto *grid = w->findChild<TGrid *>(QStringLiteral("grdDzieci"));
+                auto *grid = w->findChild<Grid *>(QStringLiteral("grdDzieci"));
                 auto *model = static_cast<BulkAdmissionTableModel *>(grid->model());
                 model->setGroup(0, B, QStringLiteral("B"));
                 w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -374,8 +374,8 @@ private Q_SLOTS:
         QCOMPARE(okresy(101).last(), QStringLiteral("101|2025-09-01|2026-06-30|3|6"));
         QCOMPARE(okresy(103), QStringList{QStringLiteral("102|2025-09-01|2026-06-30|1|8")});
         // The list read again: each child's group on 1 September.
-        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdDzieci"));
-        const auto *model = static_cast<TGridTableModel *>(grid->model());
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdDzieci"));
+        const auto *model = static_cast<GridTableModel *>(grid->model());
         QStringList grupy;
         for (const int row : grid->visibleSourceRows())
             grupy << model->value(row, QStringLiteral("NAZWAGRUPY")).toString();

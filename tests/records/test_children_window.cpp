@@ -80,7 +80,7 @@ Widok widok(T_frmKartotekaDzieciDodaj *w)
     v.opiekun = opiekun->currentData().toInt();
     auto *tab = w->findChild<ChildParticipationTab *>();
     v.dzieckoZakladki = tab->IdDziecka();
-    const QAbstractItemModel *okresy = tab->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->model();
+    const QAbstractItemModel *okresy = tab->findChild<Grid *>(QStringLiteral("grdUczestnictwo"))->model();
     for (int r = 0; r < okresy->rowCount(); ++r)
         v.grupyZakladki << okresy->index(r, 0).data().toString();
     return v;
@@ -204,7 +204,7 @@ private Q_SLOTS:
         for (const int prawo : tylkoWlasne ? PrawaObce : PrawaWlasne)
             op.RemoveRight(TRights(prawo));
 
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         QVERIFY(list.LocateKey(dziecko));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QFETCH(QString, pesel);
         QFETCH(QDate, data);
         QFETCH(bool, dziewczynka);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         w.InitializeWindow();
         QVERIFY(w.SetIdDziecka(201));
@@ -278,7 +278,7 @@ private Q_SLOTS:
     // "&OK" shows only what is missing and keeps the window open.
     void saveFirstNeedsTheName()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         QVERIFY(w.Load());
         w.InitializeWindow();
@@ -302,7 +302,7 @@ private Q_SLOTS:
     // shows the child.
     void cancelAfterSaveFirstKeepsTheChild()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         int klucz = 0;
@@ -320,7 +320,7 @@ private Q_SLOTS:
                 button(g, "btnOK")->click();
             });
             tab->findChild<QPushButton *>(QStringLiteral("btnPrzyjmij"))->click();
-            okresyPrzedAnuluj = tab->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount();
+            okresyPrzedAnuluj = tab->findChild<Grid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount();
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Zmieniona"));
             button(w, "btnAnuluj")->click();
         });
@@ -348,7 +348,7 @@ private Q_SLOTS:
         const QString okresy = QStringLiteral("SELECT IDDZIECKA, IDGRUPY, UCZESTNICZYOD FROM DZIECIGRUPY "
                                               "WHERE IDDZIECKA IN (201, 202) ORDER BY 1, 3");
         const QStringList przed = fac.committed(okresy);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         QVERIFY(list.LocateKey(201));
@@ -380,7 +380,7 @@ private Q_SLOTS:
     // "Następne dziecko" from it goes to the next name.
     void addedChildTakesItsPlace()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         onNextModal<T_frmKartotekaDzieciDodaj>([](T_frmKartotekaDzieciDodaj *w) {
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QFETCH(QString, tab);
         QFETCH(QString, grid);
         QFETCH(QStringList, controls);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         w.InitializeWindow();
         QVERIFY(w.SetIdDziecka(201));
@@ -442,7 +442,7 @@ private Q_SLOTS:
                 index = i;
         QVERIFY(index >= 0);
         tabs->setCurrentIndex(index);
-        auto *g = tabs->widget(index)->findChild<TGrid *>(grid);
+        auto *g = tabs->widget(index)->findChild<Grid *>(grid);
         QVERIFY(g && g->isVisible());
         QCOMPARE(g->model()->rowCount(), 0);
         QCOMPARE(g->emptyText(), QStringLiteral("<Funkcja w przygotowaniu>"));
@@ -459,7 +459,7 @@ private Q_SLOTS:
     // A child without a name yet leaves no separator in the title; a named one is named in it.
     void titleNamesTheChild()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         QVERIFY(w.Load());
         w.InitializeWindow();
@@ -474,8 +474,8 @@ private Q_SLOTS:
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         list.show();
-        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdDzieci"));
-        const int kolumna = static_cast<TGridTableModel *>(grid->model())->columnIndex("DATAURODZENIA");
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdDzieci"));
+        const int kolumna = static_cast<GridTableModel *>(grid->model())->columnIndex("DATAURODZENIA");
         QHeaderView *naglowek = grid->view()->header();
         const int tekst = naglowek->fontMetrics().horizontalAdvance(QStringLiteral("Data urodzenia"));
         const int marginesy = 2 * naglowek->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, naglowek);
@@ -491,7 +491,7 @@ private Q_SLOTS:
     // the list follows; at the ends the commands are off. "Anuluj" keeps what was saved.
     void previousAndNextWalkTheList()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203, 204}));
@@ -541,7 +541,7 @@ private Q_SLOTS:
     // gives the window back, enabled and on the same child, with nothing written.
     void windowStaysEnabledAfterAFailedSave()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         QVERIFY(list.LocateKey(201));
@@ -570,7 +570,7 @@ private Q_SLOTS:
     // never lists a permanently deleted child; "Nie" changes nothing.
     void archiveRestoreAndPermanentRemoval()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         auto *tab = list.findChild<QTabBar *>(QStringLiteral("tcKartoteka"));
@@ -630,7 +630,7 @@ private Q_SLOTS:
     // search by name.
     void listFilters()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.InitializeWindow();
         auto *naDzien = list.findChild<QDateEdit *>(QStringLiteral("deNaDzien"));
@@ -655,8 +655,8 @@ private Q_SLOTS:
         QCOMPARE(klucze(list), QList<int>{201});
         naDzien->setDate(dzis.addDays(-1));
         QCOMPARE(klucze(list), (QList<int>{201, 203}));
-        const auto *model = static_cast<TGridTableModel *>(
-            list.findChild<TGrid *>(QStringLiteral("grdDzieci"))->model());
+        const auto *model = static_cast<GridTableModel *>(
+            list.findChild<Grid *>(QStringLiteral("grdDzieci"))->model());
         QCOMPARE(
             model->headerData(model->columnIndex("NAZWAGRUPY"), Qt::Horizontal, Qt::ToolTipRole).toString(),
             QStringLiteral("Uczestnictwo w grupie na dzień ")
@@ -683,7 +683,7 @@ private Q_SLOTS:
             "INSERT INTO COMMUNE (IDCOMMUNE, IDDISTRICT, NAME) VALUES (20101, 201, 'Bolesławiec')"));
         fac.exec(QStringLiteral(
             "INSERT INTO COMMUNE (IDCOMMUNE, IDDISTRICT, NAME) VALUES (20201, 202, 'Bielawa')"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         w.InitializeWindow();
         QVERIFY(w.SetIdDziecka(204));
@@ -716,7 +716,7 @@ private Q_SLOTS:
     // A list opened for one guardian gives a new child that guardian and locks the choice.
     void listOfOneGuardian()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
         list.SetIdOpiekuna(301);
         list.InitializeWindow();

@@ -30,9 +30,9 @@ namespace {
 const QString BrakNazwy = QStringLiteral("Nazwa grupy przedszkolnej nie może być pusta\r\n\r\n");
 const QString BrakWychowawcy = QStringLiteral("Nie wybrano wychowawcy grupy\r\n\r\n");
 
-int kolumna(TGrid *grid, const char *name)
+int kolumna(Grid *grid, const char *name)
 {
-    return static_cast<TGridTableModel *>(grid->model())->columnIndex(QLatin1String(name));
+    return static_cast<GridTableModel *>(grid->model())->columnIndex(QLatin1String(name));
 }
 
 // Chooses the teacher `key` in the teachers picker the next command opens.
@@ -236,7 +236,7 @@ private Q_SLOTS:
     // generator's key is not reused by anything.
     void cancelNewGroupLeavesNothing()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const int grupyPrzed = count(QStringLiteral("SELECT COUNT(*) FROM GRUPY"));
         const int linkiPrzed = count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY"));
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
@@ -250,7 +250,7 @@ private Q_SLOTS:
                 w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
                 chooseTeacherNext(103);
                 w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
-                QCOMPARE(w->findChild<TGrid *>(QStringLiteral("grdWychowawcy"))->visibleRowCount(), 2);
+                QCOMPARE(w->findChild<Grid *>(QStringLiteral("grdWychowawcy"))->visibleRowCount(), 2);
                 w->findChild<QPushButton *>(QStringLiteral("btnAnuluj"))->click();
             });
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
@@ -259,7 +259,7 @@ private Q_SLOTS:
                  0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")), linkiPrzed);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GRUPY")), grupyPrzed);
-        QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdGrupy"))->visibleRowCount(), 2);
+        QCOMPARE(list.findChild<Grid *>(QStringLiteral("grdGrupy"))->visibleRowCount(), 2);
         QVERIFY(boxes.Shown().isEmpty());
     }
 
@@ -267,7 +267,7 @@ private Q_SLOTS:
     // window; with a name and a teacher it is stored, listed and current.
     void newGroupThroughWindow()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
         list.InitializeWindow();
         int klucz = 0;
@@ -286,7 +286,7 @@ private Q_SLOTS:
             // The same teacher again: still one link.
             chooseTeacherNext(102);
             w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
-            QCOMPARE(w->findChild<TGrid *>(QStringLiteral("grdWychowawcy"))->visibleRowCount(), 1);
+            QCOMPARE(w->findChild<Grid *>(QStringLiteral("grdWychowawcy"))->visibleRowCount(), 1);
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
@@ -298,7 +298,7 @@ private Q_SLOTS:
                                .arg(klucz)),
                  QStringList{QStringLiteral("Motylki|07:00:00|17:00:00|102")});
         QCOMPARE(list.CurrentKey(), klucz);
-        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdGrupy"));
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdGrupy"));
         QCOMPARE(grid->visibleRowCount(), 3);
         QCOMPARE(grid->model()
                      ->index(grid->currentSourceRow(), kolumna(grid, "NAZWISKAWYCHOWAWCOW"))
@@ -311,11 +311,11 @@ private Q_SLOTS:
     // window's transaction: committed only with OK).
     void removeTeacherAsks()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
         QVERIFY(editor.Load());
         editor.InitializeWindow();
-        auto *grid = editor.findChild<TGrid *>(QStringLiteral("grdWychowawcy"));
+        auto *grid = editor.findChild<Grid *>(QStringLiteral("grdWychowawcy"));
         QCOMPARE(grid->visibleRowCount(), 2);
         QVERIFY(grid->setCurrentSourceRow(0)); // Kowalska Anna, by name
         boxes.Answer(mrNo);
@@ -338,7 +338,7 @@ private Q_SLOTS:
     // Without the right the list is disabled and the warning shown.
     void operatorsPage()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         {
             T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
             QVERIFY(editor.Load());
@@ -389,7 +389,7 @@ private Q_SLOTS:
         szukaj->setText(QStringLiteral("ŻY"));
         QCOMPARE(list.CurrentKey(), 103);
 
-        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdGrupy"));
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdGrupy"));
         auto *header = grid->view()->header();
         Q_EMIT header->sectionClicked(kolumna(grid, "NAZWASALI"));
         QCOMPARE(list.SearchColumn(), kolumna(grid, "NAZWASALI"));

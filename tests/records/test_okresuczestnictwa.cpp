@@ -11,7 +11,7 @@ const QString Naklada = QStringLiteral(
     "jednocześnie.");
 
 // The child's stored period: group 1, 1 September 2024 - 30 June 2025.
-TOkresUczestnictwa zapisany()
+ParticipationPeriod zapisany()
 {
     return {10, 1, QDate(2024, 9, 1), QDate(2025, 6, 30)};
 }
@@ -87,12 +87,12 @@ private Q_SLOTS:
     {
         QFETCH(QDate, dzien);
         QFETCH(QString, blad);
-        const TWynikPrzeniesienia w = PrzeniesDoGrupy(zapisany(), dzien, 2);
+        const CarryOverResult w = PrzeniesDoGrupy(zapisany(), dzien, 2);
         QCOMPARE(w.blad, blad);
         QCOMPARE(w.przeniesienie.has_value(), blad.isEmpty());
         if (!w.przeniesienie)
             return;
-        const TPrzeniesienie &p = *w.przeniesienie;
+        const CarryOver &p = *w.przeniesienie;
         QCOMPARE(p.zakonczony.id, qint64(10));
         QCOMPARE(p.zakonczony.idGrupy, 1);
         QCOMPARE(p.zakonczony.od, QDate(2024, 9, 1));
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
     void grupaWDniu()
     {
-        const QList<TOkresUczestnictwa> okresy{zapisany(), {11, 4, QDate(2025, 9, 1), QDate(2026, 6, 30)}};
+        const QList<ParticipationPeriod> okresy{zapisany(), {11, 4, QDate(2025, 9, 1), QDate(2026, 6, 30)}};
         QCOMPARE(GrupaWDniu(okresy, QDate(2024, 9, 1)), 1);
         QCOMPARE(GrupaWDniu(okresy, QDate(2025, 6, 30)), 1);
         QCOMPARE(GrupaWDniu(okresy, QDate(2025, 7, 15)), 0);

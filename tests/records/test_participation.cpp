@@ -118,7 +118,7 @@ class TestParticipation : public QObject
     }
     static int wiersze(QWidget &okno)
     {
-        return zakladka(okno)->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount();
+        return zakladka(okno)->findChild<Grid *>(QStringLiteral("grdUczestnictwo"))->visibleRowCount();
     }
 
     void ustawMiesiac(int miesiac, int rok)
@@ -324,7 +324,7 @@ private Q_SLOTS:
     // accepted with its journal. Nothing is committed until the child window's OK.
     void admissionThroughTheChildWindow()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const auto okno = oknoDziecka(Ola);
         QVERIFY(okno);
         QCOMPARE(wiersze(*okno), 1);
@@ -372,7 +372,7 @@ private Q_SLOTS:
     // (asked, "Nie" keeps it); OK commits what is left.
     void editTransferDischargeAndRemoveThroughTheChildWindow()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const auto okno = oknoDziecka(Ola);
         QVERIFY(okno);
         onNextModal<T_frmKartotekaDzieciGrupa>([](T_frmKartotekaDzieciGrupa *w) {
@@ -415,7 +415,7 @@ private Q_SLOTS:
         przycisk(*okno, "btnWypisz")->click();
         QVERIFY(bezGrupy);
 
-        auto *grid = zakladka(*okno)->findChild<TGrid *>(QStringLiteral("grdUczestnictwo"));
+        auto *grid = zakladka(*okno)->findChild<Grid *>(QStringLiteral("grdUczestnictwo"));
         QVERIFY(grid->setCurrentSourceRow(0));
         boxes.Answer(mrNo);
         przycisk(*okno, "btnUsun")->click();
@@ -434,7 +434,7 @@ private Q_SLOTS:
     // the operator's own) and when the child window cannot save the child first (no name yet).
     void rightAndSaveFirstStopTheCommand()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         TUzytkownik &op = fac.session().currentOperator();
         {
             const auto okno = oknoDziecka(Ola);

@@ -24,9 +24,9 @@ class TestRooms : public QObject
 
     TestFacility fac;
 
-    static int nazwa(TGrid *grid)
+    static int nazwa(Grid *grid)
     {
-        return static_cast<TGridTableModel *>(grid->model())->columnIndex("NAZWASALI");
+        return static_cast<GridTableModel *>(grid->model())->columnIndex("NAZWASALI");
     }
 
     QStringList sale() const
@@ -85,10 +85,10 @@ private Q_SLOTS:
     // empty name refused leaves nothing; the search finds "Sala żółta" from "sala Ż".
     void listAddsEditsAndSearches()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmSlownikSal list(fac.session());
         list.InitializeWindow();
-        auto *grid = list.findChild<TGrid *>(QStringLiteral("grdSale"));
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdSale"));
         QVERIFY(grid);
         QCOMPARE(grid->visibleRowCount(), 2);
 
@@ -122,7 +122,7 @@ private Q_SLOTS:
     // the message is shown and the list drops the row. The list goes on.
     void editorOfAGoneRoomDoesNotOpen()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmSlownikSal list(fac.session());
         list.InitializeWindow();
         QVERIFY(list.LocateKey(101));
@@ -131,14 +131,14 @@ private Q_SLOTS:
             [&list] { list.findChild<QPushButton *>(QStringLiteral("btnEdytuj"))->click(); }));
         QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Sali nie ma już w słowniku sal.")});
         QVERIFY(!list.LocateKey(101));
-        QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdSale"))->visibleRowCount(), 1);
+        QCOMPARE(list.findChild<Grid *>(QStringLiteral("grdSale"))->visibleRowCount(), 1);
     }
 
     // Without a connection the editor's load step fails with the database's message under the
     // window's, and the editor is not shown; nothing was begun.
     void editorWithoutConnectionDoesNotOpen()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Database zamknieta;
         FacilitySession bezPolaczenia(zamknieta, fac.session().settings(), fac.session().currentOperator(),
                                       fac.session().workingWeek());

@@ -230,14 +230,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, ok);
         QFETCH(QString, wlasciciel);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmKartotekaWychowawcowDodaj editor(fac.session(), 102);
         QVERIFY(editor.Load());
         editor.InitializeWindow();
-        auto *karty = editor.findChild<TGrid *>(QStringLiteral("grdKarty"));
+        auto *karty = editor.findChild<Grid *>(QStringLiteral("grdKarty"));
         QCOMPARE(karty->visibleRowCount(), 1);
         QCOMPARE(karty->model()
-                     ->index(0, static_cast<TGridTableModel *>(karty->model())->columnIndex("NUMERKARTY"))
+                     ->index(0, static_cast<GridTableModel *>(karty->model())->columnIndex("NUMERKARTY"))
                      .data()
                      .toString(),
                  QStringLiteral("0A-1B-2C-3D-4E"));
@@ -256,7 +256,7 @@ private Q_SLOTS:
                                 "aby usunąć tej karcie uprawnienia w czytnikach, jeśli karta będzie "
                                 "nieużywana."));
         QCOMPARE(boxes.Last().Caption, QStringLiteral("Odebranie karty pracownikowi"));
-        QVERIFY(boxes.Last().Kind == TMsgDlgType::mtWarning);
+        QVERIFY(boxes.Last().Kind == MsgDlgType::mtWarning);
         boxes.Answer(mrYes);
         odbierz->click();
         QCOMPARE(karty->visibleRowCount(), 0);
@@ -273,12 +273,12 @@ private Q_SLOTS:
             {
                 T_frmKartotekaWychowawcow list(fac.session());
                 list.InitializeWindow();
-                list.findChild<TGrid *>(QStringLiteral("grdWychowawcy"))->setFindPanelVisible(visible);
+                list.findChild<Grid *>(QStringLiteral("grdWychowawcy"))->setFindPanelVisible(visible);
                 list.FinishWindow();
             }
             T_frmKartotekaWychowawcow list(fac.session());
             list.InitializeWindow();
-            QCOMPARE(list.findChild<TGrid *>(QStringLiteral("grdWychowawcy"))->isFindPanelVisible(), visible);
+            QCOMPARE(list.findChild<Grid *>(QStringLiteral("grdWychowawcy"))->isFindPanelVisible(), visible);
         }
     }
 
@@ -345,7 +345,7 @@ private Q_SLOTS:
             edytowano = true;
             w->reject();
         });
-        auto *grid = list.findChild<TGrid *>();
+        auto *grid = list.findChild<Grid *>();
         Q_EMIT grid->rowActivated(grid->currentSourceRow());
         QVERIFY(edytowano);
         QCOMPARE(list.ChosenKey(), std::nullopt);

@@ -8,7 +8,7 @@
 namespace {
 
 // Groups as the dictionary query returns them: key 3 before key 7.
-QList<TPozycjaSlownika> grupy()
+QList<DictionaryItem> grupy()
 {
     return {{3, QStringLiteral("A"), QStringLiteral("sala 1")},
             {5, QStringLiteral("Żabki"), QStringLiteral("sala 2")},

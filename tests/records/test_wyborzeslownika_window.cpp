@@ -135,7 +135,7 @@ private Q_SLOTS:
     // A query the database refuses: the message of the window and an empty list.
     void queryErrorLeavesListEmpty()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmWyborZeSlownika w(fac.session());
         w.InitializeWindow();
         QVERIFY(w.UstawWartosci(Klucz, QStringLiteral("NAZWAGRUPY"), QStringLiteral("3"), SqlRosnaco));

@@ -49,10 +49,10 @@ class TestActivityWindow : public QObject
         explicit Window(FacilitySession &session) : w(session)
         {
             w.InitializeWindow();
-            w.SetKindsChooser([this](QWidget *, const QList<TPozycjaWyboru> &kinds, const QList<int> &) {
+            w.SetKindsChooser([this](QWidget *, const QList<ChoiceItem> &kinds, const QList<int> &) {
                 ++chooserCalls;
                 offered.clear();
-                for (const TPozycjaWyboru &k : kinds)
+                for (const ChoiceItem &k : kinds)
                     offered << k.id;
                 return answer;
             });
@@ -172,7 +172,7 @@ private Q_SLOTS:
 
     void toBeforeFromRefused()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Window t(fac.session());
         t.w.edOdDnia->setDate(QDate(2026, 3, 10));
         t.w.edDoDnia->setDate(QDate(2026, 3, 9));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, kinds);
         QFETCH(QStringList, shown);
         QFETCH(QStringList, hidden);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Window t(fac.session());
         t.w.edOdDnia->setDate(QDate(2026, 3, 1));
         t.w.edDoDnia->setDate(QDate(2026, 3, 10)); // the whole day, up to midnight
@@ -254,7 +254,7 @@ private Q_SLOTS:
 
     void editorNeedsItsRight()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Window t(fac.session());
         bool opened = false;
         QTimer::singleShot(0, this, [&opened] {

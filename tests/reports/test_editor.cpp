@@ -6,7 +6,7 @@
 #include "core/users/TUzytkownik.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
-#include "reports/ui/TPreviewPageView.h"
+#include "reports/ui/PreviewPageView.h"
 #include "reports/ui/T_frmEdytorSzablonu.h"
 #include "reports/ui/TemplateChooser.h"
 #include "support/TestDb.h"
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(bool, told);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
         editor.InitializeWindow();
         editor.SetNameAsker([name](QWidget *, const QString &) { return name; });
@@ -239,7 +239,7 @@ private Q_SLOTS:
 
     void saveAsShowsInChooser()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         QComboBox chooser;
         FillTemplateList(*store, Kind, &chooser);
         chooser.setCurrentIndex(chooser.findText(QStringLiteral("Pierwszy")));
@@ -268,7 +268,7 @@ private Q_SLOTS:
 
     void saveAsOverExistingAsks()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
         editor.InitializeWindow();
         editor.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Drugi"); });
@@ -301,7 +301,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         QFETCH(bool, saved);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
         editor.InitializeWindow();
         editor.show();
@@ -329,7 +329,7 @@ private Q_SLOTS:
 
     void newTemplateWhenChooserEmpty()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const QString empty = QStringLiteral("Pusty rodzaj");
         QComboBox chooser;
         FillTemplateList(*store, empty, &chooser);
@@ -354,7 +354,7 @@ private Q_SLOTS:
 
     void editingNeedsItsRight()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         QComboBox chooser;
         FillTemplateList(*store, Kind, &chooser);
         QPushButton btnEdytujSzablon;

@@ -6,8 +6,8 @@
 #include "EngineFixture.h"
 #include "reports/engine/ReportTemplate.h"
 #include "reports/store/TemplateStore.h"
+#include "reports/ui/PreviewPageView.h"
 #include "reports/ui/SampleReport.h"
-#include "reports/ui/TPreviewPageView.h"
 #include "reports/ui/Tfr4PreviewManager.h"
 #include "reports/ui/TfrmFR4Preview.h"
 #include "support/TestDb.h"
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void findMovesToThePage()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         QVERIFY(p.form->FindNext(QStringLiteral("pozycja 95")));
         QCOMPARE(p.form->CurrentPage(), 3);
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
     void findNothing()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         p.form->SetCurrentPage(2);
         QVERIFY(!p.form->FindNext(QStringLiteral("Pozycja 96")));
@@ -219,7 +219,7 @@ private Q_SLOTS:
         // "Szerokość strony": the widest page fills the view's width.
         Q_EMIT p.form->cbxZoom->activated(6);
         QApplication::processEvents();
-        QCOMPARE(p.form->pvPreview->zoomMode(), TPreviewPageView::ZoomMode::PageWidth);
+        QCOMPARE(p.form->pvPreview->zoomMode(), PreviewPageView::ZoomMode::PageWidth);
         const int width = p.form->pvPreview->pageRect(0).width();
         QVERIFY2(
             width > p.form->pvPreview->viewport()->width() - 60
@@ -320,7 +320,7 @@ private Q_SLOTS:
 
     void quickPdf()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         p.savePath = work(QStringLiteral("szybki")); // the suffix is added
         p.form->actExportToPDF->trigger();
@@ -337,7 +337,7 @@ private Q_SLOTS:
 
     void printPageRange()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         const QString path = work(QStringLiteral("wydruk.pdf"));
         QString docName;
@@ -377,7 +377,7 @@ private Q_SLOTS:
 
     void exportCancelledAndFailed()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         // Cancelled dialog: nothing written, nothing said.
         p.savePath.clear();
@@ -398,7 +398,7 @@ private Q_SLOTS:
 
     void saveAndOpen()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         p.savePath = work(QStringLiteral("zapisany.fmp"));
         p.form->actSave->trigger();
@@ -577,7 +577,7 @@ private Q_SLOTS:
 
     void templateChooser()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const QString kind = QStringLiteral("Rodzaj testowy");
         const report::TemplateStore store(work(QStringLiteral("Raporty")));
         QDir().mkpath(store.kindFolder(kind));
@@ -624,7 +624,7 @@ private Q_SLOTS:
 
     void failedPreparationShowsTheError()
     {
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         Preview p;
         p.manager.SetPreparer([](const QString &, const report::PrepareOptions &) {
             report::PrepareResult r;

@@ -2,7 +2,7 @@
 
 // The one way window tests answer the modal windows a command opens (editors, pickers, the
 // program's real message boxes). Message boxes answered from a queue, without a window, are
-// TScriptedMessageBoxes' job.
+// ScriptedMessageBoxes' job.
 
 #include <QAbstractButton>
 #include <QApplication>

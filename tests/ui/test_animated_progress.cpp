@@ -103,7 +103,7 @@ void TestAnimatedProgress::placementIsNotKept()
         w.setGeometry(111, 122, 400, 150);
         w.done(0);
     }
-    QVERIFY(!PlacementStore().Read(TPlacementStore::PathFor(QStringLiteral("T_frmAnimatedProgress"))));
+    QVERIFY(!PlacementStore().Read(WindowPlacementStore::PathFor(QStringLiteral("T_frmAnimatedProgress"))));
     SetFormStorageSaverStream(nullptr);
     SetPlacementStore(nullptr);
     T_frmAnimatedProgress again;

@@ -399,7 +399,7 @@ void TestBaseWindow::maximizedWindow()
         w.showMaximized();
         w.accept();
     }
-    const std::optional<TWindowPlacement> p = PlacementStore().Read(
+    const std::optional<WindowPlacement> p = PlacementStore().Read(
         QStringLiteral("Polozenie_okien_T_frmProba"));
     QVERIFY(p);
     QVERIFY(p->Maximized);

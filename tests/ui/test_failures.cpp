@@ -163,7 +163,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = TMainWindowHooks();
+        MainWindowHooks() = MainWindowHookTable();
         fac.close();
         ProgramLog::uninstall();
     }
@@ -180,13 +180,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QStringList, details);
         registerFailingWindow(Kind(kind), true);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const auto mainWindow = openMainWindow();
         T_frmMain &w = *mainWindow;
         QVERIFY(clickToolButton(w, "dxbrSlowniki", "actSale"));
         QCOMPARE(boxes.Shown().size(), 1);
         QCOMPARE(boxes.Last().Text, QStringLiteral("Nie udało się wykonać polecenia „Sale”.\n") + message);
-        QCOMPARE(boxes.Last().Kind, TMsgDlgType::mtError);
+        QCOMPARE(boxes.Last().Kind, MsgDlgType::mtError);
         compareDetails(boxes.Last().Details, details);
         QCOMPARE(TestWindow::alive, 0);
         QVERIFY(logText().contains(QStringLiteral("Nie udało się wykonać polecenia „Sale”.: ") + message));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QStringList, details);
         registerFailingWindow(Kind(kind), false);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const auto mainWindow = openMainWindow();
         T_frmMain &w = *mainWindow;
 

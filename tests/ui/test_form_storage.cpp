@@ -160,10 +160,10 @@ QString textAt(const QDomDocument &doc, const QString &path)
 }
 
 // Groups as "name|index|value" lines, groups separated by ";" (a null value shows as "-").
-QString flatten(const TPropertiesData &groups)
+QString flatten(const PropertiesData &groups)
 {
     QStringList out;
-    for (const TPropertyGroup &g : groups) {
+    for (const PropertyGroup &g : groups) {
         QStringList entries;
         for (const RPropertyData &d : g)
             entries << d.Name + QLatin1Char('|') + d.Index.toString() + QLatin1Char('|')
@@ -395,7 +395,7 @@ void TestFormStorage::readPropertyGroups()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QString, groups);
-    const std::optional<TXmlElement> root = XmlTree::Parse(xml);
+    const std::optional<XmlElement> root = XmlTree::Parse(xml);
     QVERIFY(root);
     QCOMPARE(flatten(TXMLFormStorageLoader::ReadPropertyGroups(*root)), groups);
 }
@@ -499,7 +499,7 @@ void TestFormStorage::variables()
     QFETCH(QString, text);
     QFETCH(QString, type);
 
-    const std::optional<TVariableText> stored = VariableToText(value);
+    const std::optional<VariableText> stored = VariableToText(value);
     QVERIFY(stored);
     QCOMPARE(stored->Text, text);
     QCOMPARE(stored->Type, type);
@@ -536,7 +536,7 @@ void TestFormStorage::variableErrors()
     try {
         form.storage->WriteVariable(name, value);
         QFAIL("no error");
-    } catch (const TFormStorageError &e) {
+    } catch (const FormStorageError &e) {
         QCOMPARE(e.message(), message);
     }
 }
@@ -557,7 +557,7 @@ void TestFormStorage::managerErrors()
     auto expectError = [](const std::function<void()> &f, const QString &message) {
         try {
             f();
-        } catch (const TFormStorageError &e) {
+        } catch (const FormStorageError &e) {
             QCOMPARE(e.message(), message);
             return;
         }
@@ -606,7 +606,7 @@ void TestFormStorage::storerWithoutIndexedOperations()
     try {
         storer.GetPropertiesData();
         QFAIL("no error");
-    } catch (const TFormStorageError &e) {
+    } catch (const FormStorageError &e) {
         QCOMPARE(e.message(), QStringLiteral("GetIndexedPropertyCount()"));
     }
 }

@@ -41,7 +41,7 @@ class TestGalleryTexts : public QObject
     Q_OBJECT
 
     TestFacility fac;
-    std::unique_ptr<TScriptedMessageBoxes> boxes;
+    std::unique_ptr<ScriptedMessageBoxes> boxes;
     std::unique_ptr<T_frmSplash> splash;
     std::unique_ptr<TInfo> info;
     std::unique_ptr<T_frmMain> mainWindow;
@@ -65,14 +65,14 @@ class TestGalleryTexts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        boxes = std::make_unique<TScriptedMessageBoxes>();
+        boxes = std::make_unique<ScriptedMessageBoxes>();
         QCOMPARE(fac.open(QStringLiteral("gallery-texts")), QString());
         Configuration().SetBiezacyMiesiac(2);
         Configuration().SetBiezacyRok(2026);
         fac.dm().Tr().commit();
         {
             fdb::Transaction tr(fac.dm().DB());
-            TDemoOpcje opcje;
+            DemoOptions opcje;
             opcje.dzien = QDate(2026, 3, 15);
             opcje.tydzien = fac.session().workingWeek();
             WypelnijDanymiDemo(tr, opcje);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         info.reset();
         splash.reset();
         qApp->setStyleSheet(QString());
-        MainWindowHooks() = TMainWindowHooks();
+        MainWindowHooks() = MainWindowHookTable();
         fac.close();
         boxes.reset();
     }

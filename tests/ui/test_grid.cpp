@@ -28,7 +28,7 @@ using namespace GridFixture;
 
 namespace {
 
-QStringList shownNames(const TGrid &grid)
+QStringList shownNames(const Grid &grid)
 {
     QStringList names;
     for (int row : grid.visibleSourceRows())
@@ -60,7 +60,7 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-void clickHeader(TGrid &grid, int column)
+void clickHeader(Grid &grid, int column)
 {
     QHeaderView *header = grid.view()->header();
     const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
@@ -71,13 +71,13 @@ void clickHeader(TGrid &grid, int column)
 struct Shown
 {
     QWidget window;
-    TGrid *grid;
-    TGridTableModel *model;
+    Grid *grid;
+    GridTableModel *model;
 
-    explicit Shown(TGridTableModel *m = nullptr)
+    explicit Shown(GridTableModel *m = nullptr)
     {
         model = m ? m : GridFixture::model(&window);
-        grid = new TGrid(&window);
+        grid = new Grid(&window);
         grid->setObjectName(QStringLiteral("grdWplaty"));
         grid->setModel(model);
         grid->resize(900, 400);
@@ -140,8 +140,8 @@ void TestGrid::sortsByHeaderClicks()
 void TestGrid::findPanelFiltersAndFooterFollows()
 {
     Shown s;
-    s.grid->setSummary(Amount, TGridSummaryKind::Sum, QStringLiteral("%1 zł"));
-    s.grid->setSummary(Name, TGridSummaryKind::Count, QStringLiteral("Pozycji: %1"));
+    s.grid->setSummary(Amount, GridSummaryKind::Sum, QStringLiteral("%1 zł"));
+    s.grid->setSummary(Name, GridSummaryKind::Count, QStringLiteral("Pozycji: %1"));
     QCOMPARE(s.grid->summaryValue(Amount).value<Money>(), Money::fromGrosze(125000));
     QCOMPARE(s.grid->summaryText(Amount), QStringLiteral("1 250,00 zł"));
     QCOMPARE(s.grid->summaryText(Name), QStringLiteral("Pozycji: 8"));
@@ -176,7 +176,7 @@ void TestGrid::findPanelFiltersAndFooterFollows()
 void TestGrid::findPanelKeys()
 {
     Shown s;
-    auto *bar = s.grid->findChild<TGridFindBar *>();
+    auto *bar = s.grid->findChild<GridFindBar *>();
     QVERIFY(bar);
     QVERIFY(!s.grid->isFindPanelVisible());
     s.grid->view()->setFocus();
@@ -197,16 +197,16 @@ void TestGrid::findPanelKeys()
 void TestGrid::groupingKeepsCurrentRowAndSelection()
 {
     Shown s;
-    s.grid->setSummary(Amount, TGridSummaryKind::Sum);
+    s.grid->setSummary(Amount, GridSummaryKind::Sum);
     s.grid->sortByColumn(Name);
     s.grid->selectSourceRows({3, 6});
     s.grid->view()->selectionModel()->setCurrentIndex(s.grid->viewIndexOf(6), QItemSelectionModel::NoUpdate);
     QCOMPARE(s.grid->currentSourceRow(), 6);
-    QSignalSpy current(s.grid, &TGrid::currentRowChanged);
+    QSignalSpy current(s.grid, &Grid::currentRowChanged);
 
     s.grid->setGroupColumn(Group);
     QCOMPARE(s.grid->groupColumn(), int(Group));
-    TGridGroupModel *groups = s.grid->groupModel();
+    GridGroupModel *groups = s.grid->groupModel();
     QCOMPARE(s.grid->view()->model(), groups);
     QCOMPARE(groups->rowCount(), 3);
     for (int g = 0; g < 3; ++g) {
@@ -296,8 +296,8 @@ void TestGrid::restoreLayoutRobust_data()
     QTest::addColumn<int>("amountWidth");
 
     const QStringList design{"NAZWISKOIMIE", "GRUPA", "DATA", "KWOTA", "ZAPLACONO"};
-    auto layout = [](const QList<TGridLayoutColumn> &cols) {
-        TGridLayout l;
+    auto layout = [](const QList<GridLayoutColumn> &cols) {
+        GridLayout l;
         l.columns = cols;
         return l.toBytes();
     };
@@ -362,17 +362,17 @@ void TestGrid::layoutWaitsForTheModel()
         s.grid->setColumnWidth(Amount, 177);
         stored = s.grid->saveLayout();
     }
-    TGrid grid;
+    Grid grid;
     QVERIFY(grid.restoreLayout(stored));
     QCOMPARE(grid.saveLayout(), stored); // a window closed before its model came keeps the layout
-    TGridTableModel *model = GridFixture::model(&grid);
+    GridTableModel *model = GridFixture::model(&grid);
     grid.setModel(model);
     QCOMPARE(grid.visualIndex(Amount), 0);
     QCOMPARE(grid.columnWidth(Amount), 177);
 
     // A grid whose model has no columns at all.
-    TGrid empty;
-    TGridTableModel none;
+    Grid empty;
+    GridTableModel none;
     empty.setModel(&none);
     QVERIFY(empty.restoreLayout(stored));
     QCOMPARE(empty.columnCount(), 0);
@@ -385,8 +385,8 @@ void TestGrid::columnsChangedKeepTheLayout()
     s.grid->moveColumn(Amount, 0);
     s.grid->setColumnWidth(Amount, 181);
     // The window defines its columns again (one more column now).
-    QList<TGridColumn> cols = columns();
-    cols.insert(2, TGridColumn(QStringLiteral("PESEL"), QStringLiteral("PESEL")));
+    QList<GridColumn> cols = columns();
+    cols.insert(2, GridColumn(QStringLiteral("PESEL"), QStringLiteral("PESEL")));
     s.model->setColumns(cols);
     QCOMPARE(s.grid->columnCount(), ColumnCount + 1);
     const int amount = Amount + 1;
@@ -399,7 +399,7 @@ void TestGrid::columnsChangedKeepTheLayout()
 void TestGrid::forbiddenColumns()
 {
     Shown s;
-    s.grid->setSummary(Amount, TGridSummaryKind::Sum);
+    s.grid->setSummary(Amount, GridSummaryKind::Sum);
     s.grid->sortByColumn(Amount);
     s.grid->setGroupColumn(Amount);
     s.grid->setColumnAllowed(Amount, false);
@@ -410,7 +410,7 @@ void TestGrid::forbiddenColumns()
     s.grid->setColumnVisible(Amount, true);
     QVERIFY(s.grid->view()->header()->isSectionHidden(Amount));
     // A stored layout cannot bring it back either, nor sort or group by it.
-    TGridLayout l;
+    GridLayout l;
     l.columns = {{QStringLiteral("KWOTA"), 0, 100, true}};
     l.sortColumn = QStringLiteral("KWOTA");
     l.groupColumn = QStringLiteral("KWOTA");
@@ -518,8 +518,8 @@ void TestGrid::columnChooser()
 void TestGrid::rowSignals()
 {
     auto *model = GridFixture::model();
-    TGrid grid;
-    QSignalSpy current(&grid, &TGrid::currentRowChanged);
+    Grid grid;
+    QSignalSpy current(&grid, &Grid::currentRowChanged);
     grid.setModel(model);
     model->setParent(&grid);
     grid.resize(800, 300);
@@ -527,7 +527,7 @@ void TestGrid::rowSignals()
     QCOMPARE(current.size(), 1);
     QCOMPARE(current.last().at(0).toInt(), 0); // the first row, as a data-bound grid has it
 
-    QSignalSpy activated(&grid, &TGrid::rowActivated);
+    QSignalSpy activated(&grid, &Grid::rowActivated);
     grid.sortByColumn(Name);
     const QModelIndex cyran = grid.viewIndexOf(3, Name);
     const QRect r = grid.view()->visualRect(cyran);
@@ -559,13 +559,13 @@ void TestGrid::rowSignals()
 
 void TestGrid::editingMoneyInPlace()
 {
-    QList<TGridColumn> cols = columns();
+    QList<GridColumn> cols = columns();
     cols[Amount].editable = true;
-    auto *model = new TGridTableModel(cols);
+    auto *model = new GridTableModel(cols);
     model->setRows(rows());
     Shown s(model);
     model->setParent(&s.window);
-    QSignalSpy edited(model, &TGridTableModel::cellEdited);
+    QSignalSpy edited(model, &GridTableModel::cellEdited);
 
     const QModelIndex cell = s.grid->viewIndexOf(0, Amount);
     s.grid->view()->setCurrentIndex(cell);
@@ -595,8 +595,8 @@ void TestGrid::editingMoneyInPlace()
 
 void TestGrid::emptyTextIsPainted()
 {
-    TGridTableModel model(columns());
-    TGrid grid;
+    GridTableModel model(columns());
+    Grid grid;
     grid.setModel(&model);
     grid.resize(600, 200);
     grid.show();
@@ -635,7 +635,7 @@ void TestGrid::galleryScreenshot()
     QWidget *window = gridGalleryWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto *grid = window->findChild<TGrid *>();
+    auto *grid = window->findChild<Grid *>();
     QVERIFY(grid);
     QCOMPARE(grid->groupColumn(), 2);
     QCOMPARE(grid->summaryText(1), QStringLiteral("Pozycji: 12"));

@@ -22,16 +22,16 @@ enum Column {
     ColumnCount
 };
 
-inline QList<TGridColumn> columns()
+inline QList<GridColumn> columns()
 {
-    QList<TGridColumn> cols{
-        {QStringLiteral("ID"), QStringLiteral("ID"), TGridColumnKind::Integer, TGridColumnShow::Internal},
-        {QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text},
-        {QStringLiteral("GRUPA"), QStringLiteral("Grupa"), TGridColumnKind::Text},
-        {QStringLiteral("DATA"), QStringLiteral("Data wpłaty"), TGridColumnKind::Date},
-        {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), TGridColumnKind::Money},
-        {QStringLiteral("ZAPLACONO"), QStringLiteral("Zapłacono"), TGridColumnKind::Flag},
-        {QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), TGridColumnKind::Text, TGridColumnShow::Hidden},
+    QList<GridColumn> cols{
+        {QStringLiteral("ID"), QStringLiteral("ID"), GridColumnKind::Integer, GridColumnShow::Internal},
+        {QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię"), GridColumnKind::Text},
+        {QStringLiteral("GRUPA"), QStringLiteral("Grupa"), GridColumnKind::Text},
+        {QStringLiteral("DATA"), QStringLiteral("Data wpłaty"), GridColumnKind::Date},
+        {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), GridColumnKind::Money},
+        {QStringLiteral("ZAPLACONO"), QStringLiteral("Zapłacono"), GridColumnKind::Flag},
+        {QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), GridColumnKind::Text, GridColumnShow::Hidden},
     };
     return cols;
 }
@@ -63,9 +63,9 @@ inline QList<QVariantList> rows()
     };
 }
 
-inline TGridTableModel *model(QObject *parent = nullptr)
+inline GridTableModel *model(QObject *parent = nullptr)
 {
-    auto *m = new TGridTableModel(columns(), parent);
+    auto *m = new GridTableModel(columns(), parent);
     m->setRows(rows());
     return m;
 }

@@ -59,7 +59,7 @@ void TestGridModels::displayText_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("text");
 
-    const int money = int(TGridColumnKind::Money);
+    const int money = int(GridColumnKind::Money);
     QTest::newRow("money grouped") << money << GridFixture::money(123450) << QString() << "1 234,50";
     QTest::newRow("money millions") << money << GridFixture::money(123456789) << QString() << "1 234 567,89";
     QTest::newRow("money negative") << money << GridFixture::money(-500) << QString() << "-5,00";
@@ -67,20 +67,19 @@ void TestGridModels::displayText_data()
     QTest::newRow("money rounded half even")
         << money << QVariant::fromValue(Money::fromRaw(12250)) << QString() << "1,22";
     QTest::newRow("money null") << money << QVariant() << QStringLiteral(" zł") << QString();
-    QTest::newRow("date") << int(TGridColumnKind::Date) << QVariant(QDate(2024, 3, 5)) << QString()
+    QTest::newRow("date") << int(GridColumnKind::Date) << QVariant(QDate(2024, 3, 5)) << QString()
                           << "05.03.2024";
     QTest::newRow("date of a timestamp")
-        << int(TGridColumnKind::Date) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(23, 59))) << QString()
+        << int(GridColumnKind::Date) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(23, 59))) << QString()
         << "05.03.2024";
-    QTest::newRow("time") << int(TGridColumnKind::Time) << QVariant(QTime(7, 5, 30)) << QString() << "07:05";
-    QTest::newRow("date and time") << int(TGridColumnKind::DateTime)
+    QTest::newRow("time") << int(GridColumnKind::Time) << QVariant(QTime(7, 5, 30)) << QString() << "07:05";
+    QTest::newRow("date and time") << int(GridColumnKind::DateTime)
                                    << QVariant(QDateTime(QDate(2024, 12, 1), QTime(14, 3))) << QString()
                                    << "01.12.2024 14:03";
-    QTest::newRow("integer") << int(TGridColumnKind::Integer) << QVariant(qint64(12345)) << QString()
+    QTest::newRow("integer") << int(GridColumnKind::Integer) << QVariant(qint64(12345)) << QString()
                              << "12345";
-    QTest::newRow("flag shows no text")
-        << int(TGridColumnKind::Flag) << QVariant(1) << QString() << QString();
-    QTest::newRow("text") << int(TGridColumnKind::Text) << QVariant(QStringLiteral("Żółć")) << QString()
+    QTest::newRow("flag shows no text") << int(GridColumnKind::Flag) << QVariant(1) << QString() << QString();
+    QTest::newRow("text") << int(GridColumnKind::Text) << QVariant(QStringLiteral("Żółć")) << QString()
                           << "Żółć";
 }
 
@@ -90,7 +89,7 @@ void TestGridModels::displayText()
     QFETCH(QVariant, value);
     QFETCH(QString, suffix);
     QFETCH(QString, text);
-    QCOMPARE(GridFormat::displayText(TGridColumnKind(kind), value, suffix), text);
+    QCOMPARE(GridFormat::displayText(GridColumnKind(kind), value, suffix), text);
 }
 
 void TestGridModels::sorting_data()
@@ -130,8 +129,8 @@ void TestGridModels::sorting()
     QFETCH(int, order);
     QFETCH(QStringList, expected);
 
-    TGridTableModel *source = GridFixture::model(this);
-    TGridFilterProxy proxy;
+    GridTableModel *source = GridFixture::model(this);
+    GridFilterProxy proxy;
     proxy.setSourceModel(source);
     proxy.sort(Date, Qt::DescendingOrder); // a previous sort must not leak into the next one
     proxy.sort(column, Qt::SortOrder(order));
@@ -169,8 +168,8 @@ void TestGridModels::findFilter()
     QFETCH(bool, searchShownOnly);
     QFETCH(QStringList, expected);
 
-    TGridTableModel *source = GridFixture::model(this);
-    TGridFilterProxy proxy;
+    GridTableModel *source = GridFixture::model(this);
+    GridFilterProxy proxy;
     proxy.setSourceModel(source);
     if (searchShownOnly)
         proxy.setSearchColumns({Name, Group, Date, Amount, Paid});
@@ -185,8 +184,8 @@ void TestGridModels::summaries_data()
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QVariant>("expected");
 
-    using K = TGridSummaryKind;
-    const int money = int(TGridColumnKind::Money);
+    using K = GridSummaryKind;
+    const int money = int(GridColumnKind::Money);
     // A thousand times 0,10 (a double would drift); an empty cell adds nothing.
     QVariantList dimes;
     for (int i = 0; i < 1000; ++i)
@@ -198,11 +197,11 @@ void TestGridModels::summaries_data()
         << GridFixture::money(-490);
     QTest::newRow("money of nothing is zero")
         << int(K::Sum) << money << QVariantList{} << GridFixture::money(0);
-    QTest::newRow("integers") << int(K::Sum) << int(TGridColumnKind::Integer)
+    QTest::newRow("integers") << int(K::Sum) << int(GridColumnKind::Integer)
                               << QVariantList{3, qint64(4), QVariant()} << QVariant(qint64(7));
-    QTest::newRow("count counts rows") << int(K::Count) << int(TGridColumnKind::Text)
+    QTest::newRow("count counts rows") << int(K::Count) << int(GridColumnKind::Text)
                                        << QVariantList{"a", QVariant(), "c"} << QVariant(qint64(3));
-    QTest::newRow("earliest date") << int(K::Min) << int(TGridColumnKind::Date)
+    QTest::newRow("earliest date") << int(K::Min) << int(GridColumnKind::Date)
                                    << QVariantList{QDate(2024, 1, 2), QVariant(), QDate(2023, 12, 31)}
                                    << QVariant(QDate(2023, 12, 31));
     QTest::newRow("largest amount") << int(K::Max) << money
@@ -217,7 +216,7 @@ void TestGridModels::summaries()
     QFETCH(QVariantList, values);
     QFETCH(QVariant, expected);
 
-    const QVariant result = GridSummary::compute(TGridSummaryKind(kind), TGridColumnKind(columnKind), values);
+    const QVariant result = GridSummary::compute(GridSummaryKind(kind), GridColumnKind(columnKind), values);
     if (GridFormat::isMoney(expected)) {
         QVERIFY(GridFormat::isMoney(result));
         QCOMPARE(result.value<Money>().raw(), expected.value<Money>().raw());
@@ -228,13 +227,13 @@ void TestGridModels::summaries()
 
 void TestGridModels::grouping()
 {
-    TGridTableModel *source = GridFixture::model(this);
-    TGridFilterProxy proxy;
+    GridTableModel *source = GridFixture::model(this);
+    GridFilterProxy proxy;
     proxy.setSourceModel(source);
     proxy.sort(Name, Qt::AscendingOrder);
-    TGridGroupModel groups;
+    GridGroupModel groups;
     groups.setSourceModel(&proxy);
-    groups.setSummaries({{Amount, TGridSummary{TGridSummaryKind::Sum, {}}}});
+    groups.setSummaries({{Amount, GridSummaryItem{GridSummaryKind::Sum, {}}}});
     groups.setGroupColumn(Group);
 
     QCOMPARE(groups.rowCount(), 3);
@@ -279,12 +278,12 @@ void TestGridModels::grouping()
 
 void TestGridModels::groupsFollowChanges()
 {
-    TGridTableModel *source = GridFixture::model(this);
-    TGridFilterProxy proxy;
+    GridTableModel *source = GridFixture::model(this);
+    GridFilterProxy proxy;
     proxy.setSourceModel(source);
-    TGridGroupModel groups;
+    GridGroupModel groups;
     groups.setSourceModel(&proxy);
-    groups.setSummaries({{Amount, TGridSummary{TGridSummaryKind::Sum, {}}}});
+    groups.setSummaries({{Amount, GridSummaryItem{GridSummaryKind::Sum, {}}}});
     groups.setGroupColumn(Group);
 
     // A child moving to another group.
@@ -310,10 +309,10 @@ void TestGridModels::groupsFollowChanges()
 
 void TestGridModels::groupOrderFollowsSortOnGroupColumn()
 {
-    TGridTableModel *source = GridFixture::model(this);
-    TGridFilterProxy proxy;
+    GridTableModel *source = GridFixture::model(this);
+    GridFilterProxy proxy;
     proxy.setSourceModel(source);
-    TGridGroupModel groups;
+    GridGroupModel groups;
     groups.setSourceModel(&proxy);
     groups.setGroupColumn(Group);
 
@@ -332,12 +331,12 @@ void TestGridModels::modelsKeepTheItemModelContract()
 {
     // Qt's model checker watches every signal and index of the three models while the rows
     // change, are filtered, sorted and grouped; any broken promise fails the test.
-    TGridTableModel *source = GridFixture::model(this);
-    TGridFilterProxy proxy;
+    GridTableModel *source = GridFixture::model(this);
+    GridFilterProxy proxy;
     proxy.setSourceModel(source);
-    TGridGroupModel groups;
+    GridGroupModel groups;
     groups.setSourceModel(&proxy);
-    groups.setSummaries({{Amount, TGridSummary{TGridSummaryKind::Sum, {}}}});
+    groups.setSummaries({{Amount, GridSummaryItem{GridSummaryKind::Sum, {}}}});
     using Mode = QAbstractItemModelTester::FailureReportingMode;
     QAbstractItemModelTester checkSource(source, Mode::QtTest);
     QAbstractItemModelTester checkProxy(&proxy, Mode::QtTest);
@@ -391,12 +390,12 @@ void TestGridModels::editing()
     QFETCH(bool, accepted);
     QFETCH(QVariant, stored);
 
-    QList<TGridColumn> cols = columns();
+    QList<GridColumn> cols = columns();
     cols[Amount].editable = true;
     cols[Date].editable = true;
-    TGridTableModel model(cols);
+    GridTableModel model(cols);
     model.setRows(rows());
-    QSignalSpy edited(&model, &TGridTableModel::cellEdited);
+    QSignalSpy edited(&model, &GridTableModel::cellEdited);
 
     const QVariant before = model.value(0, column);
     QCOMPARE(model.setData(model.index(0, column), typed), accepted);
@@ -416,14 +415,14 @@ void TestGridModels::editing()
 
 void TestGridModels::flagToggle()
 {
-    QList<TGridColumn> cols = columns();
-    TGridTableModel readOnly(cols);
+    QList<GridColumn> cols = columns();
+    GridTableModel readOnly(cols);
     readOnly.setRows(rows());
     QVERIFY(!(readOnly.flags(readOnly.index(0, Paid)) & Qt::ItemIsUserCheckable));
     QVERIFY(!readOnly.setData(readOnly.index(0, Paid), Qt::Unchecked, Qt::CheckStateRole));
 
     cols[Paid].editable = true;
-    TGridTableModel model(cols);
+    GridTableModel model(cols);
     model.setRows(rows());
     QCOMPARE(model.index(0, Paid).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     QVERIFY(model.setData(model.index(0, Paid), Qt::Unchecked, Qt::CheckStateRole));
@@ -433,7 +432,7 @@ void TestGridModels::flagToggle()
 
 void TestGridModels::rowsAndLookup()
 {
-    TGridTableModel model(columns());
+    GridTableModel model(columns());
     model.setRows({{1, QStringLiteral("Krótki wiersz")}});
     QCOMPARE(model.rowValues(0).size(), qsizetype(ColumnCount));
     QVERIFY(model.value(0, Amount).isNull());
@@ -448,7 +447,7 @@ void TestGridModels::rowsAndLookup()
     QCOMPARE(model.headerData(Amount, Qt::Horizontal, GridRole::ColumnName).toString(),
              QStringLiteral("KWOTA"));
     QCOMPARE(model.headerData(Amount, Qt::Horizontal, GridRole::ColumnKind).toInt(),
-             int(TGridColumnKind::Money));
+             int(GridColumnKind::Money));
     QCOMPARE(Qt::Alignment(model.index(0, Amount).data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight,
              Qt::AlignRight);
     QVERIFY(model.removeRows(1, 2));
@@ -458,14 +457,14 @@ void TestGridModels::rowsAndLookup()
 
 void TestGridModels::layoutRoundTrip()
 {
-    TGridLayout layout;
+    GridLayout layout;
     layout.columns = {{QStringLiteral("KWOTA"), 0, 120, true},
                       {QStringLiteral("NAZWISKOIMIE"), 1, 200, false}};
     layout.sortColumn = QStringLiteral("DATA");
     layout.sortOrder = Qt::DescendingOrder;
     layout.groupColumn = QStringLiteral("GRUPA");
 
-    const std::optional<TGridLayout> back = TGridLayout::fromBytes(layout.toBytes());
+    const std::optional<GridLayout> back = GridLayout::fromBytes(layout.toBytes());
     QVERIFY(back);
     QCOMPARE(back->columns.size(), 2);
     QCOMPARE(back->columns.at(1).name, QStringLiteral("NAZWISKOIMIE"));
@@ -479,8 +478,8 @@ void TestGridModels::layoutRoundTrip()
     // A later version keeps what this one knows.
     QByteArray newer = layout.toBytes();
     newer.replace("\"version\":1", "\"version\":7,\"filter\":{\"x\":1}");
-    QVERIFY(TGridLayout::fromBytes(newer));
-    QCOMPARE(TGridLayout::fromBytes(newer)->groupColumn, QStringLiteral("GRUPA"));
+    QVERIFY(GridLayout::fromBytes(newer));
+    QCOMPARE(GridLayout::fromBytes(newer)->groupColumn, QStringLiteral("GRUPA"));
 }
 
 void TestGridModels::layoutRejectsGarbage_data()
@@ -513,11 +512,11 @@ void TestGridModels::layoutRejectsGarbage()
     QFETCH(bool, readable);
     QFETCH(int, columns);
 
-    const std::optional<TGridLayout> layout = TGridLayout::fromBytes(bytes);
+    const std::optional<GridLayout> layout = GridLayout::fromBytes(bytes);
     QCOMPARE(bool(layout), readable);
     if (layout) {
         QCOMPARE(layout->columns.size(), columns);
-        for (const TGridLayoutColumn &c : layout->columns)
+        for (const GridLayoutColumn &c : layout->columns)
             QVERIFY(c.width >= 0 && c.width <= 10000); // nonsense widths read as "design width"
     }
 }
@@ -560,7 +559,7 @@ void TestGridModels::visualOrder()
     QFETCH(QStringList, names);
     QFETCH(QStringList, expected);
 
-    TGridLayout layout;
+    GridLayout layout;
     for (int i = 0; i < stored.size(); ++i)
         layout.columns.append({stored.at(i), positions.at(i), 80, true});
     QList<int> design;

@@ -93,7 +93,7 @@ private Q_SLOTS:
     void windowShowsFacilityAndVersions()
     {
         freshFacility(QStringLiteral("labels"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         auto w = openWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Weryfikacja dostępu"));
         QCOMPARE(w->cbxBazaDanych->count(), 1);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QFETCH(bool, loggedIn);
         freshFacility(QStringLiteral("pw-")
                       + QString::number(qHash(QString::fromLatin1(QTest::currentDataTag()))));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         auto w = openWindow();
         choose(*w, operatorName);
         QCOMPARE(w->edtHaslo->isEnabled(), operatorName != QLatin1String("Czesio"));
@@ -170,7 +170,7 @@ private Q_SLOTS:
     void okUsesTheCurrentChoice()
     {
         freshFacility(QStringLiteral("choice"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         auto w = openWindow();
         choose(*w, QStringLiteral("Czesio"));
         QVERIFY(!w->edtHaslo->isEnabled());
@@ -189,7 +189,7 @@ private Q_SLOTS:
         w->cbxUzytkownik->setCurrentIndex(-1);
         QVERIFY(!w->edtHaslo->isEnabled());
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList{TLoginSession::NoOperatorMessage()});
+        QCOMPARE(boxes.Texts(), QStringList{LoginSession::NoOperatorMessage()});
         QVERIFY(w->isVisible());
         QCOMPARE(CurrentUser().UserID(), 0);
         w->reject();
@@ -198,7 +198,7 @@ private Q_SLOTS:
     void ctrlEnterIsOk()
     {
         freshFacility(QStringLiteral("keys"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         auto w = openWindow();
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("damaged"));
         TestDb::execOnFile(
             path, QStringLiteral("UPDATE UZYTKOWNICY SET HASLO = 'zepsute!' WHERE IDUZYTKOWNIKA = 2"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         auto w = openWindow();
         choose(*w, QStringLiteral("Basia"));
         QVERIFY(w->edtHaslo->isEnabled());
@@ -232,7 +232,7 @@ private Q_SLOTS:
         const QString uuid = FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(),
                                                        3050, false, QString());
         FacilityList::setLastUsed(listFile, uuid);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         auto w = openWindow();
         QCOMPARE(w->cbxBazaDanych->currentText(), QStringLiteral("Zniknięta"));
         QCOMPARE(boxes.Texts(),
@@ -254,7 +254,7 @@ private Q_SLOTS:
     void cancelLeavesNobodyLoggedIn()
     {
         freshFacility(QStringLiteral("cancel"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         onNextModal<T_frmLogowanie>([](T_frmLogowanie *w) { QTest::keyClick(w, Qt::Key_Escape); });
         QCOMPARE(runLogin(nullptr), false);
         QCOMPARE(CurrentUser().UserID(), 0);
@@ -265,7 +265,7 @@ private Q_SLOTS:
     void loginAndCloseAreLogged()
     {
         freshFacility(QStringLiteral("activity"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         bool ready = false;
         onNextModal<T_frmLogowanie>([](T_frmLogowanie *w) {
             w->cbxUzytkownik->setCurrentIndex(w->cbxUzytkownik->findText(QStringLiteral("Basia")));
@@ -286,8 +286,8 @@ private Q_SLOTS:
     {
         freshFacility(QStringLiteral("gallery"));
         QVERIFY(dm->PolaczZBazaDanych(FacilityList::load(listFile).first()).isEmpty());
-        TScriptedMessageBoxes boxes;
-        FacilitySession session(dm->DB(), Configuration(), CurrentUser(), TTydzienPracy());
+        ScriptedMessageBoxes boxes;
+        FacilitySession session(dm->DB(), Configuration(), CurrentUser(), WorkingWeek());
         const QList<QWidget *> windows = usersGalleryWindows(&session);
         QStringList classes;
         for (QWidget *w : windows) {

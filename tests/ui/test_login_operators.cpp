@@ -49,7 +49,7 @@ private:
     std::unique_ptr<FacilitySession> m_session;
     FacilitySession &session()
     {
-        m_session = std::make_unique<FacilitySession>(db(), Configuration(), CurrentUser(), TTydzienPracy());
+        m_session = std::make_unique<FacilitySession>(db(), Configuration(), CurrentUser(), WorkingWeek());
         return *m_session;
     }
     // Rows as a second connection sees them: only what is committed.
@@ -71,11 +71,11 @@ private:
         ContextUser().SetUserID(currentId);
     }
 
-    TOperatorRecord record(int id)
+    OperatorRecord record(int id)
     {
         fdb::Transaction tr(db());
-        TOperatorRecord r;
-        TOperatorRepository(tr).Read(id, &r);
+        OperatorRecord r;
+        OperatorRepository(tr).Read(id, &r);
         tr.commit();
         return r;
     }
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, editedRights);
         QFETCH(QChar, stored);
         fresh(QStringLiteral("grant"), 3, allBut({TRights::ur_Sale_Usuwanie}), editedRights);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
@@ -125,7 +125,7 @@ private Q_SLOTS:
     void mainOperatorsRightsCannotChange()
     {
         fresh(QStringLiteral("main"), 1, QString());
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(1), tr);
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         fresh(QStringLiteral("ok"), 3,
               allBut({TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla}));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
@@ -284,7 +284,7 @@ private Q_SLOTS:
     {
         fresh(QStringLiteral("only"), 1, QString());
         fac.exec(QStringLiteral("UPDATE UZYTKOWNICY SET USUNIETY = 1 WHERE IDUZYTKOWNIKA = 2"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
         QCOMPARE(page.Model()->rowCount(), 1);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QString, deleted);
         fresh(QStringLiteral("delete"), 1, QString());
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         boxes.Answer(answer);
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
@@ -328,10 +328,10 @@ private Q_SLOTS:
     {
         const QString mine = allBut({TRights::ur_Sale_Usuwanie});
         fresh(QStringLiteral("add"), 1, mine);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
-        TOperatorRecord seen;
+        OperatorRecord seen;
         auto answered = answerNextModal<T_frmUzytkownikDodaj>(
             QStringLiteral("btnOK"), [&](T_frmUzytkownikDodaj *w) {
                 seen = w->Record();
@@ -367,7 +367,7 @@ private Q_SLOTS:
     {
         fresh(QStringLiteral("self"), 2, allBut({TRights::ur_DodawanieUzytkownikow}));
         CurrentUser().SetUserName(QStringLiteral("Ewa"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
         QVERIFY(page.SelectOperator(2));

@@ -56,20 +56,20 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     TestFacility fac;
-    std::shared_ptr<TScriptedMessageBoxPresenter> boxes;
+    std::shared_ptr<ScriptedMessageBoxPresenter> boxes;
     QStringList opened;
 
 private Q_SLOTS:
     void initTestCase()
     {
         installMessageBoxes();
-        boxes = std::make_shared<TScriptedMessageBoxPresenter>();
+        boxes = std::make_shared<ScriptedMessageBoxPresenter>();
         MessageBoxes().SetPresenter(boxes);
         QCOMPARE(fac.open(QStringLiteral("main")), QString());
         // The exit question closes a main window; the test program goes on.
         qApp->setQuitOnLastWindowClosed(false);
         // Every command gets an opener that only records that it ran.
-        for (const TMainCommand &c : MainCommands()) {
+        for (const MainCommand &c : MainCommands()) {
             const QString name = c.action;
             MainWindowHooks().openers.insert(name,
                                              [this, name](QWidget *, FacilitySession &) { opened << name; });
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = TMainWindowHooks();
+        MainWindowHooks() = MainWindowHookTable();
         fac.close();
     }
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void commandWithoutRightShowsMessageAndOpensNothing_data()
     {
         QTest::addColumn<QString>("action");
-        for (const TMainCommand &c : MainCommands())
+        for (const MainCommand &c : MainCommands())
             if (c.right)
                 QTest::newRow(qPrintable(c.action)) << c.action;
     }
@@ -99,7 +99,7 @@ private Q_SLOTS:
     void commandWithoutRightShowsMessageAndOpensNothing()
     {
         QFETCH(QString, action);
-        const TMainCommand *c = FindMainCommand(action);
+        const MainCommand *c = FindMainCommand(action);
         TUzytkownik saved = CurrentUser();
         CurrentUser().RemoveRight(*c->right);
         T_frmMain w;
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("ready");
         QTest::addColumn<bool>("withRight");
-        for (const TMainCommand &c : MainCommands()) {
+        for (const MainCommand &c : MainCommands()) {
             QTest::addRow("%s ready", qPrintable(c.action)) << c.action << true << true;
             if (c.action != QLatin1String("actKoniec"))
                 QTest::addRow("%s not ready", qPrintable(c.action)) << c.action << false << true;
@@ -226,9 +226,9 @@ private Q_SLOTS:
             boxes->Answer(answer);
         QCOMPARE(w.close(), closed);
         QCOMPARE(boxes->Shown().size(), 1);
-        const TMessageBoxRequest &question = boxes->Shown().first();
+        const MessageBoxRequest &question = boxes->Shown().first();
         QCOMPARE(question.Text, QStringLiteral("Na pewno zakończyć pracę programu?"));
-        QCOMPARE(question.Buttons, (TMsgDlgButtons{mbYes, mbNo}));
+        QCOMPARE(question.Buttons, (MsgDlgButtons{mbYes, mbNo}));
         QCOMPARE(question.RememberVisible, backupInProgram);
         QCOMPARE(backups, backupsMade);
         QVERIFY(boxes->Problems().isEmpty());

@@ -18,8 +18,8 @@
 
 using namespace MessageBoxFlags;
 
-Q_DECLARE_METATYPE(TMsgDlgType)
-Q_DECLARE_METATYPE(TMsgDlgButtons)
+Q_DECLARE_METATYPE(MsgDlgType)
+Q_DECLARE_METATYPE(MsgDlgButtons)
 
 namespace {
 
@@ -31,10 +31,10 @@ QStringList captions(const QList<QPushButton *> &buttons)
     return list;
 }
 
-TMessageBoxRequest request(TMsgDlgButtons buttons, TMsgDlgType kind = TMsgDlgType::mtConfirmation,
-                           const QString &text = QStringLiteral("Na pewno?"))
+MessageBoxRequest request(MsgDlgButtons buttons, MsgDlgType kind = MsgDlgType::mtConfirmation,
+                          const QString &text = QStringLiteral("Na pewno?"))
 {
-    TMessageBoxRequest r;
+    MessageBoxRequest r;
     r.Caption = QStringLiteral("Potwierdź");
     r.Text = text;
     r.Kind = kind;
@@ -45,8 +45,8 @@ TMessageBoxRequest request(TMsgDlgButtons buttons, TMsgDlgType kind = TMsgDlgTyp
 // Message boxes of their own for one test, answered from a script.
 struct ScriptedBoxes
 {
-    TMessageBoxes boxes;
-    std::shared_ptr<TScriptedMessageBoxPresenter> script = std::make_shared<TScriptedMessageBoxPresenter>();
+    MessageBoxService boxes;
+    std::shared_ptr<ScriptedMessageBoxPresenter> script = std::make_shared<ScriptedMessageBoxPresenter>();
     ScriptedBoxes() { boxes.SetPresenter(script); }
 };
 
@@ -86,48 +86,48 @@ private Q_SLOTS:
 void TestMessageBoxes::decodeFlags_data()
 {
     QTest::addColumn<quint32>("flags");
-    QTest::addColumn<TMsgDlgType>("kind");
-    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<MsgDlgType>("kind");
+    QTest::addColumn<MsgDlgButtons>("buttons");
     QTest::addColumn<int>("defaultPosition");
 
-    using T = TMsgDlgType;
-    QTest::newRow("0: OK, no icon") << quint32(MB_OK) << T::mtCustom << TMsgDlgButtons{mbOK} << 1;
-    QTest::newRow("1: OK Cancel") << quint32(MB_OKCANCEL) << T::mtCustom << TMsgDlgButtons{mbOK, mbCancel}
+    using T = MsgDlgType;
+    QTest::newRow("0: OK, no icon") << quint32(MB_OK) << T::mtCustom << MsgDlgButtons{mbOK} << 1;
+    QTest::newRow("1: OK Cancel") << quint32(MB_OKCANCEL) << T::mtCustom << MsgDlgButtons{mbOK, mbCancel}
                                   << 1;
     QTest::newRow("2: Abort Retry Ignore")
-        << quint32(MB_ABORTRETRYIGNORE) << T::mtCustom << TMsgDlgButtons{mbAbort, mbRetry, mbIgnore} << 1;
+        << quint32(MB_ABORTRETRYIGNORE) << T::mtCustom << MsgDlgButtons{mbAbort, mbRetry, mbIgnore} << 1;
     QTest::newRow("3: Yes No Cancel")
-        << quint32(MB_YESNOCANCEL) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo, mbCancel} << 1;
-    QTest::newRow("4: Yes No without icon") << quint32(4) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo} << 1;
+        << quint32(MB_YESNOCANCEL) << T::mtCustom << MsgDlgButtons{mbYes, mbNo, mbCancel} << 1;
+    QTest::newRow("4: Yes No without icon") << quint32(4) << T::mtCustom << MsgDlgButtons{mbYes, mbNo} << 1;
     QTest::newRow("5: Retry Cancel") << quint32(MB_RETRYCANCEL) << T::mtCustom
-                                     << TMsgDlgButtons{mbRetry, mbCancel} << 1;
-    QTest::newRow("6 reads as Yes No") << quint32(6) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo} << 1;
+                                     << MsgDlgButtons{mbRetry, mbCancel} << 1;
+    QTest::newRow("6 reads as Yes No") << quint32(6) << T::mtCustom << MsgDlgButtons{mbYes, mbNo} << 1;
     QTest::newRow("7 reads as Retry Cancel")
-        << quint32(7) << T::mtCustom << TMsgDlgButtons{mbRetry, mbCancel} << 1;
+        << quint32(7) << T::mtCustom << MsgDlgButtons{mbRetry, mbCancel} << 1;
     QTest::newRow("36: confirmation Yes No")
-        << quint32(36) << T::mtConfirmation << TMsgDlgButtons{mbYes, mbNo} << 1;
-    QTest::newRow("52: warning Yes No") << quint32(52) << T::mtWarning << TMsgDlgButtons{mbYes, mbNo} << 1;
-    QTest::newRow("0x10: error") << quint32(MB_ICONERROR) << T::mtError << TMsgDlgButtons{mbOK} << 1;
+        << quint32(36) << T::mtConfirmation << MsgDlgButtons{mbYes, mbNo} << 1;
+    QTest::newRow("52: warning Yes No") << quint32(52) << T::mtWarning << MsgDlgButtons{mbYes, mbNo} << 1;
+    QTest::newRow("0x10: error") << quint32(MB_ICONERROR) << T::mtError << MsgDlgButtons{mbOK} << 1;
     QTest::newRow("0x40: information")
-        << quint32(MB_ICONINFORMATION) << T::mtInformation << TMsgDlgButtons{mbOK} << 1;
-    QTest::newRow("0x40 wins over 0x30") << quint32(0x70) << T::mtInformation << TMsgDlgButtons{mbOK} << 1;
+        << quint32(MB_ICONINFORMATION) << T::mtInformation << MsgDlgButtons{mbOK} << 1;
+    QTest::newRow("0x40 wins over 0x30") << quint32(0x70) << T::mtInformation << MsgDlgButtons{mbOK} << 1;
     QTest::newRow("help button added")
-        << quint32(MB_YESNO | MB_HELP) << T::mtCustom << TMsgDlgButtons{mbYes, mbNo, mbHelp} << 1;
+        << quint32(MB_YESNO | MB_HELP) << T::mtCustom << MsgDlgButtons{mbYes, mbNo, mbHelp} << 1;
     QTest::newRow("second default") << quint32(MB_YESNOCANCEL | MB_DEFBUTTON2) << T::mtCustom
-                                    << TMsgDlgButtons{mbYes, mbNo, mbCancel} << 2;
+                                    << MsgDlgButtons{mbYes, mbNo, mbCancel} << 2;
     QTest::newRow("third default") << quint32(MB_YESNOCANCEL | MB_DEFBUTTON3) << T::mtCustom
-                                   << TMsgDlgButtons{mbYes, mbNo, mbCancel} << 3;
+                                   << MsgDlgButtons{mbYes, mbNo, mbCancel} << 3;
     QTest::newRow("fourth default") << quint32(MB_YESNOCANCEL | MB_DEFBUTTON4 | MB_HELP) << T::mtCustom
-                                    << TMsgDlgButtons{mbYes, mbNo, mbCancel, mbHelp} << 4;
+                                    << MsgDlgButtons{mbYes, mbNo, mbCancel, mbHelp} << 4;
 }
 
 void TestMessageBoxes::decodeFlags()
 {
     QFETCH(quint32, flags);
-    QFETCH(TMsgDlgType, kind);
-    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(MsgDlgType, kind);
+    QFETCH(MsgDlgButtons, buttons);
     QFETCH(int, defaultPosition);
-    const TDecodedMessageBoxFlags d = DecodeMessageBoxFlags(flags);
+    const DecodedMessageBoxFlags d = DecodeMessageBoxFlags(flags);
     QCOMPARE(int(d.Kind), int(kind));
     QCOMPARE(d.Buttons.bits(), buttons.bits());
     QCOMPARE(d.DefaultPosition, defaultPosition);
@@ -169,7 +169,7 @@ void TestMessageBoxes::buttonTable()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(int, result);
-    const TButtonInfo &info = ButtonInfo(TMsgDlgBtn(button));
+    const MessageButtonInfo &info = ButtonInfo(MsgDlgBtn(button));
     QCOMPARE(QString::fromLatin1(info.Name), name);
     QCOMPARE(info.Caption, caption);
     QCOMPARE(info.Result, result);
@@ -183,17 +183,17 @@ void TestMessageBoxes::showMessageBox_data()
     QTest::addColumn<QString>("shownCaption");
     QTest::addColumn<int>("kind");
     QTest::newRow("36 answered Yes") << quint32(36) << "Usuwanie opłaty" << 6 << "Usuwanie opłaty"
-                                     << int(TMsgDlgType::mtConfirmation);
+                                     << int(MsgDlgType::mtConfirmation);
     QTest::newRow("36 answered No") << quint32(36) << "Usuwanie opłaty" << 7 << "Usuwanie opłaty"
-                                    << int(TMsgDlgType::mtConfirmation);
+                                    << int(MsgDlgType::mtConfirmation);
     QTest::newRow("36 closed") << quint32(36) << "Usuwanie opłaty" << 2 << "Usuwanie opłaty"
-                               << int(TMsgDlgType::mtConfirmation);
+                               << int(MsgDlgType::mtConfirmation);
     QTest::newRow("52 without caption")
-        << quint32(52) << "" << 6 << "Ostrzeżenie" << int(TMsgDlgType::mtWarning);
-    QTest::newRow("4 without caption") << quint32(4) << "" << 7 << "Fedmir" << int(TMsgDlgType::mtCustom);
-    QTest::newRow("error without caption") << quint32(0x10) << "" << 1 << "Błąd" << int(TMsgDlgType::mtError);
+        << quint32(52) << "" << 6 << "Ostrzeżenie" << int(MsgDlgType::mtWarning);
+    QTest::newRow("4 without caption") << quint32(4) << "" << 7 << "Fedmir" << int(MsgDlgType::mtCustom);
+    QTest::newRow("error without caption") << quint32(0x10) << "" << 1 << "Błąd" << int(MsgDlgType::mtError);
     QTest::newRow("Yes No Cancel: Cancel")
-        << quint32(3 | 0x20) << "" << 2 << "Potwierdź" << int(TMsgDlgType::mtConfirmation);
+        << quint32(3 | 0x20) << "" << 2 << "Potwierdź" << int(MsgDlgType::mtConfirmation);
 }
 
 void TestMessageBoxes::showMessageBox()
@@ -208,7 +208,7 @@ void TestMessageBoxes::showMessageBox()
     s.script->Answer(answer);
     QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Na pewno usunąć?"), caption, flags), answer);
     QCOMPARE(s.script->Problems(), QStringList());
-    const TMessageBoxRequest &shown = s.script->Shown().last();
+    const MessageBoxRequest &shown = s.script->Shown().last();
     QCOMPARE(shown.Caption, shownCaption);
     QCOMPARE(int(shown.Kind), kind);
     QCOMPARE(shown.Text, QStringLiteral("Na pewno usunąć?"));
@@ -231,8 +231,8 @@ void TestMessageBoxes::windowsStyleBoxEndToEnd()
     QFETCH(int, result);
 
     // The real box, answered by pressing its button once it is open.
-    TMessageBoxes boxes;
-    auto presenter = std::make_shared<TDialogMessageBoxPresenter>();
+    MessageBoxService boxes;
+    auto presenter = std::make_shared<DialogMessageBoxPresenter>();
     QStringList seen;
     QString iconShown;
     presenter->autoAnswer = [&](TfrmMessageBox &box) {
@@ -253,19 +253,19 @@ void TestMessageBoxes::windowsStyleBoxEndToEnd()
 
 void TestMessageBoxes::dialogButtonsAndResults_data()
 {
-    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<MsgDlgButtons>("buttons");
     QTest::addColumn<int>("defaultPosition");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("defaultButton");
 
-    QTest::newRow("Yes No") << TMsgDlgButtons{mbYes, mbNo} << 1 << QStringList{"&Tak", "&Nie"} << "bYes";
+    QTest::newRow("Yes No") << MsgDlgButtons{mbYes, mbNo} << 1 << QStringList{"&Tak", "&Nie"} << "bYes";
     QTest::newRow("Yes No Cancel, second default")
-        << TMsgDlgButtons{mbCancel, mbNo, mbYes} << 2 << QStringList{"&Tak", "&Nie", "&Anuluj"} << "bNo";
+        << MsgDlgButtons{mbCancel, mbNo, mbYes} << 2 << QStringList{"&Tak", "&Nie", "&Anuluj"} << "bNo";
     QTest::newRow("default beyond the buttons: the first")
-        << TMsgDlgButtons{mbOK, mbCancel} << 5 << QStringList{"&Ok", "&Anuluj"} << "bOk";
+        << MsgDlgButtons{mbOK, mbCancel} << 5 << QStringList{"&Ok", "&Anuluj"} << "bOk";
     QTest::newRow("every button")
-        << TMsgDlgButtons{mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
-                          mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp}
+        << MsgDlgButtons{mbYes,    mbNo,  mbOK,      mbCancel,   mbAbort, mbRetry,
+                         mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp}
         << 1 << QStringList{"&Tak",     "&Nie",     "&Ok",       "&Anuluj",          "&Przerwij",
                             "Po&wtórz", "&Ignoruj", "W&szystko", "Ni&e na wszystko", "Ta&k na Wszystko",
                             "Po&moc"}
@@ -274,12 +274,12 @@ void TestMessageBoxes::dialogButtonsAndResults_data()
 
 void TestMessageBoxes::dialogButtonsAndResults()
 {
-    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(MsgDlgButtons, buttons);
     QFETCH(int, defaultPosition);
     QFETCH(QStringList, shown);
     QFETCH(QString, defaultButton);
 
-    TMessageBoxRequest r = request(buttons);
+    MessageBoxRequest r = request(buttons);
     r.DefaultPosition = defaultPosition;
     TfrmMessageBox box(r);
     QCOMPARE(captions(box.ShownButtons()), shown);
@@ -293,7 +293,7 @@ void TestMessageBoxes::dialogButtonsAndResults()
     // Every shown button closes the box with its own code; Help leaves it open.
     bool helped = false;
     MessageBoxes().SetHelpHandler([&] { helped = true; });
-    for (TMsgDlgBtn b : buttons.inOrder()) {
+    for (MsgDlgBtn b : buttons.inOrder()) {
         TfrmMessageBox open(r);
         open.open();
         open.Button(b)->click();
@@ -310,16 +310,16 @@ void TestMessageBoxes::dialogButtonsAndResults()
 
 void TestMessageBoxes::closingTheBoxGivesCancel_data()
 {
-    QTest::addColumn<TMsgDlgButtons>("buttons");
+    QTest::addColumn<MsgDlgButtons>("buttons");
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Yes No Cancel, window button") << TMsgDlgButtons{mbYes, mbNo, mbCancel} << false;
-    QTest::newRow("Yes No, window button") << TMsgDlgButtons{mbYes, mbNo} << false;
-    QTest::newRow("OK, Esc") << TMsgDlgButtons{mbOK} << true;
+    QTest::newRow("Yes No Cancel, window button") << MsgDlgButtons{mbYes, mbNo, mbCancel} << false;
+    QTest::newRow("Yes No, window button") << MsgDlgButtons{mbYes, mbNo} << false;
+    QTest::newRow("OK, Esc") << MsgDlgButtons{mbOK} << true;
 }
 
 void TestMessageBoxes::closingTheBoxGivesCancel()
 {
-    QFETCH(TMsgDlgButtons, buttons);
+    QFETCH(MsgDlgButtons, buttons);
     QFETCH(bool, escape);
     TfrmMessageBox box(request(buttons));
     box.open();
@@ -340,10 +340,10 @@ void TestMessageBoxes::oneShotSettingsAreReset()
     s.boxes.SetDefaultButtonPosition(2);
     s.boxes.SetRememberCheckBox(true, QStringLiteral("Nie pytaj więcej"), true);
     s.script->Answer(mrNo, false);
-    QCOMPARE(
-        s.boxes.ShowMessageDialog(QStringLiteral("Pierwsze"), TMsgDlgType::mtConfirmation, {mbYes, mbNo}), 7);
+    QCOMPARE(s.boxes.ShowMessageDialog(QStringLiteral("Pierwsze"), MsgDlgType::mtConfirmation, {mbYes, mbNo}),
+             7);
 
-    const TMessageBoxRequest first = s.script->Shown().at(0);
+    const MessageBoxRequest first = s.script->Shown().at(0);
     QCOMPARE(first.Caption, QStringLiteral("Własny tytuł"));
     QCOMPARE(first.Link, QStringLiteral("https://example.org/|strona"));
     QCOMPARE(first.Details, QStringLiteral("Kod SQL: -204"));
@@ -353,15 +353,15 @@ void TestMessageBoxes::oneShotSettingsAreReset()
     QVERIFY(first.RememberChecked);
 
     s.script->Answer(mrYes);
-    QCOMPARE(s.boxes.ShowMessageDialog(QStringLiteral("Drugie"), TMsgDlgType::mtConfirmation, {mbYes, mbNo}),
+    QCOMPARE(s.boxes.ShowMessageDialog(QStringLiteral("Drugie"), MsgDlgType::mtConfirmation, {mbYes, mbNo}),
              6);
-    const TMessageBoxRequest second = s.script->Shown().at(1);
+    const MessageBoxRequest second = s.script->Shown().at(1);
     QCOMPARE(second.Caption, QStringLiteral("Potwierdź"));
     QVERIFY(second.Link.isEmpty());
     QVERIFY(second.Details.isEmpty());
     QCOMPARE(second.DefaultButton(), mbYes);
     QVERIFY(!second.RememberVisible);
-    QCOMPARE(second.RememberCaption, TMessageBoxes::DefaultRememberCaption());
+    QCOMPARE(second.RememberCaption, MessageBoxService::DefaultRememberCaption());
     QVERIFY(!second.RememberChecked); // as the first box closed
     QCOMPARE(s.script->Problems(), QStringList());
 }
@@ -372,10 +372,10 @@ void TestMessageBoxes::rememberCheckBox()
     bool backup = true;
     s.script->Answer(mrYes, false);
     QCOMPARE(s.boxes.ShowMessageDialogWithChoice(QStringLiteral("Na pewno zakończyć pracę programu?"),
-                                                 TMsgDlgType::mtConfirmation, {mbYes, mbNo}, backup,
+                                                 MsgDlgType::mtConfirmation, {mbYes, mbNo}, backup,
                                                  QStringLiteral("Wykonaj kopię zapasową")),
              6);
-    const TMessageBoxRequest &shown = s.script->Shown().last();
+    const MessageBoxRequest &shown = s.script->Shown().last();
     QVERIFY(shown.RememberVisible);
     QCOMPARE(shown.RememberCaption, QStringLiteral("Wykonaj kopię zapasową"));
     QVERIFY(shown.RememberChecked);
@@ -399,10 +399,10 @@ void TestMessageBoxes::informationBox()
     s.boxes.ShowInformation(QStringLiteral("Nowa wersja"),
                             QStringLiteral("https://example.org/pobierz|Pobierz"));
     QCOMPARE(s.script->Shown().size(), 2);
-    const TMessageBoxRequest &info = s.script->Shown().first();
+    const MessageBoxRequest &info = s.script->Shown().first();
     QCOMPARE(info.Caption, QStringLiteral("Fedmir - komunikat"));
-    QCOMPARE(int(info.Kind), int(TMsgDlgType::mtInformation));
-    QCOMPARE(info.Buttons.bits(), TMsgDlgButtons{mbOK}.bits());
+    QCOMPARE(int(info.Kind), int(MsgDlgType::mtInformation));
+    QCOMPARE(info.Buttons.bits(), MsgDlgButtons{mbOK}.bits());
     QVERIFY(!info.RememberVisible);
     QCOMPARE(s.script->Shown().last().Link, QStringLiteral("https://example.org/pobierz|Pobierz"));
     QCOMPARE(s.script->Problems(), QStringList()); // single-button boxes need no scripted answer
@@ -410,7 +410,7 @@ void TestMessageBoxes::informationBox()
     TfrmMessageBox box(info);
     QCOMPARE(box.windowTitle(), QStringLiteral("Fedmir - komunikat"));
     // A short text under the caption: the box is wide enough for the whole caption in a title bar.
-    TMessageBoxRequest shortInfo = info;
+    MessageBoxRequest shortInfo = info;
     shortInfo.Text = QStringLiteral("Zapisano.");
     TfrmMessageBox shortBox(shortInfo);
     QFont bold = shortBox.font();
@@ -425,7 +425,7 @@ void TestMessageBoxes::informationBox()
 
 void TestMessageBoxes::coreMessagesReachTheBox()
 {
-    TScriptedMessageBoxes boxes;
+    ScriptedMessageBoxes boxes;
     boxes.Answer(mrYes);
     Messages::info(QStringLiteral("Utworzenie folderu \"/x\" nie powiodło się"));
     QCOMPARE(ShowMessageBox(QStringLiteral("Kontynuować?"), QString(), 36), 6);
@@ -437,7 +437,7 @@ void TestMessageBoxes::coreMessagesReachTheBox()
 void TestMessageBoxes::textIsPlain()
 {
     const QString text = QStringLiteral("<b>Kowalski</b> &amp; <a href=\"x\">syn</a>\r\nDruga linia");
-    TfrmMessageBox box(request({mbOK}, TMsgDlgType::mtError, text));
+    TfrmMessageBox box(request({mbOK}, MsgDlgType::mtError, text));
     QCOMPARE(box.lblMessageText->textFormat(), Qt::PlainText);
     QCOMPARE(box.lblMessageText->text(),
              QStringLiteral("<b>Kowalski</b> &amp; <a href=\"x\">syn</a>\nDruga linia"));
@@ -478,7 +478,7 @@ void TestMessageBoxes::link()
 
     QList<QUrl> urls;
     MessageBoxes().SetLinkOpener([&](const QUrl &u) { urls << u; });
-    TMessageBoxRequest r = request({mbOK}, TMsgDlgType::mtInformation);
+    MessageBoxRequest r = request({mbOK}, MsgDlgType::mtInformation);
     r.Link = link;
     TfrmMessageBox box(r);
     QVERIFY(!box.lblLink->isHidden());
@@ -497,7 +497,7 @@ void TestMessageBoxes::link()
 void TestMessageBoxes::copyText()
 {
     const QString text = QStringLiteral("Podane hasło jest nieprawidłowe\r\nSpróbuj ponownie");
-    TfrmMessageBox box(request({mbOK}, TMsgDlgType::mtError, text));
+    TfrmMessageBox box(request({mbOK}, MsgDlgType::mtError, text));
     const QList<QAction *> menu = box.lblMessageText->actions();
     QCOMPARE(menu.size(), 1);
     QCOMPARE(menu.first()->text(), QStringLiteral("Kopiuj tekst komunikatu do schowka"));
@@ -507,7 +507,7 @@ void TestMessageBoxes::copyText()
     QVERIFY(!box.btnSzczegoly && !box.memSzczegoly); // no details, no button for them
 
     // With details the copy takes them too: what the user sends when asking for help.
-    TMessageBoxRequest failure = request({mbOK}, TMsgDlgType::mtError, text);
+    MessageBoxRequest failure = request({mbOK}, MsgDlgType::mtError, text);
     failure.Details = QStringLiteral("Komunikat bazy danych: lock conflict\nKod SQL: -901");
     TfrmMessageBox withDetails(failure);
     withDetails.CopyMessageText();
@@ -565,13 +565,13 @@ void TestMessageBoxes::layout()
     QFETCH(QSize, client);
     QFETCH(int, titleWidth);
 
-    TMessageBoxLayoutInput in;
+    MessageBoxLayoutInput in;
     in.ButtonCount = buttons;
     in.TitleWidth = titleWidth;
     in.TextSize = QSize(textWidth, textHeight);
     in.WrappedTextHeight = [wrappedHeight](int) { return wrappedHeight; };
     in.TextWidthLimit = limitBefore;
-    const TMessageBoxLayout out = ComputeMessageBoxLayout(in);
+    const MessageBoxLayout out = ComputeMessageBoxLayout(in);
     QCOMPARE(out.TextWidthLimit, limitAfter);
     QCOMPARE(out.Wrapped, wrapped);
     QCOMPARE(out.Scrolls, scrolls);
@@ -590,8 +590,8 @@ void TestMessageBoxes::layout()
 
 void TestMessageBoxes::widthLimitGrowsForLaterBoxes()
 {
-    TMessageBoxes boxes;
-    auto presenter = std::make_shared<TDialogMessageBoxPresenter>();
+    MessageBoxService boxes;
+    auto presenter = std::make_shared<DialogMessageBoxPresenter>();
     QList<int> areaWidths;
     presenter->autoAnswer = [&](TfrmMessageBox &box) {
         areaWidths << box.scbxMessageArea->width();
@@ -600,20 +600,20 @@ void TestMessageBoxes::widthLimitGrowsForLaterBoxes()
     boxes.SetPresenter(presenter);
     const QString longText = QStringLiteral("Bardzo długi tekst komunikatu ").repeated(40);
 
-    boxes.ShowMessageDialog(longText, TMsgDlgType::mtWarning, {mbOK});
+    boxes.ShowMessageDialog(longText, MsgDlgType::mtWarning, {mbOK});
     QCOMPARE(boxes.TextWidthLimit(), 400);
     boxes.ShowMessageDialog(
-        QStringLiteral("Wybierz"), TMsgDlgType::mtConfirmation,
+        QStringLiteral("Wybierz"), MsgDlgType::mtConfirmation,
         {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll});
     const int widened = boxes.TextWidthLimit();
     QVERIFY(widened > 400);
-    boxes.ShowMessageDialog(longText, TMsgDlgType::mtWarning, {mbOK});
+    boxes.ShowMessageDialog(longText, MsgDlgType::mtWarning, {mbOK});
     QCOMPARE(boxes.TextWidthLimit(), widened);
     QCOMPARE(areaWidths.first(), 400);
     QCOMPARE(areaWidths.last(), widened);
 
     // A long text scrolls inside a 156 pixel area.
-    TMessageBoxRequest r = request({mbOK}, TMsgDlgType::mtWarning, longText.repeated(5));
+    MessageBoxRequest r = request({mbOK}, MsgDlgType::mtWarning, longText.repeated(5));
     TfrmMessageBox box(r);
     QCOMPARE(box.scbxMessageArea->height(), 156);
     QVERIFY(box.lblMessageText->height() > 156);

@@ -49,7 +49,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = TMainWindowHooks();
+        MainWindowHooks() = MainWindowHookTable();
         fac.close();
     }
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         fac.session().settings().SetZamykanieMiesiaca(true);
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const auto mainWindow = openMainWindow();
         T_frmMain &w = *mainWindow;
         w.YearBox()->setValue(2026);
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void daysOffCalendar()
     {
         fac.exec(QStringLiteral("DELETE FROM SWIETA"));
-        TScriptedMessageBoxes boxes;
+        ScriptedMessageBoxes boxes;
         const auto mainWindow = openMainWindow();
 
         QDate proposed;

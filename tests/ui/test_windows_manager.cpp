@@ -110,7 +110,7 @@ void TestWindowsManager::unregisteredKind()
     try {
         manager.CreateWindow(IID_IWindowInne, &owner);
         QFAIL("no error");
-    } catch (const TWindowsManagerError &e) {
+    } catch (const WindowsManagerError &e) {
         QCOMPARE(e.message(),
                  QStringLiteral("Unregistered WindowKind {2DB07B1A-1EA0-4BAC-BDBD-2566EE91956C}"));
     }
@@ -137,7 +137,7 @@ void TestWindowsManager::closedWindowLeavesTheList()
     a->Show();
     dynamic_cast<T_frmSlownik *>(a)->reject();
     QCOMPARE(manager.Windows().size(), 1);
-    QVERIFY(manager.Windows().first() != dynamic_cast<TBaseWindowCore *>(a));
+    QVERIFY(manager.Windows().first() != dynamic_cast<BaseWindowCore *>(a));
 }
 
 void TestWindowsManager::ownerTakesItsWindowsAlong()
@@ -188,9 +188,9 @@ void TestWindowsManager::windowOfClassExists()
     QFETCH(bool, exists);
     QWidget owner;
     auto *w = new T_frmSlownik(&owner); // never shown: it exists all the same
-    QCOMPARE(TBaseWindowCore::CzyIstniejeOknoTejKlasy(asked), exists);
+    QCOMPARE(BaseWindowCore::CzyIstniejeOknoTejKlasy(asked), exists);
     delete w;
-    QVERIFY(!TBaseWindowCore::CzyIstniejeOknoTejKlasy(asked));
+    QVERIFY(!BaseWindowCore::CzyIstniejeOknoTejKlasy(asked));
 }
 
 FEDMIR_TEST_MAIN(TestWindowsManager)

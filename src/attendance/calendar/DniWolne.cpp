@@ -7,7 +7,7 @@
 
 namespace {
 
-void ustawZwyklyDzien(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDate &data)
+void ustawZwyklyDzien(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data)
 {
     fdb::Query q(tr,
                  QStringLiteral(
@@ -17,8 +17,7 @@ void ustawZwyklyDzien(fdb::Transaction &tr, const TTydzienPracy &tydzien, const 
     q.execute();
 }
 
-void ustawDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDate &data,
-                     const QString &opis)
+void ustawDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data, const QString &opis)
 {
     fdb::Query q(tr,
                  QStringLiteral("UPDATE OR INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
@@ -31,7 +30,7 @@ void ustawDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const Q
 
 // The journal of a day off goes only when the facility does not work that day; a facility that
 // works on days off keeps the attendance it recorded.
-int usunZDziennika(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDate &data)
+int usunZDziennika(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data)
 {
     if (tydzien.dzienRoboczy(data, true))
         return 0;
@@ -49,7 +48,7 @@ int usunZDziennika(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDa
 
 } // namespace
 
-QList<TDzienWolny> ListaDniWolnych(fdb::Transaction &tr, int rok)
+QList<DayOff> ListaDniWolnych(fdb::Transaction &tr, int rok)
 {
     QString sql = QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO=1");
     if (rok > 0)
@@ -61,13 +60,13 @@ QList<TDzienWolny> ListaDniWolnych(fdb::Transaction &tr, int rok)
         q.param(QStringLiteral("DATADO")).setDate(QDate(rok, 12, 31));
     }
     q.execute();
-    QList<TDzienWolny> dni;
+    QList<DayOff> dni;
     for (; !q.eof(); q.next())
         dni.append({q.field(0).asDate(), q.field(1).asString()});
     return dni;
 }
 
-int ZapiszDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const TZapisDniaWolnego &zapis)
+int ZapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const DayOffInput &zapis)
 {
     if (!zapis.data.isValid())
         throw std::invalid_argument("ZapiszDzienWolny: invalid date");
@@ -77,7 +76,7 @@ int ZapiszDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const T
     return zapis.usunZDziennika ? usunZDziennika(tr, tydzien, zapis.data) : 0;
 }
 
-void UsunDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDate &data)
+void UsunDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data)
 {
     ustawZwyklyDzien(tr, tydzien, data);
 }
@@ -102,12 +101,12 @@ QDate Wielkanoc(int rok)
     return QDate(rok, miesiac, dzien);
 }
 
-QList<TDzienWolny> SwietaPanstwowe(int rok)
+QList<DayOff> SwietaPanstwowe(int rok)
 {
     if (rok < 1583)
         return {};
     const QDate wielkanoc = Wielkanoc(rok);
-    QList<TDzienWolny> dni{
+    QList<DayOff> dni{
         {QDate(rok, 1, 1), QStringLiteral("Nowy Rok")},
         {QDate(rok, 1, 6), QStringLiteral("Święto Trzech Króli")},
         {wielkanoc, QStringLiteral("Wielkanoc")},
@@ -125,15 +124,15 @@ QList<TDzienWolny> SwietaPanstwowe(int rok)
     if (rok >= 2025)
         dni.append({QDate(rok, 12, 24), QStringLiteral("Wigilia Bożego Narodzenia")});
     std::stable_sort(dni.begin(), dni.end(),
-                     [](const TDzienWolny &x, const TDzienWolny &y) { return x.data < y.data; });
+                     [](const DayOff &x, const DayOff &y) { return x.data < y.data; });
     return dni;
 }
 
-int WpiszDniWolne(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QList<TDzienWolny> &dni,
+int WpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<DayOff> &dni,
                   bool usunZDziennikaDni)
 {
     int dodane = 0;
-    for (const TDzienWolny &dzien : dni) {
+    for (const DayOff &dzien : dni) {
         if (!dzien.data.isValid())
             continue;
         fdb::Query jest(

@@ -11,18 +11,18 @@ class Transaction;
 }
 
 // A day off of the calendar (SWIETA row with SWIETO = 1).
-struct TDzienWolny
+struct DayOff
 {
     QDate data;
     QString opis;
-    bool operator==(const TDzienWolny &) const = default;
+    bool operator==(const DayOff &) const = default;
 };
 
 // The days off, ordered by date; with `rok` > 0 only those of that year.
-QList<TDzienWolny> ListaDniWolnych(fdb::Transaction &tr, int rok = 0);
+QList<DayOff> ListaDniWolnych(fdb::Transaction &tr, int rok = 0);
 
 // What the dialog "Dodawanie/edycja dnia wolnego" hands over on OK.
-struct TZapisDniaWolnego
+struct DayOffInput
 {
     QDate poprzedniaData; // the edited row's date before the edit; null when adding
     QDate data;
@@ -35,19 +35,19 @@ struct TZapisDniaWolnego
 // deleted, but only when the facility does not work on days off: on a day it still works the
 // journal keeps them. Returns the number of journal rows (DZIENNIKOBECNOSC) deleted.
 // The caller commits.
-int ZapiszDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const TZapisDniaWolnego &zapis);
+int ZapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const DayOffInput &zapis);
 
 // Removes a day off: the row stays with SWIETO = 0 and DZIENROBOCZY by its weekday. No journal
 // entry is created. The caller commits.
-void UsunDzienWolny(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QDate &data);
+void UsunDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data);
 
 // The statutory public holidays of Poland in a year, in date order, with their Polish names:
 // the fixed dates, Easter Sunday and Monday, Pentecost and Corpus Christi; 24 December from 2025.
-QList<TDzienWolny> SwietaPanstwowe(int rok);
+QList<DayOff> SwietaPanstwowe(int rok);
 // Easter Sunday of a year (Gregorian calendar).
 QDate Wielkanoc(int rok);
 
 // Writes confirmed days off as the dialog does for each. Dates that already are days off keep
 // their description and are not counted. Returns the number of days off added.
-int WpiszDniWolne(fdb::Transaction &tr, const TTydzienPracy &tydzien, const QList<TDzienWolny> &dni,
+int WpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<DayOff> &dni,
                   bool usunZDziennika);

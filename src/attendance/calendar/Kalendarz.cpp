@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &tydzien)
+bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const WorkingWeek &tydzien)
 {
     tr.startIfNeeded();
     fdb::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM SWIETA WHERE DATASWIETA=:DATASWIETA AND SWIETO=1"));
@@ -18,7 +18,7 @@ bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &
 namespace {
 
 // The database search for next/previous: one read of the range the search may cover.
-QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac, const QDate &data,
+QDate szukajWBazie(fdb::Transaction &tr, const WorkingWeek &tydzien, bool tenSamMiesiac, const QDate &data,
                    int krok)
 {
     if (!data.isValid())
@@ -34,7 +34,7 @@ QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenS
         od = data.addDays(-KalendarzLimitDni);
         do_ = data.addDays(-1);
     }
-    const TKalendarz kalendarz(tr, std::min(od, data), std::max(do_, data), tydzien);
+    const WorkingDayCalendar kalendarz(tr, std::min(od, data), std::max(do_, data), tydzien);
     const std::optional<QDate> wynik = krok > 0 ? kalendarz.NastepnyDzienRoboczy(tenSamMiesiac, data)
                                                 : kalendarz.PoprzedniDzienRoboczy(tenSamMiesiac, data);
     return wynik.value_or(QDate());
@@ -42,25 +42,26 @@ QDate szukajWBazie(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenS
 
 } // namespace
 
-QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const WorkingWeek &tydzien, bool tenSamMiesiac,
                            const QDate &data)
 {
     return szukajWBazie(tr, tydzien, tenSamMiesiac, data, 1);
 }
 
-QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const WorkingWeek &tydzien, bool tenSamMiesiac,
                             const QDate &data)
 {
     return szukajWBazie(tr, tydzien, tenSamMiesiac, data, -1);
 }
 
-// --- TKalendarz ---
+// --- WorkingDayCalendar ---
 
-TKalendarz::TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_, const TTydzienPracy &tydzien)
+WorkingDayCalendar::WorkingDayCalendar(fdb::Transaction &tr, const QDate &od, const QDate &do_,
+                                       const WorkingWeek &tydzien)
     : m_od(od), m_do(do_), m_tydzien(tydzien)
 {
     if (!od.isValid() || !do_.isValid() || do_ < od)
-        throw std::invalid_argument("TKalendarz: invalid date range");
+        throw std::invalid_argument("WorkingDayCalendar: invalid date range");
     tr.startIfNeeded();
     fdb::Query q(tr,
                  QStringLiteral("SELECT DATASWIETA, SWIETO, DZIENROBOCZY, OPIS FROM SWIETA "
@@ -78,12 +79,12 @@ TKalendarz::TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_, 
     }
 }
 
-TKalendarz::TKalendarz(const QDate &od, const QDate &do_, const QList<QDate> &swieta,
-                       const TTydzienPracy &tydzien)
+WorkingDayCalendar::WorkingDayCalendar(const QDate &od, const QDate &do_, const QList<QDate> &swieta,
+                                       const WorkingWeek &tydzien)
     : m_od(od), m_do(do_), m_tydzien(tydzien)
 {
     if (!od.isValid() || !do_.isValid() || do_ < od)
-        throw std::invalid_argument("TKalendarz: invalid date range");
+        throw std::invalid_argument("WorkingDayCalendar: invalid date range");
     for (const QDate &s : swieta) {
         if (!zawiera(s))
             continue;
@@ -94,41 +95,41 @@ TKalendarz::TKalendarz(const QDate &od, const QDate &do_, const QList<QDate> &sw
     }
 }
 
-void TKalendarz::sprawdzZakres(const QDate &data) const
+void WorkingDayCalendar::sprawdzZakres(const QDate &data) const
 {
     if (!zawiera(data))
-        throw std::out_of_range("TKalendarz: " + data.toString(Qt::ISODate).toStdString() + " outside "
-                                + m_od.toString(Qt::ISODate).toStdString() + " .. "
+        throw std::out_of_range("WorkingDayCalendar: " + data.toString(Qt::ISODate).toStdString()
+                                + " outside " + m_od.toString(Qt::ISODate).toStdString() + " .. "
                                 + m_do.toString(Qt::ISODate).toStdString());
 }
 
-bool TKalendarz::Swieto(const QDate &data) const
+bool WorkingDayCalendar::Swieto(const QDate &data) const
 {
     sprawdzZakres(data);
     const auto it = m_dni.constFind(data);
     return it != m_dni.cend() && it->swieto;
 }
 
-QString TKalendarz::OpisSwieta(const QDate &data) const
+QString WorkingDayCalendar::OpisSwieta(const QDate &data) const
 {
     sprawdzZakres(data);
     const auto it = m_dni.constFind(data);
     return it != m_dni.cend() && it->swieto ? it->opis : QString();
 }
 
-bool TKalendarz::DzienRoboczy(const QDate &data) const
+bool WorkingDayCalendar::DzienRoboczy(const QDate &data) const
 {
     return m_tydzien.dzienRoboczy(data, Swieto(data));
 }
 
-bool TKalendarz::DzienRoboczyWKalendarzu(const QDate &data) const
+bool WorkingDayCalendar::DzienRoboczyWKalendarzu(const QDate &data) const
 {
     sprawdzZakres(data);
     const auto it = m_dni.constFind(data);
     return it != m_dni.cend() && it->dzienRoboczy;
 }
 
-QList<QDate> TKalendarz::DniRobocze(const QDate &od, const QDate &do_) const
+QList<QDate> WorkingDayCalendar::DniRobocze(const QDate &od, const QDate &do_) const
 {
     QList<QDate> dni;
     for (QDate d = std::max(od, m_od); d <= std::min(do_, m_do); d = d.addDays(1))
@@ -137,7 +138,7 @@ QList<QDate> TKalendarz::DniRobocze(const QDate &od, const QDate &do_) const
     return dni;
 }
 
-int TKalendarz::LiczbaDniRoboczych(const QDate &od, const QDate &do_) const
+int WorkingDayCalendar::LiczbaDniRoboczych(const QDate &od, const QDate &do_) const
 {
     int n = 0;
     for (QDate d = std::max(od, m_od); d <= std::min(do_, m_do); d = d.addDays(1))
@@ -145,7 +146,7 @@ int TKalendarz::LiczbaDniRoboczych(const QDate &od, const QDate &do_) const
     return n;
 }
 
-int TKalendarz::LiczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const
+int WorkingDayCalendar::LiczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const
 {
     int n = 0;
     for (QDate d = std::max(od, m_od); d <= std::min(do_, m_do); d = d.addDays(1))
@@ -153,7 +154,7 @@ int TKalendarz::LiczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_)
     return n;
 }
 
-std::optional<QDate> TKalendarz::NastepnyDzienRoboczy(bool tenSamMiesiac, const QDate &data) const
+std::optional<QDate> WorkingDayCalendar::NastepnyDzienRoboczy(bool tenSamMiesiac, const QDate &data) const
 {
     if (!data.isValid())
         return std::nullopt;
@@ -166,7 +167,7 @@ std::optional<QDate> TKalendarz::NastepnyDzienRoboczy(bool tenSamMiesiac, const 
     return std::nullopt;
 }
 
-std::optional<QDate> TKalendarz::PoprzedniDzienRoboczy(bool tenSamMiesiac, const QDate &data) const
+std::optional<QDate> WorkingDayCalendar::PoprzedniDzienRoboczy(bool tenSamMiesiac, const QDate &data) const
 {
     if (!data.isValid())
         return std::nullopt;
@@ -181,8 +182,8 @@ std::optional<QDate> TKalendarz::PoprzedniDzienRoboczy(bool tenSamMiesiac, const
 
 // --- yearly fill ---
 
-QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien,
-                              const TPostepKalendarza &postep)
+QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const WorkingWeek &tydzien,
+                              const CalendarProgress &postep)
 {
     tr.startIfNeeded();
     QList<int> lata;
@@ -209,7 +210,7 @@ QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien
         if (postep)
             postep(QStringLiteral("Przetwarzany rok: ") + QString::number(rok));
         const QDate od(rok, 1, 1), do_(rok, 12, 31);
-        const TKalendarz kalendarz(tr, od, do_, tydzien);
+        const WorkingDayCalendar kalendarz(tr, od, do_, tydzien);
         for (QDate d = od; d <= do_; d = d.addDays(1)) {
             zapis.param(QStringLiteral("DATASWIETA")).setDate(d);
             zapis.param(QStringLiteral("DZIENROBOCZY")).setInt(kalendarz.DzienRoboczy(d) ? 1 : 0);

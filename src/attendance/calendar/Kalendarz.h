@@ -17,31 +17,32 @@ class Transaction;
 
 // The working-day test for one date: a holiday when SWIETA has SWIETO = 1 for it, then the rule
 // of the working week. The stored DZIENROBOCZY column is never read here.
-bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const TTydzienPracy &tydzien);
+bool DzienRoboczy(fdb::Transaction &tr, const QDate &data, const WorkingWeek &tydzien);
 
 // Next / previous working day after (before) a date, searched on the database. With
 // `tenSamMiesiac` a day in another month than `data` gives nothing (a null date). Without it the
 // search stops after KalendarzLimitDni days and gives a null date: no working day exists then.
 inline constexpr int KalendarzLimitDni = 366;
-QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+QDate NastepnyDzienRoboczy(fdb::Transaction &tr, const WorkingWeek &tydzien, bool tenSamMiesiac,
                            const QDate &data);
-QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const TTydzienPracy &tydzien, bool tenSamMiesiac,
+QDate PoprzedniDzienRoboczy(fdb::Transaction &tr, const WorkingWeek &tydzien, bool tenSamMiesiac,
                             const QDate &data);
 
 // The calendar of a date range, read with one query: for routines that ask about many days
 // (the monthly calculation, journal fills) so that no day costs a query of its own.
-class TKalendarz
+class WorkingDayCalendar
 {
 public:
     // Reads SWIETA between `od` and `do_` (inclusive) in `tr`.
-    TKalendarz(fdb::Transaction &tr, const QDate &od, const QDate &do_, const TTydzienPracy &tydzien);
+    WorkingDayCalendar(fdb::Transaction &tr, const QDate &od, const QDate &do_, const WorkingWeek &tydzien);
     // A calendar from days off already known (no database).
-    TKalendarz(const QDate &od, const QDate &do_, const QList<QDate> &swieta, const TTydzienPracy &tydzien);
+    WorkingDayCalendar(const QDate &od, const QDate &do_, const QList<QDate> &swieta,
+                       const WorkingWeek &tydzien);
 
     const QDate &od() const { return m_od; }
     const QDate &do_() const { return m_do; }
     bool zawiera(const QDate &data) const { return data >= m_od && data <= m_do; }
-    const TTydzienPracy &tydzien() const { return m_tydzien; }
+    const WorkingWeek &tydzien() const { return m_tydzien; }
 
     // Throw std::out_of_range for a date outside the range that was read.
     bool Swieto(const QDate &data) const;
@@ -70,7 +71,7 @@ private:
     };
     void sprawdzZakres(const QDate &data) const;
     QDate m_od, m_do;
-    TTydzienPracy m_tydzien;
+    WorkingWeek m_tydzien;
     QHash<QDate, Dzien> m_dni;
 };
 
@@ -79,6 +80,6 @@ private:
 // existing rows keep their key, SWIETO and OPIS. `postep` receives "Proszę czekać. Trwa
 // jednorazowe uaktualnianie kalendarza dni roboczych." once and "Przetwarzany rok: " + year
 // for each year. Returns the years filled (empty: nothing to do). The caller commits.
-using TPostepKalendarza = std::function<void(const QString &)>;
-QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const TTydzienPracy &tydzien,
-                              const TPostepKalendarza &postep = {});
+using CalendarProgress = std::function<void(const QString &)>;
+QList<int> UzupelnijKalendarz(fdb::Transaction &tr, const WorkingWeek &tydzien,
+                              const CalendarProgress &postep = {});

@@ -9,7 +9,7 @@
 namespace {
 
 // "D.IDDZIECKA=<child>" or the group's condition; keys are numbers written as numbers.
-QString ktore(const TWpisyDziennika &w, const QString &grupowo)
+QString ktore(const JournalEntries &w, const QString &grupowo)
 {
     return w.idDziecka >= 1 ? QStringLiteral("D.IDDZIECKA=") + QString::number(w.idDziecka)
                             : grupowo + QString::number(w.idGrupy);
@@ -17,13 +17,13 @@ QString ktore(const TWpisyDziennika &w, const QString &grupowo)
 
 } // namespace
 
-void UtworzWpisyDziennika(fdb::Transaction &tr, const TTydzienPracy &tydzien, const TWpisyDziennika &w)
+void UtworzWpisyDziennika(fdb::Transaction &tr, const WorkingWeek &tydzien, const JournalEntries &w)
 {
     if (!w.od.isValid() || !w.do_.isValid() || w.do_ < w.od)
         return;
     tr.startIfNeeded();
     // The calendar of the whole range in one read.
-    const TKalendarz kalendarz(tr, w.od, w.do_, tydzien);
+    const WorkingDayCalendar kalendarz(tr, w.od, w.do_, tydzien);
 
     QString dzieci =
         QStringLiteral("SELECT D.IDDZIECKA, COUNT(O.IDDZIECKA) FROM DZIECI D LEFT JOIN DZIECIGRUPY DG ON "

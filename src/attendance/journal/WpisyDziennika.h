@@ -12,7 +12,7 @@ class Transaction;
 
 // What the journal filler writes: for one child (idDziecka >= 1) or for the children of a group,
 // every working day from `od` to `do_`.
-struct TWpisyDziennika
+struct JournalEntries
 {
     int idDziecka = 0;
     int idGrupy = 0;
@@ -33,4 +33,4 @@ struct TWpisyDziennika
 // an entry that day. Each touched child also gets the refund marks of its fees whose refund works
 // by the journal. A day that is not a working day is left alone, or cleared with
 // `wyczyscDniWolne`. Works in the caller's transaction; throws fdb::DbError.
-void UtworzWpisyDziennika(fdb::Transaction &tr, const TTydzienPracy &tydzien, const TWpisyDziennika &w);
+void UtworzWpisyDziennika(fdb::Transaction &tr, const WorkingWeek &tydzien, const JournalEntries &w);

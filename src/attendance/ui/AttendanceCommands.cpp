@@ -31,7 +31,7 @@ QList<QWidget *> attendanceGalleryWindows(FacilitySession &session, QWidget *par
 
     auto *dodaj = new T_frmKalendarzDniWolnychDodaj(parent);
     dodaj->setWindowFlag(Qt::Window);
-    TZapisDniaWolnego zapis;
+    DayOffInput zapis;
     zapis.data = QDate(QDate::currentDate().year(), 11, 11);
     zapis.opis = QStringLiteral("Narodowe Święto Niepodległości");
     dodaj->SetZapis(zapis);

@@ -23,56 +23,56 @@
 
 // --- the list ----------------------------------------------------------------------------------
 
-TDniWolneModel::TDniWolneModel(QObject *parent)
-    : TGridTableModel({TGridColumn(QStringLiteral("DATA"), QStringLiteral("Data"), TGridColumnKind::Text,
-                                   TGridColumnShow::Visible, 170),
-                       TGridColumn(QStringLiteral("OPIS"), QStringLiteral("Opis"), TGridColumnKind::Text,
-                                   TGridColumnShow::Visible, 300),
-                       TGridColumn(QStringLiteral("DATASWIETA"), QStringLiteral("Data święta"),
-                                   TGridColumnKind::Date, TGridColumnShow::Internal)},
-                      parent)
+DaysOffModel::DaysOffModel(QObject *parent)
+    : GridTableModel({GridColumn(QStringLiteral("DATA"), QStringLiteral("Data"), GridColumnKind::Text,
+                                 GridColumnShow::Visible, 170),
+                      GridColumn(QStringLiteral("OPIS"), QStringLiteral("Opis"), GridColumnKind::Text,
+                                 GridColumnShow::Visible, 300),
+                      GridColumn(QStringLiteral("DATASWIETA"), QStringLiteral("Data święta"),
+                                 GridColumnKind::Date, GridColumnShow::Internal)},
+                     parent)
 { }
 
-QString TDniWolneModel::TekstDaty(const QDate &data)
+QString DaysOffModel::TekstDaty(const QDate &data)
 {
     const QLocale pl(QLocale::Polish, QLocale::Poland);
     return data.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (")
         + pl.dayName(data.dayOfWeek(), QLocale::LongFormat) + QLatin1Char(')');
 }
 
-void TDniWolneModel::SetDni(const QList<TDzienWolny> &dni)
+void DaysOffModel::SetDni(const QList<DayOff> &dni)
 {
     QList<QVariantList> rows;
     rows.reserve(dni.size());
-    for (const TDzienWolny &d : dni)
+    for (const DayOff &d : dni)
         rows.append({TekstDaty(d.data), d.opis, d.data});
     setRows(rows);
 }
 
-TDzienWolny TDniWolneModel::Dzien(int row) const
+DayOff DaysOffModel::Dzien(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
     return {value(row, DataSwietaColumn).toDate(), value(row, OpisColumn).toString()};
 }
 
-int TDniWolneModel::WierszDaty(const QDate &data) const
+int DaysOffModel::WierszDaty(const QDate &data) const
 {
     return data.isValid() ? findRow(DataSwietaColumn, data) : -1;
 }
 
-QVariant TDniWolneModel::data(const QModelIndex &index, int role) const
+QVariant DaysOffModel::data(const QModelIndex &index, int role) const
 {
     if (role == Qt::EditRole && index.isValid() && index.column() == DataColumn)
         return value(index.row(), DataSwietaColumn);
-    return TGridTableModel::data(index, role);
+    return GridTableModel::data(index, role);
 }
 
 // --- the window --------------------------------------------------------------------------------
 
 T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWidget *owner)
     : TfrmBaseForm(owner), m_session(session), m_tr(std::make_unique<fdb::Transaction>(session.database())),
-      m_model(new TDniWolneModel(this))
+      m_model(new DaysOffModel(this))
 {
     setObjectName(QStringLiteral("frmKalendarzDniWolnych"));
     setWindowTitle(QStringLiteral("Kalendarz dni wolnych"));
@@ -80,7 +80,7 @@ T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWi
     cbPokazBiezacyRok = new QCheckBox(QStringLiteral("Pokaż tylko dni wolne w bieżącym roku"), this);
     cbPokazBiezacyRok->setObjectName(QStringLiteral("cbPokazBiezacyRok"));
 
-    grid = new TGrid(this);
+    grid = new Grid(this);
     grid->setObjectName(QStringLiteral("grdDniWolne"));
     grid->setModel(m_model);
     grid->setEmptyText(QStringLiteral("Brak dni wolnych"));
@@ -150,8 +150,8 @@ T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWi
             &T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grid, &TGrid::rowActivated, this, &T_frmKalendarzDniWolnych::actEdytujExecute);
-    connect(grid, &TGrid::currentRowChanged, this, &T_frmKalendarzDniWolnych::UpdateActions);
+    connect(grid, &Grid::rowActivated, this, &T_frmKalendarzDniWolnych::actEdytujExecute);
+    connect(grid, &Grid::currentRowChanged, this, &T_frmKalendarzDniWolnych::UpdateActions);
     connect(cbPokazBiezacyRok, &QCheckBox::toggled, this, &T_frmKalendarzDniWolnych::Refresh);
 
     resize(720, 460);
@@ -180,7 +180,7 @@ void T_frmKalendarzDniWolnych::LoadControlsState()
     Refresh();
 }
 
-bool T_frmKalendarzDniWolnych::editDay(TZapisDniaWolnego &zapis)
+bool T_frmKalendarzDniWolnych::editDay(DayOffInput &zapis)
 {
     T_frmKalendarzDniWolnychDodaj window(this);
     window.SetZapis(zapis);
@@ -226,7 +226,7 @@ bool T_frmKalendarzDniWolnych::SelectDate(const QDate &data)
     return true;
 }
 
-TDzienWolny T_frmKalendarzDniWolnych::CurrentDay() const
+DayOff T_frmKalendarzDniWolnych::CurrentDay() const
 {
     return m_model->Dzien(grid->currentSourceRow());
 }
@@ -238,7 +238,7 @@ void T_frmKalendarzDniWolnych::UpdateActions()
     btnUsun->setEnabled(wybrany);
 }
 
-void T_frmKalendarzDniWolnych::zapisz(const TZapisDniaWolnego &zapis)
+void T_frmKalendarzDniWolnych::zapisz(const DayOffInput &zapis)
 {
     try {
         m_tr->startIfNeeded();
@@ -256,7 +256,7 @@ void T_frmKalendarzDniWolnych::actDodajExecute()
 {
     if (!RequireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
         return;
-    TZapisDniaWolnego zapis;
+    DayOffInput zapis;
     zapis.data = QDate::currentDate();
     if (editDay(zapis))
         zapisz(zapis);
@@ -264,10 +264,10 @@ void T_frmKalendarzDniWolnych::actDodajExecute()
 
 void T_frmKalendarzDniWolnych::actEdytujExecute()
 {
-    const TDzienWolny dzien = CurrentDay();
+    const DayOff dzien = CurrentDay();
     if (!dzien.data.isValid() || !RequireRight(TRights::ur_KalendarzDniWolnych_Edycja))
         return;
-    TZapisDniaWolnego zapis;
+    DayOffInput zapis;
     zapis.poprzedniaData = dzien.data;
     zapis.data = dzien.data;
     zapis.opis = dzien.opis;
@@ -277,14 +277,14 @@ void T_frmKalendarzDniWolnych::actEdytujExecute()
 
 void T_frmKalendarzDniWolnych::actUsunExecute()
 {
-    const TDzienWolny dzien = CurrentDay();
+    const DayOff dzien = CurrentDay();
     if (!dzien.data.isValid() || !RequireRight(TRights::ur_KalendarzDniWolnych_Usuwanie))
         return;
     MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie dnia wolnego"));
     const int odpowiedz = MessageBoxes().ShowMessageDialog(
         QStringLiteral("Na pewno usunąć dzień wolny %1?")
             .arg(dzien.data.toString(QStringLiteral("dd.MM.yyyy"))),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+        MsgDlgType::mtConfirmation, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
@@ -305,14 +305,14 @@ void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
         return;
     const int rok = seRokSwiat->value();
     // Only the holidays that are not days off yet; the others keep their own descriptions.
-    QList<TDzienWolny> brakujace;
+    QList<DayOff> brakujace;
     try {
         m_tr->startIfNeeded();
-        const QList<TDzienWolny> wpisane = ListaDniWolnych(*m_tr, rok);
+        const QList<DayOff> wpisane = ListaDniWolnych(*m_tr, rok);
         m_tr->commit();
-        for (const TDzienWolny &s : SwietaPanstwowe(rok)) {
+        for (const DayOff &s : SwietaPanstwowe(rok)) {
             const bool jest = std::any_of(wpisane.cbegin(), wpisane.cend(),
-                                          [&](const TDzienWolny &d) { return d.data == s.data; });
+                                          [&](const DayOff &d) { return d.data == s.data; });
             if (!jest)
                 brakujace.append(s);
         }
@@ -327,12 +327,12 @@ void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
     }
 
     QString tekst = QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku %1?\n\n").arg(rok);
-    for (const TDzienWolny &s : brakujace)
-        tekst += TDniWolneModel::TekstDaty(s.data) + QStringLiteral(" - ") + s.opis + QLatin1Char('\n');
+    for (const DayOff &s : brakujace)
+        tekst += DaysOffModel::TekstDaty(s.data) + QStringLiteral(" - ") + s.opis + QLatin1Char('\n');
     if (!m_session.workingWeek().pracujeWSwieta)
         tekst += QStringLiteral("\nWpisy dziennika obecności i odliczeń z tych dni zostaną usunięte.");
     MessageBoxes().SetCaptionOverride(QStringLiteral("Święta państwowe"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(tekst.trimmed(), TMsgDlgType::mtConfirmation,
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(tekst.trimmed(), MsgDlgType::mtConfirmation,
                                                            {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)

@@ -10,7 +10,7 @@ class FacilitySession;
 class QCheckBox;
 class QPushButton;
 class QSpinBox;
-class TGrid;
+class Grid;
 
 namespace fdb {
 class Database;
@@ -19,7 +19,7 @@ class Transaction;
 
 // The days off as the calendar window lists them: "Data" (date and weekday) and "Opis", with the
 // date itself in an internal column. The "Data" column sorts by date, not by its text.
-class TDniWolneModel : public TGridTableModel
+class DaysOffModel : public GridTableModel
 {
     Q_OBJECT
 
@@ -30,9 +30,9 @@ public:
         DataSwietaColumn
     };
 
-    explicit TDniWolneModel(QObject *parent = nullptr);
-    void SetDni(const QList<TDzienWolny> &dni);
-    TDzienWolny Dzien(int row) const;
+    explicit DaysOffModel(QObject *parent = nullptr);
+    void SetDni(const QList<DayOff> &dni);
+    DayOff Dzien(int row) const;
     int WierszDaty(const QDate &data) const;
 
     // "03.05.2026 (niedziela)"
@@ -57,11 +57,11 @@ public:
     void Refresh();
     bool SelectDate(const QDate &data);
     // The selected day off; a null date when none is selected.
-    TDzienWolny CurrentDay() const;
-    TDniWolneModel *Model() const { return m_model; }
+    DayOff CurrentDay() const;
+    DaysOffModel *Model() const { return m_model; }
 
     QCheckBox *cbPokazBiezacyRok;
-    TGrid *grid;
+    Grid *grid;
     QPushButton *btnDodaj;
     QPushButton *btnEdytuj;
     QPushButton *btnUsun;
@@ -84,12 +84,12 @@ protected:
     void LoadControlsState() override;
 
 private:
-    void zapisz(const TZapisDniaWolnego &zapis);
+    void zapisz(const DayOffInput &zapis);
     void blad(const QString &co, const QString &komunikat);
     // Shows "Dodawanie/edycja dnia wolnego" on `zapis`; true on OK with the edited day in it.
-    bool editDay(TZapisDniaWolnego &zapis);
+    bool editDay(DayOffInput &zapis);
 
     FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_tr;
-    TDniWolneModel *m_model;
+    DaysOffModel *m_model;
 };

@@ -53,7 +53,7 @@ T_frmKalendarzDniWolnychDodaj::T_frmKalendarzDniWolnychDodaj(QWidget *owner) : T
     resize(460, sizeHint().height());
 }
 
-void T_frmKalendarzDniWolnychDodaj::SetZapis(const TZapisDniaWolnego &zapis)
+void T_frmKalendarzDniWolnychDodaj::SetZapis(const DayOffInput &zapis)
 {
     m_poprzedniaData = zapis.poprzedniaData;
     deDataSwieta->setDate(zapis.data.isValid() ? zapis.data : QDate::currentDate());
@@ -61,9 +61,9 @@ void T_frmKalendarzDniWolnychDodaj::SetZapis(const TZapisDniaWolnego &zapis)
     cbUsunZDziennika->setChecked(zapis.usunZDziennika);
 }
 
-TZapisDniaWolnego T_frmKalendarzDniWolnychDodaj::Zapis() const
+DayOffInput T_frmKalendarzDniWolnychDodaj::Zapis() const
 {
-    TZapisDniaWolnego zapis;
+    DayOffInput zapis;
     zapis.poprzedniaData = m_poprzedniaData;
     zapis.data = deDataSwieta->date();
     zapis.opis = edOpis->text().trimmed();

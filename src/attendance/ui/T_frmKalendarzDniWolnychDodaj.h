@@ -17,8 +17,8 @@ public:
     explicit T_frmKalendarzDniWolnychDodaj(QWidget *owner = nullptr);
 
     // A new day off (`poprzedniaData` null) or the row being edited.
-    void SetZapis(const TZapisDniaWolnego &zapis);
-    TZapisDniaWolnego Zapis() const;
+    void SetZapis(const DayOffInput &zapis);
+    DayOffInput Zapis() const;
 
     QDateEdit *deDataSwieta;
     QLineEdit *edOpis;

@@ -3,16 +3,16 @@
 #include "core/settings/TKonfiguracja.h"
 
 FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings,
-                                 TUzytkownik &currentOperator, const TTydzienPracy &workingWeek)
+                                 TUzytkownik &currentOperator, const WorkingWeek &workingWeek)
     : m_database(database), m_settings(settings), m_operator(currentOperator), m_workingWeek(workingWeek)
 { }
 
 FacilitySession::FacilitySession(fdb::Database &database, IConfiguration &settings,
                                  TUzytkownik &currentOperator)
-    : FacilitySession(database, settings, currentOperator, TTydzienPracy::wczytaj(settings))
+    : FacilitySession(database, settings, currentOperator, WorkingWeek::wczytaj(settings))
 { }
 
 void FacilitySession::reloadWorkingWeek()
 {
-    m_workingWeek = TTydzienPracy::wczytaj(m_settings);
+    m_workingWeek = WorkingWeek::wczytaj(m_settings);
 }

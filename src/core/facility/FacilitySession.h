@@ -22,7 +22,7 @@ class FacilitySession
 {
 public:
     FacilitySession(fdb::Database &database, IConfiguration &settings, TUzytkownik &currentOperator,
-                    const TTydzienPracy &workingWeek);
+                    const WorkingWeek &workingWeek);
     // Reads the working week from `settings`.
     FacilitySession(fdb::Database &database, IConfiguration &settings, TUzytkownik &currentOperator);
 
@@ -30,14 +30,14 @@ public:
     IConfiguration &settings() const { return m_settings; }
     TUzytkownik &currentOperator() const { return m_operator; }
 
-    const TTydzienPracy &workingWeek() const { return m_workingWeek; }
+    const WorkingWeek &workingWeek() const { return m_workingWeek; }
     // The settings window after it stored a new working week.
-    void setWorkingWeek(const TTydzienPracy &week) { m_workingWeek = week; }
+    void setWorkingWeek(const WorkingWeek &week) { m_workingWeek = week; }
     void reloadWorkingWeek();
 
 private:
     fdb::Database &m_database;
     IConfiguration &m_settings;
     TUzytkownik &m_operator;
-    TTydzienPracy m_workingWeek;
+    WorkingWeek m_workingWeek;
 };

@@ -11,7 +11,7 @@
 #include <memory>
 
 // How the data module shows what it is doing (the splash window in the desktop program).
-using TDMFeedback = UpgradeFeedback;
+using DataModuleFeedback = UpgradeFeedback;
 
 // The data module: the program's one main connection `DB` with its shared transaction `Tr`,
 // the server facts and the current facility. The structure and data-version checks and the
@@ -34,7 +34,7 @@ public:
     // The global instance (null before start-up creates it).
     static TDM *instance();
 
-    void setFeedback(const TDMFeedback &feedback) { m_feedback = feedback; }
+    void setFeedback(const DataModuleFeedback &feedback) { m_feedback = feedback; }
     // The maker's web site, named in some messages (an installation setting; may be empty).
     void setWebSiteAddress(const QString &address) { m_webSite = address; }
     // Folders the module uses: the program folder (updater and its script), temporary and log
@@ -100,7 +100,7 @@ private:
     QString m_adminPassword;
     QString m_webSite;
     QString m_programFolder, m_tempFolder, m_logFolder, m_databasesFolder;
-    TDMFeedback m_feedback;
+    DataModuleFeedback m_feedback;
 
     fdb::Database m_db;
     fdb::Transaction m_tr;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-TTydzienPracy TTydzienPracy::wczytaj(IConfiguration &konfiguracja)
+WorkingWeek WorkingWeek::wczytaj(IConfiguration &konfiguracja)
 {
     using namespace SettingKeys;
-    TTydzienPracy t;
+    WorkingWeek t;
     for (int dzien = 0; dzien < 7; ++dzien)
         t.dniTygodnia[dzien] = konfiguracja.GetOpcja(PracujeWDzienTygodnia(dzien),
                                                      PracujeWDzienTygodniaDomyslnie(dzien), Scope::Facility);
@@ -16,7 +16,7 @@ TTydzienPracy TTydzienPracy::wczytaj(IConfiguration &konfiguracja)
     return t;
 }
 
-bool TTydzienPracy::zadenDzienRoboczy() const
+bool WorkingWeek::zadenDzienRoboczy() const
 {
     return !pracujeWSwieta && std::none_of(dniTygodnia.begin(), dniTygodnia.end(), [](bool b) { return b; });
 }

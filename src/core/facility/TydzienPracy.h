@@ -8,7 +8,7 @@ class IConfiguration;
 // The facility's working week: which weekdays it works and whether it works on days off.
 // Read once from the settings when a facility is opened and carried by its session
 // (FacilitySession); long work is handed the week its caller read.
-struct TTydzienPracy
+struct WorkingWeek
 {
     // Index 0 = Sunday ... 6 = Saturday (the numbering of SWIETA.DZIENTYGODNIA).
     std::array<bool, 7> dniTygodnia{false, true, true, true, true, true, false};
@@ -16,7 +16,7 @@ struct TTydzienPracy
 
     // The working-week settings of the facility ("Placówka pracuje w dzień tygodnia N",
     // "Placówka pracuje w dni świąteczne"), defaults where a setting is missing.
-    static TTydzienPracy wczytaj(IConfiguration &konfiguracja);
+    static WorkingWeek wczytaj(IConfiguration &konfiguracja);
 
     // 0 = Sunday ... 6 = Saturday for a date.
     static int dzienTygodnia(const QDate &data) { return data.dayOfWeek() % 7; }
@@ -30,5 +30,5 @@ struct TTydzienPracy
     // No date at all can be a working day.
     bool zadenDzienRoboczy() const;
 
-    bool operator==(const TTydzienPracy &) const = default;
+    bool operator==(const WorkingWeek &) const = default;
 };

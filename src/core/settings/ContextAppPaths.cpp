@@ -40,7 +40,7 @@ QString TContextAppPathsBase::GetShortAppName() const
     return kAppName;
 }
 
-QString TSystemFolders::programFolder()
+QString SystemFolders::programFolder()
 {
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
@@ -51,9 +51,9 @@ QString TSystemFolders::programFolder()
     return QDir::currentPath();
 }
 
-TSystemFolders TSystemFolders::fromSystem()
+SystemFolders SystemFolders::fromSystem()
 {
-    TSystemFolders f;
+    SystemFolders f;
     f.program = programFolder();
 
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -75,15 +75,15 @@ TSystemFolders TSystemFolders::fromSystem()
     return f;
 }
 
-TContextAppPaths::TContextAppPaths() : TContextAppPaths(TSystemFolders::fromSystem())
+TContextAppPaths::TContextAppPaths() : TContextAppPaths(SystemFolders::fromSystem())
 { }
 
-TContextAppPaths::TContextAppPaths(const TSystemFolders &folders)
+TContextAppPaths::TContextAppPaths(const SystemFolders &folders)
 {
     m_complete = setUp(folders);
 }
 
-bool TContextAppPaths::setUp(const TSystemFolders &folders)
+bool TContextAppPaths::setUp(const SystemFolders &folders)
 {
     const QString common = withSeparator(folders.commonAppData);
     const QString user = withSeparator(folders.userAppData);

@@ -71,7 +71,7 @@ protected:
 };
 
 // The three folders the others are formed from.
-struct TSystemFolders
+struct SystemFolders
 {
     QString program; // folder of the program file
     QString commonAppData; // the common program-data folder itself (already ends in the program's name)
@@ -82,7 +82,7 @@ struct TSystemFolders
     // themselves. Without them: user = XDG data home + "/Fedmir"; common = /var/lib/fedmir
     // for an installed program (program folder under /usr or /opt), otherwise
     // XDG data home + "/Fedmir/Wspólne" so a build tree never needs /var/lib.
-    static TSystemFolders fromSystem();
+    static SystemFolders fromSystem();
     static QString programFolder();
 };
 
@@ -91,8 +91,8 @@ struct TSystemFolders
 class TContextAppPaths : public TContextAppPathsBase
 {
 public:
-    TContextAppPaths(); // from TSystemFolders::fromSystem()
-    explicit TContextAppPaths(const TSystemFolders &folders);
+    TContextAppPaths(); // from SystemFolders::fromSystem()
+    explicit TContextAppPaths(const SystemFolders &folders);
 
     // True when every folder was set up.
     bool isComplete() const { return m_complete; }
@@ -105,7 +105,7 @@ public:
     static constexpr const char *UserSettingsFolder = "Ustawienia użytkownika";
 
 private:
-    bool setUp(const TSystemFolders &folders);
+    bool setUp(const SystemFolders &folders);
     bool m_complete = false;
 };
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-TFormatSettings TFormatSettings::fromLocale(const QLocale &locale)
+FormatSettings FormatSettings::fromLocale(const QLocale &locale)
 {
-    TFormatSettings f;
+    FormatSettings f;
     f.locale = locale;
     f.ShortDateFormat = locale.dateFormat(QLocale::ShortFormat);
     f.LongDateFormat = locale.dateFormat(QLocale::LongFormat);
@@ -27,17 +27,17 @@ TFormatSettings TFormatSettings::fromLocale(const QLocale &locale)
     return f;
 }
 
-TFormatSettings TFormatSettings::polish()
+FormatSettings FormatSettings::polish()
 {
     return fromLocale(QLocale(QLocale::Polish, QLocale::Poland));
 }
 
-QString TFormatSettings::timeToString(const QTime &time) const
+QString FormatSettings::timeToString(const QTime &time) const
 {
     return time.toString(LongTimeFormat);
 }
 
-QTime TFormatSettings::stringToTime(const QString &text) const
+QTime FormatSettings::stringToTime(const QString &text) const
 {
     const QStringList parts = text.trimmed().split(TimeSeparator);
     if (parts.size() < 2 || parts.size() > 3)

@@ -8,7 +8,7 @@
 
 // The date, time and number formats the settings and the program work with. The patterns are
 // Qt's (QLocale/QDateTime format strings). Month and day names come from `locale`.
-struct TFormatSettings
+struct FormatSettings
 {
     QLocale locale;
     QString ShortDateFormat;
@@ -23,9 +23,9 @@ struct TFormatSettings
     int CurrencyDecimals = 2;
 
     // The formats of a locale, with ":" as the time separator.
-    static TFormatSettings fromLocale(const QLocale &locale);
+    static FormatSettings fromLocale(const QLocale &locale);
     // The Polish formats (pl_PL): the program's formats whatever the machine's locale is.
-    static TFormatSettings polish();
+    static FormatSettings polish();
 
     // A time in the long format ("07:30:00").
     QString timeToString(const QTime &time) const;

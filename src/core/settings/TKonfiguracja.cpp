@@ -32,7 +32,7 @@ const QString WriteSql = QStringLiteral(
 
 TKonfiguracja::TKonfiguracja(qint32 workstationKey, IContextUser *user, fdb::Database *connection)
     : fWorkstationKey(workstationKey), fUser(user), fConnection(connection),
-      fFormatSettings(TFormatSettings::polish())
+      fFormatSettings(FormatSettings::polish())
 { }
 
 fdb::Database *TKonfiguracja::connected() const

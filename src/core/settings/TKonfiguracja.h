@@ -31,7 +31,7 @@ public:
     virtual qint64 GetOpcja(const QString &aOptionName, qint64 aDefaultValue, int aScope) = 0;
     virtual QDateTime GetOpcja(const QString &aOptionName, int aScope, const QDateTime &aDefaultValue) = 0;
     virtual bool ZamykanieMiesiaca() = 0;
-    virtual TFormatSettings GetFormatSettings() const = 0;
+    virtual FormatSettings GetFormatSettings() const = 0;
     virtual int OstatnioZalogowanyUzytkownik() = 0;
     virtual void SetBiezacyMiesiac(int aMiesiac) = 0;
     virtual void SetBiezacyRok(int aRok) = 0;
@@ -110,7 +110,7 @@ public:
     qint64 GetOpcja(const QString &aOptionName, qint64 aDefaultValue, int aScope) override;
     QDateTime GetOpcja(const QString &aOptionName, int aScope, const QDateTime &aDefaultValue) override;
     bool ZamykanieMiesiaca() override;
-    TFormatSettings GetFormatSettings() const override { return fFormatSettings; }
+    FormatSettings GetFormatSettings() const override { return fFormatSettings; }
     int OstatnioZalogowanyUzytkownik() override;
     void SetBiezacyMiesiac(int aMiesiac) override;
     void SetBiezacyRok(int aRok) override;
@@ -153,7 +153,7 @@ private:
     int fIDUzytkownika = 0;
     bool fIsNull = true;
     bool fIsEmpty = true;
-    TFormatSettings fFormatSettings;
+    FormatSettings fFormatSettings;
 };
 
 // The program's settings object, created on first use.

@@ -1,6 +1,6 @@
 #include "TkxLocales.h"
 
-TkxLocales::TkxLocales() : fFormatSettings(TFormatSettings::polish())
+TkxLocales::TkxLocales() : fFormatSettings(FormatSettings::polish())
 { }
 
 QString TkxLocales::PolishDeclination(const QString &OnePiece, const QString &TwoPieces,

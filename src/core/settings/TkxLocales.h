@@ -11,7 +11,7 @@ public:
     TkxLocales();
 
     // A copy of the program's formats (Polish, whatever the machine's locale is).
-    TFormatSettings GetFormatSettings() const { return fFormatSettings; }
+    FormatSettings GetFormatSettings() const { return fFormatSettings; }
 
     // The Polish plural form for a count: OnePiece for 1, TwoPieces for 2-4, 22-24, 32-34 ...,
     // FivePieces for 0, 5-21, 25-31 ... and for 1 in the last two digits of a larger number.
@@ -27,7 +27,7 @@ public:
     static QString MonthName(int month);
 
 private:
-    TFormatSettings fFormatSettings;
+    FormatSettings fFormatSettings;
 };
 
 // The program's locale object.

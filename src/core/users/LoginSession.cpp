@@ -146,7 +146,7 @@ QString loginOperator(const QString &name, const QString &password, TUzytkownik 
         case Login::PasswordCheck::Accepted:
             break;
         case Login::PasswordCheck::Wrong:
-            return TLoginSession::WrongPasswordMessage();
+            return LoginSession::WrongPasswordMessage();
         case Login::PasswordCheck::Unreadable:
             return PasswordStore::unreadableMessage(op.UserName());
         }
@@ -168,27 +168,27 @@ QString loginOperator(const QString &name, const QString &password, TUzytkownik 
 
 // --- the login window's steps -----------------------------------------------------------------------
 
-TLoginSession::Hooks &TLoginSession::hooks()
+LoginSession::Hooks &LoginSession::hooks()
 {
     static Hooks h;
     return h;
 }
 
-TLoginSession::TLoginSession(TDM &dm, const QString &listFile, const QString &databasesFolder)
+LoginSession::LoginSession(TDM &dm, const QString &listFile, const QString &databasesFolder)
     : m_dm(dm), m_listFile(listFile), m_databasesFolder(databasesFolder)
 { }
 
-QString TLoginSession::WrongPasswordMessage()
+QString LoginSession::WrongPasswordMessage()
 {
     return QStringLiteral("Podane hasło jest nieprawidłowe");
 }
 
-QString TLoginSession::NoOperatorMessage()
+QString LoginSession::NoOperatorMessage()
 {
     return QStringLiteral("Nie wybrano operatora. Wybierz operatora z listy.");
 }
 
-bool TLoginSession::PrepareFacilityList()
+bool LoginSession::PrepareFacilityList()
 {
     if (QFileInfo::exists(m_listFile))
         return true;
@@ -217,7 +217,7 @@ bool TLoginSession::PrepareFacilityList()
     }
 }
 
-void TLoginSession::LoadFacilities()
+void LoginSession::LoadFacilities()
 {
     m_facilities = FacilityList::load(m_listFile);
     m_preselected = FacilityList::find(m_facilities, FacilityList::lastUsed(m_listFile));
@@ -225,14 +225,14 @@ void TLoginSession::LoadFacilities()
         m_preselected = 0;
 }
 
-QString TLoginSession::FacilityLocation(const TBazaDanych &facility)
+QString LoginSession::FacilityLocation(const TBazaDanych &facility)
 {
     if (facility.BazaZdalna)
         return facility.IPBazyDanych + QLatin1Char(':') + facility.PelnaNazwaPlikuBazyDanych;
     return facility.PelnaNazwaPlikuBazyDanych;
 }
 
-QString TLoginSession::ChooseFacility(int index)
+QString LoginSession::ChooseFacility(int index)
 {
     m_operators.clear();
     m_preselectedOperator = -1;
@@ -260,7 +260,7 @@ QString TLoginSession::ChooseFacility(int index)
     return {};
 }
 
-TLoginSession::Outcome TLoginSession::Accept(int operatorIndex, const QString &typed, QString *message)
+LoginSession::Outcome LoginSession::Accept(int operatorIndex, const QString &typed, QString *message)
 {
     auto say = [message](const QString &text) {
         if (message)

@@ -20,7 +20,7 @@ class Transaction;
 //
 // The data module's connection is opened to list a facility's operators and closed again; from a
 // successful Accept() on it stays open on the chosen facility.
-class TLoginSession
+class LoginSession
 {
 public:
     enum class Outcome {
@@ -42,7 +42,7 @@ public:
     };
     static Hooks &hooks();
 
-    TLoginSession(TDM &dm, const QString &listFile, const QString &databasesFolder);
+    LoginSession(TDM &dm, const QString &listFile, const QString &databasesFolder);
 
     // When the facility list file does not exist: the default database (FEDMIR.FDB in the
     // databases folder) is entered as the default facility when it exists; otherwise the

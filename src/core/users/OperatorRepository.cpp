@@ -6,9 +6,9 @@
 
 namespace {
 
-TOperatorRecord readRow(const fdb::Query &q)
+OperatorRecord readRow(const fdb::Query &q)
 {
-    TOperatorRecord r;
+    OperatorRecord r;
     r.IDUZYTKOWNIKA = q.field(QStringLiteral("IDUZYTKOWNIKA")).asInt();
     r.NAZWISKO = q.field(QStringLiteral("NAZWISKO")).asString();
     r.HASLO = q.field(QStringLiteral("HASLO")).asString();
@@ -19,7 +19,7 @@ TOperatorRecord readRow(const fdb::Query &q)
 
 } // namespace
 
-TUzytkownik TOperatorRecord::ToUser() const
+TUzytkownik OperatorRecord::ToUser() const
 {
     TUzytkownik u;
     u.SetUserName(NAZWISKO);
@@ -29,17 +29,17 @@ TUzytkownik TOperatorRecord::ToUser() const
     return u;
 }
 
-QList<TOperatorRecord> TOperatorRepository::List()
+QList<OperatorRecord> OperatorRepository::List()
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr, ListSql);
-    QList<TOperatorRecord> rows;
+    QList<OperatorRecord> rows;
     for (q.execute(); !q.eof(); q.next())
         rows.append(readRow(q));
     return rows;
 }
 
-bool TOperatorRepository::Read(int id, TOperatorRecord *out)
+bool OperatorRepository::Read(int id, OperatorRecord *out)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -54,13 +54,13 @@ bool TOperatorRepository::Read(int id, TOperatorRecord *out)
     return true;
 }
 
-TOperatorRecord TOperatorRepository::Append(const QString &rights)
+OperatorRecord OperatorRepository::Append(const QString &rights)
 {
     m_tr.startIfNeeded();
     fdb::Query next(m_tr, QStringLiteral("SELECT NEXT VALUE FOR GEN_UZYTKOWNICY_ID FROM RDB$DATABASE"));
     fdb::Query taken(m_tr,
                      QStringLiteral("SELECT COUNT(*) FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = :IDUZYTKOWNIKA"));
-    TOperatorRecord r;
+    OperatorRecord r;
     for (;;) {
         next.execute();
         r.IDUZYTKOWNIKA = next.field(0).asInt();
@@ -77,7 +77,7 @@ TOperatorRecord TOperatorRepository::Append(const QString &rights)
     return r;
 }
 
-void TOperatorRepository::Insert(const TOperatorRecord &row)
+void OperatorRepository::Insert(const OperatorRecord &row)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -91,7 +91,7 @@ void TOperatorRepository::Insert(const TOperatorRecord &row)
     q.execute();
 }
 
-void TOperatorRepository::Update(const TOperatorRecord &row)
+void OperatorRepository::Update(const OperatorRecord &row)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -104,7 +104,7 @@ void TOperatorRepository::Update(const TOperatorRecord &row)
     q.execute();
 }
 
-void TOperatorRepository::MarkDeleted(int id)
+void OperatorRepository::MarkDeleted(int id)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -113,7 +113,7 @@ void TOperatorRepository::MarkDeleted(int id)
     q.execute();
 }
 
-QList<TGroupChoice> TOperatorRepository::Groups(int userId, bool archived)
+QList<GroupChoice> OperatorRepository::Groups(int userId, bool archived)
 {
     m_tr.startIfNeeded();
     fdb::Query q(
@@ -124,9 +124,9 @@ QList<TGroupChoice> TOperatorRepository::Groups(int userId, bool archived)
             "ORDER BY G.NAZWAGRUPY"));
     q.param(QStringLiteral("IDUZYTKOWNIKA")).setInt(userId);
     q.param(QStringLiteral("USUNIETA")).setInt(archived ? 1 : 0);
-    QList<TGroupChoice> groups;
+    QList<GroupChoice> groups;
     for (q.execute(); !q.eof(); q.next()) {
-        TGroupChoice g;
+        GroupChoice g;
         g.NAZWAGRUPY = q.field(QStringLiteral("NAZWAGRUPY")).asString();
         const int rightId = q.field(QStringLiteral("IDGRUPYPRAWA")).asInt();
         g.Right = TGroupOperatorRight(userId, q.field(QStringLiteral("IDGRUPY")).asInt(), rightId);
@@ -136,9 +136,9 @@ QList<TGroupChoice> TOperatorRepository::Groups(int userId, bool archived)
     return groups;
 }
 
-void TOperatorRepository::SaveGroups(const QList<TGroupChoice> &choices)
+void OperatorRepository::SaveGroups(const QList<GroupChoice> &choices)
 {
-    for (TGroupChoice c : choices) {
+    for (GroupChoice c : choices) {
         if (c.Right.IsAssigned() && !c.Checked)
             c.Right.RemoveRight(m_tr);
         else if (!c.Right.IsAssigned() && c.Checked)
@@ -168,7 +168,7 @@ QString CurrentPasswordMessage(const QString &operatorName)
         + QLatin1Char('"');
 }
 
-QString Validate(const TOperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current)
+QString Validate(const OperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current)
 {
     if (input.Name.trimmed().isEmpty())
         return EmptyNameMessage();
@@ -182,7 +182,7 @@ QString Validate(const TOperatorEditInput &input, const QString &storedPassword,
     return {};
 }
 
-void Apply(TOperatorRecord &row, const TOperatorEditInput &input, const QString &rights)
+void Apply(OperatorRecord &row, const OperatorEditInput &input, const QString &rights)
 {
     row.NAZWISKO = input.Name;
     if (input.ChangePassword)
@@ -201,13 +201,13 @@ bool CanAdd(const TUzytkownik &current)
     return current.HaveRight(TRights::ur_DodawanieUzytkownikow);
 }
 
-bool CanEdit(const TOperatorRecord *row, const TUzytkownik &current)
+bool CanEdit(const OperatorRecord *row, const TUzytkownik &current)
 {
     return row
         && (current.HaveRight(TRights::ur_DodawanieUzytkownikow) || row->IDUZYTKOWNIKA == current.UserID());
 }
 
-bool CanDelete(const TOperatorRecord *row, int rowCount, const TUzytkownik &current)
+bool CanDelete(const OperatorRecord *row, int rowCount, const TUzytkownik &current)
 {
     return row && row->IDUZYTKOWNIKA != 1 && current.HaveRight(TRights::ur_UsuwanieUzytkownikow)
         && rowCount > 1;

@@ -11,7 +11,7 @@ class Transaction;
 }
 
 // One row of UZYTKOWNICY as the operators page edits it.
-struct TOperatorRecord
+struct OperatorRecord
 {
     int IDUZYTKOWNIKA = 0;
     QString NAZWISKO;
@@ -21,11 +21,11 @@ struct TOperatorRecord
 
     // The operator object of the row (name, stored password, key, rights laid over all held).
     TUzytkownik ToUser() const;
-    bool operator==(const TOperatorRecord &) const = default;
+    bool operator==(const OperatorRecord &) const = default;
 };
 
 // One group of children in the operator window's lists.
-struct TGroupChoice
+struct GroupChoice
 {
     QString NAZWAGRUPY;
     TGroupOperatorRight Right;
@@ -35,36 +35,36 @@ struct TGroupChoice
 // The operators and their group assignments, read and written in one transaction that the
 // caller (the settings window) commits or rolls back. Every method throws fdb::DbError.
 // Operators are never deleted physically, only marked.
-class TOperatorRepository
+class OperatorRepository
 {
 public:
-    explicit TOperatorRepository(fdb::Transaction &tr) : m_tr(tr) { }
+    explicit OperatorRepository(fdb::Transaction &tr) : m_tr(tr) { }
 
     static inline const QString ListSql = QStringLiteral(
         "SELECT U.IDUZYTKOWNIKA, U.NAZWISKO, U.HASLO, U.PRAWA, U.USUNIETY FROM UZYTKOWNICY U "
         "WHERE U.USUNIETY = 0");
 
     // The operators not marked deleted, in the order the database gives them.
-    QList<TOperatorRecord> List();
+    QList<OperatorRecord> List();
     // One row by key, deleted or not; false when there is none.
-    bool Read(int id, TOperatorRecord *out);
+    bool Read(int id, OperatorRecord *out);
     // A new row, not yet stored: its key is drawn from the generator now, so group assignments
     // made before the row is stored already refer to it; it starts with the given rights string.
     // A key some row already has (a generator left behind) is never handed out.
-    TOperatorRecord Append(const QString &rights);
+    OperatorRecord Append(const QString &rights);
     // Stores a row made by Append(); an existing key fails instead of overwriting that operator.
-    void Insert(const TOperatorRecord &row);
+    void Insert(const OperatorRecord &row);
     // Stores the name, password and rights of an existing row.
-    void Update(const TOperatorRecord &row);
+    void Update(const OperatorRecord &row);
     // Marks the operator deleted (USUNIETY = 1).
     void MarkDeleted(int id);
 
     // The groups with USUNIETA = 0 (archived = false) or 1, by name, each checked when assigned
     // to the operator.
-    QList<TGroupChoice> Groups(int userId, bool archived);
+    QList<GroupChoice> Groups(int userId, bool archived);
     // For each choice: an assignment that exists and is now unchecked is deleted, one that does not
     // exist and is now checked is inserted.
-    void SaveGroups(const QList<TGroupChoice> &choices);
+    void SaveGroups(const QList<GroupChoice> &choices);
 
     fdb::Transaction &Transaction() const { return m_tr; }
 
@@ -73,7 +73,7 @@ private:
 };
 
 // What the operator window asks on OK.
-struct TOperatorEditInput
+struct OperatorEditInput
 {
     QString Name;
     bool ChangePassword = false;
@@ -86,10 +86,10 @@ namespace OperatorEdit {
 
 // The first message that keeps the operator window open, or empty when the change can be stored.
 // `storedPassword` is the row's HASLO as it was read; `current` is the logged-in operator.
-QString Validate(const TOperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current);
+QString Validate(const OperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current);
 
 // Writes name, password (when changed; an empty new password removes it) and rights into the row.
-void Apply(TOperatorRecord &row, const TOperatorEditInput &input, const QString &rights);
+void Apply(OperatorRecord &row, const OperatorEditInput &input, const QString &rights);
 
 QString EmptyNameMessage();
 QString PasswordsDifferMessage();
@@ -102,8 +102,8 @@ namespace OperatorsPage {
 
 bool CanAdd(const TUzytkownik &current);
 // `row` null: no current row.
-bool CanEdit(const TOperatorRecord *row, const TUzytkownik &current);
-bool CanDelete(const TOperatorRecord *row, int rowCount, const TUzytkownik &current);
+bool CanEdit(const OperatorRecord *row, const TUzytkownik &current);
+bool CanDelete(const OperatorRecord *row, int rowCount, const TUzytkownik &current);
 
 QString OnlyOperatorMessage();
 QString DeleteQuestion(const QString &operatorName);

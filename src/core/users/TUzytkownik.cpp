@@ -101,7 +101,7 @@ bool RequireRight(const TUzytkownik &op, TRights aRight)
 namespace {
 
 // ContextUser() as a view of the one operator object.
-class TCurrentUserContext : public IContextUser
+class CurrentUserContext : public IContextUser
 {
 public:
     int GetUserID() const override { return CurrentUser().UserID(); }
@@ -116,7 +116,7 @@ std::unique_ptr<IContextUser> g_contextUser;
 
 IContextUser &ContextUser()
 {
-    static TCurrentUserContext view;
+    static CurrentUserContext view;
     if (g_contextUser)
         return *g_contextUser;
     return view;

@@ -8,7 +8,7 @@
 
 // --- Sapphire II ------------------------------------------------------------------------------
 
-TSapphire::TSapphire(const QByteArray &key)
+Sapphire::Sapphire(const QByteArray &key)
 {
     if (key.isEmpty())
         hashInit();
@@ -16,14 +16,14 @@ TSapphire::TSapphire(const QByteArray &key)
         initialize(key.left(255));
 }
 
-TSapphire::~TSapphire()
+Sapphire::~Sapphire()
 {
     // The state is as good as the key: leave nothing of it behind.
     cards.fill(0);
     rotor = ratchet = avalanche = lastPlain = lastCipher = 0;
 }
 
-std::uint8_t TSapphire::keyrand(int limit, const QByteArray &key, std::uint8_t &rsum, int &keypos)
+std::uint8_t Sapphire::keyrand(int limit, const QByteArray &key, std::uint8_t &rsum, int &keypos)
 {
     if (limit == 0)
         return 0;
@@ -45,7 +45,7 @@ std::uint8_t TSapphire::keyrand(int limit, const QByteArray &key, std::uint8_t &
     return std::uint8_t(u);
 }
 
-void TSapphire::initialize(const QByteArray &key)
+void Sapphire::initialize(const QByteArray &key)
 {
     for (int i = 0; i < 256; ++i)
         cards[i] = std::uint8_t(i);
@@ -62,7 +62,7 @@ void TSapphire::initialize(const QByteArray &key)
     lastCipher = cards[rsum];
 }
 
-void TSapphire::hashInit()
+void Sapphire::hashInit()
 {
     rotor = 1;
     ratchet = 3;
@@ -73,7 +73,7 @@ void TSapphire::hashInit()
         cards[i] = std::uint8_t(255 - i);
 }
 
-void TSapphire::shuffle()
+void Sapphire::shuffle()
 {
     ratchet = std::uint8_t(ratchet + cards[rotor++]);
     const std::uint8_t swaptemp = cards[lastCipher];
@@ -84,13 +84,13 @@ void TSapphire::shuffle()
     avalanche = std::uint8_t(avalanche + cards[swaptemp]);
 }
 
-std::uint8_t TSapphire::keystream() const
+std::uint8_t Sapphire::keystream() const
 {
     return cards[std::uint8_t(cards[ratchet] + cards[rotor])]
         ^ cards[cards[std::uint8_t(cards[lastPlain] + cards[lastCipher] + cards[avalanche])]];
 }
 
-std::uint8_t TSapphire::encrypt(std::uint8_t b)
+std::uint8_t Sapphire::encrypt(std::uint8_t b)
 {
     shuffle();
     lastCipher = b ^ keystream();
@@ -98,7 +98,7 @@ std::uint8_t TSapphire::encrypt(std::uint8_t b)
     return lastCipher;
 }
 
-std::uint8_t TSapphire::decrypt(std::uint8_t b)
+std::uint8_t Sapphire::decrypt(std::uint8_t b)
 {
     shuffle();
     lastPlain = b ^ keystream();
@@ -106,7 +106,7 @@ std::uint8_t TSapphire::decrypt(std::uint8_t b)
     return lastPlain;
 }
 
-QByteArray TSapphire::encrypt(const QByteArray &plain)
+QByteArray Sapphire::encrypt(const QByteArray &plain)
 {
     QByteArray out(plain.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < plain.size(); ++i)
@@ -114,7 +114,7 @@ QByteArray TSapphire::encrypt(const QByteArray &plain)
     return out;
 }
 
-QByteArray TSapphire::decrypt(const QByteArray &cipher)
+QByteArray Sapphire::decrypt(const QByteArray &cipher)
 {
     QByteArray out(cipher.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < cipher.size(); ++i)
@@ -177,7 +177,7 @@ QString TkxCrypt::EncodeString(const QString &text, int format) const
     if (format != HexFormat)
         return {};
     const QByteArray bytes = toCodePage(text);
-    TSapphire cipher(m_key);
+    Sapphire cipher(m_key);
     return QString::fromLatin1(cipher.encrypt(bytes).toHex().toUpper());
 }
 
@@ -191,7 +191,7 @@ bool TkxCrypt::TryDecodeString(const QString &text, QString *plain, int format) 
         return true;
     if (!isHexText(text))
         return false;
-    TSapphire cipher(m_key);
+    Sapphire cipher(m_key);
     const QByteArray bytes = cipher.decrypt(QByteArray::fromHex(text.toLatin1()));
     // Every byte decodes to something; a byte the code page leaves undefined (only a wrong key
     // produces one) becomes a replacement character that no typed text matches.

@@ -8,14 +8,14 @@
 // The Sapphire II stream cipher (M. P. Johnson, 1995): a card-shuffling byte cipher whose
 // output depends on every byte before it, so encryption and decryption run in step from the
 // same keyed state.
-class TSapphire
+class Sapphire
 {
 public:
     // Keys of 1 to 255 bytes; an empty key gives the cipher's unkeyed (hash) set-up.
-    explicit TSapphire(const QByteArray &key);
-    ~TSapphire();
-    TSapphire(const TSapphire &) = delete;
-    TSapphire &operator=(const TSapphire &) = delete;
+    explicit Sapphire(const QByteArray &key);
+    ~Sapphire();
+    Sapphire(const Sapphire &) = delete;
+    Sapphire &operator=(const Sapphire &) = delete;
 
     std::uint8_t encrypt(std::uint8_t b);
     std::uint8_t decrypt(std::uint8_t b);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Money.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 #include "finance/fees/KodyOplat.h"
 
 #include <QDate>
@@ -15,13 +15,13 @@
 // 0 (as the calculation always took it); codes are their enumerations (KodyOplat.h), and a 0/1
 // column whose null must match neither 0 nor 1 is an optional.
 
-struct TOpiekunDane
+struct GuardianData
 {
     int id = 0;
     QString nazwisko; // NAZWISKOOPIEKUNA
 };
 
-struct TDzieckoDane
+struct ChildData
 {
     int id = 0;
     int idOpiekuna = 0;
@@ -29,7 +29,7 @@ struct TDzieckoDane
     QString nazwiskoImie;
 };
 
-struct TTypOplatyDane
+struct FeeTypeData
 {
     int id = 0;
     QString nazwa;
@@ -45,7 +45,7 @@ struct TTypOplatyDane
 };
 
 // A DZIECIOPLATY row: a fee assignment (idTypuOplaty > 0) or an activity enrolment.
-struct TPrzydzialDane
+struct AssignmentData
 {
     int id = 0;
     int idDziecka = 0;
@@ -66,14 +66,14 @@ struct TPrzydzialDane
     int placZaliczkami = 0;
 
     // Valid for the whole month: from its first moment to its last.
-    bool pokrywa(const TMiesiac &m) const
+    bool pokrywa(const CalculationMonth &m) const
     {
         return uczeszczaOd.isValid() && uczeszczaDo.isValid() && uczeszczaOd <= m.poczatek()
             && uczeszczaDo >= m.koniec();
     }
 };
 
-struct TZajeciaDane
+struct ActivityData
 {
     int id = 0;
     QString nazwa;
@@ -88,7 +88,7 @@ struct TZajeciaDane
     QList<int> dniTerminow; // DZIENTYGODNIA of every term (1 = Sunday ... 7 = Saturday)
 };
 
-struct TUczestnictwoDane
+struct ParticipationData
 {
     int idGrupy = 0;
     QDate od;
@@ -98,13 +98,13 @@ struct TUczestnictwoDane
     bool obejmuje(const QDate &d) const { return od.isValid() && do_.isValid() && od <= d && d <= do_; }
 };
 
-struct TGodzinyGrupy
+struct CalculationGroupHours
 {
     QTime start{0, 0};
     QTime koniec{0, 0};
 };
 
-struct TWpisDziennika
+struct JournalEntry
 {
     QDate data;
     int nieobecny = 0;

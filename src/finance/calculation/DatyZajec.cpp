@@ -1,8 +1,8 @@
 #include "DatyZajec.h"
 
-#include "TDaneMiesiaca.h"
+#include "MonthData.h"
 
-int DatyZajec::liczba(const TDaneMiesiaca &dane, const TZajeciaDane &zajecia, const TMiesiac &miesiac)
+int DatyZajec::liczba(const MonthData &dane, const ActivityData &zajecia, const CalculationMonth &miesiac)
 {
     int n = 0;
     for (const int dzien : zajecia.dniTerminow) {

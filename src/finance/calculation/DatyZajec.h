@@ -1,8 +1,8 @@
 #pragma once
 
-class TDaneMiesiaca;
-class TMiesiac;
-struct TZajeciaDane;
+class MonthData;
+class CalculationMonth;
+struct ActivityData;
 
 // The dates an activity is held in a month: for every weekly term each occurrence of its weekday,
 // leaving out public holidays unless the activity is held on them. Two terms on the same
@@ -10,5 +10,5 @@ struct TZajeciaDane;
 class DatyZajec
 {
 public:
-    static int liczba(const TDaneMiesiaca &dane, const TZajeciaDane &zajecia, const TMiesiac &miesiac);
+    static int liczba(const MonthData &dane, const ActivityData &zajecia, const CalculationMonth &miesiac);
 };

@@ -1,7 +1,7 @@
 #include "KrokOplat.h"
 
+#include "LedgerWriter.h"
 #include "NaliczenieOplaty.h"
-#include "TZapisFinansow.h"
 #include "ZwrotOplaty.h"
 
 namespace {
@@ -9,17 +9,17 @@ namespace {
 // The child's fee assignments (not activity enrolments) of a type that exists, covering `m`,
 // whose type passes `warunek`.
 template<typename Warunek>
-QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>> oplaty(const TDaneMiesiaca &dane, int idDziecka,
-                                                                    const TMiesiac &m, Warunek warunek)
+QList<QPair<const AssignmentData *, const FeeTypeData *>> oplaty(const MonthData &dane, int idDziecka,
+                                                                 const CalculationMonth &m, Warunek warunek)
 {
-    QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>> wynik;
+    QList<QPair<const AssignmentData *, const FeeTypeData *>> wynik;
     const auto it = dane.przydzialy.constFind(idDziecka);
     if (it == dane.przydzialy.cend())
         return wynik;
-    for (const TPrzydzialDane &p : *it) {
+    for (const AssignmentData &p : *it) {
         if (p.idTypuOplaty <= 0 || !p.pokrywa(m))
             continue;
-        const TTypOplatyDane *typ = dane.typOplaty(p.idTypuOplaty);
+        const FeeTypeData *typ = dane.typOplaty(p.idTypuOplaty);
         if (typ && warunek(*typ))
             wynik.append(qMakePair(&p, typ));
     }
@@ -28,13 +28,13 @@ QList<QPair<const TPrzydzialDane *, const TTypOplatyDane *>> oplaty(const TDaneM
 
 } // namespace
 
-void KrokOplat::wykonaj(const TKontekstPrzeliczenia &k, TZapisFinansow &zapis, int idOpiekuna)
+void KrokOplat::wykonaj(const CalculationContext &k, LedgerWriter &zapis, int idOpiekuna)
 {
-    const TMiesiac &c = k.dane.biezacy();
-    const TMiesiac &p = k.dane.poprzedni();
+    const CalculationMonth &c = k.dane.biezacy();
+    const CalculationMonth &p = k.dane.poprzedni();
 
-    for (const TDzieckoDane &dziecko : k.dane.dzieciOpiekuna.value(idOpiekuna)) {
-        const auto zapiszJesli = [&](const std::optional<TPozycjaFinansowa> &pozycja) {
+    for (const ChildData &dziecko : k.dane.dzieciOpiekuna.value(idOpiekuna)) {
+        const auto zapiszJesli = [&](const std::optional<LedgerItem> &pozycja) {
             if (pozycja)
                 zapis.dodaj(idOpiekuna, *pozycja);
         };

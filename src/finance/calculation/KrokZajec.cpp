@@ -1,24 +1,24 @@
 #include "KrokZajec.h"
 
+#include "LedgerWriter.h"
 #include "NaliczenieZajec.h"
-#include "TZapisFinansow.h"
 #include "ZwrotZajec.h"
 
 namespace {
 
 // The child's enrolments in active (not archived) activities covering `m` that pass `warunek`.
 template<typename Warunek>
-QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> zapisy(const TDaneMiesiaca &dane, int idDziecka,
-                                                                  const TMiesiac &m, Warunek warunek)
+QList<QPair<const AssignmentData *, const ActivityData *>> zapisy(const MonthData &dane, int idDziecka,
+                                                                  const CalculationMonth &m, Warunek warunek)
 {
-    QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> wynik;
+    QList<QPair<const AssignmentData *, const ActivityData *>> wynik;
     const auto it = dane.przydzialy.constFind(idDziecka);
     if (it == dane.przydzialy.cend())
         return wynik;
-    for (const TPrzydzialDane &p : *it) {
+    for (const AssignmentData &p : *it) {
         if (!p.pokrywa(m))
             continue;
-        const TZajeciaDane *z = dane.zajeciaDodatkowe(p.idZajec);
+        const ActivityData *z = dane.zajeciaDodatkowe(p.idZajec);
         if (z && z->aktywne && warunek(*z))
             wynik.append(qMakePair(&p, z));
     }
@@ -27,12 +27,12 @@ QList<QPair<const TPrzydzialDane *, const TZajeciaDane *>> zapisy(const TDaneMie
 
 } // namespace
 
-void KrokZajec::wykonaj(const TKontekstPrzeliczenia &k, TZapisFinansow &zapis, int idOpiekuna)
+void KrokZajec::wykonaj(const CalculationContext &k, LedgerWriter &zapis, int idOpiekuna)
 {
-    const TMiesiac &c = k.dane.biezacy();
-    const TMiesiac &p = k.dane.poprzedni();
+    const CalculationMonth &c = k.dane.biezacy();
+    const CalculationMonth &p = k.dane.poprzedni();
 
-    for (const TDzieckoDane &dziecko : k.dane.dzieciOpiekuna.value(idOpiekuna)) {
+    for (const ChildData &dziecko : k.dane.dzieciOpiekuna.value(idOpiekuna)) {
         for (const auto &[z, zajecia] :
              zapisy(k.dane, dziecko.id, c, [](const auto &a) { return a.platneZGory == true; }))
             zapis.dodaj(idOpiekuna, NaliczenieZajec::nalicz(k, dziecko, *z, *zajecia, c));

@@ -9,16 +9,16 @@ qint64 NaliczenieOplaty::godzinyRaw(int dniRobocze, qint64 minutyDziennie)
     return Money::divRound(qint64(dniRobocze) * minutyDziennie * Money::Scale, 60, Money::Rounding::HalfEven);
 }
 
-TPozycjaFinansowa NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                           const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
-                                           const TMiesiac &opisywany)
+LedgerItem NaliczenieOplaty::nalicz(const CalculationContext &k, const ChildData &dziecko,
+                                    const AssignmentData &przydzial, const FeeTypeData &typ,
+                                    const CalculationMonth &opisywany)
 {
-    const TMiesiac &c = k.dane.biezacy();
+    const CalculationMonth &c = k.dane.biezacy();
     const QString nazwa = k.nazwaDziecka(dziecko);
     const QDate termin = c.dzien(typ.dzienPlatnosci);
     k.pokaz(OpisyPrzeliczenia::postepOplaty(nazwa, typ.nazwa, opisywany));
 
-    TPozycjaFinansowa p;
+    LedgerItem p;
     p.idDziecka = dziecko.id;
     p.data = termin;
     p.typOperacji = typ.rodzajOplaty == RodzajOplaty::Posilek ? TypOperacji::Posilek : TypOperacji::Oplata;
@@ -38,7 +38,7 @@ TPozycjaFinansowa NaliczenieOplaty::nalicz(const TKontekstPrzeliczenia &k, const
     }
     case SposobNaliczania::Godzinowy: {
         const int n = k.dane.dniRobocze(c);
-        const TGodzinyGrupy g = k.dane.godzinyGrupy(k.dane.grupaWDniu(dziecko.id, termin));
+        const CalculationGroupHours g = k.dane.godzinyGrupy(k.dane.grupaWDniu(dziecko.id, termin));
         const qint64 minuty = MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec),
                                                       k.dane.deklarowaneGodziny(dziecko.id, termin),
                                                       MinutyPlatne::ms(przydzial.darmoweOd),

@@ -4,12 +4,12 @@
 #include "OpisyPrzeliczenia.h"
 #include "TypOperacji.h"
 
-TPozycjaFinansowa NaliczenieZajec::nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                          const TPrzydzialDane &zapis, const TZajeciaDane &zajecia,
-                                          const TMiesiac &opisywany)
+LedgerItem NaliczenieZajec::nalicz(const CalculationContext &k, const ChildData &dziecko,
+                                   const AssignmentData &zapis, const ActivityData &zajecia,
+                                   const CalculationMonth &opisywany)
 {
-    const TMiesiac &c = k.dane.biezacy();
-    TPozycjaFinansowa p;
+    const CalculationMonth &c = k.dane.biezacy();
+    LedgerItem p;
     p.idDziecka = dziecko.id;
     p.opis = OpisyPrzeliczenia::zajecia(k.nazwaDziecka(dziecko), zajecia.nazwa, opisywany);
     k.pokaz(p.opis);

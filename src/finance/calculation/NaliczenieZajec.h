@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TKontekstPrzeliczenia.h"
-#include "TPozycjaFinansowa.h"
+#include "CalculationContext.h"
+#include "LedgerItem.h"
 
 // The charge of one activity enrolment in the calculated month C, described as month
 // `opisywany` (C when paid in advance, P in arrears); due on the activity's payment day of C.
@@ -9,7 +9,7 @@
 class NaliczenieZajec
 {
 public:
-    static TPozycjaFinansowa nalicz(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                    const TPrzydzialDane &zapis, const TZajeciaDane &zajecia,
-                                    const TMiesiac &opisywany);
+    static LedgerItem nalicz(const CalculationContext &k, const ChildData &dziecko,
+                             const AssignmentData &zapis, const ActivityData &zajecia,
+                             const CalculationMonth &opisywany);
 };

@@ -1,6 +1,6 @@
 #include "OpisyPrzeliczenia.h"
 
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ QString OpisyPrzeliczenia::dni(qint64 liczba)
     return liczba == 1 ? QStringLiteral("dzień") : QStringLiteral("dni");
 }
 
-QString OpisyPrzeliczenia::oplata(const QString &dziecko, const QString &nazwaTypu, const TMiesiac &opisywany)
+QString OpisyPrzeliczenia::oplata(const QString &dziecko, const QString &nazwaTypu,
+                                  const CalculationMonth &opisywany)
 {
     return dziecko + QStringLiteral(" - ") + nazwaTypu + QStringLiteral(" za ") + opisywany.nazwa();
 }
@@ -53,14 +54,14 @@ QString OpisyPrzeliczenia::dopiszGodzinowa(qint64 godzinyRaw, Money kwota)
 }
 
 QString OpisyPrzeliczenia::postepOplaty(const QString &dziecko, const QString &nazwaTypu,
-                                        const TMiesiac &opisywany)
+                                        const CalculationMonth &opisywany)
 {
     return dziecko + QStringLiteral(" - opłata ") + cudzyslow + nazwaTypu + cudzyslow + QStringLiteral(" za ")
         + opisywany.nazwa();
 }
 
 QString OpisyPrzeliczenia::zwrotOplaty(const QString &dziecko, const QString &nazwaZwrotu,
-                                       const TMiesiac &miesiac)
+                                       const CalculationMonth &miesiac)
 {
     return dziecko + QStringLiteral(" - ") + cudzyslow + nazwaZwrotu + cudzyslow + QStringLiteral(" za ")
         + miesiac.nazwa();
@@ -77,7 +78,7 @@ QString OpisyPrzeliczenia::dopiszDoplate()
 }
 
 QString OpisyPrzeliczenia::zajecia(const QString &dziecko, const QString &nazwaZajec,
-                                   const TMiesiac &opisywany)
+                                   const CalculationMonth &opisywany)
 {
     return dziecko + QStringLiteral(" - zajęcia dodatkowe ") + cudzyslow + nazwaZajec + cudzyslow
         + QStringLiteral(" za ") + opisywany.nazwa();
@@ -90,7 +91,7 @@ QString OpisyPrzeliczenia::dopiszZajecia(int liczbaZajec, Money kwota)
 }
 
 QString OpisyPrzeliczenia::zwrotZajec(const QString &dziecko, const QString &nazwaZajec,
-                                      const TMiesiac &miesiac)
+                                      const CalculationMonth &miesiac)
 {
     return dziecko + QStringLiteral(" - zwrot za zajęcia dodatkowe ") + cudzyslow + nazwaZajec + cudzyslow
         + QStringLiteral(" za ") + miesiac.nazwa();
@@ -101,7 +102,7 @@ QString OpisyPrzeliczenia::rozliczenieZaliczka(const QString &opisNaleznosci)
     return opisNaleznosci + QStringLiteral(" (rozliczono zaliczką)");
 }
 
-QString OpisyPrzeliczenia::przeniesienie(bool nadplata, const TMiesiac &miesiac)
+QString OpisyPrzeliczenia::przeniesienie(bool nadplata, const CalculationMonth &miesiac)
 {
     return (nadplata ? QStringLiteral("Nadpłata za ") : QStringLiteral("Niedopłata za ")) + miesiac.nazwa();
 }

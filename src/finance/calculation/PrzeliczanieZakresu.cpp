@@ -9,13 +9,13 @@
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/fees/KodyOplat.h"
 
-QList<TMiesiac> TZakresMiesiecy::miesiace() const
+QList<CalculationMonth> MonthRange::miesiace() const
 {
-    QList<TMiesiac> wynik;
+    QList<CalculationMonth> wynik;
     const int f = odMiesiaca - 1;
     const int t = (doMiesiaca - 1) + 12 * (doRoku - odRoku);
     for (int i = f; i <= t; ++i)
-        wynik.append(TMiesiac(odRoku + i / 12, i % 12 + 1));
+        wynik.append(CalculationMonth(odRoku + i / 12, i % 12 + 1));
     return wynik;
 }
 
@@ -38,11 +38,11 @@ void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
         fdb::inOwnTransaction(m_db, zapisz);
 }
 
-TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres,
-                                           int idOpiekuna, const QString &opisOpiekuna)
+RangeResult PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const MonthRange &zakres,
+                                         int idOpiekuna, const QString &opisOpiekuna)
 {
-    TWynikZakresu wynik;
-    const QList<TMiesiac> miesiace = zakres.miesiace();
+    RangeResult wynik;
+    const QList<CalculationMonth> miesiace = zakres.miesiace();
     if (miesiace.isEmpty())
         return wynik;
 
@@ -62,9 +62,9 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
 
     const auto zglos = [&](const QString &tekst) {
         wynik.komunikaty << tekst;
-        przeliczenie.setStatusPrzetwarzania(tekst, TPoziomPostepu::Miesiac);
+        przeliczenie.setStatusPrzetwarzania(tekst, ProgressLevel::Miesiac);
     };
-    for (const TMiesiac &m : miesiace) {
+    for (const CalculationMonth &m : miesiace) {
         if (przeliczenie.przerwano()) {
             wynik.razem.przerwane = true;
             break;
@@ -97,22 +97,21 @@ TWynikZakresu PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, 
     return wynik;
 }
 
-TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr,
-                             const TZlecenieZakresu &z)
+RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z)
 {
     TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
     przeliczenie.setTransaction(tr);
     przeliczenie.setUzywajTylkoImieniaDziecka(z.tylkoImie);
     przeliczenie.setStanowisko(Workstation::current(z.nazwaOperatora));
     przeliczenie.setCzyPrzerwac([&ctx] { return ctx.cancelled(); });
-    przeliczenie.setStatusLabel([&ctx](const QString &tekst, TPoziomPostepu poziom) {
-        if (poziom == TPoziomPostepu::Pozycja)
+    przeliczenie.setStatusLabel([&ctx](const QString &tekst, ProgressLevel poziom) {
+        if (poziom == ProgressLevel::Pozycja)
             ctx.setDetail(tekst);
         else
             ctx.setStatus(tekst);
     });
     przeliczenie.setPostep([&ctx](int zrobione, int wszystkie) { ctx.setProgress(zrobione, wszystkie); });
-    przeliczenie.setBladOpiekuna([&ctx](const TBladPrzeliczenia &b) {
+    przeliczenie.setBladOpiekuna([&ctx](const CalculationError &b) {
         ctx.add(QString::number(b.idOpiekuna),
                 QStringLiteral("%1 - %2 (%3): %4")
                     .arg(b.miesiac.nazwa(), b.nazwiskoOpiekuna)
@@ -122,7 +121,7 @@ TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transactio
     });
     PrzeliczanieZakresu zakres(db, tr);
     zakres.setOperator(z.idOperatora);
-    zakres.setPoczatekMiesiaca([&ctx](const TMiesiac &m) {
+    zakres.setPoczatekMiesiaca([&ctx](const CalculationMonth &m) {
         ctx.setHeader(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca ") + m.nazwa()
                       + QLatin1Char('.'));
     });

@@ -7,7 +7,7 @@
 
 // A range of months as the calculation window offers it ("Od" month and year, "Do" month and
 // year); months 1-12.
-struct TZakresMiesiecy
+struct MonthRange
 {
     int odMiesiaca = 1;
     int odRoku = 0;
@@ -15,16 +15,16 @@ struct TZakresMiesiecy
     int doRoku = 0;
 
     // From "Od" to "Do" in ascending order; empty when "Do" lies before "Od".
-    QList<TMiesiac> miesiace() const;
+    QList<CalculationMonth> miesiace() const;
 };
 
-struct TWynikZakresu
+struct RangeResult
 {
-    QList<TMiesiac> przeliczone;
-    QList<TMiesiac> pominiete; // closed (or refused by the closed-month guard, unreadable, or
+    QList<CalculationMonth> przeliczone;
+    QList<CalculationMonth> pominiete; // closed (or refused by the closed-month guard, unreadable, or
         // holding a code the calculation does not know)
     QStringList komunikaty; // what the run reported for the skipped months and the log
-    TWynikPrzeliczenia razem;
+    CalculationResult razem;
 };
 
 // The run behind the calculation window's OK: every month of the range, oldest first; a closed
@@ -46,7 +46,7 @@ public:
     PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr = nullptr);
 
     // Told before each month of the range is calculated (or found closed).
-    void setPoczatekMiesiaca(std::function<void(const TMiesiac &)> poczatek)
+    void setPoczatekMiesiaca(std::function<void(const CalculationMonth &)> poczatek)
     {
         m_poczatek = std::move(poczatek);
     }
@@ -55,27 +55,27 @@ public:
     // before a login, until it does).
     void setOperator(int idUzytkownika) { m_operator = idUzytkownika; }
 
-    TWynikZakresu wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const TZakresMiesiecy &zakres, int idOpiekuna,
-                          const QString &opisOpiekuna);
+    RangeResult wykonaj(TPrzeliczenieMiesiaca &przeliczenie, const MonthRange &zakres, int idOpiekuna,
+                        const QString &opisOpiekuna);
 
 private:
     void zapiszAktywnosc(const QString &opis);
     fdb::Database &m_db;
     fdb::Transaction *m_tr;
-    std::function<void(const TMiesiac &)> m_poczatek;
+    std::function<void(const CalculationMonth &)> m_poczatek;
     int m_operator = 0;
 };
 
 class JobContext;
 
 // What one run of a range asks for, taken before the run starts (the calculation window's OK).
-struct TZlecenieZakresu
+struct RangeRequest
 {
-    TZakresMiesiecy zakres;
+    MonthRange zakres;
     int idOpiekuna = 0; // 0: all guardians
     QString opisOpiekuna;
     bool tylkoImie = false;
-    TTydzienPracy tydzien;
+    WorkingWeek tydzien;
     int idOperatora = 0; // named in the activity log
     QString nazwaOperatora; // named to a workstation the run's lock refuses
 };
@@ -84,5 +84,4 @@ struct TZlecenieZakresu
 // month-level messages) as the status, the entry being computed as the detail, every guardian not
 // calculated as an error record; the job's cancel stops it between guardians. `tr`: the opener's
 // transaction (the run then stays on its thread), or none.
-TWynikZakresu PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr,
-                             const TZlecenieZakresu &z);
+RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z);

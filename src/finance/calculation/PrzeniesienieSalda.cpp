@@ -1,19 +1,19 @@
 #include "PrzeniesienieSalda.h"
 
+#include "LedgerWriter.h"
 #include "OpisyPrzeliczenia.h"
-#include "TZapisFinansow.h"
 #include "TypOperacji.h"
 
-PrzeniesienieSalda::PrzeniesienieSalda(fdb::Transaction &tr, TZapisFinansow &zapis)
+PrzeniesienieSalda::PrzeniesienieSalda(fdb::Transaction &tr, LedgerWriter &zapis)
     : m_zapis(zapis),
       m_suma(tr,
              QStringLiteral("SELECT SUM(KWOTA) AS RAZEM FROM FINANSE WHERE IDOPIEKUNA=:IDOPIEKUNA AND "
                             "DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO"))
 { }
 
-Money PrzeniesienieSalda::przenies(int idOpiekuna, const TMiesiac &c)
+Money PrzeniesienieSalda::przenies(int idOpiekuna, const CalculationMonth &c)
 {
-    const TMiesiac nastepny = c.nastepny();
+    const CalculationMonth nastepny = c.nastepny();
 
     m_suma.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     m_suma.param(QStringLiteral("DATAOD")).setDate(c.pierwszyDzien());
@@ -24,7 +24,7 @@ Money PrzeniesienieSalda::przenies(int idOpiekuna, const TMiesiac &c)
     if (saldo.isZero())
         return {};
 
-    TPozycjaFinansowa p;
+    LedgerItem p;
     p.idDziecka = 0;
     p.opis = OpisyPrzeliczenia::przeniesienie(saldo > Money(), c);
     p.data = nastepny.pierwszyDzien();

@@ -2,21 +2,21 @@
 
 #include "core/Money.h"
 #include "core/db/Query.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 
-class TZapisFinansow;
+class LedgerWriter;
 
 // Carries a guardian's balance of the calculated month into the first day of the next month
 // as one entry ("Nadpłata za ..." / "Niedopłata za ..."); a zero balance carries nothing. The
-// carry-over written by an earlier run is gone already (TZapisFinansow::usunWygenerowane).
+// carry-over written by an earlier run is gone already (LedgerWriter::usunWygenerowane).
 class PrzeniesienieSalda
 {
 public:
-    PrzeniesienieSalda(fdb::Transaction &tr, TZapisFinansow &zapis);
+    PrzeniesienieSalda(fdb::Transaction &tr, LedgerWriter &zapis);
     // Returns the balance carried (0 when nothing was written).
-    Money przenies(int idOpiekuna, const TMiesiac &c);
+    Money przenies(int idOpiekuna, const CalculationMonth &c);
 
 private:
-    TZapisFinansow &m_zapis;
+    LedgerWriter &m_zapis;
     fdb::Query m_suma;
 };

@@ -1,10 +1,10 @@
 #include "RozliczenieZaliczek.h"
 
+#include "LedgerWriter.h"
 #include "OpisyPrzeliczenia.h"
-#include "TZapisFinansow.h"
 #include "TypOperacji.h"
 
-RozliczenieZaliczek::RozliczenieZaliczek(fdb::Transaction &tr, TZapisFinansow &zapis)
+RozliczenieZaliczek::RozliczenieZaliczek(fdb::Transaction &tr, LedgerWriter &zapis)
     : m_zapis(zapis),
       m_suma(
           tr,
@@ -26,7 +26,7 @@ RozliczenieZaliczek::RozliczenieZaliczek(fdb::Transaction &tr, TZapisFinansow &z
                          "VALUES (:IDZALICZKI, :IDFINANSE, :KWOTA, :DATA_ROZDYSPONOWANIA)"))
 { }
 
-Money RozliczenieZaliczek::rozlicz(int idOpiekuna, const TMiesiac &od, const TMiesiac &do_)
+Money RozliczenieZaliczek::rozlicz(int idOpiekuna, const CalculationMonth &od, const CalculationMonth &do_)
 {
     m_suma.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
     m_suma.execute();
@@ -35,12 +35,12 @@ Money RozliczenieZaliczek::rozlicz(int idOpiekuna, const TMiesiac &od, const TMi
     m_dostepne.clear();
     m_wczytane = false;
     Money razem;
-    for (TMiesiac m = od; m <= do_ && dostepne > Money(); m = m.nastepny())
+    for (CalculationMonth m = od; m <= do_ && dostepne > Money(); m = m.nastepny())
         razem += rozliczMiesiac(idOpiekuna, m, dostepne);
     return razem;
 }
 
-Money RozliczenieZaliczek::rozliczMiesiac(int idOpiekuna, const TMiesiac &m, Money &dostepne)
+Money RozliczenieZaliczek::rozliczMiesiac(int idOpiekuna, const CalculationMonth &m, Money &dostepne)
 {
     struct Saldo
     {
@@ -78,7 +78,7 @@ Money RozliczenieZaliczek::rozliczMiesiac(int idOpiekuna, const TMiesiac &m, Mon
             continue;
         const Money x = std::min(s.kwota.abs(), dostepne);
         dostepne -= x;
-        TPozycjaFinansowa p;
+        LedgerItem p;
         p.idDziecka = s.idDziecka;
         p.opis = OpisyPrzeliczenia::rozliczenieZaliczka(s.opis);
         p.data = m.ostatniDzien();

@@ -2,9 +2,9 @@
 
 #include "core/Money.h"
 #include "core/db/Query.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 
-class TZapisFinansow;
+class LedgerWriter;
 
 // Settles open charges from a guardian's unspent advances: every assignment marked to be paid
 // from advances that covers the month and whose all-time balance is a debt gets a settlement
@@ -12,10 +12,10 @@ class TZapisFinansow;
 class RozliczenieZaliczek
 {
 public:
-    RozliczenieZaliczek(fdb::Transaction &tr, TZapisFinansow &zapis);
+    RozliczenieZaliczek(fdb::Transaction &tr, LedgerWriter &zapis);
 
     // Months from `od` to `do_` (in a run: the calculated month only). Returns the amount settled.
-    Money rozlicz(int idOpiekuna, const TMiesiac &od, const TMiesiac &do_);
+    Money rozlicz(int idOpiekuna, const CalculationMonth &od, const CalculationMonth &do_);
 
 private:
     struct Zaliczka
@@ -23,10 +23,10 @@ private:
         int id;
         Money pozostalo;
     };
-    Money rozliczMiesiac(int idOpiekuna, const TMiesiac &m, Money &dostepne);
+    Money rozliczMiesiac(int idOpiekuna, const CalculationMonth &m, Money &dostepne);
     void wydaj(int idOpiekuna, Money kwota, int idFinanse, const QDate &data);
 
-    TZapisFinansow &m_zapis;
+    LedgerWriter &m_zapis;
     fdb::Query m_suma;
     fdb::Query m_salda;
     fdb::Query m_zaliczki;

@@ -2,13 +2,13 @@
 
 #include "KrokOplat.h"
 #include "KrokZajec.h"
+#include "LedgerWriter.h"
 #include "OpisyPrzeliczenia.h"
 #include "PrzeniesienieSalda.h"
 #include "RozliczenieZaliczek.h"
-#include "TJednostkaPracy.h"
-#include "TZapisFinansow.h"
 #include "TestPause.h"
 #include "WczytywanieDanychMiesiaca.h"
+#include "WorkUnit.h"
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
@@ -19,7 +19,7 @@
 #include <optional>
 #include <stdexcept>
 
-TWynikPrzeliczenia &TWynikPrzeliczenia::operator+=(const TWynikPrzeliczenia &o)
+CalculationResult &CalculationResult::operator+=(const CalculationResult &o)
 {
     opiekunowie += o.opiekunowie;
     pozycje += o.pozycje;
@@ -28,29 +28,29 @@ TWynikPrzeliczenia &TWynikPrzeliczenia::operator+=(const TWynikPrzeliczenia &o)
     return *this;
 }
 
-TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db, const TTydzienPracy &tydzien)
+TPrzeliczenieMiesiaca::TPrzeliczenieMiesiaca(fdb::Database &db, const WorkingWeek &tydzien)
     : m_db(db), m_tydzien(tydzien), m_stanowisko(Workstation::current())
 { }
 
 TPrzeliczenieMiesiaca::~TPrzeliczenieMiesiaca() = default;
 
-void TPrzeliczenieMiesiaca::setStatusPrzetwarzania(const QString &tekst, TPoziomPostepu poziom)
+void TPrzeliczenieMiesiaca::setStatusPrzetwarzania(const QString &tekst, ProgressLevel poziom)
 {
     fStatusPrzetwarzania = tekst;
     if (m_status)
         m_status(tekst, poziom);
 }
 
-TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty,
-                                                          const QDateTime &aDoDaty)
+CalculationResult TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty,
+                                                         const QDateTime &aDoDaty)
 {
-    const TMiesiac miesiac = TMiesiac::zDaty(aOdDaty.date());
-    if (!aOdDaty.isValid() || !aDoDaty.isValid() || TMiesiac::zDaty(aDoDaty.date()) != miesiac)
+    const CalculationMonth miesiac = CalculationMonth::zDaty(aOdDaty.date());
+    if (!aOdDaty.isValid() || !aDoDaty.isValid() || CalculationMonth::zDaty(aDoDaty.date()) != miesiac)
         throw std::invalid_argument("PrzeliczMiesiac: the dates are not the bounds of one month");
     return PrzeliczMiesiac(aIdOpiekuna, miesiac);
 }
 
-void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const TMiesiac &c)
+void TPrzeliczenieMiesiaca::usunOkienkaWSwieta(fdb::Transaction &tr, const CalculationMonth &c)
 {
     // Cancellations of activities not held on holidays, on the holidays of P and C: such an
     // activity was never due on those dates, so they must not be refunded.
@@ -81,9 +81,9 @@ void TPrzeliczenieMiesiaca::zablokujOpiekuna(GuardianLock &blokada, int idOpieku
     }
 }
 
-TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &c)
+CalculationResult TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const CalculationMonth &c)
 {
-    TWynikPrzeliczenia wynik;
+    CalculationResult wynik;
     fIdOpiekuna = aIdOpiekuna;
     OdDaty_ = c.poczatek();
     DoDaty_ = c.koniec();
@@ -96,12 +96,12 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         TestPause::at(QStringLiteral("blokada"));
     }
 
-    TJednostkaPracy praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik, m_blad);
+    WorkUnit praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik, m_blad);
     GuardianLock blokadaOpiekuna(praca.tr());
-    TZapisFinansow zapis(praca.tr());
+    LedgerWriter zapis(praca.tr());
     RozliczenieZaliczek zaliczki(praca.tr(), zapis);
     PrzeniesienieSalda przeniesienie(praca.tr(), zapis);
-    std::unique_ptr<TDaneMiesiaca> dane;
+    std::unique_ptr<MonthData> dane;
     try {
         praca.tr().startIfNeeded();
         // Closing guards the recalculation of a closed month; the carry-over of an open month
@@ -115,17 +115,17 @@ TWynikPrzeliczenia TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const
         throw;
     }
 
-    const TKontekstPrzeliczenia kontekst{*dane, fUzywajTylkoImieniaDziecka,
-                                         [this](const QString &t) { setStatusPrzetwarzania(t); }};
+    const CalculationContext kontekst{*dane, fUzywajTylkoImieniaDziecka,
+                                      [this](const QString &t) { setStatusPrzetwarzania(t); }};
     const int wszyscy = int(dane->opiekunowie.size());
     int zrobieni = 0;
-    for (const TOpiekunDane &opiekun : std::as_const(dane->opiekunowie)) {
+    for (const GuardianData &opiekun : std::as_const(dane->opiekunowie)) {
         if (przerwano()) {
             wynik.przerwane = true;
             break;
         }
         fIdOpiekuna = opiekun.id;
-        setStatusPrzetwarzania(OpisyPrzeliczenia::postepOpiekuna(opiekun.nazwisko), TPoziomPostepu::Opiekun);
+        setStatusPrzetwarzania(OpisyPrzeliczenia::postepOpiekuna(opiekun.nazwisko), ProgressLevel::Opiekun);
         if (praca.miesiacZamknietyWTrakcie()) {
             // Found closed when a group was committed: no later guardian can be saved either.
             praca.pomin(opiekun);

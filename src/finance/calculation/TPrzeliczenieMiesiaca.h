@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attendance/calendar/Kalendarz.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 #include "finance/closing/MonthLock.h"
 
 #include <QDateTime>
@@ -18,29 +18,29 @@ class Transaction;
 class GuardianLock;
 
 // How far a progress text reaches: a month of a range, a guardian, or one entry being computed.
-enum class TPoziomPostepu {
+enum class ProgressLevel {
     Miesiac,
     Opiekun,
     Pozycja
 };
 
 // A guardian whose month could not be calculated; that guardian's month stays as it was.
-struct TBladPrzeliczenia
+struct CalculationError
 {
-    TMiesiac miesiac;
+    CalculationMonth miesiac;
     int idOpiekuna = 0;
     QString nazwiskoOpiekuna;
     QString komunikat; // the database's (or the closed-month guard's) message
 };
 
-struct TWynikPrzeliczenia
+struct CalculationResult
 {
     int opiekunowie = 0; // guardians calculated and saved
     int pozycje = 0; // ledger entries written by them
-    QList<TBladPrzeliczenia> bledy;
+    QList<CalculationError> bledy;
     bool przerwane = false; // stopped by przerwij() before every guardian was done
 
-    TWynikPrzeliczenia &operator+=(const TWynikPrzeliczenia &o);
+    CalculationResult &operator+=(const CalculationResult &o);
 };
 
 // The monthly fee calculation: turns fee assignments, activity enrolments, the attendance
@@ -69,11 +69,11 @@ struct TWynikPrzeliczenia
 class TPrzeliczenieMiesiaca
 {
 public:
-    using TStatus = std::function<void(const QString &tekst, TPoziomPostepu poziom)>;
-    using TPostep = std::function<void(int zrobione, int wszystkie)>;
-    using TBladOpiekuna = std::function<void(const TBladPrzeliczenia &blad)>;
+    using StatusProc = std::function<void(const QString &tekst, ProgressLevel poziom)>;
+    using ProgressProc = std::function<void(int zrobione, int wszystkie)>;
+    using GuardianError = std::function<void(const CalculationError &blad)>;
 
-    TPrzeliczenieMiesiaca(fdb::Database &db, const TTydzienPracy &tydzien);
+    TPrzeliczenieMiesiaca(fdb::Database &db, const WorkingWeek &tydzien);
     ~TPrzeliczenieMiesiaca();
     TPrzeliczenieMiesiaca(const TPrzeliczenieMiesiaca &) = delete;
     TPrzeliczenieMiesiaca &operator=(const TPrzeliczenieMiesiaca &) = delete;
@@ -95,13 +95,13 @@ public:
 
     // The current progress text; writing it also hands it to the status receiver at once.
     const QString &StatusPrzetwarzania() const { return fStatusPrzetwarzania; }
-    void setStatusPrzetwarzania(const QString &tekst, TPoziomPostepu poziom = TPoziomPostepu::Pozycja);
-    void setStatusLabel(TStatus status) { m_status = std::move(status); }
+    void setStatusPrzetwarzania(const QString &tekst, ProgressLevel poziom = ProgressLevel::Pozycja);
+    void setStatusLabel(StatusProc status) { m_status = std::move(status); }
     // Guardians done out of all guardians of the month being calculated.
-    void setPostep(TPostep postep) { m_postep = std::move(postep); }
+    void setPostep(ProgressProc postep) { m_postep = std::move(postep); }
     // Told of every guardian whose month was not calculated, when it is known (the same rows,
     // in the same order, as the result's `bledy`).
-    void setBladOpiekuna(TBladOpiekuna blad) { m_blad = std::move(blad); }
+    void setBladOpiekuna(GuardianError blad) { m_blad = std::move(blad); }
 
     // The lock of the months the caller holds for the whole run (PrzeliczanieZakresu takes one for
     // the range); a month it does not cover is locked by PrzeliczMiesiac for its own run.
@@ -128,19 +128,19 @@ public:
     // calculates or closes it, fdb::DbError when the month's inputs cannot be read,
     // NieznanyKodError when a fee type or an activity has a code the calculation does not know;
     // no ledger entry is written then.
-    TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty, const QDateTime &aDoDaty);
-    TWynikPrzeliczenia PrzeliczMiesiac(int aIdOpiekuna, const TMiesiac &miesiac);
+    CalculationResult PrzeliczMiesiac(int aIdOpiekuna, const QDateTime &aOdDaty, const QDateTime &aDoDaty);
+    CalculationResult PrzeliczMiesiac(int aIdOpiekuna, const CalculationMonth &miesiac);
 
     int IdOpiekuna() const { return fIdOpiekuna; }
     const QDateTime &OdDaty() const { return OdDaty_; }
     const QDateTime &DoDaty() const { return DoDaty_; }
 
 private:
-    void usunOkienkaWSwieta(fdb::Transaction &tr, const TMiesiac &c);
+    void usunOkienkaWSwieta(fdb::Transaction &tr, const CalculationMonth &c);
     void zablokujOpiekuna(GuardianLock &blokada, int idOpiekuna);
 
     fdb::Database &m_db;
-    TTydzienPracy m_tydzien;
+    WorkingWeek m_tydzien;
     fdb::Transaction *fTransaction = nullptr;
     int fIdOpiekuna = 0;
     bool fUzywajTylkoImieniaDziecka = false;
@@ -148,9 +148,9 @@ private:
     QDateTime OdDaty_;
     QDateTime DoDaty_;
     QString fStatusPrzetwarzania;
-    TStatus m_status;
-    TPostep m_postep;
-    TBladOpiekuna m_blad;
+    StatusProc m_status;
+    ProgressProc m_postep;
+    GuardianError m_blad;
     std::function<bool()> m_czyPrzerwac;
     std::atomic<bool> m_przerwij{false};
     const MonthLock *m_blokada = nullptr;

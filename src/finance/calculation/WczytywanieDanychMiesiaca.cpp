@@ -26,7 +26,7 @@ private:
     fdb::Query m_q;
 };
 
-void wczytajOpiekunow(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajOpiekunow(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     fdb::Query q(tr,
                  idOpiekuna > 0
@@ -40,14 +40,14 @@ void wczytajOpiekunow(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
         d.opiekunowie.append({q.field(0).asInt(), q.field(1).asString()});
 }
 
-void wczytajDzieci(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajDzieci(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     Zapytanie z(tr,
                 QStringLiteral("SELECT D.IDDZIECKA, D.IDOPIEKUNA, D.IMIE, D.NAZWISKOIMIE FROM DZIECI D "
                                "WHERE D.USUNIETY = 0{OPIEKUN} ORDER BY D.IDDZIECKA"),
                 idOpiekuna);
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
-        TDzieckoDane c;
+        ChildData c;
         c.id = z.f("IDDZIECKA").asInt();
         c.idOpiekuna = z.f("IDOPIEKUNA").asInt();
         c.imie = z.f("IMIE").asString();
@@ -56,7 +56,7 @@ void wczytajDzieci(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
     }
 }
 
-void wczytajPrzydzialy(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajPrzydzialy(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     // Only assignments that touch P or C can cover either of them.
     Zapytanie z(tr,
@@ -71,7 +71,7 @@ void wczytajPrzydzialy(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
     z.q().param(QStringLiteral("ODDATY")).setDateTime(d.poprzedni().poczatek());
     z.q().param(QStringLiteral("DODATY")).setDateTime(d.biezacy().koniec());
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
-        TPrzydzialDane p;
+        AssignmentData p;
         p.id = z.f("IDDZIECIOPLATY").asInt();
         p.idDziecka = z.f("IDDZIECKA").asInt();
         p.idTypuOplaty = z.f("IDTYPUOPLATY").asInt();
@@ -95,7 +95,7 @@ void wczytajPrzydzialy(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
     }
 }
 
-void wczytajUczestnictwa(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajUczestnictwa(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     Zapytanie z(
         tr,
@@ -104,7 +104,7 @@ void wczytajUczestnictwa(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
                        "WHERE D.USUNIETY = 0{OPIEKUN} ORDER BY G.IDDZIECIGRUPY"),
         idOpiekuna);
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
-        TUczestnictwoDane u;
+        ParticipationData u;
         u.idGrupy = z.f("IDGRUPY").asInt();
         u.od = z.f("UCZESTNICZYOD").asDate();
         u.do_ = z.f("UCZESTNICZYDO").asDate();
@@ -113,7 +113,7 @@ void wczytajUczestnictwa(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
     }
 }
 
-void wczytajDziennik(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajDziennik(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     Zapytanie z(
         tr,
@@ -125,7 +125,7 @@ void wczytajDziennik(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
     z.q().param(QStringLiteral("ODDATY")).setDate(d.poprzedni().pierwszyDzien());
     z.q().param(QStringLiteral("DODATY")).setDate(d.biezacy().ostatniDzien());
     for (z.q().execute(); !z.q().eof(); z.q().next()) {
-        TWpisDziennika w;
+        JournalEntry w;
         w.data = z.f("DATAOBECNOSCI").asDate();
         w.nieobecny = z.f("NIEOBECNY").asInt();
         w.przyjscie = z.f("OBECNEODGODZINY").asTime();
@@ -134,7 +134,7 @@ void wczytajDziennik(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
     }
 }
 
-void wczytajOdliczenia(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajOdliczenia(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     Zapytanie z(tr,
                 QStringLiteral("SELECT R.IDDZIECKA, R.IDOPLATY, R.DATAZWROTU FROM DZIENNIKODLICZENIA R "
@@ -148,7 +148,7 @@ void wczytajOdliczenia(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
             qMakePair(z.f("IDOPLATY").asInt(), z.f("DATAZWROTU").asDate()));
 }
 
-void wczytajZaliczki(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
+void wczytajZaliczki(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
 {
     fdb::Query q(tr,
                  idOpiekuna > 0 ? QStringLiteral(
@@ -160,7 +160,7 @@ void wczytajZaliczki(fdb::Transaction &tr, TDaneMiesiaca &d, int idOpiekuna)
         d.opiekunowieZZaliczkami.insert(q.field(0).asInt());
 }
 
-void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
+void wczytajTypyOplat(fdb::Transaction &tr, MonthData &d)
 {
     fdb::Query q(
         tr,
@@ -168,7 +168,7 @@ void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
                        "SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, ZWROTPLATNYZGORY, SPOSOBZWROTU, "
                        "IDKATEGORII, IDKATEGORIIZWROTU FROM TYPYOPLAT"));
     for (q.execute(); !q.eof(); q.next()) {
-        TTypOplatyDane t;
+        FeeTypeData t;
         t.id = q.field(0).asInt();
         t.nazwa = q.field(1).asString();
         t.nazwaZwrotu = q.field(2).asString();
@@ -187,14 +187,14 @@ void wczytajTypyOplat(fdb::Transaction &tr, TDaneMiesiaca &d)
     }
 }
 
-void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
+void wczytajZajecia(fdb::Transaction &tr, MonthData &d)
 {
     fdb::Query q(tr,
                  QStringLiteral("SELECT IDZAJEC, NAZWAZAJEC, SPOSOBNALICZANIA, PLATNEZGORY, "
                                 "COALESCE(DZIENPLATNOSCI, 1), ZAJECIAODBYWAJASIEWSWIETA, ZWROTZANIEOBECNOSC, "
                                 "IDKATEGORII, IDKATEGORIIZWROTU, USUNIETY FROM ZAJECIADODATKOWE"));
     for (q.execute(); !q.eof(); q.next()) {
-        TZajeciaDane z;
+        ActivityData z;
         z.id = q.field(0).asInt();
         z.nazwa = q.field(1).asString();
         const QString czego = KodyOplat::zajecia(z.nazwa, z.id);
@@ -233,11 +233,11 @@ void wczytajZajecia(fdb::Transaction &tr, TDaneMiesiaca &d)
         d.okienka.insert(qMakePair(o.field(0).asInt(), o.field(1).asDate()), o.field(2).asInt());
 }
 
-void wczytajGrupy(fdb::Transaction &tr, TDaneMiesiaca &d)
+void wczytajGrupy(fdb::Transaction &tr, MonthData &d)
 {
     fdb::Query q(tr, QStringLiteral("SELECT IDGRUPY, GODZINAROZPOCZECIA, GODZINAZAKONCZENIA FROM GRUPY"));
     for (q.execute(); !q.eof(); q.next()) {
-        TGodzinyGrupy g;
+        CalculationGroupHours g;
         if (!q.field(1).isNull())
             g.start = q.field(1).asTime();
         if (!q.field(2).isNull())
@@ -248,14 +248,14 @@ void wczytajGrupy(fdb::Transaction &tr, TDaneMiesiaca &d)
 
 } // namespace
 
-std::unique_ptr<TDaneMiesiaca> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &tr,
-                                                                  const TMiesiac &biezacy, int idOpiekuna,
-                                                                  const TTydzienPracy &tydzien)
+std::unique_ptr<MonthData> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &tr,
+                                                              const CalculationMonth &biezacy, int idOpiekuna,
+                                                              const WorkingWeek &tydzien)
 {
-    auto d = std::make_unique<TDaneMiesiaca>(biezacy);
+    auto d = std::make_unique<MonthData>(biezacy);
     tr.startIfNeeded();
-    d->ustawKalendarz(
-        std::make_unique<TKalendarz>(tr, d->poprzedni().pierwszyDzien(), biezacy.ostatniDzien(), tydzien));
+    d->ustawKalendarz(std::make_unique<WorkingDayCalendar>(tr, d->poprzedni().pierwszyDzien(),
+                                                           biezacy.ostatniDzien(), tydzien));
     wczytajOpiekunow(tr, *d, idOpiekuna);
     wczytajDzieci(tr, *d, idOpiekuna);
     wczytajPrzydzialy(tr, *d, idOpiekuna);

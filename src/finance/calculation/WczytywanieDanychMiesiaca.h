@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TDaneMiesiaca.h"
+#include "MonthData.h"
 #include "core/facility/TydzienPracy.h"
 
 namespace fdb {
@@ -17,6 +17,6 @@ class Transaction;
 class WczytywanieDanychMiesiaca
 {
 public:
-    static std::unique_ptr<TDaneMiesiaca> wczytaj(fdb::Transaction &tr, const TMiesiac &biezacy,
-                                                  int idOpiekuna, const TTydzienPracy &tydzien);
+    static std::unique_ptr<MonthData> wczytaj(fdb::Transaction &tr, const CalculationMonth &biezacy,
+                                              int idOpiekuna, const WorkingWeek &tydzien);
 };

@@ -14,15 +14,15 @@ Money zaMinuty(Money stawka, qint64 minuty)
 
 } // namespace
 
-Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko,
-                             const TPrzydzialDane &przydzial, const TMiesiac &x)
+Money ZwrotOplaty::godzinowy(const MonthData &dane, const ChildData &dziecko, const AssignmentData &przydzial,
+                             const CalculationMonth &x)
 {
     const int h = dane.deklarowaneGodziny(dziecko.id, x.pierwszyDzien());
     const qint64 f1 = MinutyPlatne::ms(przydzial.darmoweOd);
     const qint64 f2 = MinutyPlatne::ms(przydzial.darmoweDo);
     Money zwrot;
-    for (const TWpisDziennika &w : dane.wpisy(dziecko.id, x)) {
-        const TGodzinyGrupy g = dane.godzinyGrupy(dane.grupaWDniu(dziecko.id, w.data));
+    for (const JournalEntry &w : dane.wpisy(dziecko.id, x)) {
+        const CalculationGroupHours g = dane.godzinyGrupy(dane.grupaWDniu(dziecko.id, w.data));
         const Money planowane = zaMinuty(
             przydzial.oplata,
             MinutyPlatne::planowane(MinutyPlatne::ms(g.start), MinutyPlatne::ms(g.koniec), h, f1, f2));
@@ -39,10 +39,9 @@ Money ZwrotOplaty::godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dzie
     return zwrot;
 }
 
-std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia &k,
-                                                     const TDzieckoDane &dziecko,
-                                                     const TPrzydzialDane &przydzial,
-                                                     const TTypOplatyDane &typ, const TMiesiac &x)
+std::optional<LedgerItem> ZwrotOplaty::oblicz(const CalculationContext &k, const ChildData &dziecko,
+                                              const AssignmentData &przydzial, const FeeTypeData &typ,
+                                              const CalculationMonth &x)
 {
     QString opis = OpisyPrzeliczenia::zwrotOplaty(k.nazwaDziecka(dziecko), typ.nazwaZwrotu, x);
     k.pokaz(opis);
@@ -92,7 +91,7 @@ std::optional<TPozycjaFinansowa> ZwrotOplaty::oblicz(const TKontekstPrzeliczenia
     if (sposob == SposobZwrotu::Godzinowy && zwrot.isNegative())
         opis += OpisyPrzeliczenia::dopiszDoplate();
 
-    TPozycjaFinansowa p;
+    LedgerItem p;
     p.idDziecka = dziecko.id;
     p.opis = opis;
     p.data = k.dane.biezacy().pierwszyDzien();

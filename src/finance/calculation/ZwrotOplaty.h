@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TKontekstPrzeliczenia.h"
-#include "TPozycjaFinansowa.h"
+#include "CalculationContext.h"
+#include "LedgerItem.h"
 
 #include <optional>
 
@@ -12,12 +12,11 @@ class ZwrotOplaty
 {
 public:
     // Nothing when the refund rounds to 0.
-    static std::optional<TPozycjaFinansowa> oblicz(const TKontekstPrzeliczenia &k,
-                                                   const TDzieckoDane &dziecko,
-                                                   const TPrzydzialDane &przydzial, const TTypOplatyDane &typ,
-                                                   const TMiesiac &x);
+    static std::optional<LedgerItem> oblicz(const CalculationContext &k, const ChildData &dziecko,
+                                            const AssignmentData &przydzial, const FeeTypeData &typ,
+                                            const CalculationMonth &x);
 
     // Method 5: planned against recorded paid hours of every journal day of X, unrounded.
-    static Money godzinowy(const TDaneMiesiaca &dane, const TDzieckoDane &dziecko,
-                           const TPrzydzialDane &przydzial, const TMiesiac &x);
+    static Money godzinowy(const MonthData &dane, const ChildData &dziecko, const AssignmentData &przydzial,
+                           const CalculationMonth &x);
 };

@@ -14,7 +14,7 @@ namespace {
 // refund is counted over, ordered with nulls first.
 struct Warunki
 {
-    const TPrzydzialDane *zapis;
+    const AssignmentData *zapis;
 
     auto klucz() const
     {
@@ -23,7 +23,7 @@ struct Warunki
     }
 };
 
-bool opuszczona(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia, const QDate &data)
+bool opuszczona(const MonthData &dane, int idDziecka, const ActivityData &zajecia, const QDate &data)
 {
     // One cancellation of any of the day's terms makes the date missed, once.
     if (dane.liczbaOkienek(zajecia.id, data) >= 1)
@@ -33,13 +33,13 @@ bool opuszczona(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &za
 
 } // namespace
 
-Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia,
-                         const TMiesiac &x)
+Money ZwrotZajec::oblicz(const MonthData &dane, int idDziecka, const ActivityData &zajecia,
+                         const CalculationMonth &x)
 {
     if (!zajecia.aktywne)
         return {};
     QList<Warunki> wiersze;
-    for (const TPrzydzialDane &z : dane.przydzialy.value(idDziecka)) {
+    for (const AssignmentData &z : dane.przydzialy.value(idDziecka)) {
         if (z.idZajec != zajecia.id || !z.pokrywa(x))
             continue;
         const Warunki w{&z};
@@ -50,7 +50,7 @@ Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeci
     }
     if (wiersze.isEmpty())
         return {};
-    const TPrzydzialDane &pierwszy =
+    const AssignmentData &pierwszy =
         *std::min_element(wiersze.cbegin(), wiersze.cend(), [](const Warunki &a, const Warunki &b) {
              return a.klucz() < b.klucz();
          })->zapis;
@@ -93,15 +93,14 @@ Money ZwrotZajec::oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeci
     return (stawka * opuszczone).rounded(Money::Rounding::HalfEven);
 }
 
-std::optional<TPozycjaFinansowa> ZwrotZajec::zwrot(const TKontekstPrzeliczenia &k,
-                                                   const TDzieckoDane &dziecko, const TPrzydzialDane &zapis,
-                                                   const TZajeciaDane &zajecia)
+std::optional<LedgerItem> ZwrotZajec::zwrot(const CalculationContext &k, const ChildData &dziecko,
+                                            const AssignmentData &zapis, const ActivityData &zajecia)
 {
-    const TMiesiac &p = k.dane.poprzedni();
+    const CalculationMonth &p = k.dane.poprzedni();
     const Money kwota = oblicz(k.dane, dziecko.id, zajecia, p);
     if (kwota <= Money())
         return std::nullopt;
-    TPozycjaFinansowa pozycja;
+    LedgerItem pozycja;
     pozycja.idDziecka = dziecko.id;
     pozycja.opis = OpisyPrzeliczenia::zwrotZajec(k.nazwaDziecka(dziecko), zajecia.nazwa, p);
     pozycja.data = k.dane.biezacy().pierwszyDzien();

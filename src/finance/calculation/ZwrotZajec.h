@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TKontekstPrzeliczenia.h"
-#include "TPozycjaFinansowa.h"
+#include "CalculationContext.h"
+#include "LedgerItem.h"
 
 #include <optional>
 
@@ -13,11 +13,11 @@ public:
     // The refund over month `x`, rounded to 0.01. The enrolment's rate and refund rule are
     // those of the child's enrolments in the activity that cover `x` (the lowest rate first when
     // there are several, each of them counting the missed dates once more).
-    static Money oblicz(const TDaneMiesiaca &dane, int idDziecka, const TZajeciaDane &zajecia,
-                        const TMiesiac &x);
+    static Money oblicz(const MonthData &dane, int idDziecka, const ActivityData &zajecia,
+                        const CalculationMonth &x);
 
     // The refund entry of an enrolment covering P, booked on the first day of C; nothing unless
     // the refund is above 0.
-    static std::optional<TPozycjaFinansowa> zwrot(const TKontekstPrzeliczenia &k, const TDzieckoDane &dziecko,
-                                                  const TPrzydzialDane &zapis, const TZajeciaDane &zajecia);
+    static std::optional<LedgerItem> zwrot(const CalculationContext &k, const ChildData &dziecko,
+                                           const AssignmentData &zapis, const ActivityData &zajecia);
 };

@@ -30,14 +30,14 @@ QString opisZapisu(int miesiac, int rok, const QString &nazwaOperacji)
     return nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.");
 }
 
-QString opisBledu(TOperacjaKsiegowa operacja, int miesiac, int rok, const QString &nazwaOperacji)
+QString opisBledu(LedgerOperation operacja, int miesiac, int rok, const QString &nazwaOperacji)
 {
     switch (operacja) {
-    case TOperacjaKsiegowa::Zapis:
+    case LedgerOperation::Zapis:
         return opisZapisu(miesiac, rok, nazwaOperacji);
-    case TOperacjaKsiegowa::Usuniecie:
+    case LedgerOperation::Usuniecie:
         return QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
-    case TOperacjaKsiegowa::Przeliczenie:
+    case LedgerOperation::Przeliczenie:
         return QStringLiteral("Miesiąc ") + TekstMiesiaca(miesiac, rok)
             + QStringLiteral(" jest zamknięty i nie zostanie przeliczony.");
     }
@@ -90,14 +90,14 @@ QString TekstMiesiaca(int miesiac, int rok)
     return TkxLocales::MonthName(miesiac) + QLatin1Char(' ') + QString::number(rok);
 }
 
-MiesiacZamknietyError::MiesiacZamknietyError(TOperacjaKsiegowa operacja, int miesiac, int rok,
+MiesiacZamknietyError::MiesiacZamknietyError(LedgerOperation operacja, int miesiac, int rok,
                                              const QString &nazwaOperacji)
     : std::runtime_error(opisBledu(operacja, miesiac, rok, nazwaOperacji).toStdString()),
       m_operacja(operacja), m_miesiac(miesiac), m_rok(rok),
       m_message(opisBledu(operacja, miesiac, rok, nazwaOperacji))
 { }
 
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, const QDate &data,
+void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
                            const QDate &zapisanaData, const QString &nazwaOperacji)
 {
     // The stored date first: moving an entry out of a closed month changes that month as much
@@ -108,7 +108,7 @@ void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, con
     }
 }
 
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, int miesiac, int rok)
+void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok)
 {
     if (MiesiacZamkniety(tr, miesiac, rok))
         throw MiesiacZamknietyError(operacja, miesiac, rok);

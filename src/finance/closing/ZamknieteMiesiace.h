@@ -28,7 +28,7 @@ bool MiesiacZamkniety(fdb::Transaction &tr, const QDate &data);
 QString TekstMiesiaca(int miesiac, int rok);
 
 // What a guarded operation was about to do; chooses the words of the refusal.
-enum class TOperacjaKsiegowa {
+enum class LedgerOperation {
     Zapis, // adding or changing a ledger entry
     Usuniecie, // deleting a ledger entry
     Przeliczenie // recalculating a month
@@ -38,9 +38,8 @@ enum class TOperacjaKsiegowa {
 class MiesiacZamknietyError : public std::runtime_error
 {
 public:
-    MiesiacZamknietyError(TOperacjaKsiegowa operacja, int miesiac, int rok,
-                          const QString &nazwaOperacji = {});
-    TOperacjaKsiegowa operacja() const { return m_operacja; }
+    MiesiacZamknietyError(LedgerOperation operacja, int miesiac, int rok, const QString &nazwaOperacji = {});
+    LedgerOperation operacja() const { return m_operacja; }
     int miesiac() const { return m_miesiac; }
     int rok() const { return m_rok; }
     // Zapis: nazwaOperacji + "- nie można dodawać ani edytować w zamkniętym miesiącu."; without a
@@ -50,7 +49,7 @@ public:
     const QString &message() const { return m_message; }
 
 private:
-    TOperacjaKsiegowa m_operacja;
+    LedgerOperation m_operacja;
     int m_miesiac;
     int m_rok;
     QString m_message;
@@ -61,10 +60,10 @@ private:
 // for a deletion the stored date). `zapisanaData`: when a stored entry is changed, its date as
 // stored; both dates are tested, so an entry can neither leave nor enter a closed month.
 // Throws MiesiacZamknietyError for the first closed month found; returns when all are open.
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, const QDate &data,
+void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
                            const QDate &zapisanaData = QDate(), const QString &nazwaOperacji = QString());
 // The same for a whole month (the recalculation of `miesiac`/`rok`).
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, TOperacjaKsiegowa operacja, int miesiac, int rok);
+void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok);
 
 // Whether the main window offers "Zamknij miesiąc": the setting "Zamykanie miesiąca" is true
 // and the month is not closed yet.

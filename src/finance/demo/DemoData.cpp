@@ -93,7 +93,7 @@ struct Zajecia
 class Generator
 {
 public:
-    Generator(fdb::Transaction &tr, const TDemoOpcje &o, const TDemoPostep &p)
+    Generator(fdb::Transaction &tr, const DemoOptions &o, const DemoProgress &p)
         : m_tr(tr), m_o(o), m_postep(p), m_los(o.ziarno)
     {
         // The school year of the demo day: September to August.
@@ -106,7 +106,7 @@ public:
         m_dziennikDo = o.dzien.addDays(-1);
     }
 
-    TDemoWynik run()
+    DemoResult run()
     {
         krok(QStringLiteral("Kalendarz dni wolnych"));
         kalendarz();
@@ -161,7 +161,7 @@ private:
         // The statutory holidays of every year the demo touches, one day the facility closes for
         // itself, then the yearly fill gives those years all their days.
         for (int rok = m_rokSzkolny - 1; rok <= m_rokSzkolny + 1; ++rok) {
-            QList<TDzienWolny> dni = SwietaPanstwowe(rok);
+            QList<DayOff> dni = SwietaPanstwowe(rok);
             const QDate bozeCialo = Wielkanoc(rok).addDays(60);
             dni.append(
                 {bozeCialo.addDays(1), QStringLiteral("Dzień wolny placówki (piątek po Bożym Ciele)")});
@@ -170,8 +170,8 @@ private:
             m_wynik.dniWolne += WpiszDniWolne(m_tr, m_o.tydzien, dni, true);
         }
         UzupelnijKalendarz(m_tr, m_o.tydzien);
-        m_kalendarz = std::make_unique<TKalendarz>(m_tr, QDate(m_rokSzkolny - 1, 1, 1),
-                                                   QDate(m_rokSzkolny + 1, 12, 31), m_o.tydzien);
+        m_kalendarz = std::make_unique<WorkingDayCalendar>(m_tr, QDate(m_rokSzkolny - 1, 1, 1),
+                                                           QDate(m_rokSzkolny + 1, 12, 31), m_o.tydzien);
     }
 
     // --- facility, rooms, groups, teachers ---
@@ -807,8 +807,8 @@ private:
                     oplata(d, typ(QStringLiteral("POBYT-DZIENNIK")), o.od, o.do_);
             }
             // Their journal marks cover the whole months of the assignment.
-            const QDate odMiesiaca = TMiesiac::zDaty(o.od).pierwszyDzien();
-            const QDate doMiesiaca = TMiesiac::zDaty(o.do_).ostatniDzien();
+            const QDate odMiesiaca = CalculationMonth::zDaty(o.od).pierwszyDzien();
+            const QDate doMiesiaca = CalculationMonth::zDaty(o.do_).ostatniDzien();
             if (sniadanie)
                 d.odliczenia.append(
                     {oplata(d, typ(QStringLiteral("ŚNIADANIE")), o.od, o.do_), odMiesiaca, doMiesiaca});
@@ -833,7 +833,7 @@ private:
         ChildFeeRecord r;
         r.idDziecka = d.id;
         r.idTypuOplaty = t.id;
-        r.ustawOkres(TMiesiac::zDaty(od), TMiesiac::zDaty(do_));
+        r.ustawOkres(CalculationMonth::zDaty(od), CalculationMonth::zDaty(do_));
         r.oplata = t.kwota;
         r.zwrot = t.kwotaZwrotu.value_or(Money());
         r.procentZwrotu = Money::fromZlote(t.procent);
@@ -860,8 +860,8 @@ private:
             q.param(QStringLiteral("OPLATA")).setMoney(stawka);
             ustawTekst(q, "SPOSOB", zwroty);
             q.param(QStringLiteral("ROZSZERZONY")).setBool(rozszerzony);
-            q.param(QStringLiteral("OD")).setDateTime(TMiesiac::zDaty(o.od).poczatek());
-            q.param(QStringLiteral("DO")).setDateTime(TMiesiac::zDaty(koniec).koniec());
+            q.param(QStringLiteral("OD")).setDateTime(CalculationMonth::zDaty(o.od).poczatek());
+            q.param(QStringLiteral("DO")).setDateTime(CalculationMonth::zDaty(koniec).koniec());
             q.param(QStringLiteral("ZALICZKI")).setBool(d.zaliczki);
             klucz(q);
             ++m_wynik.zapisyNaZajecia;
@@ -988,14 +988,14 @@ private:
     }
 
     fdb::Transaction &m_tr;
-    const TDemoOpcje &m_o;
-    const TDemoPostep &m_postep;
-    TDemoLosowanie m_los;
-    TDemoWynik m_wynik;
+    const DemoOptions &m_o;
+    const DemoProgress &m_postep;
+    DemoRandom m_los;
+    DemoResult m_wynik;
 
     int m_rokSzkolny;
     QDate m_poczatekRoku, m_koniecRoku, m_koniecZajec, m_dziennikOd, m_dziennikDo;
-    std::unique_ptr<TKalendarz> m_kalendarz;
+    std::unique_ptr<WorkingDayCalendar> m_kalendarz;
     QList<Grupa> m_grupy;
     int m_salaGimnastyczna = 0, m_salaMuzyczna = 0;
     QHash<QString, int> m_kategorie;
@@ -1017,7 +1017,7 @@ bool PlacowkaPusta(fdb::Transaction &tr)
     return q.field(0).asInt64() == 0;
 }
 
-TDemoWynik WypelnijDanymiDemo(fdb::Transaction &tr, const TDemoOpcje &opcje, const TDemoPostep &postep)
+DemoResult WypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje, const DemoProgress &postep)
 {
     if (opcje.liczbaDzieci < 1 || opcje.liczbaDzieci > 100000)
         throw DemoDataError(QStringLiteral("Liczba dzieci musi być liczbą od 1 do 100000."));

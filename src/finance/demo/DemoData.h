@@ -12,17 +12,17 @@ class Transaction;
 }
 
 // What the demo facility is made of.
-struct TDemoOpcje
+struct DemoOptions
 {
     int liczbaDzieci = 60;
     quint64 ziarno = 1; // the same seed and day give the same facility
     QDate dzien = QDate::currentDate(); // "today" of the demo: the journal ends the day before
     int miesiaceDziennika = 3; // journal months (1-12), the month of `dzien` included
-    TTydzienPracy tydzien; // the facility's working week (read before the run)
+    WorkingWeek tydzien; // the facility's working week (read before the run)
 };
 
 // What was written, table by table.
-struct TDemoWynik
+struct DemoResult
 {
     int sale = 0, grupy = 0, wychowawcy = 0;
     int opiekunowie = 0, osobyOpiekunow = 0, dzieci = 0, uczestnictwa = 0;
@@ -33,7 +33,7 @@ struct TDemoWynik
 };
 
 // A step of the work and how far it is (done of total, total 0 when not counted).
-using TDemoPostep = std::function<void(const QString &krok, int zrobione, int wszystkie)>;
+using DemoProgress = std::function<void(const QString &krok, int zrobione, int wszystkie)>;
 
 // The facility cannot take demo data (it has children already, or the options are wrong).
 class DemoDataError : public std::runtime_error
@@ -58,4 +58,5 @@ bool PlacowkaPusta(fdb::Transaction &tr);
 // with the statutory holidays, the attendance journal with absences for the last months, and
 // advances. Everything goes into `tr`; the caller commits. Throws DemoDataError when the
 // facility already has children, fdb::DbError when a statement fails.
-TDemoWynik WypelnijDanymiDemo(fdb::Transaction &tr, const TDemoOpcje &opcje, const TDemoPostep &postep = {});
+DemoResult WypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje,
+                              const DemoProgress &postep = {});

@@ -6,10 +6,10 @@
 
 // A small random generator of our own (splitmix64): the same seed gives the same demo facility
 // on every machine and library, which the standard distributions do not promise.
-class TDemoLosowanie
+class DemoRandom
 {
 public:
-    explicit TDemoLosowanie(quint64 ziarno) : m_stan(ziarno) { }
+    explicit DemoRandom(quint64 ziarno) : m_stan(ziarno) { }
 
     quint64 nastepna()
     {

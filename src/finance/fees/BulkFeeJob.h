@@ -32,8 +32,8 @@ struct BulkFeeOrder
     // The fee every child gets: type, months, rate, refunds, free hours, advances (the key and
     // the one-time flag are not used).
     ChildFeeRecord oplata;
-    TMiesiac od;
-    TMiesiac do_;
+    CalculationMonth od;
+    CalculationMonth do_;
 };
 
 // A child of the target: key and name ("Kowalska Ola").

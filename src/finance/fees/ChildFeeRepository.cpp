@@ -5,7 +5,7 @@
 #include "core/db/RecordErrors.h"
 #include "core/db/Transaction.h"
 
-void ChildFeeRecord::ustawOkres(const TMiesiac &od, const TMiesiac &do_)
+void ChildFeeRecord::ustawOkres(const CalculationMonth &od, const CalculationMonth &do_)
 {
     if (!od.isValid() || !do_.isValid() || do_ < od)
         throw RecordRefusedError(ChildFees::bladOkresu(od, do_));
@@ -15,7 +15,7 @@ void ChildFeeRecord::ustawOkres(const TMiesiac &od, const TMiesiac &do_)
 
 namespace ChildFees {
 
-QString bladOkresu(const TMiesiac &od, const TMiesiac &do_)
+QString bladOkresu(const CalculationMonth &od, const CalculationMonth &do_)
 {
     if (!od.isValid() || !do_.isValid())
         return QStringLiteral("Podaj okres, w którym opłata obowiązuje.");
@@ -183,8 +183,9 @@ void ChildFeeRepository::remove(int idDzieciOplaty)
     q.execute();
 }
 
-std::optional<int> ChildFeeRepository::overlapping(int idDziecka, int idTypuOplaty, const TMiesiac &od,
-                                                   const TMiesiac &do_, int pomin) const
+std::optional<int> ChildFeeRepository::overlapping(int idDziecka, int idTypuOplaty,
+                                                   const CalculationMonth &od, const CalculationMonth &do_,
+                                                   int pomin) const
 {
     fdb::Query q(m_tr,
                  QStringLiteral("SELECT FIRST 1 IDDZIECIOPLATY FROM DZIECIOPLATY WHERE IDDZIECKA = :D "

@@ -2,7 +2,7 @@
 
 #include "KodyOplat.h"
 #include "core/Money.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,9 +40,9 @@ struct ChildFeeRecord
 
     // The months the fee covers, stored month-aligned. A last month before the first is refused
     // (RecordRefusedError) and the record is left as it was.
-    void ustawOkres(const TMiesiac &od, const TMiesiac &do_);
-    TMiesiac odMiesiaca() const { return TMiesiac::zDaty(uczeszczaOd.date()); }
-    TMiesiac doMiesiaca() const { return TMiesiac::zDaty(uczeszczaDo.date()); }
+    void ustawOkres(const CalculationMonth &od, const CalculationMonth &do_);
+    CalculationMonth odMiesiaca() const { return CalculationMonth::zDaty(uczeszczaOd.date()); }
+    CalculationMonth doMiesiaca() const { return CalculationMonth::zDaty(uczeszczaDo.date()); }
 
     bool operator==(const ChildFeeRecord &) const = default;
 };
@@ -50,7 +50,7 @@ struct ChildFeeRecord
 namespace ChildFees {
 
 // The refusal of a period whose last month comes before its first.
-QString bladOkresu(const TMiesiac &od, const TMiesiac &do_);
+QString bladOkresu(const CalculationMonth &od, const CalculationMonth &do_);
 // "400,00 /m-c", "12,50 /dzień", "8,00 /godz." by the charging method.
 QString tekstOplaty(const ChildFeeRecord &r);
 // "90 %" for refund methods 1, 3 and 5, otherwise the fixed refund "12,00 zł".
@@ -61,7 +61,7 @@ QString tekstZwrotu(const ChildFeeRecord &r);
 // The fee list's filters: only the fees in force in a month, only one kind (fees or meals).
 struct ChildFeeFilter
 {
-    std::optional<TMiesiac> miesiac;
+    std::optional<CalculationMonth> miesiac;
     std::optional<RodzajOplaty> rodzaj;
 };
 
@@ -84,8 +84,8 @@ public:
     void remove(int idDzieciOplaty);
     // The fee of this type the child already has in some of the months od-do (its key), none
     // when it has not; `pomin` leaves one fee out (the one being edited).
-    std::optional<int> overlapping(int idDziecka, int idTypuOplaty, const TMiesiac &od, const TMiesiac &do_,
-                                   int pomin = 0) const;
+    std::optional<int> overlapping(int idDziecka, int idTypuOplaty, const CalculationMonth &od,
+                                   const CalculationMonth &do_, int pomin = 0) const;
     // The first active child by name who has a fee; none when no child has one.
     std::optional<int> firstChildWithFees() const;
 

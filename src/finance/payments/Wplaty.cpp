@@ -25,7 +25,7 @@ QString nazwaOperacji(int typOperacji)
     }
 }
 
-QString sprawdz(fdb::Transaction &tr, const TWpisReczny &w, Money maxKwota)
+QString sprawdz(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota)
 {
     const QString nazwa = nazwaOperacji(w.typOperacji);
     QString wynik;
@@ -45,13 +45,13 @@ QString sprawdz(fdb::Transaction &tr, const TWpisReczny &w, Money maxKwota)
     return wynik;
 }
 
-int dodaj(fdb::Transaction &tr, const TWpisReczny &w, Money maxKwota)
+int dodaj(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota)
 {
     tr.startIfNeeded();
     fdb::TransactionGuard zapis(tr);
     // The lock before the checks: the closed-month test and the insert then see the guardian's
     // account as no other workstation can change it until this transaction ends.
-    TWpisReczny wpis = w;
+    ManualEntry wpis = w;
     // A guardian that does not exist counts as none chosen.
     if (wpis.idOpiekuna >= 1 && !ZablokujOpiekuna(tr, wpis.idOpiekuna))
         wpis.idOpiekuna = 0;

@@ -15,7 +15,7 @@ class Transaction;
 // of a debt from the guardian's advances (type 9, "Zapłać zaliczką") or a refund of money to the
 // guardian (type 10). Such an entry is never read-only and names no child, assignment or
 // category.
-struct TWpisReczny
+struct ManualEntry
 {
     int idOpiekuna = 0;
     int typOperacji = TypOperacji::WplataOdOpiekuna;
@@ -49,13 +49,13 @@ QString nazwaOperacji(int typOperacji);
 // The checks of the dialog's OK, each failed one appended in this order with two line breaks:
 // the settlement month is closed (read in `tr`); the description is empty; no guardian; no
 // amount; above `maxKwota` (when it is above 0). Empty when the entry may be saved.
-QString sprawdz(fdb::Transaction &tr, const TWpisReczny &w, Money maxKwota = Money());
+QString sprawdz(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota = Money());
 
 // Writes a new entry in `tr` (the caller commits) under the guardian's lock (ZablokujOpiekuna):
 // the lock first, then the checks above, then the insert. Returns the new IDFINANSE. Throws
 // GuardianBusyError while another workstation writes the guardian's account (a calculation of
 // its month), WpisOdrzuconyError with the failed checks, fdb::DbError when the database refuses;
 // nothing is written then.
-int dodaj(fdb::Transaction &tr, const TWpisReczny &w, Money maxKwota = Money());
+int dodaj(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota = Money());
 
 } // namespace Wplaty

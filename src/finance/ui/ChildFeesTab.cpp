@@ -27,17 +27,17 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
                            QWidget *parent)
     : ChildWindowTab(session, tr, std::move(saveFirst), parent),
       m_model(new RecordTableModel<ChildFeeRecord>(
-          {{QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"), TGridColumnKind::Text, 180,
+          {{QStringLiteral("SYMBOLTYPUOPLATY"), QStringLiteral("Symbol opłaty"), GridColumnKind::Text, 180,
             &ChildFeeRecord::symbolTypu},
-           {QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), TGridColumnKind::Date, 0,
+           {QStringLiteral("UCZESZCZAOD"), QStringLiteral("Obowiązuje od"), GridColumnKind::Date, 0,
             [](const ChildFeeRecord &r) { return r.uczeszczaOd.date(); }},
-           {QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), TGridColumnKind::Date, 0,
+           {QStringLiteral("UCZESZCZADO"), QStringLiteral("Obowiązuje do"), GridColumnKind::Date, 0,
             [](const ChildFeeRecord &r) { return r.uczeszczaDo.date(); }},
-           {QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), TGridColumnKind::Text, 120,
+           {QStringLiteral("OPLATA"), QStringLiteral("Wysokość opłaty"), GridColumnKind::Text, 120,
             ChildFees::tekstOplaty},
-           {QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), TGridColumnKind::Text, 120,
+           {QStringLiteral("ZWROT"), QStringLiteral("Wysokość zwrotu"), GridColumnKind::Text, 120,
             ChildFees::tekstZwrotu},
-           {QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag, 40,
+           {QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), GridColumnKind::Flag, 40,
             &ChildFeeRecord::placZaliczkami}},
           {QStringLiteral("IDDZIECIOPLATY"), &ChildFeeRecord::idDzieciOplaty}, this))
 {
@@ -53,7 +53,7 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     cbxOplatyRodzaj->addItem(QStringLiteral("opłaty zwykłe"), QVariant::fromValue(RodzajOplaty::Oplata));
     cbxOplatyRodzaj->addItem(QStringLiteral("posiłki"), QVariant::fromValue(RodzajOplaty::Posilek));
 
-    m_grid = new TGrid(this);
+    m_grid = new Grid(this);
     m_grid->setObjectName(QStringLiteral("grdOplaty"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie ma przypisanych opłat>"));
@@ -89,8 +89,8 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
             &ChildFeesTab::actDodajJednorazowaExecute);
     connect(btnEdytujOplate, &QPushButton::clicked, this, &ChildFeesTab::actEdytujExecute);
     connect(btnUsunOplate, &QPushButton::clicked, this, &ChildFeesTab::actUsunExecute);
-    connect(m_grid, &TGrid::rowActivated, this, [this] { actEdytujExecute(); });
-    connect(m_grid, &TGrid::currentRowChanged, this, [this] { updateActions(); });
+    connect(m_grid, &Grid::rowActivated, this, [this] { actEdytujExecute(); });
+    connect(m_grid, &Grid::currentRowChanged, this, [this] { updateActions(); });
     for (QCheckBox *c : {cbOplatyWMiesiacu, cbOplatyRodzaj})
         connect(c, &QCheckBox::toggled, this, [this] { Reload(); });
     for (QComboBox *c : {cbxOplatyMiesiac, cbxOplatyRodzaj})
@@ -118,7 +118,7 @@ void ChildFeesTab::reloadAndLocate(int key)
 {
     ChildFeeFilter filtr;
     if (cbOplatyWMiesiacu->isChecked())
-        filtr.miesiac = TMiesiac(seOplatyRok->value(), cbxOplatyMiesiac->currentIndex() + 1);
+        filtr.miesiac = CalculationMonth(seOplatyRok->value(), cbxOplatyMiesiac->currentIndex() + 1);
     if (cbOplatyRodzaj->isChecked())
         filtr.rodzaj = cbxOplatyRodzaj->currentData().value<RodzajOplaty>();
     QList<ChildFeeRecord> oplaty;
@@ -211,7 +211,7 @@ void ChildFeesTab::actUsunExecute()
         QStringLiteral("Opłata \"%1\" od %2 do %3 zostanie usunięta.\r\n\r\nNa pewno kontynuować?")
             .arg(r->symbolTypu, r->uczeszczaOd.date().toString(QStringLiteral("dd.MM.yyyy")),
                  r->uczeszczaDo.date().toString(QStringLiteral("dd.MM.yyyy"))),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+        MsgDlgType::mtConfirmation, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;

@@ -22,7 +22,7 @@ public:
     ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
                  QWidget *parent = nullptr);
 
-    TGrid *Grid() const override { return m_grid; }
+    Grid *grid() const override { return m_grid; }
     void Reload() override;
 
     void actDodajCyklicznaExecute();
@@ -43,7 +43,7 @@ private:
     void updateActions();
 
     RecordTableModel<ChildFeeRecord> *m_model;
-    TGrid *m_grid;
+    Grid *m_grid;
     QCheckBox *cbOplatyWMiesiacu;
     QComboBox *cbxOplatyMiesiac;
     QSpinBox *seOplatyRok;

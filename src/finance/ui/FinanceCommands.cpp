@@ -25,7 +25,7 @@
 
 void registerFinanceWindows()
 {
-    TMainWindowHooks &hooks = MainWindowHooks();
+    MainWindowHookTable &hooks = MainWindowHooks();
     registerChildFeesTab();
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
         if (!RequireRight(session.currentOperator(),

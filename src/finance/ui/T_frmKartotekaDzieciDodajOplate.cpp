@@ -285,7 +285,7 @@ void T_frmKartotekaDzieciDodajOplate::LoadRecord(fdb::Transaction &)
     const int miesiac = qBound(1, konfiguracja.BiezacyMiesiac(), 12);
     const int biezacyRok = konfiguracja.BiezacyRok();
     SetWybranyZakresDat({miesiac, miesiac, biezacyRok, biezacyRok + 1});
-    const TFormatSettings format = konfiguracja.GetFormatSettings();
+    const FormatSettings format = konfiguracja.GetFormatSettings();
     const auto godzina = [&](const QString &nazwa, const QString &domyslna) {
         const QTime t = format.stringToTime(
             konfiguracja.GetOpcja(nazwa, domyslna, SettingKeys::Scope::Facility));
@@ -507,8 +507,8 @@ void T_frmKartotekaDzieciDodajOplate::SetOplata(const ChildFeeRecord &o)
 {
     SetIdTypuOplaty(o.idTypuOplaty);
     SetOplataJednorazowa(o.oplataJednorazowa);
-    const TMiesiac od = o.odMiesiaca();
-    const TMiesiac do_ = o.doMiesiaca();
+    const CalculationMonth od = o.odMiesiaca();
+    const CalculationMonth do_ = o.doMiesiaca();
     SetWybranyZakresDat({od.miesiac(), do_.miesiac(), od.rok(), do_.rok()});
     seOplata->setValue(o.oplata.toDouble());
     seZwrot->setValue(o.zwrot.toDouble());
@@ -527,8 +527,8 @@ ChildFeeRecord T_frmKartotekaDzieciDodajOplate::Oplata() const
     ChildFeeRecord o;
     o.idTypuOplaty = IdTypuOplaty();
     const TWybranyZakresDat z = WybranyZakresDat();
-    o.uczeszczaOd = TMiesiac(z.OdRoku, z.OdMiesiaca).poczatek();
-    o.uczeszczaDo = TMiesiac(z.DoRoku, z.DoMiesiaca).koniec();
+    o.uczeszczaOd = CalculationMonth(z.OdRoku, z.OdMiesiaca).poczatek();
+    o.uczeszczaDo = CalculationMonth(z.DoRoku, z.DoMiesiaca).koniec();
     o.oplata = Money::fromDouble(seOplata->value());
     o.zwrot = Money::fromDouble(seZwrot->value());
     o.procentZwrotu = Money::fromDouble(seProcentZwrotu->value());
@@ -551,8 +551,8 @@ BulkFeeOrder T_frmKartotekaDzieciDodajOplate::Zlecenie() const
     z.dzis = QDate::currentDate();
     z.oplata = Oplata();
     const TWybranyZakresDat zakres = WybranyZakresDat();
-    z.od = TMiesiac(zakres.OdRoku, zakres.OdMiesiaca);
-    z.do_ = TMiesiac(zakres.DoRoku, zakres.DoMiesiaca);
+    z.od = CalculationMonth(zakres.OdRoku, zakres.OdMiesiaca);
+    z.do_ = CalculationMonth(zakres.DoRoku, zakres.DoMiesiaca);
     return z;
 }
 
@@ -580,7 +580,7 @@ QString T_frmKartotekaDzieciDodajOplate::Validate()
     }
     // Stored, such a period would never be charged.
     const TWybranyZakresDat z = WybranyZakresDat();
-    const TMiesiac od(z.OdRoku, z.OdMiesiaca), do_(z.DoRoku, z.DoMiesiaca);
+    const CalculationMonth od(z.OdRoku, z.OdMiesiaca), do_(z.DoRoku, z.DoMiesiaca);
     if (do_ < od) {
         cbxDoMiesiaca->setFocus();
         return ChildFees::bladOkresu(od, do_);

@@ -175,7 +175,7 @@ int T_frmPrzeliczanieMiesiaca::WybranyOpiekun() const
     return cbxOpiekun->currentIndex() >= 0 ? cbxOpiekun->currentData().toInt() : 0;
 }
 
-TZakresMiesiecy T_frmPrzeliczanieMiesiaca::Zakres() const
+MonthRange T_frmPrzeliczanieMiesiaca::Zakres() const
 {
     return {cbxOdMiesiaca->currentIndex() + 1, seOdRoku->value(), cbxDoMiesiaca->currentIndex() + 1,
             seDoRoku->value()};
@@ -196,7 +196,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     btnAnuluj->setEnabled(false);
     lblStatus->clear();
 
-    TZlecenieZakresu zlecenie;
+    RangeRequest zlecenie;
     zlecenie.zakres = Zakres();
     zlecenie.opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
     if (cbTylkoOpiekun->isChecked() && cbxOpiekun->currentIndex() >= 0) {
@@ -219,7 +219,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     connect(m_job.get(), &Job::finished, this, &T_frmPrzeliczanieMiesiaca::zakonczono);
     m_postep->Show();
 
-    auto wynik = std::make_shared<TWynikZakresu>();
+    auto wynik = std::make_shared<RangeResult>();
     m_wynikBiegu = wynik;
     if (m_tr) {
         // The opener's transaction belongs to this thread, so the run stays on it.

@@ -49,9 +49,9 @@ public:
 
     // The guardian selected in the list (0 when the list is empty).
     int WybranyOpiekun() const;
-    TZakresMiesiecy Zakres() const;
+    MonthRange Zakres() const;
     // What the last OK did (for the opener and tests), once its run has ended.
-    const TWynikZakresu &Wynik() const { return m_wynik; }
+    const RangeResult &Wynik() const { return m_wynik; }
     bool WTrakcie() const { return m_wTrakcie; }
 
     QLabel *lblZakres;
@@ -83,8 +83,8 @@ private:
     fdb::Transaction *m_tr = nullptr;
     int m_idOpiekuna = 0;
     bool m_wTrakcie = false;
-    TWynikZakresu m_wynik;
-    std::shared_ptr<TWynikZakresu> m_wynikBiegu; // written by the run, read when it has ended
+    RangeResult m_wynik;
+    std::shared_ptr<RangeResult> m_wynikBiegu; // written by the run, read when it has ended
     std::unique_ptr<T_frmAnimatedProgress> m_postep;
     std::unique_ptr<Job> m_job; // after m_postep: goes first, stopping a run still going
 };

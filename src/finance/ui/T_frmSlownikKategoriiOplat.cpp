@@ -15,7 +15,7 @@ RecordListDeclaration<FeeCategoryRecord> kategorie()
         .gridName = QStringLiteral("grdKategorie"),
         .emptyText = QStringLiteral("<Nie zdefiniowano kategorii opłat>"),
         .columns = {{QStringLiteral("NAZWAKATEGORII"), QStringLiteral("Nazwa kategorii"),
-                     TGridColumnKind::Text, 320, &FeeCategoryRecord::nazwa}},
+                     GridColumnKind::Text, 320, &FeeCategoryRecord::nazwa}},
         .key = {QStringLiteral("IDKATEGORII"), &FeeCategoryRecord::idKategorii},
         .order = {QStringLiteral("NAZWAKATEGORII")},
         .searchColumn = QStringLiteral("NAZWAKATEGORII"),

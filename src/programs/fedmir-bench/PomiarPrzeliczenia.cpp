@@ -11,7 +11,7 @@ namespace {
 const QString znacznik = QStringLiteral("fedmir-bench: podłoga");
 
 // Every row of the statement, every column looked at.
-qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const TMiesiac &c)
+qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const CalculationMonth &c)
 {
     fdb::Query q(tr, sql);
     if (q.hasParam(QStringLiteral("ODDATY"))) {
@@ -29,14 +29,14 @@ qint64 przeczytaj(fdb::Transaction &tr, const QString &sql, const TMiesiac &c)
 
 } // namespace
 
-PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const TMiesiac &miesiac,
-                                                           const TTydzienPracy &tydzien, int odstepMs)
+PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, const CalculationMonth &miesiac,
+                                                           const WorkingWeek &tydzien, int odstepMs)
 {
     TPrzeliczenieMiesiaca p(db, tydzien);
     p.setOdstepZatwierdzania(odstepMs);
     QElapsedTimer zegar;
     zegar.start();
-    const TWynikPrzeliczenia w = p.PrzeliczMiesiac(0, miesiac);
+    const CalculationResult w = p.PrzeliczMiesiac(0, miesiac);
 
     Wynik wynik;
     wynik.sekundy = double(zegar.nsecsElapsed()) / 1e9;
@@ -46,7 +46,7 @@ PomiarPrzeliczenia::Wynik PomiarPrzeliczenia::przeliczenie(fdb::Database &db, co
     return wynik;
 }
 
-double PomiarPrzeliczenia::podloga(fdb::Database &db, const TMiesiac &c, int pozycje)
+double PomiarPrzeliczenia::podloga(fdb::Database &db, const CalculationMonth &c, int pozycje)
 {
     QElapsedTimer zegar;
     zegar.start();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "attendance/calendar/Kalendarz.h"
-#include "finance/TMiesiac.h"
+#include "finance/CalculationMonth.h"
 
 namespace fdb {
 class Database;
@@ -21,11 +21,11 @@ public:
 
     // One month for all guardians, as a run without a caller's transaction that commits its own
     // transaction every `odstepMs`.
-    static Wynik przeliczenie(fdb::Database &db, const TMiesiac &miesiac, const TTydzienPracy &tydzien,
+    static Wynik przeliczenie(fdb::Database &db, const CalculationMonth &miesiac, const WorkingWeek &tydzien,
                               int odstepMs);
 
     // The floor: the month's inputs read with one plain query per table, then `pozycje` ledger
     // entries inserted in one transaction and committed. The inserted rows are removed again
     // afterwards (not timed). Returns seconds.
-    static double podloga(fdb::Database &db, const TMiesiac &miesiac, int pozycje);
+    static double podloga(fdb::Database &db, const CalculationMonth &miesiac, int pozycje);
 };

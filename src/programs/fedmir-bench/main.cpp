@@ -110,20 +110,20 @@ int main(int argc, char *argv[])
 
         // The facility is opened here without the data module, so the settings give the default
         // working week; the demo data and the calculation both use it.
-        const TTydzienPracy tydzien = TTydzienPracy::wczytaj(Configuration());
-        TDemoOpcje demo;
+        const WorkingWeek tydzien = WorkingWeek::wczytaj(Configuration());
+        DemoOptions demo;
         demo.tydzien = tydzien;
         demo.liczbaDzieci = opcje.dzieci;
         demo.ziarno = opcje.ziarno;
         demo.dzien = opcje.dzien;
-        TDemoWynik dane;
+        DemoResult dane;
         {
             fdb::Transaction tr(db);
             tr.start();
             dane = WypelnijDanymiDemo(tr, demo);
             tr.commit();
         }
-        const TMiesiac miesiac = TMiesiac::zDaty(opcje.dzien).poprzedni();
+        const CalculationMonth miesiac = CalculationMonth::zDaty(opcje.dzien).poprzedni();
 
         const PomiarPrzeliczenia::Wynik w = PomiarPrzeliczenia::przeliczenie(db, miesiac, tydzien,
                                                                              opcje.odstepMs);

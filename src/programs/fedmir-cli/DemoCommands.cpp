@@ -31,7 +31,7 @@ bool liczba(const QString &tekst, qint64 min, qint64 max, qint64 &wynik)
 
 int demoData(CliApplication::Context &ctx)
 {
-    TDemoOpcje opcje;
+    DemoOptions opcje;
     bool jesliPusta = false;
     const QStringList &a = ctx.args;
     for (int i = 0; i < a.size(); ++i) {
@@ -66,7 +66,7 @@ int demoData(CliApplication::Context &ctx)
     if (!session.openForWork())
         return CliApplication::Failure;
     // The facility's own working week decides the journal days.
-    opcje.tydzien = TTydzienPracy::wczytaj(Configuration());
+    opcje.tydzien = WorkingWeek::wczytaj(Configuration());
 
     QTextStream &out = *ctx.out;
     try {
@@ -79,7 +79,7 @@ int demoData(CliApplication::Context &ctx)
         }
         QString ostatni;
         int ostatniProcent = -1;
-        const TDemoWynik w = WypelnijDanymiDemo(
+        const DemoResult w = WypelnijDanymiDemo(
             tr, opcje, [&](const QString &krok, int zrobione, int wszystkie) {
                 const int procent = wszystkie > 0 ? zrobione * 100 / wszystkie : -1;
                 if (krok != ostatni) {

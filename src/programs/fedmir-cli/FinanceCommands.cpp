@@ -27,18 +27,18 @@ const char *const UzycieCalculate =
     "  --first-names    w opisach należności i zwrotów tylko imię dziecka\n";
 
 // "2024-01" -> January 2024, within the years the calculation window offers.
-bool miesiac(const QString &tekst, TMiesiac &wynik)
+bool miesiac(const QString &tekst, CalculationMonth &wynik)
 {
     const QDate d = QDate::fromString(tekst + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid() || d.year() < 1990 || d.year() > 2100)
         return false;
-    wynik = TMiesiac::zDaty(d);
+    wynik = CalculationMonth::zDaty(d);
     return true;
 }
 
 int calculate(CliApplication::Context &ctx)
 {
-    TMiesiac od, do_;
+    CalculationMonth od, do_;
     bool jestDo = false;
     int idOpiekuna = 0;
     bool tylkoImie = false;
@@ -100,21 +100,21 @@ int calculate(CliApplication::Context &ctx)
         przeliczenie.setUzywajTylkoImieniaDziecka(tylkoImie);
         przeliczenie.setStanowisko(
             Workstation::current(session.facilitySession().currentOperator().UserName()));
-        przeliczenie.setStatusLabel([&](const QString &tekst, TPoziomPostepu poziom) {
-            if (poziom == TPoziomPostepu::Pozycja)
+        przeliczenie.setStatusLabel([&](const QString &tekst, ProgressLevel poziom) {
+            if (poziom == ProgressLevel::Pozycja)
                 return;
-            out << (poziom == TPoziomPostepu::Opiekun ? "  " : "") << tekst << "\n";
+            out << (poziom == ProgressLevel::Opiekun ? "  " : "") << tekst << "\n";
             out.flush();
         });
         PrzeliczanieZakresu zakres(db);
         zakres.setOperator(session.facilitySession().currentOperator().UserID());
-        zakres.setPoczatekMiesiaca([&](const TMiesiac &m) {
+        zakres.setPoczatekMiesiaca([&](const CalculationMonth &m) {
             out << "Miesiąc " << m.nazwa() << "\n";
             out.flush();
         });
-        const TWynikZakresu w = zakres.wykonaj(
-            przeliczenie, {od.miesiac(), od.rok(), do_.miesiac(), do_.rok()}, idOpiekuna, opisOpiekuna);
-        for (const TBladPrzeliczenia &b : w.razem.bledy) {
+        const RangeResult w = zakres.wykonaj(przeliczenie, {od.miesiac(), od.rok(), do_.miesiac(), do_.rok()},
+                                             idOpiekuna, opisOpiekuna);
+        for (const CalculationError &b : w.razem.bledy) {
             err << "Nie przeliczono miesiąca " << b.miesiac.nazwa() << " dla opiekuna " << b.nazwiskoOpiekuna
                 << " (" << b.idOpiekuna << "): " << b.komunikat << "\n";
         }
@@ -140,7 +140,7 @@ const char *const UzycieCloseMonth =
 // kind 16). A month closed already is left as it is.
 int closeMonth(CliApplication::Context &ctx)
 {
-    TMiesiac m;
+    CalculationMonth m;
     if (ctx.args.size() != 1 || !miesiac(ctx.args[0], m)) {
         *ctx.err << UzycieCloseMonth;
         return CliApplication::Usage;

@@ -38,7 +38,7 @@ struct BulkAdmissionOrder
     QList<BulkAdmissionRow> rows;
     TUzytkownik op; // its rights and own groups decide each child's right
     QDate dzis; // the day a child's own group is looked up on
-    TTydzienPracy tydzien;
+    WorkingWeek tydzien;
 };
 
 // A child the run left out, and why.

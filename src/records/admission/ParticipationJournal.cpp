@@ -3,12 +3,12 @@
 #include "attendance/journal/WpisyDziennika.h"
 #include "records/participation/ParticipationRepository.h"
 
-void ZalozDziennikUczestnictwa(fdb::Transaction &tr, const TTydzienPracy &tydzien,
+void ZalozDziennikUczestnictwa(fdb::Transaction &tr, const WorkingWeek &tydzien,
                                const ParticipationRecord &okres)
 {
     // The group's own hours: an admission never takes the settings' free hours for them.
     const GroupHours godziny = ParticipationRepository(tr).groupHours(okres.idGrupy);
-    TWpisyDziennika w;
+    JournalEntries w;
     w.idDziecka = okres.idDziecka;
     w.od = okres.uczestniczyOd;
     w.do_ = okres.uczestniczyDo;

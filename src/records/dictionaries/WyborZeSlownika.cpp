@@ -17,7 +17,7 @@ QString shortName(const QString &field)
 
 } // namespace
 
-void WyborZeSlownika::ustawPozycje(QList<TPozycjaSlownika> pozycje, bool drugiePole)
+void WyborZeSlownika::ustawPozycje(QList<DictionaryItem> pozycje, bool drugiePole)
 {
     m_pozycje = std::move(pozycje);
     m_drugiePole = drugiePole;
@@ -25,7 +25,7 @@ void WyborZeSlownika::ustawPozycje(QList<TPozycjaSlownika> pozycje, bool drugieP
 
 void WyborZeSlownika::zaznacz(const QList<qint64> &klucze)
 {
-    for (TPozycjaSlownika &p : m_pozycje)
+    for (DictionaryItem &p : m_pozycje)
         p.zaznaczona = klucze.contains(p.klucz);
 }
 
@@ -43,7 +43,7 @@ void WyborZeSlownika::zaznacz(const QString &wartosci)
 
 void WyborZeSlownika::zaznaczWszystkie(bool zaznaczone)
 {
-    for (TPozycjaSlownika &p : m_pozycje)
+    for (DictionaryItem &p : m_pozycje)
         p.zaznaczona = zaznaczone;
 }
 
@@ -56,12 +56,12 @@ void WyborZeSlownika::ustawZaznaczenie(int wiersz, bool zaznaczona)
 int WyborZeSlownika::liczbaZaznaczonych() const
 {
     return int(std::count_if(m_pozycje.cbegin(), m_pozycje.cend(),
-                             [](const TPozycjaSlownika &p) { return p.zaznaczona; }));
+                             [](const DictionaryItem &p) { return p.zaznaczona; }));
 }
 
 QString WyborZeSlownika::tekst(int wiersz) const
 {
-    const TPozycjaSlownika &p = m_pozycje.at(wiersz);
+    const DictionaryItem &p = m_pozycje.at(wiersz);
     return m_drugiePole ? p.opis + QStringLiteral(" (") + p.opis2 + QLatin1Char(')') : p.opis;
 }
 
@@ -69,7 +69,7 @@ WyborZeSlownika::Wynik WyborZeSlownika::pobierz(const QString &pole, const QStri
 {
     Wynik w;
     QStringList wartosci, opisy, warunki, opisy2;
-    for (const TPozycjaSlownika &p : m_pozycje) {
+    for (const DictionaryItem &p : m_pozycje) {
         if (!p.zaznaczona)
             continue;
         w.klucze << p.klucz;
@@ -104,16 +104,16 @@ SlownikWyboru grupy()
             QString()};
 }
 
-QList<TPozycjaSlownika> czytaj(fdb::Transaction &tr, const QString &sql, const QString &klucz,
-                               const QString &opis, const QString &opis2)
+QList<DictionaryItem> czytaj(fdb::Transaction &tr, const QString &sql, const QString &klucz,
+                             const QString &opis, const QString &opis2)
 {
     const QString poleKlucza = shortName(klucz);
     const QString poleOpisu = shortName(opis);
     const QString poleOpisu2 = shortName(opis2);
     fdb::Query q(tr, sql);
-    QList<TPozycjaSlownika> wiersze;
+    QList<DictionaryItem> wiersze;
     for (q.execute(); !q.eof(); q.next()) {
-        TPozycjaSlownika p;
+        DictionaryItem p;
         p.klucz = q.field(poleKlucza).asInt64();
         p.opis = q.field(poleOpisu).asString();
         if (!opis2.isEmpty())

@@ -8,7 +8,7 @@ class Transaction;
 }
 
 // One row of a dictionary offered for ticking: its key, the text shown and an optional second text.
-struct TPozycjaSlownika
+struct DictionaryItem
 {
     qint64 klucz = 0;
     QString opis;
@@ -33,8 +33,8 @@ public:
     };
 
     // The rows of the dictionary query in its order; `drugiePole`: the rows carry a second text.
-    void ustawPozycje(QList<TPozycjaSlownika> pozycje, bool drugiePole = false);
-    const QList<TPozycjaSlownika> &pozycje() const { return m_pozycje; }
+    void ustawPozycje(QList<DictionaryItem> pozycje, bool drugiePole = false);
+    const QList<DictionaryItem> &pozycje() const { return m_pozycje; }
     int liczba() const { return int(m_pozycje.size()); }
 
     // Ticks exactly the rows whose keys are among `klucze`, whatever their order (a choice stored
@@ -55,7 +55,7 @@ public:
     Wynik pobierz(const QString &pole, const QString &spojnik = QStringLiteral("OR")) const;
 
 private:
-    QList<TPozycjaSlownika> m_pozycje;
+    QList<DictionaryItem> m_pozycje;
     bool m_drugiePole = false;
 };
 
@@ -78,7 +78,7 @@ SlownikWyboru grupy();
 
 // The rows of a dictionary query in its order, read in `tr` (fdb::DbError): the key from the short
 // form of `klucz` (the part after the first "."), the texts from `opis` and, when given, `opis2`.
-QList<TPozycjaSlownika> czytaj(fdb::Transaction &tr, const QString &sql, const QString &klucz,
-                               const QString &opis, const QString &opis2 = {});
+QList<DictionaryItem> czytaj(fdb::Transaction &tr, const QString &sql, const QString &klucz,
+                             const QString &opis, const QString &opis2 = {});
 
 } // namespace SlownikiWyboru

@@ -2,13 +2,13 @@
 
 #include "core/settings/FormatSettings.h"
 
-std::optional<QString> SprawdzOkresUczestnictwa(const TOkresUczestnictwa &okres,
-                                                const QList<TOkresUczestnictwa> &inne)
+std::optional<QString> SprawdzOkresUczestnictwa(const ParticipationPeriod &okres,
+                                                const QList<ParticipationPeriod> &inne)
 {
     if (okres.od > okres.do_)
         return QStringLiteral("Data wypisania/zakończenia uczestnictwa musi być późniejsza niż data "
                               "przyjęcia/rozpoczęcia uczestnictwa");
-    for (const TOkresUczestnictwa &inny : inne) {
+    for (const ParticipationPeriod &inny : inne) {
         if (okres.id != 0 && inny.id == okres.id)
             continue;
         if (okres.nakladaSie(inny))
@@ -21,22 +21,22 @@ std::optional<QString> SprawdzOkresUczestnictwa(const TOkresUczestnictwa &okres,
     return std::nullopt;
 }
 
-std::optional<QString> SprawdzDateZakonczenia(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia)
+std::optional<QString> SprawdzDateZakonczenia(const ParticipationPeriod &okres, const QDate &dataZakonczenia)
 {
     const QDate najwczesniej = okres.od.addDays(1);
     const QDate najpozniej = okres.do_.addDays(-1);
     if (dataZakonczenia.isValid() && dataZakonczenia >= najwczesniej && dataZakonczenia <= najpozniej)
         return std::nullopt;
-    const TFormatSettings f = TFormatSettings::polish();
+    const FormatSettings f = FormatSettings::polish();
     return QStringLiteral("Data zakończenia uczestnictwa/wypisania musi być w zakresie od ")
         + najwczesniej.toString(f.ShortDateFormat) + QStringLiteral(" do ")
         + najpozniej.toString(f.ShortDateFormat);
 }
 
-TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate &dataZakonczenia,
-                                    int idNowejGrupy)
+CarryOverResult PrzeniesDoGrupy(const ParticipationPeriod &okres, const QDate &dataZakonczenia,
+                                int idNowejGrupy)
 {
-    TWynikPrzeniesienia w;
+    CarryOverResult w;
     if (idNowejGrupy <= 0) {
         w.blad = QStringLiteral("Nie wybrano nowej grupy");
         return w;
@@ -45,7 +45,7 @@ TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate
         w.blad = *blad;
         return w;
     }
-    TPrzeniesienie p;
+    CarryOver p;
     p.zakonczony = okres;
     p.zakonczony.do_ = dataZakonczenia;
     p.nowy = okres;
@@ -56,9 +56,9 @@ TWynikPrzeniesienia PrzeniesDoGrupy(const TOkresUczestnictwa &okres, const QDate
     return w;
 }
 
-int GrupaWDniu(const QList<TOkresUczestnictwa> &okresy, const QDate &dzien)
+int GrupaWDniu(const QList<ParticipationPeriod> &okresy, const QDate &dzien)
 {
-    for (const TOkresUczestnictwa &o : okresy)
+    for (const ParticipationPeriod &o : okresy)
         if (o.obejmuje(dzien))
             return o.idGrupy;
     return 0;

@@ -148,7 +148,7 @@ GroupHours ParticipationRepository::groupHours(int idGrupy, IConfiguration *domy
     if (!domyslne)
         return {QTime(0, 0), QTime(0, 0)};
     using namespace SettingKeys;
-    const TFormatSettings f = domyslne->GetFormatSettings();
+    const FormatSettings f = domyslne->GetFormatSettings();
     const auto czas = [&](const QString &nazwa, const QString &domyslna) {
         const QTime t = f.stringToTime(domyslne->GetOpcja(nazwa, domyslna, Scope::Facility));
         return t.isValid() ? t : f.stringToTime(domyslna);
@@ -173,14 +173,14 @@ ParticipationRecord ParticipationRepository::admissionDefaults(int idDziecka, in
     return r;
 }
 
-QList<TOkresUczestnictwa> ParticipationRepository::periodsOf(int idDziecka) const
+QList<ParticipationPeriod> ParticipationRepository::periodsOf(int idDziecka) const
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
                  QStringLiteral("SELECT IDDZIECIGRUPY, IDGRUPY, UCZESTNICZYOD, UCZESTNICZYDO FROM "
                                 "DZIECIGRUPY WHERE IDDZIECKA=:IDDZIECKA"));
     q.param(QStringLiteral("IDDZIECKA")).setInt(idDziecka);
-    QList<TOkresUczestnictwa> okresy;
+    QList<ParticipationPeriod> okresy;
     for (q.execute(); !q.eof(); q.next())
         okresy.append({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asDate(), q.field(3).asDate()});
     return okresy;
@@ -232,8 +232,8 @@ int ParticipationRepository::save(ParticipationRecord &r)
 {
     m_tr.startIfNeeded();
     // Without a child there is no other period to meet; the child is asked for last.
-    const QList<TOkresUczestnictwa> inne = r.idDziecka > 0 ? periodsOf(r.idDziecka)
-                                                           : QList<TOkresUczestnictwa>();
+    const QList<ParticipationPeriod> inne = r.idDziecka > 0 ? periodsOf(r.idDziecka)
+                                                            : QList<ParticipationPeriod>();
     if (const auto blad = SprawdzOkresUczestnictwa(r.okres(), inne))
         throw RecordRefusedError(*blad);
     if (r.idDziecka <= 0)
@@ -246,10 +246,10 @@ int ParticipationRepository::saveMatchingPeriod(ParticipationRecord &r)
 {
     m_tr.startIfNeeded();
     // The period with the same days is the one overwritten, so it is no conflict.
-    const QList<TOkresUczestnictwa> inne = periodsOf(r.idDziecka);
-    TOkresUczestnictwa okres = r.okres();
+    const QList<ParticipationPeriod> inne = periodsOf(r.idDziecka);
+    ParticipationPeriod okres = r.okres();
     okres.id = 0;
-    for (const TOkresUczestnictwa &o : inne)
+    for (const ParticipationPeriod &o : inne)
         if (o.od == okres.od && o.do_ == okres.do_)
             okres.id = o.id;
     if (const auto blad = SprawdzOkresUczestnictwa(okres, inne))
@@ -281,7 +281,7 @@ int ParticipationRepository::transfer(int idDzieciGrupy, const QDate &dataZakonc
 {
     m_tr.startIfNeeded();
     ParticipationRecord stary = loadExisting(idDzieciGrupy);
-    const TWynikPrzeniesienia w = PrzeniesDoGrupy(stary.okres(), dataZakonczenia, idNowejGrupy);
+    const CarryOverResult w = PrzeniesDoGrupy(stary.okres(), dataZakonczenia, idNowejGrupy);
     if (!w.przeniesienie)
         throw RecordRefusedError(w.blad);
     ParticipationRecord nowy = stary;

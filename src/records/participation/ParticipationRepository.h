@@ -33,7 +33,7 @@ struct ParticipationRecord
     QString numerUmowy;
     QString nazwaGrupy; // read with the list, never written
 
-    TOkresUczestnictwa okres() const { return {idDzieciGrupy, idGrupy, uczestniczyOd, uczestniczyDo}; }
+    ParticipationPeriod okres() const { return {idDzieciGrupy, idGrupy, uczestniczyOd, uczestniczyDo}; }
     bool operator==(const ParticipationRecord &) const = default;
 };
 
@@ -94,7 +94,7 @@ public:
 
 private:
     ParticipationRecord loadExisting(int idDzieciGrupy) const;
-    QList<TOkresUczestnictwa> periodsOf(int idDziecka) const;
+    QList<ParticipationPeriod> periodsOf(int idDziecka) const;
     void write(ParticipationRecord &r);
 
     fdb::Transaction &m_tr;

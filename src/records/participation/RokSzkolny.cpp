@@ -50,23 +50,23 @@ TWybranyZakresDat RokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja
     return rs.zakres(rs.rokSzkolny(konfiguracja.BiezacyMiesiac(), konfiguracja.BiezacyRok()));
 }
 
-QList<TPozycjaOkresu> OkresyRokuSzkolnego(const RokSzkolny &rs, int miesiac, int rok)
+QList<PeriodMenuItem> OkresyRokuSzkolnego(const RokSzkolny &rs, int miesiac, int rok)
 {
     const int y = rs.rokSzkolny(miesiac, rok);
     const auto rokSzkolny = [&rs](const QString &ktory, int poczatek) {
-        return TPozycjaOkresu{ktory + QStringLiteral(" rok szkolny - ") + rs.nazwa(poczatek), poczatek,
+        return PeriodMenuItem{ktory + QStringLiteral(" rok szkolny - ") + rs.nazwa(poczatek), poczatek,
                               rs.zakres(poczatek)};
     };
     return {
         rokSzkolny(QStringLiteral("Bieżący"), y),
         rokSzkolny(QStringLiteral("Poprzedni"), y - 1),
         rokSzkolny(QStringLiteral("Następny"), y + 1),
-        TPozycjaOkresu{QStringLiteral("-"), 0, {}},
-        TPozycjaOkresu{QStringLiteral("Pierwszy miesiąc bieżącego roku szkolnego"), 1, {9, 9, y, y}},
-        TPozycjaOkresu{QStringLiteral("Bieżący rok szkolny, bez wakacji"), 2, {9, 6, y, y + 1}},
-        TPozycjaOkresu{
+        PeriodMenuItem{QStringLiteral("-"), 0, {}},
+        PeriodMenuItem{QStringLiteral("Pierwszy miesiąc bieżącego roku szkolnego"), 1, {9, 9, y, y}},
+        PeriodMenuItem{QStringLiteral("Bieżący rok szkolny, bez wakacji"), 2, {9, 6, y, y + 1}},
+        PeriodMenuItem{
             QStringLiteral("Bieżący rok szkolny od drugiego miesiąca, bez wakacji"), 3, {10, 6, y, y + 1}},
-        TPozycjaOkresu{QStringLiteral("Przyszłe wakacje"), 4, {7, 8, y + 1, y + 1}},
-        TPozycjaOkresu{QStringLiteral("Poprzednie wakacje"), 5, {7, 8, y, y}},
+        PeriodMenuItem{QStringLiteral("Przyszłe wakacje"), 4, {7, 8, y + 1, y + 1}},
+        PeriodMenuItem{QStringLiteral("Poprzednie wakacje"), 5, {7, 8, y, y}},
     };
 }

@@ -57,7 +57,7 @@ private:
 TWybranyZakresDat RokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja);
 
 // One item of the school-year period menu: a caption and the range it sets, or a separator.
-struct TPozycjaOkresu
+struct PeriodMenuItem
 {
     QString tytul; // "-" for the separator
     int tag = 0; // a school year's starting year (>= 101), or 1-5 for the fixed ranges
@@ -68,4 +68,4 @@ struct TPozycjaOkresu
 // The school-year period menu for the school year of a settlement month: the current, previous
 // and next school years, a separator, then five fixed ranges (September, September-June,
 // October-June, the coming and the past summer holidays) whose months do not follow the settings.
-QList<TPozycjaOkresu> OkresyRokuSzkolnego(const RokSzkolny &rokSzkolny, int miesiac, int rok);
+QList<PeriodMenuItem> OkresyRokuSzkolnego(const RokSzkolny &rokSzkolny, int miesiac, int rok);

@@ -23,7 +23,7 @@ namespace {
 RecordColumn<ParticipationRecord> flag(const QString &name, const QString &caption,
                                        bool ParticipationRecord::*field)
 {
-    return {name, caption, TGridColumnKind::Flag, 28,
+    return {name, caption, GridColumnKind::Flag, 28,
             [field](const ParticipationRecord &r) { return r.*field ? 1 : 0; }};
 }
 
@@ -33,13 +33,13 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
                                              SaveFirst saveFirst, QWidget *parent)
     : ChildWindowTab(session, tr, std::move(saveFirst), parent),
       m_model(new RecordTableModel<ParticipationRecord>(
-          {{QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text, 170,
+          {{QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), GridColumnKind::Text, 170,
             &ParticipationRecord::nazwaGrupy},
-           {QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), TGridColumnKind::Date, 85,
+           {QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od"), GridColumnKind::Date, 85,
             &ParticipationRecord::uczestniczyOd},
-           {QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), TGridColumnKind::Date, 85,
+           {QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do"), GridColumnKind::Date, 85,
             &ParticipationRecord::uczestniczyDo},
-           {QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), TGridColumnKind::Integer, 45,
+           {QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("godz."), GridColumnKind::Integer, 45,
             &ParticipationRecord::kwalifikacjaGodzin},
            flag(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("ś"),
                 &ParticipationRecord::kwalifikacjaSniadanie),
@@ -61,7 +61,7 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     deNaDzien->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     deNaDzien->setMinimumWidth(120);
 
-    m_grid = new TGrid(this);
+    m_grid = new Grid(this);
     m_grid->setObjectName(QStringLiteral("grdUczestnictwo"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie jest przypisane do żadnej grupy>"));
@@ -93,8 +93,8 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     connect(btnPrzenies, &QPushButton::clicked, this, &ChildParticipationTab::actPrzeniesExecute);
     connect(btnWypisz, &QPushButton::clicked, this, &ChildParticipationTab::actWypiszExecute);
     connect(btnUsun, &QPushButton::clicked, this, &ChildParticipationTab::actUsunExecute);
-    connect(m_grid, &TGrid::rowActivated, this, [this] { actEdytujExecute(); });
-    connect(m_grid, &TGrid::currentRowChanged, this, [this] { updateActions(); });
+    connect(m_grid, &Grid::rowActivated, this, [this] { actEdytujExecute(); });
+    connect(m_grid, &Grid::currentRowChanged, this, [this] { updateActions(); });
     connect(cbPokazTylkoGrupe, &QCheckBox::toggled, this, [this] { Reload(); });
     connect(deNaDzien, &QDateEdit::dateChanged, this, [this] {
         if (cbPokazTylkoGrupe->isChecked())
@@ -297,7 +297,7 @@ void ChildParticipationTab::actUsunExecute()
             "\r\n2. Nie usuwaj dziecka z grupy, gdy zostało przeniesione do innej grupy (użyj wtedy "
             "przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń dziecko z grupy tylko w "
             "przypadku pomyłki."),
-        TMsgDlgType::mtWarning, {mbYes, mbNo});
+        MsgDlgType::mtWarning, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;

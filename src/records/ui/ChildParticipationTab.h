@@ -23,7 +23,7 @@ public:
                           QWidget *parent = nullptr);
 
     void Reload() override;
-    TGrid *Grid() const override { return m_grid; }
+    Grid *grid() const override { return m_grid; }
 
     // The commands (the buttons' and the grid's double click).
     void actPrzyjmijExecute();
@@ -48,7 +48,7 @@ private:
     void updateActions();
 
     RecordTableModel<ParticipationRecord> *m_model;
-    TGrid *m_grid;
+    Grid *m_grid;
     QCheckBox *cbPokazTylkoGrupe;
     QDateEdit *deNaDzien;
     QPushButton *btnPrzyjmij;

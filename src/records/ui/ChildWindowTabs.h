@@ -8,7 +8,7 @@
 
 class FacilitySession;
 class QPushButton;
-class TGrid;
+class Grid;
 
 namespace fdb {
 class Transaction;
@@ -41,7 +41,7 @@ public:
     // The child's rows read again in the child window's transaction, keeping the current one.
     virtual void Reload() = 0;
     // The tab's grid, for the child window's stored layouts; none by default.
-    virtual TGrid *Grid() const { return nullptr; }
+    virtual Grid *grid() const { return nullptr; }
 
 protected:
     // Once, before the first child is read: the filters' defaults from the settings.

@@ -17,10 +17,10 @@ SchoolYearPeriodMenu::SchoolYearPeriodMenu(FacilitySession &session, QWidget *pa
                              ustawienia.BiezacyRok()));
 }
 
-void SchoolYearPeriodMenu::fill(const QList<TPozycjaOkresu> &pozycje)
+void SchoolYearPeriodMenu::fill(const QList<PeriodMenuItem> &pozycje)
 {
     setObjectName(QStringLiteral("pmOkresyRokuSzkolnego"));
-    for (const TPozycjaOkresu &p : pozycje) {
+    for (const PeriodMenuItem &p : pozycje) {
         if (p.separator()) {
             addSeparator();
             continue;

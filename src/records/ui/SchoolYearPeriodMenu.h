@@ -23,5 +23,5 @@ Q_SIGNALS:
     void rangeChosen(const TWybranyZakresDat &range);
 
 private:
-    void fill(const QList<TPozycjaOkresu> &pozycje);
+    void fill(const QList<PeriodMenuItem> &pozycje);
 };

@@ -35,11 +35,11 @@ QVariant dateOrNull(const QDate &d)
 // A column of the child's own data.
 RecordColumn<ChildListItem> dziecko(const QString &name, const QString &caption, int width,
                                     QString ChildRecord::*field,
-                                    TGridColumnShow show = TGridColumnShow::Visible)
+                                    GridColumnShow show = GridColumnShow::Visible)
 {
     return {name,
             caption,
-            TGridColumnKind::Text,
+            GridColumnKind::Text,
             width,
             [field](const ChildListItem &r) { return r.child.*field; },
             show};
@@ -49,7 +49,7 @@ RecordColumn<ChildListItem> dziecko(const QString &name, const QString &caption,
 
 RecordListDeclaration<ChildListItem> T_frmKartotekaDzieci::declaration(T_frmKartotekaDzieci *list)
 {
-    const TGridColumnShow ukryta = TGridColumnShow::Hidden;
+    const GridColumnShow ukryta = GridColumnShow::Hidden;
     return {
         .objectName = QStringLiteral("frmKartotekaDzieci"),
         .title = QStringLiteral("Kartoteka dzieci"),
@@ -58,18 +58,18 @@ RecordListDeclaration<ChildListItem> T_frmKartotekaDzieci::declaration(T_frmKart
         .emptyText = QStringLiteral("<Brak dzieci do wyświetlenia>"),
         .columns =
             {
-                {NazwiskoImie, QStringLiteral("Nazwisko i imię"), TGridColumnKind::Text, 190,
+                {NazwiskoImie, QStringLiteral("Nazwisko i imię"), GridColumnKind::Text, 190,
                  [](const ChildListItem &r) { return r.child.nazwiskoImie; }},
-                {NazwaGrupy, QStringLiteral("Grupa"), TGridColumnKind::Text, 100, &ChildListItem::nazwaGrupy},
-                {QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"), TGridColumnKind::Text,
+                {NazwaGrupy, QStringLiteral("Grupa"), GridColumnKind::Text, 100, &ChildListItem::nazwaGrupy},
+                {QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawcy"), GridColumnKind::Text,
                  200, &ChildListItem::nazwiskaWychowawcow},
-                {QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), TGridColumnKind::Text, 170,
+                {QStringLiteral("NAZWISKOOPIEKUNA"), QStringLiteral("Opiekun"), GridColumnKind::Text, 170,
                  &ChildListItem::nazwiskoOpiekuna},
                 dziecko(QStringLiteral("PESEL"), QStringLiteral("PESEL"), 95, &ChildRecord::pesel),
                 // Wide enough for its header.
-                {QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), TGridColumnKind::Date,
-                 120, [](const ChildListItem &r) { return dateOrNull(r.child.dataUrodzenia); }},
-                {QStringLiteral("PLEC"), QStringLiteral("Płeć"), TGridColumnKind::Text, 90,
+                {QStringLiteral("DATAURODZENIA"), QStringLiteral("Data urodzenia"), GridColumnKind::Date, 120,
+                 [](const ChildListItem &r) { return dateOrNull(r.child.dataUrodzenia); }},
+                {QStringLiteral("PLEC"), QStringLiteral("Płeć"), GridColumnKind::Text, 90,
                  [](const ChildListItem &r) {
                      return r.child.plec == 1 ? QStringLiteral("Dziewczynka") : QStringLiteral("Chłopiec");
                  },
@@ -203,7 +203,7 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     });
     connect(deNaDzien, &QDateEdit::dateChanged, this, reload);
     connect(edSzukaj, &QLineEdit::textEdited, this, [this](const QString &text) {
-        Grid()->locateStartingWith(Column(NazwiskoImie), text.trimmed());
+        grid()->locateStartingWith(Column(NazwiskoImie), text.trimmed());
     });
 }
 

@@ -90,8 +90,8 @@ void fillCombo(QComboBox *box, const QList<LookupItem> &items, int selected, boo
 }
 
 // A tab of a list with its commands in a column on the right.
-QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid,
-                 const QList<QPushButton *> &buttons, QWidget *parent, QPushButton *under = nullptr)
+QWidget *listTab(const QString &objectName, QLayout *filters, Grid *grid, const QList<QPushButton *> &buttons,
+                 QWidget *parent, QPushButton *under = nullptr)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(objectName);
@@ -116,11 +116,11 @@ QWidget *listTab(const QString &objectName, QLayout *filters, TGrid *grid,
 }
 
 // The grid of a tab whose rows are not read yet: it says so, never that the child has nothing.
-TGrid *notReadyGrid(const QString &objectName, const QList<TGridColumn> &columns, QWidget *parent)
+Grid *notReadyGrid(const QString &objectName, const QList<GridColumn> &columns, QWidget *parent)
 {
-    auto *grid = new TGrid(parent);
+    auto *grid = new Grid(parent);
     grid->setObjectName(objectName);
-    grid->setModel(new TGridTableModel(columns, grid));
+    grid->setModel(new GridTableModel(columns, grid));
     grid->setEmptyText(QLatin1Char('<') + NotReadyTooltip() + QLatin1Char('>'));
     return grid;
 }
@@ -191,8 +191,8 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     if (oplaty)
         m_tabs << oplaty;
     for (ChildWindowTab *tab : std::as_const(m_tabs))
-        if (tab->Grid())
-            m_grids << tab->Grid();
+        if (tab->grid())
+            m_grids << tab->grid();
     tsZajecia = buildZajecia();
     tsDziennik = buildDziennik();
     tsKarty = buildKarty();
@@ -423,20 +423,20 @@ QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
 
     auto *grid = notReadyGrid(
         QStringLiteral("grdZajecia"),
-        {TGridColumn(QStringLiteral("SYMBOLZAJEC"), QStringLiteral("Symbol zajęć"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 140),
-         TGridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Uczęszczał od"), TGridColumnKind::Date),
-         TGridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Uczęszczał do"), TGridColumnKind::Date),
-         TGridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 110),
-         TGridColumn(QStringLiteral("GODZINY"), QStringLiteral("Godziny"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 90),
-         TGridColumn(QStringLiteral("DZIENTYGODNIA"), QStringLiteral("Dzień tygodnia"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 100),
-         TGridColumn(QStringLiteral("OPLATA"), QStringLiteral("Opłata"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 100),
-         TGridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), TGridColumnKind::Flag,
-                     TGridColumnShow::Visible, 40)},
+        {GridColumn(QStringLiteral("SYMBOLZAJEC"), QStringLiteral("Symbol zajęć"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 140),
+         GridColumn(QStringLiteral("UCZESZCZAOD"), QStringLiteral("Uczęszczał od"), GridColumnKind::Date),
+         GridColumn(QStringLiteral("UCZESZCZADO"), QStringLiteral("Uczęszczał do"), GridColumnKind::Date),
+         GridColumn(QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 110),
+         GridColumn(QStringLiteral("GODZINY"), QStringLiteral("Godziny"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 90),
+         GridColumn(QStringLiteral("DZIENTYGODNIA"), QStringLiteral("Dzień tygodnia"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 100),
+         GridColumn(QStringLiteral("OPLATA"), QStringLiteral("Opłata"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 100),
+         GridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), GridColumnKind::Flag,
+                    GridColumnShow::Visible, 40)},
         this);
     disableNotReadyFilters(filtr);
     m_grids << grid;
@@ -458,16 +458,16 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
 
     auto *grid = notReadyGrid(
         QStringLiteral("grdDziennik"),
-        {TGridColumn(QStringLiteral("DATAOBECNOSCI"), QStringLiteral("Data wpisu"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 170),
-         TGridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"),
-                     TGridColumnKind::Time, TGridColumnShow::Visible, 110),
-         TGridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"),
-                     TGridColumnKind::Time, TGridColumnShow::Visible, 110),
-         TGridColumn(QStringLiteral("NIEOBECNY"), QStringLiteral("Nieobecny"), TGridColumnKind::Flag,
-                     TGridColumnShow::Visible, 70),
-         TGridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Notatka publiczna"), TGridColumnKind::Text,
-                     TGridColumnShow::Visible, 220)},
+        {GridColumn(QStringLiteral("DATAOBECNOSCI"), QStringLiteral("Data wpisu"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 170),
+         GridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"),
+                    GridColumnKind::Time, GridColumnShow::Visible, 110),
+         GridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"),
+                    GridColumnKind::Time, GridColumnShow::Visible, 110),
+         GridColumn(QStringLiteral("NIEOBECNY"), QStringLiteral("Nieobecny"), GridColumnKind::Flag,
+                    GridColumnShow::Visible, 70),
+         GridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Notatka publiczna"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 220)},
         this);
     disableNotReadyFilters(filtr);
     m_grids << grid;
@@ -487,10 +487,10 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
 QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
 {
     auto *grid = notReadyGrid(QStringLiteral("grdKarty"),
-                              {TGridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"),
-                                           TGridColumnKind::Integer, TGridColumnShow::Visible, 60),
-                               TGridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"),
-                                           TGridColumnKind::Text, TGridColumnShow::Visible, 160)},
+                              {GridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"),
+                                          GridColumnKind::Integer, GridColumnShow::Visible, 60),
+                               GridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"),
+                                          GridColumnKind::Text, GridColumnShow::Visible, 160)},
                               this);
     m_grids << grid;
     return listTab(
@@ -505,7 +505,7 @@ QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
 
 void T_frmKartotekaDzieciDodaj::DeclareStoredComponents()
 {
-    for (TGrid *grid : std::as_const(m_grids))
+    for (Grid *grid : std::as_const(m_grids))
         RegisterGrid(grid);
 }
 

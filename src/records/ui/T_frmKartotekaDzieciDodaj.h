@@ -21,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class TGrid;
+class Grid;
 
 // "Dodawanie/edycja dziecka": one child with its personal data, address, guardian and remarks, and
 // the tabs of everything that belongs to the child (group participation, fees, activities,
@@ -149,7 +149,7 @@ private:
     QPushButton *btnKartotekaOpiekunow;
     QPushButton *btnDodajOpiekuna;
     QPlainTextEdit *memUwagi;
-    QList<TGrid *> m_grids;
+    QList<Grid *> m_grids;
     QList<QComboBox *> m_monthBoxes;
     QList<QSpinBox *> m_yearBoxes;
 };

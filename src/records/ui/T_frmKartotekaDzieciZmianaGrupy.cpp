@@ -120,7 +120,7 @@ void T_frmKartotekaDzieciZmianaGrupy::accept()
         Messages::info(QStringLiteral("Nie wybrano nowej grupy"));
         return;
     }
-    const TOkresUczestnictwa okres{0, IdGrupy(), m_minimalnaData, m_maksymalnaData};
+    const ParticipationPeriod okres{0, IdGrupy(), m_minimalnaData, m_maksymalnaData};
     if (const auto blad = SprawdzDateZakonczenia(okres, DataZakonczenia())) {
         Messages::info(*blad);
         return;

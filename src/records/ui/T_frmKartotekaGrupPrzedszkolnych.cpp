@@ -38,15 +38,15 @@ RecordListDeclaration<GroupRecord> grupy()
         .emptyText = QStringLiteral("<Nie zdefiniowano grup dzieci>"),
         .columns =
             {
-                {NazwaGrupy, QStringLiteral("Nazwa grupy"), TGridColumnKind::Text, 180,
+                {NazwaGrupy, QStringLiteral("Nazwa grupy"), GridColumnKind::Text, 180,
                  &GroupRecord::nazwaGrupy},
-                {QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawca"), TGridColumnKind::Text,
+                {QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawca"), GridColumnKind::Text,
                  190, wychowawcyWierszami},
-                {QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), TGridColumnKind::Text, 140,
+                {QStringLiteral("NAZWASALI"), QStringLiteral("Sala"), GridColumnKind::Text, 140,
                  &GroupRecord::nazwaSali},
-                {QStringLiteral("GODZINAROZPOCZECIA"), QStringLiteral("Od"), TGridColumnKind::Time, 60,
+                {QStringLiteral("GODZINAROZPOCZECIA"), QStringLiteral("Od"), GridColumnKind::Time, 60,
                  [](const GroupRecord &g) { return godzina(g.godzinaRozpoczecia); }},
-                {QStringLiteral("GODZINAZAKONCZENIA"), QStringLiteral("Do"), TGridColumnKind::Time, 60,
+                {QStringLiteral("GODZINAZAKONCZENIA"), QStringLiteral("Do"), GridColumnKind::Time, 60,
                  [](const GroupRecord &g) { return godzina(g.godzinaZakonczenia); }},
             },
         .key = {QStringLiteral("IDGRUPY"), &GroupRecord::idGrupy},
@@ -91,12 +91,12 @@ T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySessi
     FilterArea()->addLayout(szukaj);
     connect(m_edSzukaj, &QLineEdit::textChanged, this, &T_frmKartotekaGrupPrzedszkolnych::search);
 
-    Grid()->setColumnBand(
+    grid()->setColumnBand(
         QStringLiteral("Godziny pracy"),
         {Column(QStringLiteral("GODZINAROZPOCZECIA")), Column(QStringLiteral("GODZINAZAKONCZENIA"))});
     // A group's teachers stand one under another.
-    Grid()->view()->setUniformRowHeights(false);
-    connect(Grid()->view()->header(), &QHeaderView::sectionClicked, this,
+    grid()->view()->setUniformRowHeights(false);
+    connect(grid()->view()->header(), &QHeaderView::sectionClicked, this,
             &T_frmKartotekaGrupPrzedszkolnych::headerClicked);
 }
 
@@ -104,16 +104,16 @@ void T_frmKartotekaGrupPrzedszkolnych::search(const QString &text)
 {
     if (!isVisible() || text.isEmpty() || m_searchColumn < 0)
         return;
-    Grid()->locateStartingWith(m_searchColumn, text);
+    grid()->locateStartingWith(m_searchColumn, text);
 }
 
 void T_frmKartotekaGrupPrzedszkolnych::headerClicked(int column)
 {
-    const QString name = Grid()->columnName(column);
+    const QString name = grid()->columnName(column);
     const bool tekst = name == NazwaGrupy || name == QStringLiteral("NAZWISKAWYCHOWAWCOW")
         || name == QStringLiteral("NAZWASALI");
     m_searchColumn = tekst ? column : -1;
-    Grid()->setIncrementalSearchColumn(tekst ? column : Column(NazwaGrupy));
+    grid()->setIncrementalSearchColumn(tekst ? column : Column(NazwaGrupy));
     Reload();
 }
 

@@ -33,12 +33,12 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
                                                                              int idGrupy, QWidget *owner)
     : RecordEditorWindow(session, owner), m_idGrupy(idGrupy),
       m_teachers(new RecordTableModel<GroupTeacherLink>(
-          {{QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"), TGridColumnKind::Text,
+          {{QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko i imię wychowawcy"), GridColumnKind::Text,
             380, &GroupTeacherLink::nazwisko},
-           {QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text, 160,
-            &GroupTeacherLink::mail, TGridColumnShow::Hidden},
-           {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text, 110,
-            &GroupTeacherLink::telefon, TGridColumnShow::Hidden}},
+           {QStringLiteral("MAIL"), QStringLiteral("e-mail"), GridColumnKind::Text, 160,
+            &GroupTeacherLink::mail, GridColumnShow::Hidden},
+           {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), GridColumnKind::Text, 110,
+            &GroupTeacherLink::telefon, GridColumnShow::Hidden}},
           {QStringLiteral("IDWYCHOWAWCYGRUPY"), &GroupTeacherLink::idWychowawcyGrupy}, this))
 {
     setObjectName(QStringLiteral("frmKartotekaGrupPrzedszkolnychDodaj"));
@@ -112,11 +112,11 @@ QWidget *T_frmKartotekaGrupPrzedszkolnychDodaj::makeTeachersPage()
 {
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsWychowawcy"));
-    m_grdWychowawcy = new TGrid(page);
+    m_grdWychowawcy = new Grid(page);
     m_grdWychowawcy->setObjectName(QStringLiteral("grdWychowawcy"));
     m_grdWychowawcy->setModel(m_teachers);
     m_grdWychowawcy->setEmptyText(QStringLiteral("<Nie przypisano wychowawców>"));
-    connect(m_grdWychowawcy, &TGrid::currentRowChanged, this,
+    connect(m_grdWychowawcy, &Grid::currentRowChanged, this,
             &T_frmKartotekaGrupPrzedszkolnychDodaj::updateTeacherActions);
 
     m_btnDodajWychowawce = new QPushButton(QStringLiteral("&Dodaj"), page);
@@ -280,7 +280,7 @@ void T_frmKartotekaGrupPrzedszkolnychDodaj::actUsunWychowawceExecute()
     const int odpowiedz = MessageBoxes().ShowMessageDialog(
         QStringLiteral("Wychowawca \"%1\" zostanie usunięty z grupy \"%2\".\r\n\r\nNa pewno kontynuować?")
             .arg(link.nazwisko, m_edNazwaGrupy->text()),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+        MsgDlgType::mtConfirmation, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;

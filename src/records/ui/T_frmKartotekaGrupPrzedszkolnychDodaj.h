@@ -12,7 +12,7 @@ class QPushButton;
 class QTabWidget;
 class QTimeEdit;
 class QToolButton;
-class TGrid;
+class Grid;
 
 // "Dodawanie/edycja grupy przedszkolnej": the group's name, room and hours, its teachers and the
 // operators authorised for it. Teacher links are written at once, in the window's transaction,
@@ -63,7 +63,7 @@ private:
     QTimeEdit *m_teGodzinaRozpoczecia;
     QTimeEdit *m_teGodzinaZakonczenia;
     QTabWidget *m_strony;
-    TGrid *m_grdWychowawcy;
+    Grid *m_grdWychowawcy;
     QPushButton *m_btnDodajWychowawce;
     QPushButton *m_btnUsunWychowawce;
     QListWidget *m_lbOperatorzy;

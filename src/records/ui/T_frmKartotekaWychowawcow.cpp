@@ -26,14 +26,14 @@ RecordListDeclaration<TeacherRecord> wychowawcy()
         .emptyText = QStringLiteral("<Nie zdefiniowano wychowawców>"),
         .columns =
             {
-                {QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), TGridColumnKind::Text, 180,
+                {QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), GridColumnKind::Text, 180,
                  &TeacherRecord::nazwisko},
-                {QStringLiteral("MAIL"), QStringLiteral("e-mail"), TGridColumnKind::Text, 225,
+                {QStringLiteral("MAIL"), QStringLiteral("e-mail"), GridColumnKind::Text, 225,
                  &TeacherRecord::mail},
-                {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), TGridColumnKind::Text, 120,
+                {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), GridColumnKind::Text, 120,
                  &TeacherRecord::telefon},
                 // A note of several lines shows its first in the grid, all of it in the hint.
-                {QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), TGridColumnKind::Text, 215,
+                {QStringLiteral("KOMENTARZ"), QStringLiteral("Komentarz"), GridColumnKind::Text, 215,
                  [](const TeacherRecord &t) {
                      return t.komentarz.section(QLatin1Char('\n'), 0, 0).trimmed();
                  }},
@@ -81,8 +81,8 @@ void T_frmKartotekaWychowawcow::AfterUpdateActions()
 {
     const std::optional<TeacherRecord> t = CurrentRecord();
     const QString komentarz = t ? t->komentarz : QString();
-    Grid()->setToolTip(komentarz);
-    Grid()->view()->viewport()->setToolTip(komentarz);
+    grid()->setToolTip(komentarz);
+    grid()->view()->viewport()->setToolTip(komentarz);
 }
 
 void T_frmKartotekaWychowawcow::actDrukujExecute()

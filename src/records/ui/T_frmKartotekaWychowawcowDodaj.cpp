@@ -28,9 +28,9 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
                                                                QWidget *owner)
     : RecordEditorWindow(session, owner), m_idWychowawcy(idWychowawcy),
       m_cards(new RecordTableModel<TeacherCard>(
-          {{QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"), TGridColumnKind::Integer, 60,
+          {{QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"), GridColumnKind::Integer, 60,
             &TeacherCard::idKartyWCzytnikach},
-           {QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"), TGridColumnKind::Text, 180,
+           {QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"), GridColumnKind::Text, 180,
             [](const TeacherCard &c) { return TeacherCard::numerKartyTekst(c.numerKarty); }}},
           {QStringLiteral("IDKARTYZBLIZENIOWEJ"), &TeacherCard::idKartyZblizeniowej}, this))
 {
@@ -59,11 +59,11 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
     ContentLayout()->addLayout(form);
 
     auto *karty = new QGroupBox(QStringLiteral("Karty zbliżeniowe wychowawcy"), this);
-    m_grdKarty = new TGrid(karty);
+    m_grdKarty = new Grid(karty);
     m_grdKarty->setObjectName(QStringLiteral("grdKarty"));
     m_grdKarty->setModel(m_cards);
     m_grdKarty->setEmptyText(QStringLiteral("<Wychowawca nie ma przypisanej karty>"));
-    connect(m_grdKarty, &TGrid::currentRowChanged, this, &T_frmKartotekaWychowawcowDodaj::updateCardActions);
+    connect(m_grdKarty, &Grid::currentRowChanged, this, &T_frmKartotekaWychowawcowDodaj::updateCardActions);
 
     m_btnPrzypiszKarte = new QPushButton(QStringLiteral("Przypisz kartę wychowawcy"), karty);
     m_btnPrzypiszKarte->setObjectName(QStringLiteral("btnPrzypiszKarte"));
@@ -135,7 +135,7 @@ void T_frmKartotekaWychowawcowDodaj::actOdbierzKarteExecute()
         QStringLiteral(
             "Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, aby usunąć tej karcie "
             "uprawnienia w czytnikach, jeśli karta będzie nieużywana."),
-        TMsgDlgType::mtWarning, {mbYes, mbNo});
+        MsgDlgType::mtWarning, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TGrid;
+class Grid;
 
 // "Dodawanie/edycja wychowawcy": the teacher's name, e-mail, telephone and note, and the
 // proximity cards they hold. Taking a card away is written at once in the window's transaction,
@@ -40,7 +40,7 @@ private:
     QLineEdit *m_edMail;
     QLineEdit *m_edTelefon;
     QPlainTextEdit *m_mmKomentarz;
-    TGrid *m_grdKarty;
+    Grid *m_grdKarty;
     QPushButton *m_btnPokazZdarzenia;
     QPushButton *m_btnOdbierzKarte;
     QPushButton *m_btnPrzypiszKarte;

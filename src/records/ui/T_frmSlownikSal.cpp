@@ -17,7 +17,7 @@ RecordListDeclaration<RoomRecord> sale()
         .size = {480, 420},
         .gridName = QStringLiteral("grdSale"),
         .emptyText = QStringLiteral("<Nie zdefiniowano sal>"),
-        .columns = {{QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), TGridColumnKind::Text, 320,
+        .columns = {{QStringLiteral("NAZWASALI"), QStringLiteral("Nazwa sali"), GridColumnKind::Text, 320,
                      &RoomRecord::nazwaSali}},
         .key = {QStringLiteral("IDSALI"), &RoomRecord::idSali},
         .order = {QStringLiteral("NAZWASALI")},

@@ -81,7 +81,7 @@ bool T_frmWyborZeSlownika::UstawWartosci(const QString &aKlucz, const QString &a
 {
     m_klucz = aKlucz;
     const bool drugiePole = !aOpis2.isEmpty();
-    QList<TPozycjaSlownika> pozycje;
+    QList<DictionaryItem> pozycje;
     try {
         pozycje = fdb::inOwnTransaction(m_session.database(), [&](fdb::Transaction &tr) {
             return SlownikiWyboru::czytaj(tr, aSQL, aKlucz, aOpis, aOpis2);

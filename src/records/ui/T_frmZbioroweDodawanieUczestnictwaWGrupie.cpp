@@ -25,34 +25,34 @@ namespace {
 // DZIECIGRUPY.NUMERUMOWY
 constexpr int DlugoscNumeruUmowy = 40;
 
-TGridColumn gridColumn(const QString &name, const QString &caption, TGridColumnKind kind, int width,
-                       bool editable = true, TGridColumnShow show = TGridColumnShow::Visible)
+GridColumn gridColumn(const QString &name, const QString &caption, GridColumnKind kind, int width,
+                      bool editable = true, GridColumnShow show = GridColumnShow::Visible)
 {
-    TGridColumn c(name, caption, kind, show, width);
+    GridColumn c(name, caption, kind, show, width);
     c.editable = editable;
     return c;
 }
 
 // The group column is chosen from the groups not deleted; the cell shows the name, the key goes
 // to the hidden key column.
-class GroupDelegate : public TGridDelegate
+class GroupDelegate : public GridDelegate
 {
 public:
-    GroupDelegate(TGrid *grid, BulkAdmissionTableModel *model, const QList<LookupItem> &groups)
-        : TGridDelegate(grid), m_grid(grid), m_model(model), m_groups(groups)
+    GroupDelegate(Grid *grid, BulkAdmissionTableModel *model, const QList<LookupItem> &groups)
+        : GridDelegate(grid), m_grid(grid), m_model(model), m_groups(groups)
     { }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
     {
         if (index.column() == BulkAdmissionTableModel::NumerUmowy) {
-            QWidget *editor = TGridDelegate::createEditor(parent, option, index);
+            QWidget *editor = GridDelegate::createEditor(parent, option, index);
             if (auto *line = qobject_cast<QLineEdit *>(editor))
                 line->setMaxLength(DlugoscNumeruUmowy);
             return editor;
         }
         if (m_grid->sourceRowOf(index) < 0 || index.column() != BulkAdmissionTableModel::Grupa)
-            return TGridDelegate::createEditor(parent, option, index);
+            return GridDelegate::createEditor(parent, option, index);
         auto *combo = new QComboBox(parent);
         combo->setObjectName(QStringLiteral("cbxGrupaWiersza"));
         for (const LookupItem &g : m_groups)
@@ -64,7 +64,7 @@ public:
     {
         auto *combo = qobject_cast<QComboBox *>(editor);
         if (!combo || index.column() != BulkAdmissionTableModel::Grupa) {
-            TGridDelegate::setEditorData(editor, index);
+            GridDelegate::setEditorData(editor, index);
             return;
         }
         const int row = m_grid->sourceRowOf(index);
@@ -76,7 +76,7 @@ public:
     {
         auto *combo = qobject_cast<QComboBox *>(editor);
         if (!combo || index.column() != BulkAdmissionTableModel::Grupa) {
-            TGridDelegate::setModelData(editor, model, index);
+            GridDelegate::setModelData(editor, model, index);
             return;
         }
         const int row = m_grid->sourceRowOf(index);
@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    TGrid *m_grid;
+    Grid *m_grid;
     BulkAdmissionTableModel *m_model;
     QList<LookupItem> m_groups;
 };
@@ -93,28 +93,28 @@ private:
 } // namespace
 
 BulkAdmissionTableModel::BulkAdmissionTableModel(QObject *parent)
-    : TGridTableModel(
-        {gridColumn(QStringLiteral("USE"), QStringLiteral("Użyj"), TGridColumnKind::Flag, 40),
-         gridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko imię"), TGridColumnKind::Text,
+    : GridTableModel(
+        {gridColumn(QStringLiteral("USE"), QStringLiteral("Użyj"), GridColumnKind::Flag, 40),
+         gridColumn(QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko imię"), GridColumnKind::Text,
                     180, false),
-         gridColumn(QStringLiteral("GRUPA"), QStringLiteral("Grupa"), TGridColumnKind::Text, 130),
-         gridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od dnia"), TGridColumnKind::Date, 90),
-         gridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do dnia"), TGridColumnKind::Date, 90),
-         gridColumn(QStringLiteral("KTORYROK"), QStringLiteral("Rok"), TGridColumnKind::Integer, 45),
-         gridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("Godzin"), TGridColumnKind::Integer,
+         gridColumn(QStringLiteral("GRUPA"), QStringLiteral("Grupa"), GridColumnKind::Text, 130),
+         gridColumn(QStringLiteral("UCZESTNICZYOD"), QStringLiteral("Od dnia"), GridColumnKind::Date, 90),
+         gridColumn(QStringLiteral("UCZESTNICZYDO"), QStringLiteral("Do dnia"), GridColumnKind::Date, 90),
+         gridColumn(QStringLiteral("KTORYROK"), QStringLiteral("Rok"), GridColumnKind::Integer, 45),
+         gridColumn(QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("Godzin"), GridColumnKind::Integer,
                     55),
-         gridColumn(QStringLiteral("NUMERUMOWY"), QStringLiteral("Numer umowy"), TGridColumnKind::Text, 100),
+         gridColumn(QStringLiteral("NUMERUMOWY"), QStringLiteral("Numer umowy"), GridColumnKind::Text, 100),
          gridColumn(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("Śniadanie"),
-                    TGridColumnKind::Flag, 80),
-         gridColumn(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("Obiad"), TGridColumnKind::Flag, 50),
+                    GridColumnKind::Flag, 80),
+         gridColumn(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("Obiad"), GridColumnKind::Flag, 50),
          gridColumn(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("Podwieczorek"),
-                    TGridColumnKind::Flag, 95),
-         gridColumn(QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), TGridColumnKind::Text, 120),
-         gridColumn(QStringLiteral("DZIENNIK"), QStringLiteral("Dziennik"), TGridColumnKind::Flag, 65),
-         gridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID dziecka"), TGridColumnKind::Integer, 0,
-                    false, TGridColumnShow::Internal),
-         gridColumn(QStringLiteral("IDGRUPY"), QStringLiteral("ID grupy"), TGridColumnKind::Integer, 0, false,
-                    TGridColumnShow::Internal)},
+                    GridColumnKind::Flag, 95),
+         gridColumn(QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), GridColumnKind::Text, 120),
+         gridColumn(QStringLiteral("DZIENNIK"), QStringLiteral("Dziennik"), GridColumnKind::Flag, 65),
+         gridColumn(QStringLiteral("IDDZIECKA"), QStringLiteral("ID dziecka"), GridColumnKind::Integer, 0,
+                    false, GridColumnShow::Internal),
+         gridColumn(QStringLiteral("IDGRUPY"), QStringLiteral("ID grupy"), GridColumnKind::Integer, 0, false,
+                    GridColumnShow::Internal)},
         parent)
 { }
 
@@ -192,7 +192,7 @@ T_frmZbioroweDodawanieUczestnictwaWGrupie::T_frmZbioroweDodawanieUczestnictwaWGr
         Messages::info(e.message());
     }
 
-    m_grid = new TGrid(this);
+    m_grid = new Grid(this);
     m_grid->setObjectName(QStringLiteral("grdDzieci"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Brak dzieci do przedłużenia uczestnictwa>"));
@@ -304,7 +304,7 @@ void T_frmZbioroweDodawanieUczestnictwaWGrupie::accept()
 void T_frmZbioroweDodawanieUczestnictwaWGrupie::reject()
 {
     if (MessageBoxes().ShowMessageDialog(QStringLiteral("Na pewno anulować zbiorcze dodawanie uczestnictwa?"),
-                                         TMsgDlgType::mtConfirmation, {mbYes, mbNo})
+                                         MsgDlgType::mtConfirmation, {mbYes, mbNo})
         != mrYes)
         return;
     TfrmBaseForm::reject();

@@ -9,10 +9,10 @@
 
 class FacilitySession;
 class QPushButton;
-class TGrid;
+class Grid;
 
 // The rows of the bulk admission, edited in place.
-class BulkAdmissionTableModel : public TGridTableModel
+class BulkAdmissionTableModel : public GridTableModel
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private:
     QList<int> m_children;
     QList<LookupItem> m_groups;
     BulkAdmissionTableModel *m_model;
-    TGrid *m_grid;
+    Grid *m_grid;
     QPushButton *btnZakresWybranemu;
     QPushButton *btnZakresWszystkim;
 };

@@ -18,7 +18,7 @@
 void enterReportWindows(FacilitySession &session)
 {
     WindowsManager().AddWindowClass(
-        [&session](QWidget *owner) -> TBaseWindowCore * {
+        [&session](QWidget *owner) -> BaseWindowCore * {
             return new T_frmRaportWykonywanychCzynnosci(session, owner);
         },
         IID_IWindowRaportWykonywanychCzynnosci);
@@ -32,7 +32,7 @@ void registerReportWindows()
         QStringLiteral("actRaportAktywnosci"), [](QWidget *main, FacilitySession &) {
             IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
                                                                     main);
-            auto *core = dynamic_cast<TBaseWindowCore *>(created);
+            auto *core = dynamic_cast<BaseWindowCore *>(created);
             // The window belongs to the main window; it goes as soon as it is closed.
             std::unique_ptr<QWidget> window(core ? core->Widget() : nullptr);
             if (auto *raport = dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created))

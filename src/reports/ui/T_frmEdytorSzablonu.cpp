@@ -1,6 +1,6 @@
 #include "T_frmEdytorSzablonu.h"
 
-#include "TPreviewPageView.h"
+#include "PreviewPageView.h"
 #include "TemplateHighlighter.h"
 #include "reports/engine/ReportEngine.h"
 #include "reports/engine/ReportTemplate.h"
@@ -91,7 +91,7 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
     edTresc->setLineWrapMode(QPlainTextEdit::NoWrap);
     edTresc->setTabChangesFocus(false);
     edTresc->setTabStopDistance(edTresc->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2);
-    m_highlighter = new TTemplateHighlighter(edTresc->document());
+    m_highlighter = new TemplateHighlighter(edTresc->document());
 
     lblBlad = new QLabel(this);
     lblBlad->setObjectName(QStringLiteral("lblBlad"));
@@ -107,7 +107,7 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
     lblPodglad = new QLabel(this);
     lblPodglad->setObjectName(QStringLiteral("lblPodglad"));
     lblPodglad->setTextFormat(Qt::PlainText);
-    pvPodglad = new TPreviewPageView(this);
+    pvPodglad = new PreviewPageView(this);
     pvPodglad->setObjectName(QStringLiteral("pvPodglad"));
 
     auto *lewa = new QWidget(this);
@@ -325,7 +325,7 @@ bool T_frmEdytorSzablonu::actZapiszJakoExecute()
         && ShowMessageDialog(
                QStringLiteral("Szablon „%1” już istnieje.\r\nCzy zastąpić go edytowanym szablonem?")
                    .arg(name),
-               TMsgDlgType::mtConfirmation, {mbYes, mbNo})
+               MsgDlgType::mtConfirmation, {mbYes, mbNo})
             != mrYes)
         return false;
     return saveUnder(name);
@@ -338,7 +338,7 @@ bool T_frmEdytorSzablonu::mayClose()
     const QString name = m_name.isEmpty() ? QStringLiteral("(nowy szablon)") : m_name;
     const int answer = ShowMessageDialog(
         QStringLiteral("Szablon „%1” został zmieniony.\r\nCzy zapisać zmiany przed zamknięciem?").arg(name),
-        TMsgDlgType::mtConfirmation, {mbYes, mbNo, mbCancel});
+        MsgDlgType::mtConfirmation, {mbYes, mbNo, mbCancel});
     if (answer == mrYes)
         return actZapiszExecute();
     return answer == mrNo;

@@ -12,8 +12,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QTimer;
-class TPreviewPageView;
-class TTemplateHighlighter;
+class PreviewPageView;
+class TemplateHighlighter;
 
 // The template editor: a template of one report kind as XML text on the left, with its elements,
 // attributes and [expressions] coloured, and on the right the report it makes, prepared again a
@@ -54,7 +54,7 @@ public:
     QPlainTextEdit *edTresc;
     QLabel *lblBlad;
     QLabel *lblPodglad;
-    TPreviewPageView *pvPodglad;
+    PreviewPageView *pvPodglad;
     QSplitter *splEdytor;
     QPushButton *btnZapisz;
     QPushButton *btnZapiszJako;
@@ -86,7 +86,7 @@ private:
     NameAsker m_askName;
     TemplateSampleProvider m_samples;
     QTimer *m_refresh;
-    TTemplateHighlighter *m_highlighter;
+    TemplateHighlighter *m_highlighter;
     report::PreparedReport m_preview;
     QString m_error;
     int m_errorLine = 0;

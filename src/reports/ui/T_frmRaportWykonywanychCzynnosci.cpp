@@ -31,7 +31,7 @@ QDateEdit *dateEdit(QWidget *parent, const QString &name, const QDate &date)
     return e;
 }
 
-std::optional<QList<int>> chooseKindsInWindow(QWidget *parent, const QList<TPozycjaWyboru> &kinds,
+std::optional<QList<int>> chooseKindsInWindow(QWidget *parent, const QList<ChoiceItem> &kinds,
                                               const QList<int> &chosen)
 {
     T_frmWyborCzynnosci window(parent);
@@ -174,7 +174,7 @@ void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
     if (!HasConnection())
         return;
     try {
-        for (const TOperatorRecord &o : TOperatorRepository(*m_tr).List())
+        for (const OperatorRecord &o : OperatorRepository(*m_tr).List())
             cbxOperator->addItem(o.NAZWISKO, o.IDUZYTKOWNIKA);
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
@@ -183,9 +183,9 @@ void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
     cbxOperator->setCurrentIndex(i >= 0 ? i : (cbxOperator->count() > 0 ? 0 : -1));
 }
 
-QList<TPozycjaWyboru> T_frmRaportWykonywanychCzynnosci::readKinds()
+QList<ChoiceItem> T_frmRaportWykonywanychCzynnosci::readKinds()
 {
-    QList<TPozycjaWyboru> kinds;
+    QList<ChoiceItem> kinds;
     if (!HasConnection())
         return kinds;
     try {
@@ -199,14 +199,14 @@ QList<TPozycjaWyboru> T_frmRaportWykonywanychCzynnosci::readKinds()
 
 void T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute()
 {
-    const QList<TPozycjaWyboru> kinds = readKinds();
+    const QList<ChoiceItem> kinds = readKinds();
     const std::optional<QList<int>> chosen = m_chooseKinds ? m_chooseKinds(this, kinds, m_kinds)
                                                            : std::nullopt;
     if (chosen) {
         // Only keys the list offered.
         QList<int> keys;
         QStringList names;
-        for (const TPozycjaWyboru &k : kinds) {
+        for (const ChoiceItem &k : kinds) {
             if (chosen->contains(k.id)) {
                 keys << k.id;
                 names << k.nazwa;
@@ -274,7 +274,7 @@ TemplateSampleData T_frmRaportWykonywanychCzynnosci::reportData(const report::Re
 
 void T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute()
 {
-    TTemplateEditing editing;
+    TemplateEditing editing;
     editing.owner = this;
     editing.store = &m_store;
     editing.kind = report::kinds::Aktywnosc;

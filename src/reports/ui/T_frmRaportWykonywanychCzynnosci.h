@@ -36,7 +36,7 @@ public:
 
     // The kinds chooser (a modal list to tick); tests give their own. Nothing: cancelled.
     using KindsChooser = std::function<std::optional<QList<int>>(
-        QWidget *parent, const QList<TPozycjaWyboru> &kinds, const QList<int> &chosen)>;
+        QWidget *parent, const QList<ChoiceItem> &kinds, const QList<int> &chosen)>;
     void SetKindsChooser(KindsChooser chooser) { m_chooseKinds = std::move(chooser); }
     // Shows the prepared preview; tests look at the manager instead. Returns the preview's result.
     using PreviewRunner = std::function<int(Tfr4PreviewManager &manager, QWidget *owner)>;
@@ -72,7 +72,7 @@ protected:
 
 private:
     void setKinds(const QList<int> &kinds);
-    QList<TPozycjaWyboru> readKinds();
+    QList<ChoiceItem> readKinds();
     TemplateSampleData reportData(const report::ReportTemplate &tpl);
 
     FacilitySession &m_session;

@@ -48,10 +48,10 @@ T_frmWyborCzynnosci::T_frmWyborCzynnosci(QWidget *owner) : TfrmBaseForm(owner)
     resize(440, 420);
 }
 
-void T_frmWyborCzynnosci::SetPozycje(const QList<TPozycjaWyboru> &pozycje, const QList<int> &wybrane)
+void T_frmWyborCzynnosci::SetPozycje(const QList<ChoiceItem> &pozycje, const QList<int> &wybrane)
 {
     lbCzynnosci->clear();
-    for (const TPozycjaWyboru &p : pozycje) {
+    for (const ChoiceItem &p : pozycje) {
         auto *item = new QListWidgetItem(p.nazwa, lbCzynnosci);
         item->setData(Qt::UserRole, p.id);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);

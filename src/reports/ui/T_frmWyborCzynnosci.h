@@ -9,7 +9,7 @@ class QListWidget;
 class QPushButton;
 
 // One entry of a list to tick: a key and what the user reads.
-struct TPozycjaWyboru
+struct ChoiceItem
 {
     int id = 0;
     QString nazwa;
@@ -23,7 +23,7 @@ class T_frmWyborCzynnosci : public TfrmBaseForm
 public:
     explicit T_frmWyborCzynnosci(QWidget *owner = nullptr);
 
-    void SetPozycje(const QList<TPozycjaWyboru> &pozycje, const QList<int> &wybrane);
+    void SetPozycje(const QList<ChoiceItem> &pozycje, const QList<int> &wybrane);
     // The ticked keys, in the list's order.
     QList<int> Wybrane() const;
 

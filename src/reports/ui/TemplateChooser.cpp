@@ -24,7 +24,7 @@ void FillTemplateList(const QString &kind, QComboBox *chooser)
     FillTemplateList(report::TemplateStore(QString()), kind, chooser);
 }
 
-bool EditChosenTemplate(const TTemplateEditing &editing)
+bool EditChosenTemplate(const TemplateEditing &editing)
 {
     if (!RequireRight(TRights::ur_PozostaleUstawienia))
         return false;
@@ -42,14 +42,14 @@ bool EditChosenTemplate(const TTemplateEditing &editing)
     return true;
 }
 
-void SetUpTemplateEditButton(QAbstractButton *button, const TTemplateEditing &editing)
+void SetUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &editing)
 {
     if (!button)
         return;
     button->setToolTip(QStringLiteral("Edycja wybranego szablonu dokumentu"));
     QPointer<QComboBox> chooser(editing.chooser);
     QObject::connect(button, &QAbstractButton::clicked, button, [editing, chooser] {
-        TTemplateEditing e = editing;
+        TemplateEditing e = editing;
         e.chooser = chooser.data();
         EditChosenTemplate(e);
     });

@@ -19,7 +19,7 @@ void FillTemplateList(const report::TemplateStore &store, const QString &kind, Q
 void FillTemplateList(const QString &kind, QComboBox *chooser);
 
 // What a report window hands the template editor beside the kind and its chooser.
-struct TTemplateEditing
+struct TemplateEditing
 {
     QWidget *owner = nullptr;
     const report::TemplateStore *store = nullptr; // null: the program's reports folder
@@ -35,7 +35,7 @@ struct TTemplateEditing
 // one of a window without a chooser), or on a new one when the chooser is empty; afterwards the
 // chooser is refilled, so a template saved under a new name is listed and the previous choice stays
 // chosen. False when the editor did not open.
-bool EditChosenTemplate(const TTemplateEditing &editing);
+bool EditChosenTemplate(const TemplateEditing &editing);
 
 // Gives a window's btnEdytujSzablon its hint and makes it open the editor.
-void SetUpTemplateEditButton(QAbstractButton *button, const TTemplateEditing &editing);
+void SetUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &editing);

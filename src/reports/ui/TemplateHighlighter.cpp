@@ -16,7 +16,7 @@ bool isNameChar(QChar c)
 
 } // namespace
 
-TTemplateHighlighter::TTemplateHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+TemplateHighlighter::TemplateHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
 {
     m_tag.setForeground(QColor(0x1f, 0x4e, 0x9c));
     m_tag.setFontWeight(QFont::Bold);
@@ -28,7 +28,7 @@ TTemplateHighlighter::TTemplateHighlighter(QTextDocument *document) : QSyntaxHig
     m_comment.setFontItalic(true);
 }
 
-void TTemplateHighlighter::expressions(const QString &text, int from, int to)
+void TemplateHighlighter::expressions(const QString &text, int from, int to)
 {
     // "[[" is a literal bracket, not an expression.
     int i = from;
@@ -48,7 +48,7 @@ void TTemplateHighlighter::expressions(const QString &text, int from, int to)
     }
 }
 
-void TTemplateHighlighter::highlightBlock(const QString &text)
+void TemplateHighlighter::highlightBlock(const QString &text)
 {
     const int n = int(text.size());
     int i = 0;

@@ -5,12 +5,12 @@
 
 // Colours a template's XML: element names, attribute names, quoted values, the [expressions]
 // inside texts and values, and comments (also across lines).
-class TTemplateHighlighter : public QSyntaxHighlighter
+class TemplateHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
 
 public:
-    explicit TTemplateHighlighter(QTextDocument *document);
+    explicit TemplateHighlighter(QTextDocument *document);
 
 protected:
     void highlightBlock(const QString &text) override;

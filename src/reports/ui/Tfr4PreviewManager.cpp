@@ -7,9 +7,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-TPreviewDialogs TPreviewDialogs::standard()
+PreviewDialogs PreviewDialogs::standard()
 {
-    TPreviewDialogs d;
+    PreviewDialogs d;
     d.saveFileName = [](QWidget *parent, const QString &caption, const QString &filter,
                         const QString &suggested) {
         return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
@@ -27,7 +27,7 @@ TPreviewDialogs TPreviewDialogs::standard()
     return d;
 }
 
-Tfr4PreviewManager::Tfr4PreviewManager(bool createOwnExportFilters) : dialogs(TPreviewDialogs::standard())
+Tfr4PreviewManager::Tfr4PreviewManager(bool createOwnExportFilters) : dialogs(PreviewDialogs::standard())
 {
     if (createOwnExportFilters)
         m_filters = report::exportFormats();

@@ -19,7 +19,7 @@ class TemplateStore;
 
 // The file dialogs the preview asks (tests give their own, so no dialog ever waits). Each returns
 // the chosen path, or an empty text when the user cancelled.
-struct TPreviewDialogs
+struct PreviewDialogs
 {
     // filter: "Dokument PDF (*.pdf)"; suggested: a path to start from.
     std::function<QString(QWidget *parent, const QString &caption, const QString &filter,
@@ -30,7 +30,7 @@ struct TPreviewDialogs
     std::function<bool(QPrinter &printer, QWidget *parent)> print;
 
     // The program's own: QFileDialog and QPrintDialog.
-    static TPreviewDialogs standard();
+    static PreviewDialogs standard();
 };
 
 // What one report window hands the preview: the report (prepared pages, or a way to prepare
@@ -104,7 +104,7 @@ public:
     // "Wyślij": the e-mail window takes the report as a PDF rendered into the temporary folder.
     // Until someone sets it, the command is not shown.
     std::function<void(const QString &pdfPath, const QString &title)> sendHook;
-    TPreviewDialogs dialogs;
+    PreviewDialogs dialogs;
 
 private:
     void Refresh();

@@ -1,6 +1,6 @@
 #include "TfrmFR4Preview.h"
 
-#include "TPreviewPageView.h"
+#include "PreviewPageView.h"
 #include "TemplateChooser.h"
 #include "Tfr4PreviewManager.h"
 #include "reports/engine/PageRenderer.h"
@@ -89,7 +89,7 @@ TfrmFR4Preview::TfrmFR4Preview(Tfr4PreviewManager &manager, QWidget *owner)
                                               "QListWidget::item:selected { background: #3d6fa8; }"));
     lvMiniatury->hide();
 
-    pvPreview = new TPreviewPageView(this);
+    pvPreview = new PreviewPageView(this);
     pvPreview->setObjectName(QStringLiteral("pvPreview"));
 
     sbStatus = new QStatusBar(this);
@@ -120,9 +120,9 @@ TfrmFR4Preview::TfrmFR4Preview(Tfr4PreviewManager &manager, QWidget *owner)
     layout->addLayout(pages, 1);
     layout->addWidget(sbStatus);
 
-    connect(pvPreview, &TPreviewPageView::currentPageChanged, this, &TfrmFR4Preview::pageChanged);
-    connect(pvPreview, &TPreviewPageView::zoomChanged, this, &TfrmFR4Preview::zoomChanged);
-    connect(pvPreview, &TPreviewPageView::doubleClicked, this, [this] {
+    connect(pvPreview, &PreviewPageView::currentPageChanged, this, &TfrmFR4Preview::pageChanged);
+    connect(pvPreview, &PreviewPageView::zoomChanged, this, &TfrmFR4Preview::zoomChanged);
+    connect(pvPreview, &PreviewPageView::doubleClicked, this, [this] {
         if (m_fullScreen)
             setFullScreen(false);
     });
@@ -276,9 +276,9 @@ void TfrmFR4Preview::buildToolbars()
     connect(cbxSzablonWydruku, &QComboBox::textActivated, this, &TfrmFR4Preview::templateChosen);
     connect(cbxZoom, &QComboBox::activated, this, [this](int index) {
         if (index == preview::ZoomItemPageWidth)
-            pvPreview->setZoomMode(TPreviewPageView::ZoomMode::PageWidth);
+            pvPreview->setZoomMode(PreviewPageView::ZoomMode::PageWidth);
         else if (index == preview::ZoomItemWholePage)
-            pvPreview->setZoomMode(TPreviewPageView::ZoomMode::WholePage);
+            pvPreview->setZoomMode(PreviewPageView::ZoomMode::WholePage);
         else
             ApplyZoomEntry(cbxZoom->itemText(index));
         QTimer::singleShot(0, this, &TfrmFR4Preview::zoomChanged);
@@ -522,8 +522,8 @@ void TfrmFR4Preview::LoadControlsState()
     if (mode == 0 && zoom >= preview::MinZoom && zoom <= preview::MaxZoom)
         pvPreview->setZoom(zoom);
     else
-        pvPreview->setZoomMode(mode == 2 ? TPreviewPageView::ZoomMode::WholePage
-                                         : TPreviewPageView::ZoomMode::PageWidth);
+        pvPreview->setZoomMode(mode == 2 ? PreviewPageView::ZoomMode::WholePage
+                                         : PreviewPageView::ZoomMode::PageWidth);
     actThumbnails->setChecked(ReadVariable(QStringLiteral("Miniatury"), false).toBool());
     m_lastFolder = ReadVariable(QStringLiteral("FolderEksportu"), QString()).toString();
     zoomChanged();

@@ -14,7 +14,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class TPreviewPageView;
+class PreviewPageView;
 class Tfr4PreviewManager;
 
 // "Podgląd wydruku": the pages of a report with the commands to print, send, find, zoom, show
@@ -81,7 +81,7 @@ public:
     QWidget *pnlZnajdz;
     QLineEdit *edZnajdz;
     QListWidget *lvMiniatury;
-    TPreviewPageView *pvPreview;
+    PreviewPageView *pvPreview;
     QStatusBar *sbStatus;
     QLabel *lblStatus;
 

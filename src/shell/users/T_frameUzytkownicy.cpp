@@ -16,31 +16,31 @@
 
 // --- the list ----------------------------------------------------------------------------------
 
-void TOperatorsModel::SetRows(const QList<TOperatorRecord> &rows)
+void OperatorsModel::SetRows(const QList<OperatorRecord> &rows)
 {
     beginResetModel();
     m_rows = rows;
     endResetModel();
 }
 
-const TOperatorRecord *TOperatorsModel::Row(int row) const
+const OperatorRecord *OperatorsModel::Row(int row) const
 {
     return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
 }
 
-int TOperatorsModel::rowCount(const QModelIndex &parent) const
+int OperatorsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int TOperatorsModel::columnCount(const QModelIndex &parent) const
+int OperatorsModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant TOperatorsModel::data(const QModelIndex &index, int role) const
+QVariant OperatorsModel::data(const QModelIndex &index, int role) const
 {
-    const TOperatorRecord *r = Row(index.row());
+    const OperatorRecord *r = Row(index.row());
     if (!r || index.column() != NameColumn)
         return {};
     if (role == Qt::DisplayRole)
@@ -50,7 +50,7 @@ QVariant TOperatorsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant TOperatorsModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant OperatorsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == NameColumn)
         return QStringLiteral("Nazwisko / nazwa operatora");
@@ -60,7 +60,7 @@ QVariant TOperatorsModel::headerData(int section, Qt::Orientation orientation, i
 // --- the page ----------------------------------------------------------------------------------
 
 T_frameUzytkownicy::T_frameUzytkownicy(FacilitySession &session, fdb::Transaction *tr, QWidget *parent)
-    : QWidget(parent), m_session(session), m_tr(tr), m_model(new TOperatorsModel(this))
+    : QWidget(parent), m_session(session), m_tr(tr), m_model(new OperatorsModel(this))
 {
     setObjectName(QStringLiteral("T_frameUzytkownicy"));
     setWindowTitle(QStringLiteral("Użytkownicy"));
@@ -111,7 +111,7 @@ T_frameUzytkownicy::~T_frameUzytkownicy()
     }
 }
 
-bool T_frameUzytkownicy::editOperator(TOperatorRecord *row)
+bool T_frameUzytkownicy::editOperator(OperatorRecord *row)
 {
     T_frmUzytkownikDodaj window(this);
     window.AssignDatasetAndTransaction(*row, *m_tr);
@@ -121,7 +121,7 @@ bool T_frameUzytkownicy::editOperator(TOperatorRecord *row)
     return true;
 }
 
-const TOperatorRecord *T_frameUzytkownicy::CurrentRecord() const
+const OperatorRecord *T_frameUzytkownicy::CurrentRecord() const
 {
     const QModelIndex current = grid->currentIndex();
     return current.isValid() ? m_model->Row(current.row()) : nullptr;
@@ -131,7 +131,7 @@ bool T_frameUzytkownicy::SelectOperator(int id)
 {
     for (int i = 0; i < m_model->Rows().size(); ++i) {
         if (m_model->Rows().at(i).IDUZYTKOWNIKA == id) {
-            grid->setCurrentIndex(m_model->index(i, TOperatorsModel::NameColumn));
+            grid->setCurrentIndex(m_model->index(i, OperatorsModel::NameColumn));
             UpdateActions();
             return true;
         }
@@ -141,24 +141,24 @@ bool T_frameUzytkownicy::SelectOperator(int id)
 
 void T_frameUzytkownicy::Refresh()
 {
-    const TOperatorRecord *current = CurrentRecord();
+    const OperatorRecord *current = CurrentRecord();
     const int id = current ? current->IDUZYTKOWNIKA : 0;
     try {
-        m_model->SetRows(TOperatorRepository(*m_tr).List());
+        m_model->SetRows(OperatorRepository(*m_tr).List());
         if (m_ownTr)
             m_ownTr->commit();
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
     }
     if (!SelectOperator(id) && m_model->rowCount() > 0)
-        grid->setCurrentIndex(m_model->index(0, TOperatorsModel::NameColumn));
+        grid->setCurrentIndex(m_model->index(0, OperatorsModel::NameColumn));
     UpdateActions();
 }
 
 void T_frameUzytkownicy::UpdateActions()
 {
     const TUzytkownik &user = m_session.currentOperator();
-    const TOperatorRecord *row = CurrentRecord();
+    const OperatorRecord *row = CurrentRecord();
     btnDodaj->setEnabled(OperatorsPage::CanAdd(user));
     btnEdytuj->setEnabled(OperatorsPage::CanEdit(row, user));
     btnUsun->setEnabled(OperatorsPage::CanDelete(row, m_model->rowCount(), user));
@@ -175,8 +175,8 @@ void T_frameUzytkownicy::actDodajExecute()
     if (!OperatorsPage::CanAdd(m_session.currentOperator()))
         return;
     try {
-        TOperatorRepository repo(*m_tr);
-        TOperatorRecord row = repo.Append(m_session.currentOperator().Rights());
+        OperatorRepository repo(*m_tr);
+        OperatorRecord row = repo.Append(m_session.currentOperator().Rights());
         if (!editOperator(&row)) {
             if (m_ownTr)
                 m_ownTr->rollback();
@@ -193,17 +193,17 @@ void T_frameUzytkownicy::actDodajExecute()
 
 void T_frameUzytkownicy::actEdytujExecute()
 {
-    const TOperatorRecord *current = CurrentRecord();
+    const OperatorRecord *current = CurrentRecord();
     if (!OperatorsPage::CanEdit(current, m_session.currentOperator()))
         return;
-    TOperatorRecord row = *current;
+    OperatorRecord row = *current;
     try {
         if (!editOperator(&row)) {
             if (m_ownTr)
                 m_ownTr->rollback();
             return;
         }
-        TOperatorRepository(*m_tr).Update(row);
+        OperatorRepository(*m_tr).Update(row);
         changed();
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się zapisać danych operatora.\n") + e.message());
@@ -218,7 +218,7 @@ void T_frameUzytkownicy::actEdytujExecute()
 
 void T_frameUzytkownicy::actUsunExecute()
 {
-    const TOperatorRecord *current = CurrentRecord();
+    const OperatorRecord *current = CurrentRecord();
     if (!current)
         return;
     if (m_model->rowCount() == 1) {
@@ -227,14 +227,14 @@ void T_frameUzytkownicy::actUsunExecute()
     }
     if (!OperatorsPage::CanDelete(current, m_model->rowCount(), m_session.currentOperator()))
         return;
-    const TOperatorRecord row = *current;
+    const OperatorRecord row = *current;
     MessageBoxes().SetCaptionOverride(OperatorsPage::DeleteCaption());
-    if (ShowMessageDialog(OperatorsPage::DeleteQuestion(row.NAZWISKO), TMsgDlgType::mtConfirmation,
+    if (ShowMessageDialog(OperatorsPage::DeleteQuestion(row.NAZWISKO), MsgDlgType::mtConfirmation,
                           {mbYes, mbNo})
         != mrYes)
         return;
     try {
-        TOperatorRepository(*m_tr).MarkDeleted(row.IDUZYTKOWNIKA);
+        OperatorRepository(*m_tr).MarkDeleted(row.IDUZYTKOWNIKA);
         changed();
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się usunąć operatora.\n") + e.message());

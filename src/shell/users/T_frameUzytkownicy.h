@@ -15,7 +15,7 @@ class Transaction;
 }
 
 // The operators as the page lists them: one column, "Nazwisko / nazwa operatora".
-class TOperatorsModel : public QAbstractTableModel
+class OperatorsModel : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -30,9 +30,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(const QList<TOperatorRecord> &rows);
-    const QList<TOperatorRecord> &Rows() const { return m_rows; }
-    const TOperatorRecord *Row(int row) const;
+    void SetRows(const QList<OperatorRecord> &rows);
+    const QList<OperatorRecord> &Rows() const { return m_rows; }
+    const OperatorRecord *Row(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -40,7 +40,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<TOperatorRecord> m_rows;
+    QList<OperatorRecord> m_rows;
 };
 
 // The page "Użytkownicy" of the program settings window: the operators, with "Dodaj", "Edytuj"
@@ -59,14 +59,14 @@ public:
 
     // Reads the list again (the current row stays on the same operator when it is still there).
     void Refresh();
-    const TOperatorRecord *CurrentRecord() const;
+    const OperatorRecord *CurrentRecord() const;
     bool SelectOperator(int id);
 
     QTableView *grid = nullptr;
     QPushButton *btnDodaj = nullptr;
     QPushButton *btnEdytuj = nullptr;
     QPushButton *btnUsun = nullptr;
-    TOperatorsModel *Model() const { return m_model; }
+    OperatorsModel *Model() const { return m_model; }
 
 public Q_SLOTS:
     void actDodajExecute();
@@ -77,10 +77,10 @@ public Q_SLOTS:
 private:
     void changed();
     // Opens "Dodawanie / edycja danych operatora" on *row; true on OK with the edited row in it.
-    bool editOperator(TOperatorRecord *row);
+    bool editOperator(OperatorRecord *row);
 
     FacilitySession &m_session;
     std::unique_ptr<fdb::Transaction> m_ownTr;
     fdb::Transaction *m_tr;
-    TOperatorsModel *m_model;
+    OperatorsModel *m_model;
 };

@@ -67,7 +67,7 @@ T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
 {
     setObjectName(QStringLiteral("T_frmLogowanie"));
     setWindowTitle(QStringLiteral("Weryfikacja dostępu"));
-    m_session = std::make_unique<TLoginSession>(
+    m_session = std::make_unique<LoginSession>(
         *m_dm, listFile.isEmpty() ? FacilityList::defaultFilePath() : listFile,
         databasesFolder.isEmpty() ? AppPaths().DatabaseDefaultPath() : databasesFolder);
 
@@ -212,7 +212,7 @@ void T_frmLogowanie::cbxBazaDanychClick()
         btnOK->setEnabled(false);
         return;
     }
-    lblSciezka->setText(TLoginSession::FacilityLocation(m_session->Facilities().at(index)));
+    lblSciezka->setText(LoginSession::FacilityLocation(m_session->Facilities().at(index)));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString error = m_session->ChooseFacility(index);
     QApplication::restoreOverrideCursor();
@@ -249,16 +249,16 @@ void T_frmLogowanie::btnOKClick()
         return;
     QString message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TLoginSession::Outcome outcome = m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(),
-                                                             &message);
+    const LoginSession::Outcome outcome = m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(),
+                                                            &message);
     QApplication::restoreOverrideCursor();
-    if (outcome == TLoginSession::Outcome::LoggedIn) {
+    if (outcome == LoginSession::Outcome::LoggedIn) {
         accept();
         return;
     }
     if (!message.isEmpty())
         ShowInformation(message);
-    if (outcome == TLoginSession::Outcome::WrongPassword) {
+    if (outcome == LoginSession::Outcome::WrongPassword) {
         edtHaslo->setFocus();
         edtHaslo->selectAll();
     }

@@ -46,7 +46,7 @@ public:
     QLabel *lblWersjaProgramu = nullptr;
     QLabel *lblFirebird = nullptr;
 
-    TLoginSession &Session() { return *m_session; }
+    LoginSession &Session() { return *m_session; }
 
     // The day the program was built.
     static QDate BuildDate();
@@ -64,7 +64,7 @@ private:
     void fillFacilities(bool choose);
     void clearOperators();
 
-    std::unique_ptr<TLoginSession> m_session;
+    std::unique_ptr<LoginSession> m_session;
     std::function<void()> m_onReady;
     TDM *m_dm;
 };

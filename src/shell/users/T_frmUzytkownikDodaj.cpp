@@ -109,11 +109,11 @@ T_frmUzytkownikDodaj::T_frmUzytkownikDodaj(QWidget *owner) : TfrmBaseForm(owner)
     connect(tlPrawa, &QTreeWidget::itemChanged, this, &T_frmUzytkownikDodaj::onItemChanged);
 }
 
-void T_frmUzytkownikDodaj::AssignDatasetAndTransaction(const TOperatorRecord &row, fdb::Transaction &tr)
+void T_frmUzytkownikDodaj::AssignDatasetAndTransaction(const OperatorRecord &row, fdb::Transaction &tr)
 {
     m_row = row;
     m_tr = &tr;
-    TOperatorRepository repo(tr);
+    OperatorRepository repo(tr);
     m_active = repo.Groups(row.IDUZYTKOWNIKA, false);
     m_archived = repo.Groups(row.IDUZYTKOWNIKA, true);
     fillGroups(lbGrupyAktywne, m_active);
@@ -121,17 +121,17 @@ void T_frmUzytkownikDodaj::AssignDatasetAndTransaction(const TOperatorRecord &ro
     GetUserData();
 }
 
-void T_frmUzytkownikDodaj::fillGroups(QListWidget *list, const QList<TGroupChoice> &groups)
+void T_frmUzytkownikDodaj::fillGroups(QListWidget *list, const QList<GroupChoice> &groups)
 {
     list->clear();
-    for (const TGroupChoice &g : groups) {
+    for (const GroupChoice &g : groups) {
         auto *item = new QListWidgetItem(g.NAZWAGRUPY, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(g.Checked ? Qt::Checked : Qt::Unchecked);
     }
 }
 
-QList<TGroupChoice> T_frmUzytkownikDodaj::readGroups(const QListWidget *list, QList<TGroupChoice> groups)
+QList<GroupChoice> T_frmUzytkownikDodaj::readGroups(const QListWidget *list, QList<GroupChoice> groups)
 {
     for (int i = 0; i < groups.size() && i < list->count(); ++i)
         groups[i].Checked = list->item(i)->checkState() == Qt::Checked;
@@ -158,7 +158,7 @@ void T_frmUzytkownikDodaj::showTree()
     tlPrawa->clear();
     m_items.clear();
     for (int i = 0; i < m_tree.Count(); ++i) {
-        const TRightsTree::Node &n = m_tree.At(i);
+        const RightsTree::Node &n = m_tree.At(i);
         QTreeWidgetItem *item = n.Parent < 0 ? new QTreeWidgetItem(tlPrawa)
                                              : new QTreeWidgetItem(m_items.at(n.Parent));
         item->setText(0, n.Text);
@@ -201,7 +201,7 @@ QTreeWidgetItem *T_frmUzytkownikDodaj::RightItem(TRights right) const
 
 void T_frmUzytkownikDodaj::SetUserData()
 {
-    TOperatorEditInput in;
+    OperatorEditInput in;
     in.Name = edtNazwisko->text();
     in.ChangePassword = cbxZmianaHasla->isChecked();
     in.NewPassword = edtNoweHaslo->text();
@@ -214,7 +214,7 @@ void T_frmUzytkownikDodaj::SetUserData()
 
 void T_frmUzytkownikDodaj::btnOKClick()
 {
-    TOperatorEditInput in;
+    OperatorEditInput in;
     in.Name = edtNazwisko->text();
     in.ChangePassword = cbxZmianaHasla->isChecked();
     in.NewPassword = edtNoweHaslo->text();
@@ -227,7 +227,7 @@ void T_frmUzytkownikDodaj::btnOKClick()
     }
     if (m_tr) {
         try {
-            TOperatorRepository repo(*m_tr);
+            OperatorRepository repo(*m_tr);
             // Lists the logged-in operator may not change keep what was read.
             if (lbGrupyAktywne->isEnabled())
                 repo.SaveGroups(readGroups(lbGrupyAktywne, m_active)

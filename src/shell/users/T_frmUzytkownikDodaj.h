@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/users/OperatorRepository.h"
-#include "core/users/TRightsTree.h"
+#include "core/users/RightsTree.h"
 #include "core/users/TUzytkownik.h"
 #include "ui/windows/TfrmBaseForm.h"
 
@@ -32,10 +32,10 @@ public:
 
     // Binds the window to a row and its transaction and loads everything (groups, operator, tree).
     // Throws fdb::DbError when the groups cannot be read.
-    void AssignDatasetAndTransaction(const TOperatorRecord &row, fdb::Transaction &tr);
+    void AssignDatasetAndTransaction(const OperatorRecord &row, fdb::Transaction &tr);
 
     // The row as OK left it.
-    const TOperatorRecord &Record() const { return m_row; }
+    const OperatorRecord &Record() const { return m_row; }
     const TUzytkownik &EditedUser() const { return fEditedUser; }
 
     // The controls, for tests and the window gallery.
@@ -63,15 +63,15 @@ private:
     void SetUserData();
     void showTree();
     void onItemChanged(QTreeWidgetItem *item, int column);
-    static void fillGroups(QListWidget *list, const QList<TGroupChoice> &groups);
-    static QList<TGroupChoice> readGroups(const QListWidget *list, QList<TGroupChoice> groups);
+    static void fillGroups(QListWidget *list, const QList<GroupChoice> &groups);
+    static QList<GroupChoice> readGroups(const QListWidget *list, QList<GroupChoice> groups);
 
     TUzytkownik fEditedUser;
-    TRightsTree m_tree;
+    RightsTree m_tree;
     QList<QTreeWidgetItem *> m_items; // by tree node index
-    TOperatorRecord m_row;
+    OperatorRecord m_row;
     fdb::Transaction *m_tr = nullptr;
-    QList<TGroupChoice> m_active;
-    QList<TGroupChoice> m_archived;
+    QList<GroupChoice> m_active;
+    QList<GroupChoice> m_archived;
     bool m_syncing = false;
 };

@@ -57,10 +57,10 @@ QList<QWidget *> usersGalleryWindows(FacilitySession *session, QWidget *parent)
     try {
         // The window keeps its transaction for OK, so the transaction lives as long as the window.
         auto tr = std::make_shared<fdb::Transaction>(session->database());
-        const QList<TOperatorRecord> rows = TOperatorRepository(*tr).List();
+        const QList<OperatorRecord> rows = OperatorRepository(*tr).List();
         // A new operator as "Dodaj" would start it, without drawing a key from the generator.
-        TOperatorRecord sample;
-        for (const TOperatorRecord &r : rows)
+        OperatorRecord sample;
+        for (const OperatorRecord &r : rows)
             sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, r.IDUZYTKOWNIKA + 1);
         sample.IDUZYTKOWNIKA = qMax(sample.IDUZYTKOWNIKA, 2);
         sample.NAZWISKO = QStringLiteral("Anna Kowalska");

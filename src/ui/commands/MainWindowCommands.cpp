@@ -4,8 +4,8 @@
 
 namespace {
 
-TMainCommand cmd(const char *action, const char *caption, const char *category, QKeySequence key,
-                 const char *hint, std::optional<TRights> right, const char *icon)
+MainCommand cmd(const char *action, const char *caption, const char *category, QKeySequence key,
+                const char *hint, std::optional<TRights> right, const char *icon)
 {
     return {QString::fromUtf8(action),   QString::fromUtf8(caption),
             QString::fromUtf8(category), key,
@@ -15,7 +15,7 @@ TMainCommand cmd(const char *action, const char *caption, const char *category, 
 
 } // namespace
 
-const QList<TMainCommand> &MainCommands()
+const QList<MainCommand> &MainCommands()
 {
     using R = TRights;
     static const QString readersHint = QStringLiteral(
@@ -28,8 +28,8 @@ const QList<TMainCommand> &MainCommands()
     static const QString readersConfigHint = QStringLiteral(
         "Konfiguracja czytników kart zbliżeniowych.\n"
         "Czytniki konfiguruje się na komputerze, do którego podłączony jest konwerter.");
-    static const QList<TMainCommand> list = [] {
-        QList<TMainCommand> l{
+    static const QList<MainCommand> list = [] {
+        QList<MainCommand> l{
             cmd("actKartotekaDzieci", "Dzieci", "Kartoteki", QKeySequence(Qt::Key_F2), "Dzieci",
                 R::ur_KartotekaDzieci_Przegladanie, "user-identity"),
             cmd("actKartotekaOpiekunow", "Opiekunowie", "Kartoteki", QKeySequence(Qt::Key_F3), "Opiekunowie",
@@ -113,7 +113,7 @@ const QList<TMainCommand> &MainCommands()
             cmd("actSprawdzDostepnoscAktualizacji", "Sprawdź dostępność aktualizacji", "Pomoc", {},
                 "Sprawdź dostępność aktualizacji", std::nullopt, "update-none"),
         };
-        for (TMainCommand &c : l) {
+        for (MainCommand &c : l) {
             if (c.action == QLatin1String("actPobierzZdarzenia"))
                 c.hint = readersHint;
             if (c.action == QLatin1String("actKonfiguracjaCzytnikow"))
@@ -124,21 +124,21 @@ const QList<TMainCommand> &MainCommands()
     return list;
 }
 
-const TMainCommand *FindMainCommand(const QString &action)
+const MainCommand *FindMainCommand(const QString &action)
 {
-    for (const TMainCommand &c : MainCommands())
+    for (const MainCommand &c : MainCommands())
         if (c.action == action)
             return &c;
     return nullptr;
 }
 
-TMainWindowHooks &MainWindowHooks()
+MainWindowHookTable &MainWindowHooks()
 {
-    static TMainWindowHooks hooks;
+    static MainWindowHookTable hooks;
     return hooks;
 }
 
-TMainCommandState mainCommandState(const TMainCommand &command, const TMainWindowHooks &hooks)
+TMainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks)
 {
     // "Koniec pracy" is the main window's own; every other command needs the window it opens.
     const bool ready = hooks.openers.contains(command.action) || command.action == QLatin1String("actKoniec");

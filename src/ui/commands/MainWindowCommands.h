@@ -13,7 +13,7 @@ class FacilitySession;
 class QWidget;
 
 // The commands of the main window: what each is called, where it stands, which right it needs.
-struct TMainCommand
+struct MainCommand
 {
     QString action; // "actKartotekaDzieci"
     QString caption; // "Dzieci"
@@ -25,14 +25,14 @@ struct TMainCommand
 };
 
 // Every command of the main window, in the menu order.
-const QList<TMainCommand> &MainCommands();
-const TMainCommand *FindMainCommand(const QString &action);
+const QList<MainCommand> &MainCommands();
+const MainCommand *FindMainCommand(const QString &action);
 
 // What the subsystems plug into the main window. A command without an opener is shown disabled
 // with the tooltip "Funkcja w przygotowaniu"; each subsystem registers its own when its windows
 // exist. The composition root (the program's main) fills this before the main window is made.
 // Every hook is handed the open facility's session; the main window runs none before a login.
-struct TMainWindowHooks
+struct MainWindowHookTable
 {
     using Opener = std::function<void(QWidget *mainWindow, FacilitySession &session)>;
     QHash<QString, Opener> openers;
@@ -48,7 +48,7 @@ struct TMainWindowHooks
     // the closing question offers no "Wykonaj kopię zapasową".
     std::function<void(QWidget *mainWindow, FacilitySession &session)> backupAtExit;
 };
-TMainWindowHooks &MainWindowHooks();
+MainWindowHookTable &MainWindowHooks();
 
 inline QString NotReadyTooltip()
 {
@@ -64,4 +64,4 @@ struct TMainCommandState
     QString toolTip;
     QString statusTip;
 };
-TMainCommandState mainCommandState(const TMainCommand &command, const TMainWindowHooks &hooks);
+TMainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks);

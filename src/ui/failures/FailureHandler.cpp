@@ -24,7 +24,7 @@ void showFailureReport(const QString &heading, const FailureReport &report)
     ++openBoxes;
     try {
         MessageBoxes().SetDetails(report.details);
-        MessageBoxes().ShowMessageDialog(heading + QLatin1Char('\n') + report.message, TMsgDlgType::mtError,
+        MessageBoxes().ShowMessageDialog(heading + QLatin1Char('\n') + report.message, MsgDlgType::mtError,
                                          {mbOK});
     } catch (...) {
         // The box itself failed: the log has the failure, and the program goes on all the same.

@@ -33,17 +33,17 @@ QString headerName(const QAbstractItemModel *model, int column)
 }
 } // namespace
 
-TGrid::TGrid(QWidget *parent)
-    : QWidget(parent), m_findBar(new TGridFindBar(this)), m_groupBar(new QWidget(this)),
-      m_groupLabel(new QLabel(m_groupBar)), m_view(new TGridView(this)), m_filter(new TGridFilterProxy(this)),
-      m_group(new TGridGroupModel(this))
+Grid::Grid(QWidget *parent)
+    : QWidget(parent), m_findBar(new GridFindBar(this)), m_groupBar(new QWidget(this)),
+      m_groupLabel(new QLabel(m_groupBar)), m_view(new GridView(this)), m_filter(new GridFilterProxy(this)),
+      m_group(new GridGroupModel(this))
 {
     m_group->setSourceModel(m_filter);
-    m_footer = new TGridFooter(m_view,
-                               {[this](int c) { return summaryText(c); },
-                                [this](int c) { return GridSummary::kindName(m_summaries.value(c).kind); },
-                                [this](int c) { return GridFormat::alignment(columnKind(c)); }},
-                               this);
+    m_footer = new GridFooter(m_view,
+                              {[this](int c) { return summaryText(c); },
+                               [this](int c) { return GridSummary::kindName(m_summaries.value(c).kind); },
+                               [this](int c) { return GridFormat::alignment(columnKind(c)); }},
+                              this);
     m_footer->hide();
 
     auto *ungroup = new QPushButton(QStringLiteral("Rozgrupuj"), m_groupBar);
@@ -63,7 +63,7 @@ TGrid::TGrid(QWidget *parent)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
 
-    m_view->setItemDelegate(new TGridDelegate(m_view));
+    m_view->setItemDelegate(new GridDelegate(m_view));
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -88,9 +88,9 @@ TGrid::TGrid(QWidget *parent)
     attachViewModel(m_filter);
     m_view->setSortingEnabled(true);
 
-    connect(header, &QHeaderView::customContextMenuRequested, this, &TGrid::showHeaderMenu);
-    connect(header, &QHeaderView::sectionMoved, m_view, &TGridView::updateTreePosition);
-    connect(m_view, &TGridView::findRequested, this, [this] { setFindPanelVisible(true); });
+    connect(header, &QHeaderView::customContextMenuRequested, this, &Grid::showHeaderMenu);
+    connect(header, &QHeaderView::sectionMoved, m_view, &GridView::updateTreePosition);
+    connect(m_view, &GridView::findRequested, this, [this] { setFindPanelVisible(true); });
     connect(m_view, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         const int row = sourceRowOf(index);
         if (row >= 0)
@@ -102,23 +102,23 @@ TGrid::TGrid(QWidget *parent)
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         m_collapsedGroups.insert(index.data(GridRole::GroupKey).toString());
     });
-    connect(m_findBar, &TGridFindBar::textChanged, this, [this](const QString &text) {
+    connect(m_findBar, &GridFindBar::textChanged, this, [this](const QString &text) {
         m_filter->setFindText(text);
         ensureCurrent();
     });
-    connect(m_findBar, &TGridFindBar::closeRequested, this, [this] {
+    connect(m_findBar, &GridFindBar::closeRequested, this, [this] {
         setFindPanelVisible(false);
         m_view->setFocus();
     });
-    connect(m_findBar, &TGridFindBar::leaveDownRequested, this, [this] { m_view->setFocus(); });
+    connect(m_findBar, &GridFindBar::leaveDownRequested, this, [this] { m_view->setFocus(); });
     connect(ungroup, &QPushButton::clicked, this, [this] { setGroupColumn(-1); });
 
     using M = QAbstractItemModel;
     for (auto signal : {&M::rowsInserted, &M::rowsRemoved})
-        connect(m_filter, signal, this, &TGrid::invalidateSummaries);
-    connect(m_filter, &M::modelReset, this, &TGrid::invalidateSummaries);
-    connect(m_filter, &M::layoutChanged, this, &TGrid::invalidateSummaries);
-    connect(m_filter, &M::dataChanged, this, &TGrid::invalidateSummaries);
+        connect(m_filter, signal, this, &Grid::invalidateSummaries);
+    connect(m_filter, &M::modelReset, this, &Grid::invalidateSummaries);
+    connect(m_filter, &M::layoutChanged, this, &Grid::invalidateSummaries);
+    connect(m_filter, &M::dataChanged, this, &Grid::invalidateSummaries);
 
     // The group model is rebuilt on every change of the rows; keep the rows the user had.
     connect(m_group, &M::modelAboutToBeReset, this, [this] {
@@ -129,7 +129,7 @@ TGrid::TGrid(QWidget *parent)
     });
 }
 
-TGrid::~TGrid()
+Grid::~Grid()
 {
     // The children outlive this part of the object while QWidget deletes them; nothing they
     // signal then may reach the grid.
@@ -142,7 +142,7 @@ TGrid::~TGrid()
 
 // --- model and columns ----------------------------------------------------------------------------
 
-void TGrid::setModel(QAbstractItemModel *model)
+void Grid::setModel(QAbstractItemModel *model)
 {
     for (const QMetaObject::Connection &c : std::as_const(m_sourceConnections))
         disconnect(c);
@@ -174,17 +174,17 @@ void TGrid::setModel(QAbstractItemModel *model)
                         m_lastCurrent = -2;
                         ensureCurrent();
                     }),
-            connect(model, &M::columnsAboutToBeInserted, this, &TGrid::onSourceColumnsAboutToChange),
-            connect(model, &M::columnsAboutToBeRemoved, this, &TGrid::onSourceColumnsAboutToChange),
-            connect(model, &M::columnsInserted, this, &TGrid::onSourceColumnsChanged),
-            connect(model, &M::columnsRemoved, this, &TGrid::onSourceColumnsChanged),
-            connect(model, &M::rowsInserted, this, &TGrid::ensureCurrent),
+            connect(model, &M::columnsAboutToBeInserted, this, &Grid::onSourceColumnsAboutToChange),
+            connect(model, &M::columnsAboutToBeRemoved, this, &Grid::onSourceColumnsAboutToChange),
+            connect(model, &M::columnsInserted, this, &Grid::onSourceColumnsChanged),
+            connect(model, &M::columnsRemoved, this, &Grid::onSourceColumnsChanged),
+            connect(model, &M::rowsInserted, this, &Grid::ensureCurrent),
         };
     }
     ensureCurrent();
 }
 
-void TGrid::initColumns()
+void Grid::initColumns()
 {
     m_columns.clear();
     const int n = m_source ? m_source->columnCount() : 0;
@@ -195,24 +195,24 @@ void TGrid::initColumns()
         col.name = headerName(m_source, c);
         const QVariant kind = m_source->headerData(c, Qt::Horizontal, GridRole::ColumnKind);
         if (kind.isValid())
-            col.kind = TGridColumnKind(kind.toInt());
+            col.kind = GridColumnKind(kind.toInt());
         else if (m_source->rowCount() > 0)
             col.kind = GridFormat::kindOf(m_source->index(0, c).data(Qt::EditRole));
         const QVariant show = m_source->headerData(c, Qt::Horizontal, GridRole::ColumnShow);
         if (show.isValid())
-            col.show = TGridColumnShow(show.toInt());
+            col.show = GridColumnShow(show.toInt());
         const int width = m_source->headerData(c, Qt::Horizontal, GridRole::ColumnWidth).toInt();
         const int captionWidth = fm.horizontalAdvance(col.caption.section(QLatin1Char('\n'), 0, 0)) + 28;
         col.designWidth = width > 0 ? width : std::max(GridFormat::defaultWidth(col.kind), captionWidth);
-        col.userVisible = col.show == TGridColumnShow::Visible;
+        col.userVisible = col.show == GridColumnShow::Visible;
         col.hiddenWidth = col.designWidth;
         m_columns.append(col);
     }
-    m_summaries.removeIf([n](const QHash<int, TGridSummary>::iterator &it) { return it.key() >= n; });
+    m_summaries.removeIf([n](const QHash<int, GridSummaryItem>::iterator &it) { return it.key() >= n; });
     m_group->setSummaries(m_summaries);
 }
 
-QStringList TGrid::columnNames() const
+QStringList Grid::columnNames() const
 {
     QStringList names;
     for (const Column &c : m_columns)
@@ -220,12 +220,12 @@ QStringList TGrid::columnNames() const
     return names;
 }
 
-void TGrid::onSourceColumnsAboutToChange()
+void Grid::onSourceColumnsAboutToChange()
 {
     m_layoutBeforeChange = m_columns.isEmpty() ? m_pendingLayout : saveLayout();
 }
 
-void TGrid::onSourceColumnsChanged()
+void Grid::onSourceColumnsChanged()
 {
     QStringList names;
     const int n = m_source ? m_source->columnCount() : 0;
@@ -246,33 +246,33 @@ void TGrid::onSourceColumnsChanged()
     }
 }
 
-QString TGrid::columnName(int column) const
+QString Grid::columnName(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).name : QString();
 }
 
-QString TGrid::columnCaption(int column) const
+QString Grid::columnCaption(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).caption : QString();
 }
 
-TGridColumnKind TGrid::columnKind(int column) const
+GridColumnKind Grid::columnKind(int column) const
 {
-    return column >= 0 && column < m_columns.size() ? m_columns.at(column).kind : TGridColumnKind::Text;
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).kind : GridColumnKind::Text;
 }
 
-bool TGrid::isColumnOffered(int column) const
+bool Grid::isColumnOffered(int column) const
 {
     return column >= 0 && column < m_columns.size() && m_columns.at(column).allowed
-        && m_columns.at(column).show != TGridColumnShow::Internal;
+        && m_columns.at(column).show != GridColumnShow::Internal;
 }
 
-bool TGrid::isColumnVisible(int column) const
+bool Grid::isColumnVisible(int column) const
 {
     return isColumnOffered(column) && m_columns.at(column).userVisible;
 }
 
-void TGrid::setColumnVisible(int column, bool visible)
+void Grid::setColumnVisible(int column, bool visible)
 {
     if (column < 0 || column >= m_columns.size() || m_columns.at(column).userVisible == visible)
         return;
@@ -288,7 +288,7 @@ void TGrid::setColumnVisible(int column, bool visible)
     applyVisibility();
 }
 
-void TGrid::setColumnAllowed(int column, bool allowed)
+void Grid::setColumnAllowed(int column, bool allowed)
 {
     if (column < 0 || column >= m_columns.size() || m_columns.at(column).allowed == allowed)
         return;
@@ -302,12 +302,12 @@ void TGrid::setColumnAllowed(int column, bool allowed)
     applyVisibility();
 }
 
-bool TGrid::isColumnAllowed(int column) const
+bool Grid::isColumnAllowed(int column) const
 {
     return column >= 0 && column < m_columns.size() && m_columns.at(column).allowed;
 }
 
-void TGrid::applyVisibility()
+void Grid::applyVisibility()
 {
     QHeaderView *header = m_view->header();
     QList<int> searched;
@@ -333,7 +333,7 @@ void TGrid::applyVisibility()
     m_footer->update();
 }
 
-void TGrid::setColumnWidth(int column, int width)
+void Grid::setColumnWidth(int column, int width)
 {
     if (column < 0 || column >= m_columns.size() || width <= 0)
         return;
@@ -344,7 +344,7 @@ void TGrid::setColumnWidth(int column, int width)
         header->resizeSection(column, width);
 }
 
-int TGrid::columnWidth(int column) const
+int Grid::columnWidth(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return 0;
@@ -352,12 +352,12 @@ int TGrid::columnWidth(int column) const
     return header->isSectionHidden(column) ? m_columns.at(column).hiddenWidth : header->sectionSize(column);
 }
 
-int TGrid::visualIndex(int column) const
+int Grid::visualIndex(int column) const
 {
     return m_view->header()->visualIndex(column);
 }
 
-void TGrid::moveColumn(int column, int visualIndex)
+void Grid::moveColumn(int column, int visualIndex)
 {
     QHeaderView *header = m_view->header();
     if (column < 0 || column >= header->count())
@@ -365,25 +365,25 @@ void TGrid::moveColumn(int column, int visualIndex)
     header->moveSection(header->visualIndex(column), std::clamp(visualIndex, 0, header->count() - 1));
 }
 
-void TGrid::setColumnBand(const QString &caption, const QList<int> &columns)
+void Grid::setColumnBand(const QString &caption, const QList<int> &columns)
 {
-    if (auto *header = qobject_cast<TGridHeaderView *>(m_view->header()))
+    if (auto *header = qobject_cast<GridHeaderView *>(m_view->header()))
         header->setBand(caption, columns);
 }
 
-QString TGrid::columnBand(int column) const
+QString Grid::columnBand(int column) const
 {
-    const auto *header = qobject_cast<const TGridHeaderView *>(m_view->header());
+    const auto *header = qobject_cast<const GridHeaderView *>(m_view->header());
     return header ? header->bandOf(column) : QString();
 }
 
-void TGrid::restoreDefaultLayout()
+void Grid::restoreDefaultLayout()
 {
     QHeaderView *header = m_view->header();
     for (int c = 0; c < header->count(); ++c)
         header->moveSection(header->visualIndex(c), c);
     for (Column &col : m_columns) {
-        col.userVisible = col.show == TGridColumnShow::Visible;
+        col.userVisible = col.show == GridColumnShow::Visible;
         col.hiddenWidth = col.designWidth;
     }
     applyVisibility();
@@ -395,7 +395,7 @@ void TGrid::restoreDefaultLayout()
 
 // --- sorting and grouping -------------------------------------------------------------------------
 
-void TGrid::sortByColumn(int column, Qt::SortOrder order)
+void Grid::sortByColumn(int column, Qt::SortOrder order)
 {
     if (!isColumnOffered(column)) {
         clearSorting();
@@ -404,27 +404,27 @@ void TGrid::sortByColumn(int column, Qt::SortOrder order)
     m_view->sortByColumn(column, order);
 }
 
-void TGrid::clearSorting()
+void Grid::clearSorting()
 {
     m_view->sortByColumn(-1, Qt::AscendingOrder);
 }
 
-int TGrid::sortColumn() const
+int Grid::sortColumn() const
 {
     return m_filter->sortColumn();
 }
 
-Qt::SortOrder TGrid::sortOrder() const
+Qt::SortOrder Grid::sortOrder() const
 {
     return m_filter->sortOrder();
 }
 
-int TGrid::groupColumn() const
+int Grid::groupColumn() const
 {
     return m_group->groupColumn();
 }
 
-void TGrid::setGroupColumn(int column)
+void Grid::setGroupColumn(int column)
 {
     if (!isColumnOffered(column))
         column = -1;
@@ -436,7 +436,7 @@ void TGrid::setGroupColumn(int column)
     updateGroupBar();
 }
 
-void TGrid::updateGroupBar()
+void Grid::updateGroupBar()
 {
     const int column = groupColumn();
     m_groupBar->setVisible(column >= 0);
@@ -445,14 +445,14 @@ void TGrid::updateGroupBar()
                               + QStringLiteral("”"));
 }
 
-void TGrid::expandAllGroups()
+void Grid::expandAllGroups()
 {
     m_collapsedGroups.clear();
     if (m_view->model() == m_group)
         m_view->expandAll();
 }
 
-void TGrid::collapseAllGroups()
+void Grid::collapseAllGroups()
 {
     if (m_view->model() != m_group)
         return;
@@ -461,7 +461,7 @@ void TGrid::collapseAllGroups()
     m_view->collapseAll();
 }
 
-void TGrid::attachViewModel(QAbstractItemModel *model)
+void Grid::attachViewModel(QAbstractItemModel *model)
 {
     if (m_view->model() != model) {
         const QList<int> selected = m_view->model() ? selectedSourceRows() : QList<int>();
@@ -475,9 +475,9 @@ void TGrid::attachViewModel(QAbstractItemModel *model)
         QItemSelectionModel *selection = m_view->selectionModel();
         // Connected after the view's own handlers, so they see the view already reset.
         m_viewModelConnections = {
-            connect(selection, &QItemSelectionModel::currentRowChanged, this, &TGrid::emitCurrentIfChanged),
-            connect(selection, &QItemSelectionModel::selectionChanged, this, &TGrid::selectionChanged),
-            connect(model, &QAbstractItemModel::modelReset, this, &TGrid::afterGroupsReset),
+            connect(selection, &QItemSelectionModel::currentRowChanged, this, &Grid::emitCurrentIfChanged),
+            connect(selection, &QItemSelectionModel::selectionChanged, this, &Grid::selectionChanged),
+            connect(model, &QAbstractItemModel::modelReset, this, &Grid::afterGroupsReset),
         };
         m_selectionBeforeReset = selected;
         m_currentBeforeReset = current;
@@ -485,7 +485,7 @@ void TGrid::attachViewModel(QAbstractItemModel *model)
     afterGroupsReset();
 }
 
-void TGrid::afterGroupsReset()
+void Grid::afterGroupsReset()
 {
     if (m_view->model() == m_group) {
         for (int g = 0; g < m_group->groupCount(); ++g) {
@@ -511,7 +511,7 @@ void TGrid::afterGroupsReset()
 
 // --- find panel -------------------------------------------------------------------------------------
 
-void TGrid::setFindPanelVisible(bool visible)
+void Grid::setFindPanelVisible(bool visible)
 {
     if (visible) {
         m_findBar->activate();
@@ -522,45 +522,45 @@ void TGrid::setFindPanelVisible(bool visible)
     m_findBar->hide();
 }
 
-bool TGrid::isFindPanelVisible() const
+bool Grid::isFindPanelVisible() const
 {
     return !m_findBar->isHidden();
 }
 
-void TGrid::setFindText(const QString &text)
+void Grid::setFindText(const QString &text)
 {
     if (!text.isEmpty())
         m_findBar->show();
     m_findBar->setText(text);
 }
 
-QString TGrid::findText() const
+QString Grid::findText() const
 {
     return m_filter->findText();
 }
 
 // --- footer -------------------------------------------------------------------------------------------
 
-void TGrid::setSummary(int column, TGridSummaryKind kind, const QString &format)
+void Grid::setSummary(int column, GridSummaryKind kind, const QString &format)
 {
     if (column < 0)
         return;
-    if (kind == TGridSummaryKind::None)
+    if (kind == GridSummaryKind::None)
         m_summaries.remove(column);
     else
-        m_summaries.insert(column, TGridSummary{kind, format});
+        m_summaries.insert(column, GridSummaryItem{kind, format});
     m_group->setSummaries(m_summaries);
     m_footer->setVisible(!m_summaries.isEmpty());
     invalidateSummaries();
 }
 
-void TGrid::invalidateSummaries()
+void Grid::invalidateSummaries()
 {
     m_summaryDirty = true;
     m_footer->update();
 }
 
-QVariant TGrid::summaryValue(int column) const
+QVariant Grid::summaryValue(int column) const
 {
     if (m_summaryDirty) {
         m_summaryCache.clear();
@@ -574,38 +574,38 @@ QVariant TGrid::summaryValue(int column) const
     return m_summaryCache.value(column);
 }
 
-QString TGrid::summaryText(int column) const
+QString Grid::summaryText(int column) const
 {
-    const TGridSummary s = m_summaries.value(column);
-    if (s.kind == TGridSummaryKind::None)
+    const GridSummaryItem s = m_summaries.value(column);
+    if (s.kind == GridSummaryKind::None)
         return {};
     return GridSummary::footerText(s, columnKind(column), summaryValue(column));
 }
 
 // --- rows -----------------------------------------------------------------------------------------------
 
-void TGrid::setEmptyText(const QString &text)
+void Grid::setEmptyText(const QString &text)
 {
     m_view->setEmptyText(text);
 }
 
-QString TGrid::emptyText() const
+QString Grid::emptyText() const
 {
     return m_view->emptyText();
 }
 
-void TGrid::setIncrementalSearchColumn(int column)
+void Grid::setIncrementalSearchColumn(int column)
 {
     m_view->setIncrementalSearchColumn(column);
 }
 
-void TGrid::setMultiSelection(bool multi)
+void Grid::setMultiSelection(bool multi)
 {
     m_view->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
                                    : QAbstractItemView::SingleSelection);
 }
 
-int TGrid::sourceRowOf(const QModelIndex &viewIndex) const
+int Grid::sourceRowOf(const QModelIndex &viewIndex) const
 {
     if (!viewIndex.isValid() || !m_source)
         return -1;
@@ -619,7 +619,7 @@ int TGrid::sourceRowOf(const QModelIndex &viewIndex) const
     return m_filter->mapToSource(m_filter->index(flat, 0)).row();
 }
 
-QModelIndex TGrid::viewIndexOf(int sourceRow, int column) const
+QModelIndex Grid::viewIndexOf(int sourceRow, int column) const
 {
     if (!m_source || sourceRow < 0 || sourceRow >= m_source->rowCount())
         return {};
@@ -631,12 +631,12 @@ QModelIndex TGrid::viewIndexOf(int sourceRow, int column) const
     return m_filter->index(flat.row(), column);
 }
 
-int TGrid::currentSourceRow() const
+int Grid::currentSourceRow() const
 {
     return sourceRowOf(m_view->currentIndex());
 }
 
-bool TGrid::setCurrentSourceRow(int sourceRow)
+bool Grid::setCurrentSourceRow(int sourceRow)
 {
     const QModelIndex index = viewIndexOf(sourceRow);
     if (!index.isValid())
@@ -650,7 +650,7 @@ bool TGrid::setCurrentSourceRow(int sourceRow)
     return true;
 }
 
-QList<int> TGrid::selectedSourceRows() const
+QList<int> Grid::selectedSourceRows() const
 {
     QList<int> rows;
     if (!m_view->selectionModel())
@@ -666,7 +666,7 @@ QList<int> TGrid::selectedSourceRows() const
     return rows;
 }
 
-void TGrid::selectSourceRows(const QList<int> &sourceRows)
+void Grid::selectSourceRows(const QList<int> &sourceRows)
 {
     QItemSelection selection;
     for (int row : sourceRows) {
@@ -678,7 +678,7 @@ void TGrid::selectSourceRows(const QList<int> &sourceRows)
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-QList<int> TGrid::visibleSourceRows() const
+QList<int> Grid::visibleSourceRows() const
 {
     QList<int> rows;
     if (m_view->model() == m_group) {
@@ -694,23 +694,26 @@ QList<int> TGrid::visibleSourceRows() const
     return rows;
 }
 
-bool TGrid::locateStartingWith(int column, const QString &text)
+bool Grid::locateStartingWith(int column, const QString &text)
 {
     if (text.isEmpty() || !m_source || column < 0 || column >= m_source->columnCount())
         return false;
     for (int row : visibleSourceRows()) {
-        if (m_source->index(row, column).data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive))
+        if (m_source->index(row, column)
+                .data(Qt::DisplayRole)
+                .toString()
+                .startsWith(text, Qt::CaseInsensitive))
             return setCurrentSourceRow(row);
     }
     return false;
 }
 
-int TGrid::visibleRowCount() const
+int Grid::visibleRowCount() const
 {
     return m_filter->rowCount();
 }
 
-void TGrid::ensureCurrent()
+void Grid::ensureCurrent()
 {
     if (m_autoCurrent && !m_view->currentIndex().isValid()) {
         const QList<int> rows = visibleSourceRows();
@@ -722,7 +725,7 @@ void TGrid::ensureCurrent()
     emitCurrentIfChanged();
 }
 
-void TGrid::emitCurrentIfChanged()
+void Grid::emitCurrentIfChanged()
 {
     const int row = currentSourceRow();
     if (row == m_lastCurrent)
@@ -731,14 +734,14 @@ void TGrid::emitCurrentIfChanged()
     Q_EMIT currentRowChanged(row);
 }
 
-void TGrid::addContextAction(QAction *action)
+void Grid::addContextAction(QAction *action)
 {
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_view->addAction(action);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void TGrid::showHeaderMenu(const QPoint &pos)
+void Grid::showHeaderMenu(const QPoint &pos)
 {
     QHeaderView *header = m_view->header();
     QMenu *menu = TGridHeaderMenu::create(this, header->logicalIndexAt(pos), this);
@@ -748,16 +751,16 @@ void TGrid::showHeaderMenu(const QPoint &pos)
 
 // --- stored layout ------------------------------------------------------------------------------------
 
-QString TGrid::LayoutName() const
+QString Grid::LayoutName() const
 {
     return objectName().isEmpty() ? QStringLiteral("grid") : objectName();
 }
 
-QByteArray TGrid::saveLayout() const
+QByteArray Grid::saveLayout() const
 {
     if (m_columns.isEmpty() && !m_pendingLayout.isEmpty())
         return m_pendingLayout;
-    TGridLayout layout;
+    GridLayout layout;
     for (int c = 0; c < m_columns.size(); ++c) {
         const Column &col = m_columns.at(c);
         // Internal columns too: their places keep the positions of the others exact.
@@ -772,9 +775,9 @@ QByteArray TGrid::saveLayout() const
     return layout.toBytes();
 }
 
-bool TGrid::restoreLayout(const QByteArray &bytes)
+bool Grid::restoreLayout(const QByteArray &bytes)
 {
-    const std::optional<TGridLayout> layout = TGridLayout::fromBytes(bytes);
+    const std::optional<GridLayout> layout = GridLayout::fromBytes(bytes);
     if (!layout)
         return false;
     if (m_columns.isEmpty()) {
@@ -793,9 +796,9 @@ bool TGrid::restoreLayout(const QByteArray &bytes)
     QList<int> widths;
     for (int c = 0; c < m_columns.size(); ++c) {
         Column &col = m_columns[c];
-        const TGridLayoutColumn *stored = col.show == TGridColumnShow::Internal ? nullptr
-                                                                                : layout->find(col.name);
-        col.userVisible = stored ? stored->visible : col.show == TGridColumnShow::Visible;
+        const GridLayoutColumn *stored = col.show == GridColumnShow::Internal ? nullptr
+                                                                              : layout->find(col.name);
+        col.userVisible = stored ? stored->visible : col.show == GridColumnShow::Visible;
         widths.append(stored && stored->width > 0 ? stored->width : col.designWidth);
     }
     bool anyShown = false;
@@ -803,7 +806,7 @@ bool TGrid::restoreLayout(const QByteArray &bytes)
         anyShown = anyShown || isColumnVisible(c);
     if (!anyShown) {
         for (Column &col : m_columns)
-            col.userVisible = col.show == TGridColumnShow::Visible;
+            col.userVisible = col.show == GridColumnShow::Visible;
     }
     applyVisibility();
     for (int c = 0; c < m_columns.size(); ++c)

@@ -13,37 +13,37 @@ class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QTreeView;
-class TGridFilterProxy;
-class TGridFindBar;
-class TGridFooter;
-class TGridGroupModel;
-class TGridView;
+class GridFilterProxy;
+class GridFindBar;
+class GridFooter;
+class GridGroupModel;
+class GridView;
 
-// The grid every list window uses: a view over the window's model (usually a TGridTableModel)
+// The grid every list window uses: a view over the window's model (usually a GridTableModel)
 // with sorting by header click, a find panel (Ctrl+F), grouping by one column, footer summaries,
 // a column chooser in the header's menu, incremental search and a stored layout.
 //
 // Rows are always named by their row in the window's model ("source row"), whatever the
 // sorting, filtering and grouping; columns by their column in that model.
-class TGrid : public QWidget, public IStoredGridLayout
+class Grid : public QWidget, public IStoredGridLayout
 {
     Q_OBJECT
 
 public:
-    explicit TGrid(QWidget *parent = nullptr);
-    ~TGrid() override;
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
 
     // The model is not taken over; its columns should be set before it is given. Its header
     // answers GridRole::ColumnName/ColumnKind/ColumnShow/ColumnWidth where it can.
     void setModel(QAbstractItemModel *model);
     QAbstractItemModel *model() const { return m_source; }
-    TGridView *view() const { return m_view; }
+    GridView *view() const { return m_view; }
 
     // --- columns ---
     int columnCount() const { return int(m_columns.size()); }
     QString columnName(int column) const;
     QString columnCaption(int column) const;
-    TGridColumnKind columnKind(int column) const;
+    GridColumnKind columnKind(int column) const;
     // The user's wish (what the column chooser shows); a column forbidden or internal stays hidden.
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
@@ -73,7 +73,7 @@ public:
     int groupColumn() const;
     void expandAllGroups();
     void collapseAllGroups();
-    TGridGroupModel *groupModel() const { return m_group; }
+    GridGroupModel *groupModel() const { return m_group; }
 
     // --- find panel ---
     void setFindPanelVisible(bool visible);
@@ -82,8 +82,8 @@ public:
     QString findText() const;
 
     // --- footer ---
-    void setSummary(int column, TGridSummaryKind kind, const QString &format = {});
-    TGridSummary summary(int column) const { return m_summaries.value(column); }
+    void setSummary(int column, GridSummaryKind kind, const QString &format = {});
+    GridSummaryItem summary(int column) const { return m_summaries.value(column); }
     // Over the rows the find text lets through.
     QVariant summaryValue(int column) const;
     QString summaryText(int column) const;
@@ -134,8 +134,8 @@ private:
     {
         QString name;
         QString caption;
-        TGridColumnKind kind = TGridColumnKind::Text;
-        TGridColumnShow show = TGridColumnShow::Visible;
+        GridColumnKind kind = GridColumnKind::Text;
+        GridColumnShow show = GridColumnShow::Visible;
         int designWidth = 100;
         bool userVisible = true;
         bool allowed = true;
@@ -155,19 +155,19 @@ private:
     void onSourceColumnsChanged();
     QStringList columnNames() const;
 
-    TGridFindBar *m_findBar;
+    GridFindBar *m_findBar;
     QWidget *m_groupBar;
     QLabel *m_groupLabel;
-    TGridView *m_view;
-    TGridFooter *m_footer;
-    TGridFilterProxy *m_filter;
-    TGridGroupModel *m_group;
+    GridView *m_view;
+    GridFooter *m_footer;
+    GridFilterProxy *m_filter;
+    GridGroupModel *m_group;
     QPointer<QAbstractItemModel> m_source;
     QList<QMetaObject::Connection> m_sourceConnections;
     QList<QMetaObject::Connection> m_viewModelConnections;
 
     QList<Column> m_columns;
-    QHash<int, TGridSummary> m_summaries;
+    QHash<int, GridSummaryItem> m_summaries;
     mutable QHash<int, QVariant> m_summaryCache;
     mutable bool m_summaryDirty = true;
     QByteArray m_pendingLayout;

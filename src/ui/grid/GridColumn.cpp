@@ -60,13 +60,13 @@ bool isEmpty(const QVariant &value)
     return value.metaType().id() == QMetaType::QString && value.toString().isEmpty();
 }
 
-QString displayText(TGridColumnKind kind, const QVariant &value, const QString &suffix)
+QString displayText(GridColumnKind kind, const QVariant &value, const QString &suffix)
 {
-    if (isEmpty(value) || kind == TGridColumnKind::Flag)
+    if (isEmpty(value) || kind == GridColumnKind::Flag)
         return {};
     QString text;
     switch (kind) {
-    case TGridColumnKind::Money:
+    case GridColumnKind::Money:
         if (isMoney(value))
             text = value.value<Money>().toDisplayString();
         else if (isIntegral(value))
@@ -74,77 +74,77 @@ QString displayText(TGridColumnKind kind, const QVariant &value, const QString &
         else
             text = value.toString();
         break;
-    case TGridColumnKind::Date:
+    case GridColumnKind::Date:
         text = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().date().toString(kDateFormat)
                                                              : value.toDate().toString(kDateFormat);
         break;
-    case TGridColumnKind::Time:
+    case GridColumnKind::Time:
         text = value.metaType().id() == QMetaType::QDateTime ? value.toDateTime().time().toString(kTimeFormat)
                                                              : value.toTime().toString(kTimeFormat);
         break;
-    case TGridColumnKind::DateTime:
+    case GridColumnKind::DateTime:
         text = value.toDateTime().toString(kDateTimeFormat);
         break;
-    case TGridColumnKind::Integer:
+    case GridColumnKind::Integer:
         text = isIntegral(value) ? QString::number(value.toLongLong()) : value.toString();
         break;
-    case TGridColumnKind::Text:
-    case TGridColumnKind::Flag:
+    case GridColumnKind::Text:
+    case GridColumnKind::Flag:
         text = value.toString();
         break;
     }
     return text.isEmpty() ? text : text + suffix;
 }
 
-Qt::Alignment alignment(TGridColumnKind kind)
+Qt::Alignment alignment(GridColumnKind kind)
 {
     switch (kind) {
-    case TGridColumnKind::Integer:
-    case TGridColumnKind::Money:
+    case GridColumnKind::Integer:
+    case GridColumnKind::Money:
         return Qt::AlignRight | Qt::AlignVCenter;
-    case TGridColumnKind::Flag:
+    case GridColumnKind::Flag:
         return Qt::AlignCenter;
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
-int defaultWidth(TGridColumnKind kind)
+int defaultWidth(GridColumnKind kind)
 {
     switch (kind) {
-    case TGridColumnKind::Text:
+    case GridColumnKind::Text:
         return 160;
-    case TGridColumnKind::Integer:
+    case GridColumnKind::Integer:
         return 70;
-    case TGridColumnKind::Money:
+    case GridColumnKind::Money:
         return 100;
-    case TGridColumnKind::Date:
+    case GridColumnKind::Date:
         return 90;
-    case TGridColumnKind::Time:
+    case GridColumnKind::Time:
         return 60;
-    case TGridColumnKind::DateTime:
+    case GridColumnKind::DateTime:
         return 125;
-    case TGridColumnKind::Flag:
+    case GridColumnKind::Flag:
         return 50;
     }
     return 100;
 }
 
-TGridColumnKind kindOf(const QVariant &value)
+GridColumnKind kindOf(const QVariant &value)
 {
     if (isMoney(value))
-        return TGridColumnKind::Money;
+        return GridColumnKind::Money;
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return TGridColumnKind::Date;
+        return GridColumnKind::Date;
     case QMetaType::QTime:
-        return TGridColumnKind::Time;
+        return GridColumnKind::Time;
     case QMetaType::QDateTime:
-        return TGridColumnKind::DateTime;
+        return GridColumnKind::DateTime;
     case QMetaType::Bool:
-        return TGridColumnKind::Flag;
+        return GridColumnKind::Flag;
     default:
-        return isIntegral(value) ? TGridColumnKind::Integer : TGridColumnKind::Text;
+        return isIntegral(value) ? GridColumnKind::Integer : GridColumnKind::Text;
     }
 }
 
@@ -175,11 +175,11 @@ int compare(const QVariant &a, const QVariant &b, const QCollator *collator)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-std::optional<QVariant> fromEdit(TGridColumnKind kind, const QVariant &edited)
+std::optional<QVariant> fromEdit(GridColumnKind kind, const QVariant &edited)
 {
-    if (kind == TGridColumnKind::Flag)
+    if (kind == GridColumnKind::Flag)
         return QVariant(edited.toBool() || edited.toInt() == Qt::Checked ? 1 : 0);
-    if (kind == TGridColumnKind::Text)
+    if (kind == GridColumnKind::Text)
         return edited.isNull() ? QVariant() : QVariant(edited.toString());
     if (isEmpty(edited)
         || (edited.metaType().id() == QMetaType::QString && edited.toString().trimmed().isEmpty()))
@@ -187,7 +187,7 @@ std::optional<QVariant> fromEdit(TGridColumnKind kind, const QVariant &edited)
     const bool isText = edited.metaType().id() == QMetaType::QString;
     const QString text = edited.toString().trimmed();
     switch (kind) {
-    case TGridColumnKind::Money: {
+    case GridColumnKind::Money: {
         if (isMoney(edited))
             return edited;
         if (isIntegral(edited))
@@ -197,25 +197,25 @@ std::optional<QVariant> fromEdit(TGridColumnKind kind, const QVariant &edited)
             return std::nullopt;
         return QVariant::fromValue(*m);
     }
-    case TGridColumnKind::Integer: {
+    case GridColumnKind::Integer: {
         bool ok = false;
         const qint64 v = text.toLongLong(&ok);
         return ok ? std::optional<QVariant>(QVariant(v)) : std::nullopt;
     }
-    case TGridColumnKind::Date: {
+    case GridColumnKind::Date: {
         const QDate d = isText ? QDate::fromString(text, kDateFormat) : edited.toDate();
         return d.isValid() ? std::optional<QVariant>(QVariant(d)) : std::nullopt;
     }
-    case TGridColumnKind::Time: {
+    case GridColumnKind::Time: {
         const QTime t = isText ? QTime::fromString(text, kTimeFormat) : edited.toTime();
         return t.isValid() ? std::optional<QVariant>(QVariant(t)) : std::nullopt;
     }
-    case TGridColumnKind::DateTime: {
+    case GridColumnKind::DateTime: {
         const QDateTime dt = isText ? QDateTime::fromString(text, kDateTimeFormat) : edited.toDateTime();
         return dt.isValid() ? std::optional<QVariant>(QVariant(dt)) : std::nullopt;
     }
-    case TGridColumnKind::Text:
-    case TGridColumnKind::Flag:
+    case GridColumnKind::Text:
+    case GridColumnKind::Flag:
         break;
     }
     return edited;

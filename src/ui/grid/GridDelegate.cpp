@@ -10,13 +10,13 @@
 #include <QPainter>
 #include <QTimeEdit>
 
-TGridColumnKind TGridDelegate::kindAt(const QModelIndex &index)
+GridColumnKind GridDelegate::kindAt(const QModelIndex &index)
 {
     const QVariant kind = index.model()->headerData(index.column(), Qt::Horizontal, GridRole::ColumnKind);
-    return kind.isValid() ? TGridColumnKind(kind.toInt()) : GridFormat::kindOf(index.data(Qt::EditRole));
+    return kind.isValid() ? GridColumnKind(kind.toInt()) : GridFormat::kindOf(index.data(Qt::EditRole));
 }
 
-QRect TGridDelegate::checkRect(const QStyleOptionViewItem &option, const QWidget *widget)
+QRect GridDelegate::checkRect(const QStyleOptionViewItem &option, const QWidget *widget)
 {
     QStyle *style = widget ? widget->style() : QApplication::style();
     const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
@@ -24,8 +24,8 @@ QRect TGridDelegate::checkRect(const QStyleOptionViewItem &option, const QWidget
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(w, h), option.rect);
 }
 
-void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     if (index.data(GridRole::IsGroupRow).toBool()) {
         QStyleOptionViewItem opt = option;
@@ -57,8 +57,8 @@ void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
 }
 
-bool TGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                const QModelIndex &index)
+bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                               const QModelIndex &index)
 {
     const QVariant check = index.data(Qt::CheckStateRole);
     if (!check.isValid())
@@ -83,64 +83,64 @@ bool TGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const 
     return model->setData(index, next, Qt::CheckStateRole);
 }
 
-QWidget *TGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index) const
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
 {
     switch (kindAt(index)) {
-    case TGridColumnKind::Money:
-    case TGridColumnKind::Integer: {
+    case GridColumnKind::Money:
+    case GridColumnKind::Integer: {
         auto *edit = new QLineEdit(parent);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setFrame(false);
         return edit;
     }
-    case TGridColumnKind::Date: {
+    case GridColumnKind::Date: {
         auto *edit = new QDateEdit(parent);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         edit->setCalendarPopup(true);
         return edit;
     }
-    case TGridColumnKind::Time: {
+    case GridColumnKind::Time: {
         auto *edit = new QTimeEdit(parent);
         edit->setDisplayFormat(QStringLiteral("HH:mm"));
         return edit;
     }
-    case TGridColumnKind::DateTime: {
+    case GridColumnKind::DateTime: {
         auto *edit = new QDateTimeEdit(parent);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm"));
         edit->setCalendarPopup(true);
         return edit;
     }
-    case TGridColumnKind::Text:
-    case TGridColumnKind::Flag:
+    case GridColumnKind::Text:
+    case GridColumnKind::Flag:
         break;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
-void TGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QVariant value = index.data(Qt::EditRole);
     switch (kindAt(index)) {
-    case TGridColumnKind::Money:
+    case GridColumnKind::Money:
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setText(GridFormat::isMoney(value) ? value.value<Money>().toDisplayString() : QString());
             return;
         }
         break;
-    case TGridColumnKind::Integer:
+    case GridColumnKind::Integer:
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
             edit->setText(GridFormat::isEmpty(value) ? QString() : QString::number(value.toLongLong()));
             return;
         }
         break;
-    case TGridColumnKind::Date:
-    case TGridColumnKind::Time:
-    case TGridColumnKind::DateTime:
+    case GridColumnKind::Date:
+    case GridColumnKind::Time:
+    case GridColumnKind::DateTime:
         if (auto *edit = qobject_cast<QDateTimeEdit *>(editor)) {
-            if (kindAt(index) == TGridColumnKind::Time)
+            if (kindAt(index) == GridColumnKind::Time)
                 edit->setTime(value.toTime().isValid() ? value.toTime() : QTime(0, 0));
-            else if (kindAt(index) == TGridColumnKind::Date)
+            else if (kindAt(index) == GridColumnKind::Date)
                 edit->setDate(value.toDate().isValid() ? value.toDate() : QDate::currentDate());
             else
                 edit->setDateTime(value.toDateTime().isValid() ? value.toDateTime()
@@ -148,18 +148,18 @@ void TGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
             return;
         }
         break;
-    case TGridColumnKind::Text:
-    case TGridColumnKind::Flag:
+    case GridColumnKind::Text:
+    case GridColumnKind::Flag:
         break;
     }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void TGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        const TGridColumnKind kind = kindAt(index);
-        if (kind == TGridColumnKind::Money || kind == TGridColumnKind::Integer) {
+        const GridColumnKind kind = kindAt(index);
+        if (kind == GridColumnKind::Money || kind == GridColumnKind::Integer) {
             // An amount that cannot be read leaves the cell as it was.
             model->setData(index, edit->text(), Qt::EditRole);
             return;
@@ -167,10 +167,10 @@ void TGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     }
     if (auto *edit = qobject_cast<QDateTimeEdit *>(editor)) {
         switch (kindAt(index)) {
-        case TGridColumnKind::Date:
+        case GridColumnKind::Date:
             model->setData(index, edit->date(), Qt::EditRole);
             return;
-        case TGridColumnKind::Time:
+        case GridColumnKind::Time:
             model->setData(index, edit->time(), Qt::EditRole);
             return;
         default:

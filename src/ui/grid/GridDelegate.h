@@ -6,7 +6,7 @@
 
 // Draws group rows and centred check boxes of flag columns, and gives editors that fit the
 // column's kind (an amount read as Money, a date as dd.MM.yyyy, a time as hh:mm).
-class TGridDelegate : public QStyledItemDelegate
+class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
@@ -25,6 +25,6 @@ protected:
                      const QModelIndex &index) override;
 
 private:
-    static TGridColumnKind kindAt(const QModelIndex &index);
+    static GridColumnKind kindAt(const QModelIndex &index);
     static QRect checkRect(const QStyleOptionViewItem &option, const QWidget *widget);
 };

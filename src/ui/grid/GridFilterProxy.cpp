@@ -5,13 +5,13 @@
 #include <QLocale>
 #include <algorithm>
 
-TGridFilterProxy::TGridFilterProxy(QObject *parent)
+GridFilterProxy::GridFilterProxy(QObject *parent)
     : QSortFilterProxyModel(parent), m_collator(QLocale(QLocale::Polish, QLocale::Poland))
 {
     setDynamicSortFilter(true);
 }
 
-void TGridFilterProxy::setFindText(const QString &text)
+void GridFilterProxy::setFindText(const QString &text)
 {
     if (text == m_findText)
         return;
@@ -20,7 +20,7 @@ void TGridFilterProxy::setFindText(const QString &text)
     invalidateFilter();
 }
 
-void TGridFilterProxy::setSearchColumns(const QList<int> &columns)
+void GridFilterProxy::setSearchColumns(const QList<int> &columns)
 {
     if (columns == m_searchColumns)
         return;
@@ -29,7 +29,7 @@ void TGridFilterProxy::setSearchColumns(const QList<int> &columns)
         invalidateFilter();
 }
 
-bool TGridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+bool GridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (m_words.isEmpty())
         return true;
@@ -53,7 +53,7 @@ bool TGridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex &source
     return true;
 }
 
-bool TGridFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+bool GridFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     const int c = GridFormat::compare(left.data(Qt::EditRole), right.data(Qt::EditRole), &m_collator);
     // Equal values keep the model's order, whatever was sorted before.

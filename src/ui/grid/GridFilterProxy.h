@@ -8,12 +8,12 @@
 // The sorting and find-panel filter of a grid. Rows sort on their typed values (money, numbers,
 // dates by value, texts in Polish order); the find text keeps the rows where every word of it
 // occurs in the shown text of some searched column (case-insensitive; "ł" does not match "l").
-class TGridFilterProxy : public QSortFilterProxyModel
+class GridFilterProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
 
 public:
-    explicit TGridFilterProxy(QObject *parent = nullptr);
+    explicit GridFilterProxy(QObject *parent = nullptr);
 
     void setFindText(const QString &text);
     QString findText() const { return m_findText; }

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-TGridFindBar::TGridFindBar(QWidget *parent)
+GridFindBar::GridFindBar(QWidget *parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_clear(new QPushButton(QStringLiteral("Wyczyść"), this)),
       m_close(new QToolButton(this))
 {
@@ -38,27 +38,27 @@ TGridFindBar::TGridFindBar(QWidget *parent)
         m_edit->clear();
         m_edit->setFocus();
     });
-    connect(m_close, &QToolButton::clicked, this, &TGridFindBar::closeRequested);
+    connect(m_close, &QToolButton::clicked, this, &GridFindBar::closeRequested);
 }
 
-QString TGridFindBar::text() const
+QString GridFindBar::text() const
 {
     return m_edit->text();
 }
 
-void TGridFindBar::setText(const QString &text)
+void GridFindBar::setText(const QString &text)
 {
     m_edit->setText(text);
 }
 
-void TGridFindBar::activate()
+void GridFindBar::activate()
 {
     show();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
 }
 
-bool TGridFindBar::eventFilter(QObject *watched, QEvent *event)
+bool GridFindBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit
         && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {

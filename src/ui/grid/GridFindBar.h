@@ -8,12 +8,12 @@ class QToolButton;
 
 // The find panel above a grid: "Szukaj:", the text, "Wyczyść" and a close button. Esc clears
 // the text, a second Esc closes the panel; the down arrow goes to the grid.
-class TGridFindBar : public QWidget
+class GridFindBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TGridFindBar(QWidget *parent = nullptr);
+    explicit GridFindBar(QWidget *parent = nullptr);
 
     QString text() const;
     void setText(const QString &text);

@@ -7,7 +7,7 @@
 #include <QToolTip>
 #include <QTreeView>
 
-TGridFooter::TGridFooter(QTreeView *view, Provider provider, QWidget *parent)
+GridFooter::GridFooter(QTreeView *view, Provider provider, QWidget *parent)
     : QWidget(parent), m_view(view), m_provider(std::move(provider))
 {
     QHeaderView *header = view->header();
@@ -19,12 +19,12 @@ TGridFooter::TGridFooter(QTreeView *view, Provider provider, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QSize TGridFooter::sizeHint() const
+QSize GridFooter::sizeHint() const
 {
     return {100, fontMetrics().height() + 8};
 }
 
-QRect TGridFooter::cellRect(int logical) const
+QRect GridFooter::cellRect(int logical) const
 {
     const QHeaderView *header = m_view->header();
     if (header->isSectionHidden(logical))
@@ -36,7 +36,7 @@ QRect TGridFooter::cellRect(int logical) const
     return QRect(x, 0, header->sectionSize(logical), height());
 }
 
-int TGridFooter::columnAt(int x) const
+int GridFooter::columnAt(int x) const
 {
     const QHeaderView *header = m_view->header();
     for (int logical = 0; logical < header->count(); ++logical) {
@@ -47,7 +47,7 @@ int TGridFooter::columnAt(int x) const
     return -1;
 }
 
-void TGridFooter::paintEvent(QPaintEvent *)
+void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QPalette pal = palette();
@@ -79,7 +79,7 @@ void TGridFooter::paintEvent(QPaintEvent *)
     }
 }
 
-bool TGridFooter::event(QEvent *event)
+bool GridFooter::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && m_provider.toolTip) {
         auto *help = static_cast<QHelpEvent *>(event);

@@ -7,7 +7,7 @@ class QTreeView;
 
 // The summary line under a grid: one cell under each shown column, kept in line with the
 // header while columns are moved, resized and scrolled. The texts come from the grid.
-class TGridFooter : public QWidget
+class GridFooter : public QWidget
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ public:
         std::function<Qt::Alignment(int)> alignment;
     };
 
-    TGridFooter(QTreeView *view, Provider provider, QWidget *parent = nullptr);
+    GridFooter(QTreeView *view, Provider provider, QWidget *parent = nullptr);
 
     // The column under a point of the footer, -1 when none.
     int columnAt(int x) const;

@@ -10,31 +10,31 @@
 
 namespace {
 
-class TGridGalleryWindow : public QWidget
+class GridGalleryWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TGridGalleryWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+    explicit GridGalleryWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(QStringLiteral("Wpłaty — przykładowa lista"));
-        auto *model = new TGridTableModel(
+        auto *model = new GridTableModel(
             {
-                {QStringLiteral("IDFINANSE"), QStringLiteral("ID"), TGridColumnKind::Integer,
-                 TGridColumnShow::Internal},
+                {QStringLiteral("IDFINANSE"), QStringLiteral("ID"), GridColumnKind::Integer,
+                 GridColumnShow::Internal},
                 {QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię dziecka"),
-                 TGridColumnKind::Text, TGridColumnShow::Visible, 200},
-                {QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), TGridColumnKind::Text,
-                 TGridColumnShow::Visible, 110},
-                {QStringLiteral("DATANALEZNOSCI"), QStringLiteral("Data wpłaty"), TGridColumnKind::Date},
-                {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), TGridColumnKind::Money},
-                {QStringLiteral("OPIS"), QStringLiteral("Opis"), TGridColumnKind::Text,
-                 TGridColumnShow::Visible, 190},
-                {QStringLiteral("ZAKSIEGOWANO"), QStringLiteral("Zaksięg."), TGridColumnKind::Flag,
-                 TGridColumnShow::Visible, 64},
-                {QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), TGridColumnKind::Text,
-                 TGridColumnShow::Hidden},
+                 GridColumnKind::Text, GridColumnShow::Visible, 200},
+                {QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), GridColumnKind::Text,
+                 GridColumnShow::Visible, 110},
+                {QStringLiteral("DATANALEZNOSCI"), QStringLiteral("Data wpłaty"), GridColumnKind::Date},
+                {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), GridColumnKind::Money},
+                {QStringLiteral("OPIS"), QStringLiteral("Opis"), GridColumnKind::Text,
+                 GridColumnShow::Visible, 190},
+                {QStringLiteral("ZAKSIEGOWANO"), QStringLiteral("Zaksięg."), GridColumnKind::Flag,
+                 GridColumnShow::Visible, 64},
+                {QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), GridColumnKind::Text,
+                 GridColumnShow::Hidden},
             },
             this);
         struct Sample
@@ -70,12 +70,12 @@ public:
         model->setRows(rows);
         model->setRowStyle(9, {QColor(Qt::gray), {}, false, true});
 
-        auto *grid = new TGrid(this);
+        auto *grid = new Grid(this);
         grid->setObjectName(QStringLiteral("grdWplaty"));
         grid->setModel(model);
         grid->setEmptyText(QStringLiteral("<Brak wpłat w wybranych kryteriach>"));
-        grid->setSummary(1, TGridSummaryKind::Count, QStringLiteral("Pozycji: %1"));
-        grid->setSummary(4, TGridSummaryKind::Sum, QStringLiteral("%1 zł"));
+        grid->setSummary(1, GridSummaryKind::Count, QStringLiteral("Pozycji: %1"));
+        grid->setSummary(4, GridSummaryKind::Sum, QStringLiteral("%1 zł"));
         grid->sortByColumn(1, Qt::AscendingOrder);
         grid->setGroupColumn(2);
         grid->setFindPanelVisible(true);
@@ -93,7 +93,7 @@ public:
 
 QWidget *gridGalleryWindow(QWidget *parent)
 {
-    return new TGridGalleryWindow(parent);
+    return new GridGalleryWindow(parent);
 }
 
 #include "GridGallery.moc"

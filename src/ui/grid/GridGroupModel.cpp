@@ -11,10 +11,10 @@ namespace {
 constexpr quintptr kGroupRowId = 0;
 } // namespace
 
-TGridGroupModel::TGridGroupModel(QObject *parent) : QAbstractItemModel(parent)
+GridGroupModel::GridGroupModel(QObject *parent) : QAbstractItemModel(parent)
 { }
 
-void TGridGroupModel::setSourceModel(QAbstractItemModel *flat)
+void GridGroupModel::setSourceModel(QAbstractItemModel *flat)
 {
     beginResetModel();
     for (const QMetaObject::Connection &c : std::as_const(m_connections))
@@ -42,7 +42,7 @@ void TGridGroupModel::setSourceModel(QAbstractItemModel *flat)
             connect(flat, &M::columnsRemoved, this, end),
             connect(flat, &M::columnsAboutToBeMoved, this, begin),
             connect(flat, &M::columnsMoved, this, end),
-            connect(flat, &M::dataChanged, this, &TGridGroupModel::onSourceDataChanged),
+            connect(flat, &M::dataChanged, this, &GridGroupModel::onSourceDataChanged),
             connect(flat, &M::headerDataChanged, this, &M::headerDataChanged),
         };
     }
@@ -51,7 +51,7 @@ void TGridGroupModel::setSourceModel(QAbstractItemModel *flat)
     endResetModel();
 }
 
-void TGridGroupModel::setGroupColumn(int column)
+void GridGroupModel::setGroupColumn(int column)
 {
     if (column == m_groupColumn)
         return;
@@ -61,7 +61,7 @@ void TGridGroupModel::setGroupColumn(int column)
     endResetModel();
 }
 
-void TGridGroupModel::setSummaries(const QHash<int, TGridSummary> &summaries)
+void GridGroupModel::setSummaries(const QHash<int, GridSummaryItem> &summaries)
 {
     m_summaries = summaries;
     for (const Group &g : std::as_const(m_groups))
@@ -71,13 +71,13 @@ void TGridGroupModel::setSummaries(const QHash<int, TGridSummary> &summaries)
                            groupIndex(int(m_groups.size()) - 1).siblingAtColumn(columnCount() - 1));
 }
 
-void TGridGroupModel::beginChange()
+void GridGroupModel::beginChange()
 {
     if (m_changeDepth++ == 0)
         beginResetModel();
 }
 
-void TGridGroupModel::endChange()
+void GridGroupModel::endChange()
 {
     if (m_changeDepth == 0)
         return;
@@ -87,19 +87,19 @@ void TGridGroupModel::endChange()
     }
 }
 
-TGridColumnKind TGridGroupModel::columnKind(int column) const
+GridColumnKind GridGroupModel::columnKind(int column) const
 {
     if (!m_source)
-        return TGridColumnKind::Text;
+        return GridColumnKind::Text;
     const QVariant kind = m_source->headerData(column, Qt::Horizontal, GridRole::ColumnKind);
     if (kind.isValid())
-        return TGridColumnKind(kind.toInt());
+        return GridColumnKind(kind.toInt());
     if (m_source->rowCount() > 0)
         return GridFormat::kindOf(m_source->index(0, column).data(Qt::EditRole));
-    return TGridColumnKind::Text;
+    return GridColumnKind::Text;
 }
 
-void TGridGroupModel::rebuild()
+void GridGroupModel::rebuild()
 {
     m_groups.clear();
     m_position.clear();
@@ -136,8 +136,8 @@ void TGridGroupModel::rebuild()
     }
 }
 
-void TGridGroupModel::onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                                          const QList<int> &roles)
+void GridGroupModel::onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                         const QList<int> &roles)
 {
     if (m_changeDepth > 0 || m_groups.isEmpty())
         return;
@@ -165,12 +165,12 @@ void TGridGroupModel::onSourceDataChanged(const QModelIndex &topLeft, const QMod
     }
 }
 
-bool TGridGroupModel::isGroupRow(const QModelIndex &index) const
+bool GridGroupModel::isGroupRow(const QModelIndex &index) const
 {
     return index.isValid() && index.model() == this && index.internalId() == kGroupRowId;
 }
 
-int TGridGroupModel::flatRow(const QModelIndex &index) const
+int GridGroupModel::flatRow(const QModelIndex &index) const
 {
     if (!index.isValid() || index.model() != this || index.internalId() == kGroupRowId)
         return -1;
@@ -180,7 +180,7 @@ int TGridGroupModel::flatRow(const QModelIndex &index) const
     return m_groups.at(group).rows.at(index.row());
 }
 
-QModelIndex TGridGroupModel::indexOfFlatRow(int flatRow, int column) const
+QModelIndex GridGroupModel::indexOfFlatRow(int flatRow, int column) const
 {
     if (flatRow < 0 || flatRow >= m_position.size())
         return {};
@@ -190,24 +190,24 @@ QModelIndex TGridGroupModel::indexOfFlatRow(int flatRow, int column) const
     return createIndex(pos, column, quintptr(group + 1));
 }
 
-QModelIndex TGridGroupModel::groupIndex(int group) const
+QModelIndex GridGroupModel::groupIndex(int group) const
 {
     if (group < 0 || group >= m_groups.size())
         return {};
     return createIndex(group, 0, kGroupRowId);
 }
 
-QString TGridGroupModel::groupKey(int group) const
+QString GridGroupModel::groupKey(int group) const
 {
     return group >= 0 && group < m_groups.size() ? m_groups.at(group).key : QString();
 }
 
-QVariant TGridGroupModel::summary(const Group &group, int column) const
+QVariant GridGroupModel::summary(const Group &group, int column) const
 {
     if (!group.summed) {
         group.summaries.clear();
         for (auto it = m_summaries.cbegin(); it != m_summaries.cend(); ++it) {
-            if (it.value().kind == TGridSummaryKind::None || it.key() >= columnCount())
+            if (it.value().kind == GridSummaryKind::None || it.key() >= columnCount())
                 continue;
             QList<QVariant> values;
             values.reserve(group.rows.size());
@@ -221,16 +221,16 @@ QVariant TGridGroupModel::summary(const Group &group, int column) const
     return group.summaries.value(column);
 }
 
-QString TGridGroupModel::groupText(int group) const
+QString GridGroupModel::groupText(int group) const
 {
     if (group < 0 || group >= m_groups.size() || !m_source)
         return {};
     const Group &g = m_groups.at(group);
-    const TGridColumnKind kind = columnKind(m_groupColumn);
+    const GridColumnKind kind = columnKind(m_groupColumn);
     QString value;
     if (GridFormat::isEmpty(g.value))
         value = QStringLiteral("(brak)");
-    else if (kind == TGridColumnKind::Flag)
+    else if (kind == GridColumnKind::Flag)
         value = g.value.toInt() != 0 ? QStringLiteral("tak") : QStringLiteral("nie");
     else
         value = g.key;
@@ -238,8 +238,8 @@ QString TGridGroupModel::groupText(int group) const
         + value + QStringLiteral(" (") + QString::number(g.rows.size()) + QLatin1Char(')');
     QStringList sums;
     for (int c = 0; c < columnCount(); ++c) {
-        const TGridSummaryKind k = m_summaries.value(c).kind;
-        if (k == TGridSummaryKind::None || k == TGridSummaryKind::Count)
+        const GridSummaryKind k = m_summaries.value(c).kind;
+        if (k == GridSummaryKind::None || k == GridSummaryKind::Count)
             continue;
         sums.append(m_source->headerData(c, Qt::Horizontal).toString() + QStringLiteral(": ")
                     + GridSummary::valueText(k, columnKind(c), summary(g, c)));
@@ -249,7 +249,7 @@ QString TGridGroupModel::groupText(int group) const
     return text;
 }
 
-QModelIndex TGridGroupModel::index(int row, int column, const QModelIndex &parent) const
+QModelIndex GridGroupModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!hasIndex(row, column, parent))
         return {};
@@ -258,14 +258,14 @@ QModelIndex TGridGroupModel::index(int row, int column, const QModelIndex &paren
     return createIndex(row, column, quintptr(parent.row() + 1));
 }
 
-QModelIndex TGridGroupModel::parent(const QModelIndex &child) const
+QModelIndex GridGroupModel::parent(const QModelIndex &child) const
 {
     if (!child.isValid() || child.internalId() == kGroupRowId)
         return {};
     return createIndex(int(child.internalId() - 1), 0, kGroupRowId);
 }
 
-int TGridGroupModel::rowCount(const QModelIndex &parent) const
+int GridGroupModel::rowCount(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return int(m_groups.size());
@@ -274,17 +274,17 @@ int TGridGroupModel::rowCount(const QModelIndex &parent) const
     return int(m_groups.at(parent.row()).rows.size());
 }
 
-int TGridGroupModel::columnCount(const QModelIndex &) const
+int GridGroupModel::columnCount(const QModelIndex &) const
 {
     return m_source ? m_source->columnCount() : 0;
 }
 
-bool TGridGroupModel::hasChildren(const QModelIndex &parent) const
+bool GridGroupModel::hasChildren(const QModelIndex &parent) const
 {
     return rowCount(parent) > 0;
 }
 
-QVariant TGridGroupModel::data(const QModelIndex &index, int role) const
+QVariant GridGroupModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_source)
         return {};
@@ -321,12 +321,12 @@ QVariant TGridGroupModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant TGridGroupModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant GridGroupModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     return m_source ? m_source->headerData(section, orientation, role) : QVariant();
 }
 
-Qt::ItemFlags TGridGroupModel::flags(const QModelIndex &index) const
+Qt::ItemFlags GridGroupModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -336,13 +336,13 @@ Qt::ItemFlags TGridGroupModel::flags(const QModelIndex &index) const
     return row < 0 ? Qt::NoItemFlags : m_source->flags(m_source->index(row, index.column()));
 }
 
-bool TGridGroupModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool GridGroupModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const int row = flatRow(index);
     return row >= 0 && m_source->setData(m_source->index(row, index.column()), value, role);
 }
 
-void TGridGroupModel::sort(int column, Qt::SortOrder order)
+void GridGroupModel::sort(int column, Qt::SortOrder order)
 {
     if (m_source)
         m_source->sort(column, order);

@@ -12,19 +12,19 @@
 // summed columns, and the rows of that value under it in the flat model's order. Groups follow
 // the value's order (reversed while the flat model is sorted descending on the group column).
 // Any change of the flat rows rebuilds the groups (one reset). No widgets.
-class TGridGroupModel : public QAbstractItemModel
+class GridGroupModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
-    explicit TGridGroupModel(QObject *parent = nullptr);
+    explicit GridGroupModel(QObject *parent = nullptr);
 
     void setSourceModel(QAbstractItemModel *flat);
     QAbstractItemModel *sourceModel() const { return m_source; }
     // -1 leaves no groups.
     void setGroupColumn(int column);
     int groupColumn() const { return m_groupColumn; }
-    void setSummaries(const QHash<int, TGridSummary> &summaries);
+    void setSummaries(const QHash<int, GridSummaryItem> &summaries);
 
     int groupCount() const { return int(m_groups.size()); }
     bool isGroupRow(const QModelIndex &index) const;
@@ -62,13 +62,13 @@ private:
     void rebuild();
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                              const QList<int> &roles);
-    TGridColumnKind columnKind(int column) const;
+    GridColumnKind columnKind(int column) const;
     QVariant summary(const Group &group, int column) const;
 
     QPointer<QAbstractItemModel> m_source;
     QList<QMetaObject::Connection> m_connections;
     int m_groupColumn = -1;
-    QHash<int, TGridSummary> m_summaries;
+    QHash<int, GridSummaryItem> m_summaries;
     QList<Group> m_groups;
     QList<QPair<int, int>> m_position; // flat row -> (group, row in group)
     int m_changeDepth = 0;

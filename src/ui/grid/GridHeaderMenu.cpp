@@ -8,7 +8,7 @@
 
 namespace TGridHeaderMenu {
 
-QMenu *create(TGrid *grid, int column, QWidget *parent)
+QMenu *create(Grid *grid, int column, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     const bool onColumn = grid->isColumnOffered(column);

@@ -2,12 +2,12 @@
 
 class QMenu;
 class QWidget;
-class TGrid;
+class Grid;
 
 // The menu of a grid's header: sorting, grouping by the column, the column chooser ("Wybór
 // kolumn", a tick per column the operator may see), hiding and fitting the column, the find
 // panel and "Przywróć układ domyślny".
 namespace TGridHeaderMenu {
 // `column` is the logical column under the mouse (-1: none). The caller owns the menu.
-QMenu *create(TGrid *grid, int column, QWidget *parent);
+QMenu *create(Grid *grid, int column, QWidget *parent);
 } // namespace TGridHeaderMenu

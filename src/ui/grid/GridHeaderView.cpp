@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
-TGridHeaderView::TGridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+GridHeaderView::GridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     // What QTreeView gives its own header.
     setSectionsMovable(true);
@@ -20,7 +20,7 @@ TGridHeaderView::TGridHeaderView(QWidget *parent) : QHeaderView(Qt::Horizontal, 
     });
 }
 
-void TGridHeaderView::setBand(const QString &caption, const QList<int> &sections)
+void GridHeaderView::setBand(const QString &caption, const QList<int> &sections)
 {
     m_bands.removeIf([&](const Band &b) { return b.caption == caption; });
     if (!sections.isEmpty())
@@ -31,13 +31,13 @@ void TGridHeaderView::setBand(const QString &caption, const QList<int> &sections
     viewport()->update();
 }
 
-QString TGridHeaderView::bandOf(int logicalIndex) const
+QString GridHeaderView::bandOf(int logicalIndex) const
 {
     const Band *band = findBand(logicalIndex);
     return band ? band->caption : QString();
 }
 
-const TGridHeaderView::Band *TGridHeaderView::findBand(int logicalIndex) const
+const GridHeaderView::Band *GridHeaderView::findBand(int logicalIndex) const
 {
     for (const Band &b : m_bands)
         if (b.sections.contains(logicalIndex))
@@ -45,12 +45,12 @@ const TGridHeaderView::Band *TGridHeaderView::findBand(int logicalIndex) const
     return nullptr;
 }
 
-int TGridHeaderView::bandRowHeight() const
+int GridHeaderView::bandRowHeight() const
 {
     return fontMetrics().height() + 8;
 }
 
-QSize TGridHeaderView::sizeHint() const
+QSize GridHeaderView::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
     if (!m_bands.isEmpty())
@@ -58,7 +58,7 @@ QSize TGridHeaderView::sizeHint() const
     return size;
 }
 
-QRect TGridHeaderView::bandRect(const Band &band, int section, const QRect &sectionRect) const
+QRect GridHeaderView::bandRect(const Band &band, int section, const QRect &sectionRect) const
 {
     auto inBand = [&](int visual) { return band.sections.contains(logicalIndex(visual)); };
     const int own = visualIndex(section);
@@ -75,7 +75,7 @@ QRect TGridHeaderView::bandRect(const Band &band, int section, const QRect &sect
     return QRect(left, sectionRect.top(), right - left, bandRowHeight());
 }
 
-void TGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void GridHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     const Band *band = findBand(logicalIndex);
     if (!band) {

@@ -4,16 +4,16 @@
 #include <QList>
 #include <QString>
 
-// The header of a TGridView. Columns may stand under a band: a caption drawn above the
+// The header of a GridView. Columns may stand under a band: a caption drawn above the
 // captions of the columns it spans ("Godziny pracy" over "Od" and "Do"); the header is then two
 // rows high and the columns outside a band take both rows. A band spans the columns of it that
 // stand next to each other; moved apart, each part draws the band's caption.
-class TGridHeaderView : public QHeaderView
+class GridHeaderView : public QHeaderView
 {
     Q_OBJECT
 
 public:
-    explicit TGridHeaderView(QWidget *parent = nullptr);
+    explicit GridHeaderView(QWidget *parent = nullptr);
 
     // Puts the columns (logical sections) under a band; an empty list removes the band of that
     // caption.

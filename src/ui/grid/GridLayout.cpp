@@ -13,10 +13,10 @@ constexpr int kMaxColumns = 1000;
 constexpr int kMaxWidth = 10000;
 } // namespace
 
-QByteArray TGridLayout::toBytes() const
+QByteArray GridLayout::toBytes() const
 {
     QJsonArray cols;
-    for (const TGridLayoutColumn &c : columns) {
+    for (const GridLayoutColumn &c : columns) {
         cols.append(QJsonObject{{QStringLiteral("name"), c.name},
                                 {QStringLiteral("position"), c.position},
                                 {QStringLiteral("width"), c.width},
@@ -37,7 +37,7 @@ QByteArray TGridLayout::toBytes() const
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-std::optional<TGridLayout> TGridLayout::fromBytes(const QByteArray &bytes)
+std::optional<GridLayout> GridLayout::fromBytes(const QByteArray &bytes)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -48,14 +48,14 @@ std::optional<TGridLayout> TGridLayout::fromBytes(const QByteArray &bytes)
         || root.value(QStringLiteral("version")).toInt(0) < 1)
         return std::nullopt;
 
-    TGridLayout layout;
+    GridLayout layout;
     const QJsonArray cols = root.value(QStringLiteral("columns")).toArray();
     for (qsizetype i = 0; i < cols.size() && layout.columns.size() < kMaxColumns; ++i) {
         const QJsonObject o = cols.at(i).toObject();
         const QString name = o.value(QStringLiteral("name")).toString();
         if (name.isEmpty())
             continue;
-        TGridLayoutColumn c;
+        GridLayoutColumn c;
         c.name = name;
         c.position = o.value(QStringLiteral("position")).toInt(int(i));
         const int width = o.value(QStringLiteral("width")).toInt(0);
@@ -72,16 +72,16 @@ std::optional<TGridLayout> TGridLayout::fromBytes(const QByteArray &bytes)
     return layout;
 }
 
-const TGridLayoutColumn *TGridLayout::find(const QString &name) const
+const GridLayoutColumn *GridLayout::find(const QString &name) const
 {
-    for (const TGridLayoutColumn &c : columns) {
+    for (const GridLayoutColumn &c : columns) {
         if (c.name.compare(name, Qt::CaseInsensitive) == 0)
             return &c;
     }
     return nullptr;
 }
 
-QList<int> TGridLayout::visualOrder(const QStringList &names, const QList<int> &designOrder) const
+QList<int> GridLayout::visualOrder(const QStringList &names, const QList<int> &designOrder) const
 {
     const int n = int(names.size());
     // A design order that is not a permutation of the columns falls back to the logical order.
@@ -97,13 +97,13 @@ QList<int> TGridLayout::visualOrder(const QStringList &names, const QList<int> &
             design.append(i);
     }
 
-    QList<TGridLayoutColumn> stored = columns;
-    std::stable_sort(
-        stored.begin(), stored.end(),
-        [](const TGridLayoutColumn &a, const TGridLayoutColumn &b) { return a.position < b.position; });
+    QList<GridLayoutColumn> stored = columns;
+    std::stable_sort(stored.begin(), stored.end(), [](const GridLayoutColumn &a, const GridLayoutColumn &b) {
+        return a.position < b.position;
+    });
     QList<int> order;
     QSet<int> placed;
-    for (const TGridLayoutColumn &c : std::as_const(stored)) {
+    for (const GridLayoutColumn &c : std::as_const(stored)) {
         for (int logical = 0; logical < n; ++logical) {
             if (!placed.contains(logical) && names.at(logical).compare(c.name, Qt::CaseInsensitive) == 0) {
                 order.append(logical);

@@ -8,7 +8,7 @@
 #include <optional>
 
 // One column as the operator left it.
-struct TGridLayoutColumn
+struct GridLayoutColumn
 {
     QString name; // the column's name (GridRole::ColumnName), else its caption
     int position = 0; // visual position when saved
@@ -19,19 +19,19 @@ struct TGridLayoutColumn
 // What a grid keeps per operator: column order, widths, visibility, sorting and grouping.
 // Stored as a small versioned JSON document; reading accepts anything and rejects what it
 // cannot use, so a damaged or foreign blob never reaches the grid. No widgets.
-class TGridLayout
+class GridLayout
 {
 public:
     static constexpr int Version = 1;
 
-    QList<TGridLayoutColumn> columns;
+    QList<GridLayoutColumn> columns;
     QString sortColumn; // empty: not sorted
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
     QString groupColumn; // empty: not grouped
 
     QByteArray toBytes() const;
     // Nothing when the bytes are not a grid layout; a newer version is read for what it shares.
-    static std::optional<TGridLayout> fromBytes(const QByteArray &bytes);
+    static std::optional<GridLayout> fromBytes(const QByteArray &bytes);
 
     // The visual order (logical column numbers, left to right) of a grid whose columns are
     // named `names` (in logical order) and whose design order is `designOrder`: the stored
@@ -39,5 +39,5 @@ public:
     // since) at its design place. Unknown and repeated names and any positions are tolerated.
     QList<int> visualOrder(const QStringList &names, const QList<int> &designOrder) const;
     // The stored entry of that name (case-insensitive), or null.
-    const TGridLayoutColumn *find(const QString &name) const;
+    const GridLayoutColumn *find(const QString &name) const;
 };

@@ -6,15 +6,15 @@
 
 namespace GridSummary {
 
-QVariant compute(TGridSummaryKind kind, TGridColumnKind columnKind, const QList<QVariant> &values)
+QVariant compute(GridSummaryKind kind, GridColumnKind columnKind, const QList<QVariant> &values)
 {
     switch (kind) {
-    case TGridSummaryKind::None:
+    case GridSummaryKind::None:
         return {};
-    case TGridSummaryKind::Count:
+    case GridSummaryKind::Count:
         return qint64(values.size());
-    case TGridSummaryKind::Sum: {
-        if (columnKind == TGridColumnKind::Money) {
+    case GridSummaryKind::Sum: {
+        if (columnKind == GridColumnKind::Money) {
             Money sum;
             for (const QVariant &v : values) {
                 if (GridFormat::isMoney(v))
@@ -31,14 +31,14 @@ QVariant compute(TGridSummaryKind kind, TGridColumnKind columnKind, const QList<
         }
         return sum;
     }
-    case TGridSummaryKind::Min:
-    case TGridSummaryKind::Max: {
+    case GridSummaryKind::Min:
+    case GridSummaryKind::Max: {
         QVariant best;
         for (const QVariant &v : values) {
             if (GridFormat::isEmpty(v))
                 continue;
             const int c = best.isValid() ? GridFormat::compare(v, best) : 0;
-            if (!best.isValid() || (kind == TGridSummaryKind::Min ? c < 0 : c > 0))
+            if (!best.isValid() || (kind == GridSummaryKind::Min ? c < 0 : c > 0))
                 best = v;
         }
         return best;
@@ -59,56 +59,56 @@ QList<QVariant> columnValues(const QAbstractItemModel *model, int column, const 
     return values;
 }
 
-QString valueText(TGridSummaryKind kind, TGridColumnKind columnKind, const QVariant &value,
+QString valueText(GridSummaryKind kind, GridColumnKind columnKind, const QVariant &value,
                   const QString &suffix)
 {
-    if (kind == TGridSummaryKind::Count)
+    if (kind == GridSummaryKind::Count)
         return QString::number(value.toLongLong());
-    if (columnKind == TGridColumnKind::Flag)
+    if (columnKind == GridColumnKind::Flag)
         return QString::number(value.toLongLong());
-    if (kind == TGridSummaryKind::Sum && columnKind == TGridColumnKind::Money && !GridFormat::isMoney(value))
+    if (kind == GridSummaryKind::Sum && columnKind == GridColumnKind::Money && !GridFormat::isMoney(value))
         return Money().toDisplayString() + suffix;
     return GridFormat::displayText(columnKind, value, suffix);
 }
 
-QString kindName(TGridSummaryKind kind)
+QString kindName(GridSummaryKind kind)
 {
     switch (kind) {
-    case TGridSummaryKind::Sum:
+    case GridSummaryKind::Sum:
         return QStringLiteral("Suma");
-    case TGridSummaryKind::Count:
+    case GridSummaryKind::Count:
         return QStringLiteral("Liczba");
-    case TGridSummaryKind::Min:
+    case GridSummaryKind::Min:
         return QStringLiteral("Minimum");
-    case TGridSummaryKind::Max:
+    case GridSummaryKind::Max:
         return QStringLiteral("Maksimum");
-    case TGridSummaryKind::None:
+    case GridSummaryKind::None:
         break;
     }
     return {};
 }
 
-QString footerText(const TGridSummary &summary, TGridColumnKind columnKind, const QVariant &value,
+QString footerText(const GridSummaryItem &summary, GridColumnKind columnKind, const QVariant &value,
                    const QString &suffix)
 {
-    if (summary.kind == TGridSummaryKind::None)
+    if (summary.kind == GridSummaryKind::None)
         return {};
     QString format = summary.format;
     if (format.isEmpty()) {
         switch (summary.kind) {
-        case TGridSummaryKind::Sum:
+        case GridSummaryKind::Sum:
             format = QStringLiteral("Suma: %1");
             break;
-        case TGridSummaryKind::Count:
+        case GridSummaryKind::Count:
             format = QStringLiteral("Liczba: %1");
             break;
-        case TGridSummaryKind::Min:
+        case GridSummaryKind::Min:
             format = QStringLiteral("Min.: %1");
             break;
-        case TGridSummaryKind::Max:
+        case GridSummaryKind::Max:
             format = QStringLiteral("Maks.: %1");
             break;
-        case TGridSummaryKind::None:
+        case GridSummaryKind::None:
             break;
         }
     }

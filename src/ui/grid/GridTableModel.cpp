@@ -2,14 +2,14 @@
 
 #include <QFont>
 
-TGridTableModel::TGridTableModel(QObject *parent) : QAbstractTableModel(parent)
+GridTableModel::GridTableModel(QObject *parent) : QAbstractTableModel(parent)
 { }
 
-TGridTableModel::TGridTableModel(const QList<TGridColumn> &columns, QObject *parent)
+GridTableModel::GridTableModel(const QList<GridColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_columns(columns)
 { }
 
-void TGridTableModel::setColumns(const QList<TGridColumn> &columns)
+void GridTableModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
@@ -17,7 +17,7 @@ void TGridTableModel::setColumns(const QList<TGridColumn> &columns)
     endResetModel();
 }
 
-int TGridTableModel::columnIndex(const QString &name) const
+int GridTableModel::columnIndex(const QString &name) const
 {
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns.at(c).name.compare(name, Qt::CaseInsensitive) == 0)
@@ -26,7 +26,7 @@ int TGridTableModel::columnIndex(const QString &name) const
     return -1;
 }
 
-TGridTableModel::Row TGridTableModel::makeRow(const QVariantList &values) const
+GridTableModel::Row GridTableModel::makeRow(const QVariantList &values) const
 {
     Row row;
     row.values = values.mid(0, m_columns.size());
@@ -35,7 +35,7 @@ TGridTableModel::Row TGridTableModel::makeRow(const QVariantList &values) const
     return row;
 }
 
-void TGridTableModel::setRows(const QList<QVariantList> &rows)
+void GridTableModel::setRows(const QList<QVariantList> &rows)
 {
     beginResetModel();
     m_rows.clear();
@@ -45,14 +45,14 @@ void TGridTableModel::setRows(const QList<QVariantList> &rows)
     endResetModel();
 }
 
-int TGridTableModel::appendRow(const QVariantList &values)
+int GridTableModel::appendRow(const QVariantList &values)
 {
     const int row = int(m_rows.size());
     insertRowValues(row, values);
     return row;
 }
 
-void TGridTableModel::insertRowValues(int row, const QVariantList &values)
+void GridTableModel::insertRowValues(int row, const QVariantList &values)
 {
     row = qBound(0, row, int(m_rows.size()));
     beginInsertRows({}, row, row);
@@ -60,7 +60,7 @@ void TGridTableModel::insertRowValues(int row, const QVariantList &values)
     endInsertRows();
 }
 
-void TGridTableModel::clear()
+void GridTableModel::clear()
 {
     if (m_rows.isEmpty())
         return;
@@ -69,24 +69,24 @@ void TGridTableModel::clear()
     endResetModel();
 }
 
-QVariant TGridTableModel::value(int row, int column) const
+QVariant GridTableModel::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return {};
     return m_rows.at(row).values.at(column);
 }
 
-QVariant TGridTableModel::value(int row, const QString &columnName) const
+QVariant GridTableModel::value(int row, const QString &columnName) const
 {
     return value(row, columnIndex(columnName));
 }
 
-QVariantList TGridTableModel::rowValues(int row) const
+QVariantList GridTableModel::rowValues(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).values : QVariantList();
 }
 
-void TGridTableModel::setValue(int row, int column, const QVariant &value)
+void GridTableModel::setValue(int row, int column, const QVariant &value)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
         return;
@@ -95,7 +95,7 @@ void TGridTableModel::setValue(int row, int column, const QVariant &value)
     Q_EMIT dataChanged(i, i);
 }
 
-int TGridTableModel::findRow(int column, const QVariant &value) const
+int GridTableModel::findRow(int column, const QVariant &value) const
 {
     if (column < 0 || column >= m_columns.size())
         return -1;
@@ -107,7 +107,7 @@ int TGridTableModel::findRow(int column, const QVariant &value) const
     return -1;
 }
 
-void TGridTableModel::setRowStyle(int row, const TGridRowStyle &style)
+void GridTableModel::setRowStyle(int row, const GridRowStyle &style)
 {
     if (row < 0 || row >= m_rows.size() || m_rows.at(row).style == style)
         return;
@@ -116,26 +116,26 @@ void TGridTableModel::setRowStyle(int row, const TGridRowStyle &style)
                        {Qt::FontRole, Qt::ForegroundRole, Qt::BackgroundRole});
 }
 
-TGridRowStyle TGridTableModel::rowStyle(int row) const
+GridRowStyle GridTableModel::rowStyle(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).style : TGridRowStyle();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).style : GridRowStyle();
 }
 
-int TGridTableModel::rowCount(const QModelIndex &parent) const
+int GridTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int TGridTableModel::columnCount(const QModelIndex &parent) const
+int GridTableModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant TGridTableModel::data(const QModelIndex &index, int role) const
+QVariant GridTableModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const TGridColumn &col = m_columns.at(index.column());
+    const GridColumn &col = m_columns.at(index.column());
     const Row &row = m_rows.at(index.row());
     const QVariant &v = row.values.at(index.column());
     switch (role) {
@@ -144,7 +144,7 @@ QVariant TGridTableModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return v;
     case Qt::CheckStateRole:
-        if (col.kind == TGridColumnKind::Flag)
+        if (col.kind == GridColumnKind::Flag)
             return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
@@ -168,7 +168,7 @@ QVariant TGridTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void TGridTableModel::setColumnHint(int column, const QString &hint)
+void GridTableModel::setColumnHint(int column, const QString &hint)
 {
     if (column < 0 || column >= m_columns.size() || m_columns.at(column).hint == hint)
         return;
@@ -176,11 +176,11 @@ void TGridTableModel::setColumnHint(int column, const QString &hint)
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    const TGridColumn &col = m_columns.at(section);
+    const GridColumn &col = m_columns.at(section);
     switch (role) {
     case Qt::DisplayRole:
         return col.caption;
@@ -199,24 +199,24 @@ QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, i
     }
 }
 
-Qt::ItemFlags TGridTableModel::flags(const QModelIndex &index) const
+Qt::ItemFlags GridTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (!index.isValid())
         return f;
     f |= Qt::ItemNeverHasChildren;
-    const TGridColumn &col = m_columns.at(index.column());
+    const GridColumn &col = m_columns.at(index.column());
     if (col.editable)
-        f |= col.kind == TGridColumnKind::Flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        f |= col.kind == GridColumnKind::Flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }
 
-bool TGridTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool GridTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
-    const TGridColumn &col = m_columns.at(index.column());
-    const bool checkRole = col.kind == TGridColumnKind::Flag && role == Qt::CheckStateRole;
+    const GridColumn &col = m_columns.at(index.column());
+    const bool checkRole = col.kind == GridColumnKind::Flag && role == Qt::CheckStateRole;
     if (!col.editable || (role != Qt::EditRole && !checkRole))
         return false;
     const std::optional<QVariant> converted = GridFormat::fromEdit(col.kind, value);
@@ -232,7 +232,7 @@ bool TGridTableModel::setData(const QModelIndex &index, const QVariant &value, i
     return true;
 }
 
-bool TGridTableModel::removeRows(int row, int count, const QModelIndex &parent)
+bool GridTableModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_rows.size())
         return false;

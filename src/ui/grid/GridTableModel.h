@@ -8,29 +8,29 @@
 #include <QVariantList>
 
 // How one row is drawn (absent children in grey italics, the main person in bold ...).
-struct TGridRowStyle
+struct GridRowStyle
 {
     QColor foreground; // invalid: the view's colour
     QColor background; // invalid: the view's colour
     bool bold = false;
     bool italic = false;
-    bool operator==(const TGridRowStyle &) const = default;
+    bool operator==(const GridRowStyle &) const = default;
 };
 
-// Rows of typed values under named columns: the usual source model of a TGrid. A window fills it
+// Rows of typed values under named columns: the usual source model of a Grid. A window fills it
 // from a query and looks its rows up by key; the grid only reorders and filters views of it.
-class TGridTableModel : public QAbstractTableModel
+class GridTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit TGridTableModel(QObject *parent = nullptr);
-    explicit TGridTableModel(const QList<TGridColumn> &columns, QObject *parent = nullptr);
+    explicit GridTableModel(QObject *parent = nullptr);
+    explicit GridTableModel(const QList<GridColumn> &columns, QObject *parent = nullptr);
 
     // Replaces the columns (and drops the rows).
-    void setColumns(const QList<TGridColumn> &columns);
-    const QList<TGridColumn> &columns() const { return m_columns; }
-    const TGridColumn &column(int column) const { return m_columns.at(column); }
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    const GridColumn &column(int column) const { return m_columns.at(column); }
     // The column of that name (case-insensitive), -1 when there is none.
     int columnIndex(const QString &name) const;
     // The header's tool tip of a column (what a column shows when that depends on a filter).
@@ -49,8 +49,8 @@ public:
     // The first row whose value in `column` equals `value` (a key), -1 when none does.
     int findRow(int column, const QVariant &value) const;
 
-    void setRowStyle(int row, const TGridRowStyle &style);
-    TGridRowStyle rowStyle(int row) const;
+    void setRowStyle(int row, const GridRowStyle &style);
+    GridRowStyle rowStyle(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -68,10 +68,10 @@ private:
     struct Row
     {
         QVariantList values;
-        TGridRowStyle style;
+        GridRowStyle style;
     };
     Row makeRow(const QVariantList &values) const;
 
-    QList<TGridColumn> m_columns;
+    QList<GridColumn> m_columns;
     QList<Row> m_rows;
 };

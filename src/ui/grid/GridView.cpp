@@ -11,25 +11,25 @@
 #include <QPainter>
 #include <QToolTip>
 
-TGridView::TGridView(QWidget *parent) : QTreeView(parent)
+GridView::GridView(QWidget *parent) : QTreeView(parent)
 {
-    setHeader(new TGridHeaderView(this));
+    setHeader(new GridHeaderView(this));
 }
 
-void TGridView::setEmptyText(const QString &text)
+void GridView::setEmptyText(const QString &text)
 {
     m_emptyText = text;
     viewport()->update();
 }
 
-QString TGridView::incrementalSearchText() const
+QString GridView::incrementalSearchText() const
 {
     if (!m_typedTimer.isValid() || m_typedTimer.elapsed() > QApplication::keyboardInputInterval())
         return {};
     return m_typed;
 }
 
-int TGridView::effectiveSearchColumn() const
+int GridView::effectiveSearchColumn() const
 {
     if (m_searchColumn >= 0)
         return m_searchColumn;
@@ -46,7 +46,7 @@ int TGridView::effectiveSearchColumn() const
     return -1;
 }
 
-QModelIndex TGridView::findStartingWith(const QString &text, int column) const
+QModelIndex GridView::findStartingWith(const QString &text, int column) const
 {
     const QAbstractItemModel *m = model();
     if (!m || column < 0 || column >= m->columnCount())
@@ -70,7 +70,7 @@ QModelIndex TGridView::findStartingWith(const QString &text, int column) const
     return {};
 }
 
-void TGridView::keyboardSearch(const QString &search)
+void GridView::keyboardSearch(const QString &search)
 {
     if (search.isEmpty())
         return;
@@ -89,7 +89,7 @@ void TGridView::keyboardSearch(const QString &search)
     scrollTo(found);
 }
 
-void TGridView::keyPressEvent(QKeyEvent *event)
+void GridView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Find)) {
         Q_EMIT findRequested();
@@ -105,7 +105,7 @@ void TGridView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
-void TGridView::updateTreePosition()
+void GridView::updateTreePosition()
 {
     for (int v = 0; v < header()->count(); ++v) {
         const int logical = header()->logicalIndex(v);
@@ -117,12 +117,12 @@ void TGridView::updateTreePosition()
     }
 }
 
-QRect TGridView::groupBranchRect(int y, int height) const
+QRect GridView::groupBranchRect(int y, int height) const
 {
     return QRect(-header()->offset() + 2, y, indentation(), height);
 }
 
-void TGridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!index.data(GridRole::IsGroupRow).toBool()) {
         QTreeView::drawRow(painter, option, index);
@@ -154,7 +154,7 @@ void TGridView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, c
     painter->restore();
 }
 
-void TGridView::mousePressEvent(QMouseEvent *event)
+void GridView::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && index.data(GridRole::IsGroupRow).toBool()) {
@@ -168,7 +168,7 @@ void TGridView::mousePressEvent(QMouseEvent *event)
     QTreeView::mousePressEvent(event);
 }
 
-bool TGridView::viewportEvent(QEvent *event)
+bool GridView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
@@ -186,7 +186,7 @@ bool TGridView::viewportEvent(QEvent *event)
     return QTreeView::viewportEvent(event);
 }
 
-void TGridView::paintEvent(QPaintEvent *event)
+void GridView::paintEvent(QPaintEvent *event)
 {
     QTreeView::paintEvent(event);
     if (m_emptyText.isEmpty() || !model() || model()->rowCount() > 0)

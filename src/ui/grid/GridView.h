@@ -3,15 +3,15 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
-// The tree view inside a TGrid: paints the empty-list text, asks for the find panel on Ctrl+F and
+// The tree view inside a Grid: paints the empty-list text, asks for the find panel on Ctrl+F and
 // searches incrementally as the user types (the first row whose search column starts with the
 // typed text becomes current).
-class TGridView : public QTreeView
+class GridView : public QTreeView
 {
     Q_OBJECT
 
 public:
-    explicit TGridView(QWidget *parent = nullptr);
+    explicit GridView(QWidget *parent = nullptr);
 
     void setEmptyText(const QString &text);
     QString emptyText() const { return m_emptyText; }

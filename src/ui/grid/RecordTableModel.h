@@ -15,19 +15,18 @@
 template<typename Record>
 struct RecordColumn
 {
-    RecordColumn(QString name, QString caption, TGridColumnKind kind, int width,
-                 std::function<QVariant(const Record &)> value,
-                 TGridColumnShow show = TGridColumnShow::Visible)
+    RecordColumn(QString name, QString caption, GridColumnKind kind, int width,
+                 std::function<QVariant(const Record &)> value, GridColumnShow show = GridColumnShow::Visible)
         : name(std::move(name)), caption(std::move(caption)), kind(kind), width(width),
           value(std::move(value)), show(show)
     { }
 
     QString name;
     QString caption;
-    TGridColumnKind kind = TGridColumnKind::Text;
+    GridColumnKind kind = GridColumnKind::Text;
     int width = 0;
     std::function<QVariant(const Record &)> value;
-    TGridColumnShow show = TGridColumnShow::Visible;
+    GridColumnShow show = GridColumnShow::Visible;
 };
 
 // The key of a record and the name of its (internal) column: `{"IDSALI", &RoomRecord::idSali}`.
@@ -46,12 +45,12 @@ struct RecordKey
 // value, ties by key) the rows are kept in it: the list as read, and every record put back, which
 // goes to its place instead of the end.
 template<typename Record>
-class RecordTableModel : public TGridTableModel
+class RecordTableModel : public GridTableModel
 {
 public:
     RecordTableModel(const QList<RecordColumn<Record>> &columns, RecordKey<Record> key,
                      QObject *parent = nullptr)
-        : TGridTableModel(gridColumns(columns, key), parent), m_columns(columns), m_key(std::move(key))
+        : GridTableModel(gridColumns(columns, key), parent), m_columns(columns), m_key(std::move(key))
     { }
 
     void setOrder(const QStringList &columnNames)
@@ -135,14 +134,14 @@ public:
     }
 
 private:
-    static QList<TGridColumn> gridColumns(const QList<RecordColumn<Record>> &columns,
-                                          const RecordKey<Record> &key)
+    static QList<GridColumn> gridColumns(const QList<RecordColumn<Record>> &columns,
+                                         const RecordKey<Record> &key)
     {
-        QList<TGridColumn> grid;
+        QList<GridColumn> grid;
         for (const RecordColumn<Record> &c : columns)
-            grid.append(TGridColumn(c.name, c.caption, c.kind, c.show, c.width));
+            grid.append(GridColumn(c.name, c.caption, c.kind, c.show, c.width));
         grid.append(
-            TGridColumn(key.name, QStringLiteral("ID"), TGridColumnKind::Integer, TGridColumnShow::Internal));
+            GridColumn(key.name, QStringLiteral("ID"), GridColumnKind::Integer, GridColumnShow::Internal));
         return grid;
     }
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 
-QList<TMsgDlgBtn> TMsgDlgButtons::inOrder() const
+QList<MsgDlgBtn> MsgDlgButtons::inOrder() const
 {
-    QList<TMsgDlgBtn> list;
+    QList<MsgDlgBtn> list;
     for (int b = 0; b < mbCount; ++b)
-        if (contains(TMsgDlgBtn(b)))
-            list.append(TMsgDlgBtn(b));
+        if (contains(MsgDlgBtn(b)))
+            list.append(MsgDlgBtn(b));
     return list;
 }
 
-const TButtonInfo &ButtonInfo(TMsgDlgBtn button)
+const MessageButtonInfo &ButtonInfo(MsgDlgBtn button)
 {
-    static const std::array<TButtonInfo, mbCount> table = {{
+    static const std::array<MessageButtonInfo, mbCount> table = {{
         {mbYes, "bYes", QStringLiteral("&Tak"), mrYes},
         {mbNo, "bNo", QStringLiteral("&Nie"), mrNo},
         {mbOK, "bOk", QStringLiteral("&Ok"), mrOk},
@@ -30,43 +30,43 @@ const TButtonInfo &ButtonInfo(TMsgDlgBtn button)
     return table[std::clamp(int(button), 0, int(mbCount) - 1)];
 }
 
-QString KindCaption(TMsgDlgType kind, const QString &applicationTitle)
+QString KindCaption(MsgDlgType kind, const QString &applicationTitle)
 {
     switch (kind) {
-    case TMsgDlgType::mtWarning:
+    case MsgDlgType::mtWarning:
         return QStringLiteral("Ostrzeżenie");
-    case TMsgDlgType::mtError:
+    case MsgDlgType::mtError:
         return QStringLiteral("Błąd");
-    case TMsgDlgType::mtInformation:
+    case MsgDlgType::mtInformation:
         return QStringLiteral("Informacja");
-    case TMsgDlgType::mtConfirmation:
+    case MsgDlgType::mtConfirmation:
         return QStringLiteral("Potwierdź");
-    case TMsgDlgType::mtCustom:
+    case MsgDlgType::mtCustom:
         break;
     }
     return applicationTitle;
 }
 
-const char *KindIconName(TMsgDlgType kind)
+const char *KindIconName(MsgDlgType kind)
 {
     switch (kind) {
-    case TMsgDlgType::mtWarning:
+    case MsgDlgType::mtWarning:
         return "imgWarning";
-    case TMsgDlgType::mtError:
+    case MsgDlgType::mtError:
         return "imgError";
-    case TMsgDlgType::mtInformation:
+    case MsgDlgType::mtInformation:
         return "imgInformation";
-    case TMsgDlgType::mtConfirmation:
+    case MsgDlgType::mtConfirmation:
         return "imgConfirmation";
-    case TMsgDlgType::mtCustom:
+    case MsgDlgType::mtCustom:
         break;
     }
     return "imgCustom";
 }
 
-TDecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags)
+DecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags)
 {
-    TDecodedMessageBoxFlags d;
+    DecodedMessageBoxFlags d;
     // The tests run in this order: a value like 7 reads as retry/cancel, 6 as yes/no.
     if ((flags & 5) == 5)
         d.Buttons = {mbRetry, mbCancel};
@@ -82,15 +82,15 @@ TDecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags)
         d.Buttons = {mbOK};
 
     if (flags & 0x40)
-        d.Kind = TMsgDlgType::mtInformation;
+        d.Kind = MsgDlgType::mtInformation;
     else if ((flags & 0x30) == 0x30)
-        d.Kind = TMsgDlgType::mtWarning;
+        d.Kind = MsgDlgType::mtWarning;
     else if (flags & 0x20)
-        d.Kind = TMsgDlgType::mtConfirmation;
+        d.Kind = MsgDlgType::mtConfirmation;
     else if (flags & 0x10)
-        d.Kind = TMsgDlgType::mtError;
+        d.Kind = MsgDlgType::mtError;
     else
-        d.Kind = TMsgDlgType::mtCustom;
+        d.Kind = MsgDlgType::mtCustom;
 
     if (flags & 0x4000)
         d.Buttons.insert(mbHelp);
@@ -148,9 +148,9 @@ QString NormalizeLineBreaks(const QString &text)
     return t;
 }
 
-TMessageBoxLayout ComputeMessageBoxLayout(const TMessageBoxLayoutInput &in)
+MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxLayoutInput &in)
 {
-    TMessageBoxLayout out;
+    MessageBoxLayout out;
     const int iconW = in.IconSize.width();
     const int iconH = in.IconSize.height();
     const int bw = in.ButtonSize.width();

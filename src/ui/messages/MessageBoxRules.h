@@ -11,7 +11,7 @@
 #include <optional>
 
 // Kinds of message box, with their icons and default captions.
-enum class TMsgDlgType {
+enum class MsgDlgType {
     mtWarning = 0,
     mtError = 1,
     mtInformation = 2,
@@ -20,7 +20,7 @@ enum class TMsgDlgType {
 };
 
 // The buttons, by bit position in a button set.
-enum TMsgDlgBtn {
+enum MsgDlgBtn {
     mbYes = 0,
     mbNo,
     mbOK,
@@ -36,7 +36,7 @@ enum TMsgDlgBtn {
 };
 
 // What a box returns: the pressed button's code; closing the box by its window button gives mrCancel.
-enum TModalResult {
+enum ModalResult {
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
@@ -51,47 +51,47 @@ enum TModalResult {
 };
 
 // A set of buttons; shown in bit order whatever order they were named in.
-class TMsgDlgButtons
+class MsgDlgButtons
 {
 public:
-    constexpr TMsgDlgButtons() = default;
-    constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
+    constexpr MsgDlgButtons() = default;
+    constexpr MsgDlgButtons(std::initializer_list<MsgDlgBtn> buttons)
     {
-        for (TMsgDlgBtn b : buttons)
+        for (MsgDlgBtn b : buttons)
             m_bits |= quint16(1u << b);
     }
-    static constexpr TMsgDlgButtons fromBits(quint16 bits)
+    static constexpr MsgDlgButtons fromBits(quint16 bits)
     {
-        TMsgDlgButtons s;
+        MsgDlgButtons s;
         s.m_bits = bits & ((1u << mbCount) - 1);
         return s;
     }
 
-    constexpr bool contains(TMsgDlgBtn b) const { return m_bits & (1u << b); }
-    constexpr void insert(TMsgDlgBtn b) { m_bits |= quint16(1u << b); }
+    constexpr bool contains(MsgDlgBtn b) const { return m_bits & (1u << b); }
+    constexpr void insert(MsgDlgBtn b) { m_bits |= quint16(1u << b); }
     constexpr bool isEmpty() const { return m_bits == 0; }
     constexpr quint16 bits() const { return m_bits; }
-    QList<TMsgDlgBtn> inOrder() const;
+    QList<MsgDlgBtn> inOrder() const;
     int count() const { return int(inOrder().size()); }
-    constexpr bool operator==(const TMsgDlgButtons &) const = default;
+    constexpr bool operator==(const MsgDlgButtons &) const = default;
 
 private:
     quint16 m_bits = 0;
 };
 
-struct TButtonInfo
+struct MessageButtonInfo
 {
-    TMsgDlgBtn Button;
+    MsgDlgBtn Button;
     const char *Name; // the control's name: bYes, bNo ...
     QString Caption; // "&Tak" ...
     int Result; // mrNone for Help, which leaves the box open
 };
-const TButtonInfo &ButtonInfo(TMsgDlgBtn button);
+const MessageButtonInfo &ButtonInfo(MsgDlgBtn button);
 
 // The kind's caption ("Ostrzeżenie", "Błąd", "Informacja", "Potwierdź"; the application title
 // for the custom kind) and the name of its icon control.
-QString KindCaption(TMsgDlgType kind, const QString &applicationTitle);
-const char *KindIconName(TMsgDlgType kind);
+QString KindCaption(MsgDlgType kind, const QString &applicationTitle);
+const char *KindIconName(MsgDlgType kind);
 
 // The flags of the standard Windows message box, as the callers pass them.
 namespace MessageBoxFlags {
@@ -111,13 +111,13 @@ constexpr quint32 MB_DEFBUTTON4 = 0x300;
 constexpr quint32 MB_HELP = 0x4000;
 } // namespace MessageBoxFlags
 
-struct TDecodedMessageBoxFlags
+struct DecodedMessageBoxFlags
 {
-    TMsgDlgType Kind = TMsgDlgType::mtCustom;
-    TMsgDlgButtons Buttons;
+    MsgDlgType Kind = MsgDlgType::mtCustom;
+    MsgDlgButtons Buttons;
     int DefaultPosition = 1; // 1-based among the shown buttons
 };
-TDecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags);
+DecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags);
 
 // A link is written "target|shown text". The shown text is the part after the first "|" (the
 // whole text when there is none); only web and mail targets are ever opened.
@@ -126,7 +126,7 @@ QString LinkTarget(const QString &link);
 std::optional<QUrl> LinkUrl(const QString &link);
 
 // The box's geometry, in client pixels.
-struct TMessageBoxLayoutInput
+struct MessageBoxLayoutInput
 {
     QSize IconSize{32, 32};
     QSize ButtonSize{75, 25};
@@ -141,7 +141,7 @@ struct TMessageBoxLayoutInput
     int TitleWidth = 0; // the room the window's title takes in its title bar
 };
 
-struct TMessageBoxLayout
+struct MessageBoxLayout
 {
     int TextWidthLimit = 0; // W after this box (only ever grows)
     bool Wrapped = false;
@@ -156,7 +156,7 @@ struct TMessageBoxLayout
     QSize Client;
 };
 
-TMessageBoxLayout ComputeMessageBoxLayout(const TMessageBoxLayoutInput &in);
+MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxLayoutInput &in);
 
 // Line breaks of any system ("\r\n", "\r") as "\n", for display.
 QString NormalizeLineBreaks(const QString &text);

@@ -6,10 +6,10 @@ namespace {
 
 // Until the desktop program installs its boxes: the text goes to standard error and every
 // question is answered as if the box had been closed.
-class TConsolePresenter : public IMessageBoxPresenter
+class ConsolePresenter : public IMessageBoxPresenter
 {
 public:
-    TMessageBoxAnswer Present(const TMessageBoxRequest &request) override
+    MessageBoxAnswer Present(const MessageBoxRequest &request) override
     {
         QTextStream err(stderr);
         err << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
@@ -31,9 +31,9 @@ OnExit(F) -> OnExit<F>;
 
 } // namespace
 
-TMsgDlgBtn TMessageBoxRequest::DefaultButton() const
+MsgDlgBtn MessageBoxRequest::DefaultButton() const
 {
-    const QList<TMsgDlgBtn> shown = Buttons.inOrder();
+    const QList<MsgDlgBtn> shown = Buttons.inOrder();
     if (shown.isEmpty())
         return mbOK;
     if (DefaultPosition >= 1 && DefaultPosition <= shown.size())
@@ -41,37 +41,37 @@ TMsgDlgBtn TMessageBoxRequest::DefaultButton() const
     return shown.first();
 }
 
-QString TMessageBoxes::DefaultRememberCaption()
+QString MessageBoxService::DefaultRememberCaption()
 {
     return QStringLiteral("Zapamiętaj wybór i nie zadawaj więcej tego pytania");
 }
 
-TMessageBoxes::TMessageBoxes()
-    : m_presenter(std::make_shared<TConsolePresenter>()), m_applicationTitle(QStringLiteral("Fedmir"))
+MessageBoxService::MessageBoxService()
+    : m_presenter(std::make_shared<ConsolePresenter>()), m_applicationTitle(QStringLiteral("Fedmir"))
 { }
 
-void TMessageBoxes::SetRememberCheckBox(bool visible, const QString &caption, bool checked)
+void MessageBoxService::SetRememberCheckBox(bool visible, const QString &caption, bool checked)
 {
     m_rememberVisible = visible;
     m_rememberCaption = caption;
     m_rememberInitial = checked;
 }
 
-std::shared_ptr<IMessageBoxPresenter> TMessageBoxes::SetPresenter(
+std::shared_ptr<IMessageBoxPresenter> MessageBoxService::SetPresenter(
     std::shared_ptr<IMessageBoxPresenter> presenter)
 {
     std::shared_ptr<IMessageBoxPresenter> previous = std::move(m_presenter);
-    m_presenter = presenter ? std::move(presenter) : std::make_shared<TConsolePresenter>();
+    m_presenter = presenter ? std::move(presenter) : std::make_shared<ConsolePresenter>();
     return previous;
 }
 
-void TMessageBoxes::OpenHelp() const
+void MessageBoxService::OpenHelp() const
 {
     if (m_helpHandler)
         m_helpHandler();
 }
 
-bool TMessageBoxes::OpenLink(const QString &link) const
+bool MessageBoxService::OpenLink(const QString &link) const
 {
     const std::optional<QUrl> url = LinkUrl(link);
     if (!url)
@@ -81,7 +81,7 @@ bool TMessageBoxes::OpenLink(const QString &link) const
     return true;
 }
 
-int TMessageBoxes::ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons)
+int MessageBoxService::ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons)
 {
     OnExit reset{[this] {
         m_captionOverride.clear();
@@ -92,12 +92,12 @@ int TMessageBoxes::ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsg
         m_details.clear();
     }};
 
-    TMessageBoxRequest request;
+    MessageBoxRequest request;
     request.Caption = m_captionOverride.isEmpty() ? KindCaption(kind, m_applicationTitle) : m_captionOverride;
     request.Text = text;
     request.Kind = kind;
     // A box must offer a way to answer it.
-    request.Buttons = buttons.isEmpty() || buttons == TMsgDlgButtons{mbHelp} ? TMsgDlgButtons{mbOK} : buttons;
+    request.Buttons = buttons.isEmpty() || buttons == MsgDlgButtons{mbHelp} ? MsgDlgButtons{mbOK} : buttons;
     if (buttons.contains(mbHelp))
         request.Buttons.insert(mbHelp);
     request.DefaultPosition = m_defaultPosition;
@@ -108,23 +108,23 @@ int TMessageBoxes::ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsg
     request.Details = m_details;
     request.TextWidthLimit = m_textWidthLimit;
 
-    const TMessageBoxAnswer answer = m_presenter->Present(request);
+    const MessageBoxAnswer answer = m_presenter->Present(request);
     m_textWidthLimit = std::max(m_textWidthLimit, answer.TextWidthLimit);
     m_lastRememberState = answer.RememberChecked;
     return answer.Result;
 }
 
-void TMessageBoxes::ShowInformation(const QString &text, const QString &link)
+void MessageBoxService::ShowInformation(const QString &text, const QString &link)
 {
     m_captionOverride = m_applicationTitle + QStringLiteral(" - komunikat");
     m_rememberVisible = false;
     m_link = link;
-    ShowMessageDialog(text, TMsgDlgType::mtInformation, {mbOK});
+    ShowMessageDialog(text, MsgDlgType::mtInformation, {mbOK});
 }
 
-int TMessageBoxes::ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
+int MessageBoxService::ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
 {
-    const TDecodedMessageBoxFlags decoded = DecodeMessageBoxFlags(flags);
+    const DecodedMessageBoxFlags decoded = DecodeMessageBoxFlags(flags);
     m_captionOverride = caption;
     m_defaultPosition = decoded.DefaultPosition;
     m_rememberVisible = false;
@@ -132,8 +132,9 @@ int TMessageBoxes::ShowMessageBox(const QString &text, const QString &caption, q
     return ShowMessageDialog(text, decoded.Kind, decoded.Buttons);
 }
 
-int TMessageBoxes::ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
-                                               bool &remembered, const QString &checkCaption)
+int MessageBoxService::ShowMessageDialogWithChoice(const QString &text, MsgDlgType kind,
+                                                   MsgDlgButtons buttons, bool &remembered,
+                                                   const QString &checkCaption)
 {
     m_rememberVisible = true;
     m_rememberCaption = checkCaption;
@@ -145,13 +146,13 @@ int TMessageBoxes::ShowMessageDialogWithChoice(const QString &text, TMsgDlgType 
     return result;
 }
 
-TMessageBoxes &MessageBoxes()
+MessageBoxService &MessageBoxes()
 {
-    static TMessageBoxes boxes;
+    static MessageBoxService boxes;
     return boxes;
 }
 
-int ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons)
+int ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons)
 {
     return MessageBoxes().ShowMessageDialog(text, kind, buttons);
 }
@@ -166,8 +167,8 @@ int ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
     return MessageBoxes().ShowMessageBox(text, caption, flags);
 }
 
-int ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
-                                bool &remembered, const QString &checkCaption)
+int ShowMessageDialogWithChoice(const QString &text, MsgDlgType kind, MsgDlgButtons buttons, bool &remembered,
+                                const QString &checkCaption)
 {
     return MessageBoxes().ShowMessageDialogWithChoice(text, kind, buttons, remembered, checkCaption);
 }

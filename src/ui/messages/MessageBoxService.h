@@ -8,12 +8,12 @@
 #include <memory>
 
 // Everything a box shows, fully resolved (the caption is the one the user sees).
-struct TMessageBoxRequest
+struct MessageBoxRequest
 {
     QString Caption;
     QString Text; // plain text, never markup
-    TMsgDlgType Kind = TMsgDlgType::mtInformation;
-    TMsgDlgButtons Buttons;
+    MsgDlgType Kind = MsgDlgType::mtInformation;
+    MsgDlgButtons Buttons;
     int DefaultPosition = 1; // 1-based among the shown buttons
     bool RememberVisible = false;
     QString RememberCaption;
@@ -23,10 +23,10 @@ struct TMessageBoxRequest
     int TextWidthLimit = 400;
 
     // The default button: the shown button at the default position, else the first shown one.
-    TMsgDlgBtn DefaultButton() const;
+    MsgDlgBtn DefaultButton() const;
 };
 
-struct TMessageBoxAnswer
+struct MessageBoxAnswer
 {
     int Result = mrCancel;
     bool RememberChecked = false;
@@ -39,19 +39,19 @@ class IMessageBoxPresenter
 {
 public:
     virtual ~IMessageBoxPresenter() = default;
-    virtual TMessageBoxAnswer Present(const TMessageBoxRequest &request) = 0;
+    virtual MessageBoxAnswer Present(const MessageBoxRequest &request) = 0;
 };
 
 // The message boxes of the program, with the settings kept between calls. The caption override,
 // the link, the default button and the remember check box apply to the next box only; the text
 // width limit grows during the run and is never reset.
-class TMessageBoxes
+class MessageBoxService
 {
 public:
     static constexpr int InitialTextWidthLimit = 400;
     static QString DefaultRememberCaption();
 
-    TMessageBoxes();
+    MessageBoxService();
 
     // Settings for the next box.
     void SetCaptionOverride(const QString &caption) { m_captionOverride = caption; }
@@ -85,14 +85,14 @@ public:
     bool OpenLink(const QString &link) const;
 
     // The core box: the caption is the override when set, otherwise the kind's caption.
-    int ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons);
+    int ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons);
     // The information box of nearly every message: "<title> - komunikat", OK, the caller's link.
     void ShowInformation(const QString &text, const QString &link = {});
     // The box driven by Windows message-box flags; a non-empty caption replaces the kind's one.
     int ShowMessageBox(const QString &text, const QString &caption, quint32 flags);
     // The core box with the remember check box; `remembered` goes in as its state and comes back
     // as the state the box closed with.
-    int ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
+    int ShowMessageDialogWithChoice(const QString &text, MsgDlgType kind, MsgDlgButtons buttons,
                                     bool &remembered, const QString &checkCaption);
 
 private:
@@ -113,11 +113,11 @@ private:
 };
 
 // The program's message boxes.
-TMessageBoxes &MessageBoxes();
+MessageBoxService &MessageBoxes();
 
 // The calls the rest of the program makes.
-int ShowMessageDialog(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons);
+int ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons);
 void ShowInformation(const QString &text, const QString &link = {});
 int ShowMessageBox(const QString &text, const QString &caption, quint32 flags);
-int ShowMessageDialogWithChoice(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
-                                bool &remembered, const QString &checkCaption);
+int ShowMessageDialogWithChoice(const QString &text, MsgDlgType kind, MsgDlgButtons buttons, bool &remembered,
+                                const QString &checkCaption);

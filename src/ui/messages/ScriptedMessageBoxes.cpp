@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-TMessageBoxAnswer TScriptedMessageBoxPresenter::Present(const TMessageBoxRequest &request)
+MessageBoxAnswer ScriptedMessageBoxPresenter::Present(const MessageBoxRequest &request)
 {
     m_shown.append(request);
-    TMessageBoxAnswer answer;
+    MessageBoxAnswer answer;
     answer.RememberChecked = request.RememberChecked;
     answer.TextWidthLimit = request.TextWidthLimit;
 
-    QList<TMsgDlgBtn> offered = request.Buttons.inOrder();
+    QList<MsgDlgBtn> offered = request.Buttons.inOrder();
     offered.removeAll(mbHelp);
 
     // A box without a choice (an information box) answers itself and leaves the queue alone.
@@ -18,10 +18,10 @@ TMessageBoxAnswer TScriptedMessageBoxPresenter::Present(const TMessageBoxRequest
         return answer;
     }
     if (!m_answers.isEmpty()) {
-        const TScriptedAnswer scripted = m_answers.dequeue();
+        const ScriptedAnswer scripted = m_answers.dequeue();
         const bool isOffered = scripted.Result == mrCancel
             || std::any_of(offered.cbegin(), offered.cend(),
-                           [&](TMsgDlgBtn b) { return ButtonInfo(b).Result == scripted.Result; });
+                           [&](MsgDlgBtn b) { return ButtonInfo(b).Result == scripted.Result; });
         if (isOffered) {
             answer.Result = scripted.Result;
         } else {
@@ -39,30 +39,30 @@ TMessageBoxAnswer TScriptedMessageBoxPresenter::Present(const TMessageBoxRequest
     return answer;
 }
 
-void TScriptedMessageBoxPresenter::Clear()
+void ScriptedMessageBoxPresenter::Clear()
 {
     m_answers.clear();
     m_shown.clear();
     m_problems.clear();
 }
 
-TScriptedMessageBoxes::TScriptedMessageBoxes() : m_presenter(std::make_shared<TScriptedMessageBoxPresenter>())
+ScriptedMessageBoxes::ScriptedMessageBoxes() : m_presenter(std::make_shared<ScriptedMessageBoxPresenter>())
 {
     m_previous = MessageBoxes().SetPresenter(m_presenter);
     m_previousInfo = Messages::setInfoHandler(
         [](const QString &text) { MessageBoxes().ShowInformation(text); });
 }
 
-TScriptedMessageBoxes::~TScriptedMessageBoxes()
+ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
     Messages::setInfoHandler(std::move(m_previousInfo));
     MessageBoxes().SetPresenter(std::move(m_previous));
 }
 
-QStringList TScriptedMessageBoxes::Texts() const
+QStringList ScriptedMessageBoxes::Texts() const
 {
     QStringList texts;
-    for (const TMessageBoxRequest &r : m_presenter->Shown())
+    for (const MessageBoxRequest &r : m_presenter->Shown())
         texts << r.Text;
     return texts;
 }

@@ -11,7 +11,7 @@
 
 // One scripted answer: the result code (mrCancel also stands for closing the box by its window
 // button) and, when given, the state the remember check box is left in.
-struct TScriptedAnswer
+struct ScriptedAnswer
 {
     int Result = mrOk;
     std::optional<bool> Remember;
@@ -22,55 +22,55 @@ struct TScriptedAnswer
 // nothing from the queue; every box that offers a choice takes the next answer. A choice box
 // with the queue empty is answered as closed (2) and noted as a problem, as is an answer the
 // box does not offer.
-class TScriptedMessageBoxPresenter : public IMessageBoxPresenter
+class ScriptedMessageBoxPresenter : public IMessageBoxPresenter
 {
 public:
     void Answer(int result, std::optional<bool> remember = std::nullopt)
     {
         m_answers.enqueue({result, remember});
     }
-    TMessageBoxAnswer Present(const TMessageBoxRequest &request) override;
+    MessageBoxAnswer Present(const MessageBoxRequest &request) override;
 
-    const QList<TMessageBoxRequest> &Shown() const { return m_shown; }
+    const QList<MessageBoxRequest> &Shown() const { return m_shown; }
     QStringList Problems() const { return m_problems; }
     int PendingAnswers() const { return int(m_answers.size()); }
     void Clear();
 
 private:
-    QQueue<TScriptedAnswer> m_answers;
-    QList<TMessageBoxRequest> m_shown;
+    QQueue<ScriptedAnswer> m_answers;
+    QList<MessageBoxRequest> m_shown;
     QStringList m_problems;
 };
 
 // Scripted answers for a scope (tests): the program's boxes and the information messages of the
 // core code go to a scripted presenter until the scope ends. Nothing ever waits for a user.
 //
-//     TScriptedMessageBoxes boxes;
+//     ScriptedMessageBoxes boxes;
 //     boxes.Answer(mrYes);
 //     window.actUsunExecute();
 //     QCOMPARE(boxes.Last().Text, "Na pewno ...");
-class TScriptedMessageBoxes
+class ScriptedMessageBoxes
 {
 public:
-    TScriptedMessageBoxes();
-    ~TScriptedMessageBoxes();
-    TScriptedMessageBoxes(const TScriptedMessageBoxes &) = delete;
-    TScriptedMessageBoxes &operator=(const TScriptedMessageBoxes &) = delete;
+    ScriptedMessageBoxes();
+    ~ScriptedMessageBoxes();
+    ScriptedMessageBoxes(const ScriptedMessageBoxes &) = delete;
+    ScriptedMessageBoxes &operator=(const ScriptedMessageBoxes &) = delete;
 
     void Answer(int result, std::optional<bool> remember = std::nullopt)
     {
         m_presenter->Answer(result, remember);
     }
-    const QList<TMessageBoxRequest> &Shown() const { return m_presenter->Shown(); }
+    const QList<MessageBoxRequest> &Shown() const { return m_presenter->Shown(); }
     // The texts of the boxes shown, in order.
     QStringList Texts() const;
-    const TMessageBoxRequest &Last() const { return m_presenter->Shown().last(); }
+    const MessageBoxRequest &Last() const { return m_presenter->Shown().last(); }
     QStringList Problems() const { return m_presenter->Problems(); }
     int PendingAnswers() const { return m_presenter->PendingAnswers(); }
     void Clear() { m_presenter->Clear(); }
 
 private:
-    std::shared_ptr<TScriptedMessageBoxPresenter> m_presenter;
+    std::shared_ptr<ScriptedMessageBoxPresenter> m_presenter;
     std::shared_ptr<IMessageBoxPresenter> m_previous;
     Messages::Handler m_previousInfo;
 };

@@ -40,7 +40,7 @@ int titleBarWidth(const QString &title, const QFont &font)
 }
 } // namespace
 
-TfrmMessageBox::TfrmMessageBox(const TMessageBoxRequest &request, QWidget *parent)
+TfrmMessageBox::TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                   | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -75,8 +75,9 @@ TfrmMessageBox::TfrmMessageBox(const TMessageBoxRequest &request, QWidget *paren
     lblMessageText->addAction(copy);
     addAction(copy);
 
-    cbZapamietaj = new QCheckBox(request.RememberCaption.isEmpty() ? TMessageBoxes::DefaultRememberCaption()
-                                                                   : request.RememberCaption,
+    cbZapamietaj = new QCheckBox(request.RememberCaption.isEmpty()
+                                     ? MessageBoxService::DefaultRememberCaption()
+                                     : request.RememberCaption,
                                  this);
     cbZapamietaj->setObjectName(QStringLiteral("cbZapamietaj"));
     cbZapamietaj->setChecked(request.RememberChecked);
@@ -132,10 +133,10 @@ void TfrmMessageBox::buildIcons()
 void TfrmMessageBox::buildButtons()
 {
     for (int b = 0; b < mbCount; ++b) {
-        const TButtonInfo &info = ButtonInfo(TMsgDlgBtn(b));
+        const MessageButtonInfo &info = ButtonInfo(MsgDlgBtn(b));
         auto *button = new QPushButton(info.Caption, this);
         button->setObjectName(QString::fromLatin1(info.Name));
-        button->setHidden(!m_request.Buttons.contains(TMsgDlgBtn(b)));
+        button->setHidden(!m_request.Buttons.contains(MsgDlgBtn(b)));
         button->setAutoDefault(false);
         if (info.Button == mbHelp) {
             connect(button, &QPushButton::clicked, this, [] { MessageBoxes().OpenHelp(); });
@@ -154,7 +155,7 @@ void TfrmMessageBox::buildButtons()
 QList<QPushButton *> TfrmMessageBox::ShownButtons() const
 {
     QList<QPushButton *> shown;
-    for (TMsgDlgBtn b : m_request.Buttons.inOrder())
+    for (MsgDlgBtn b : m_request.Buttons.inOrder())
         shown << m_buttons[b];
     return shown;
 }
@@ -187,7 +188,7 @@ void TfrmMessageBox::arrange()
         bh = std::max(bh, b->sizeHint().height());
     }
 
-    TMessageBoxLayoutInput in;
+    MessageBoxLayoutInput in;
     in.IconSize = QSize(IconSide, IconSide);
     in.ButtonSize = QSize(bw, bh);
     in.ButtonCount = int(shown.size());
@@ -275,7 +276,7 @@ bool TfrmMessageBox::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-TMessageBoxAnswer TDialogMessageBoxPresenter::Present(const TMessageBoxRequest &request)
+MessageBoxAnswer DialogMessageBoxPresenter::Present(const MessageBoxRequest &request)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QTextStream(stderr) << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
@@ -292,9 +293,9 @@ TMessageBoxAnswer TDialogMessageBoxPresenter::Present(const TMessageBoxRequest &
 
 void installMessageBoxes(const QString &applicationTitle)
 {
-    TMessageBoxes &boxes = MessageBoxes();
+    MessageBoxService &boxes = MessageBoxes();
     boxes.SetApplicationTitle(applicationTitle);
-    boxes.SetPresenter(std::make_shared<TDialogMessageBoxPresenter>());
+    boxes.SetPresenter(std::make_shared<DialogMessageBoxPresenter>());
     boxes.SetLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
     Messages::setInfoHandler([](const QString &text) { MessageBoxes().ShowInformation(text); });
 }

@@ -18,18 +18,18 @@ class TfrmMessageBox : public QDialog
     Q_OBJECT
 
 public:
-    explicit TfrmMessageBox(const TMessageBoxRequest &request, QWidget *parent = nullptr);
+    explicit TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent = nullptr);
 
-    QPushButton *Button(TMsgDlgBtn button) const { return m_buttons[button]; }
+    QPushButton *Button(MsgDlgBtn button) const { return m_buttons[button]; }
     QList<QPushButton *> ShownButtons() const;
     QPushButton *DefaultButton() const;
     QLabel *ShownIcon() const;
-    TMsgDlgType Kind() const { return m_request.Kind; }
+    MsgDlgType Kind() const { return m_request.Kind; }
     QString MessageText() const { return m_request.Text; }
 
     bool RememberChecked() const;
     int TextWidthLimit() const { return m_layout.TextWidthLimit; }
-    const TMessageBoxLayout &Layout() const { return m_layout; }
+    const MessageBoxLayout &Layout() const { return m_layout; }
 
     // Copies the message text, and the details when there are any, to the clipboard (the
     // label's context menu, Ctrl+C).
@@ -63,19 +63,19 @@ private:
     void buildButtons();
     void arrange();
 
-    TMessageBoxRequest m_request;
+    MessageBoxRequest m_request;
     std::array<QPushButton *, mbCount> m_buttons{};
-    TMessageBoxLayout m_layout;
+    MessageBoxLayout m_layout;
     int m_collapsedHeight = 0;
     int m_expandedHeight = 0;
 };
 
 // Shows the real box modally. `autoAnswer`, when set, runs on the open box (tests and the gallery
 // use it to press a button or close the box without a user).
-class TDialogMessageBoxPresenter : public IMessageBoxPresenter
+class DialogMessageBoxPresenter : public IMessageBoxPresenter
 {
 public:
-    TMessageBoxAnswer Present(const TMessageBoxRequest &request) override;
+    MessageBoxAnswer Present(const MessageBoxRequest &request) override;
     std::function<void(TfrmMessageBox &box)> autoAnswer;
 };
 

@@ -60,9 +60,8 @@ RecordListWindow::RecordListWindow(FacilitySession &session, QWidget *owner)
     layout->addLayout(m_statusArea);
 }
 
-void RecordListWindow::SetGrid(TGrid *grid, std::optional<TRights> viewRight,
-                               const QString &findPanelVariable, const QString &countLabelName,
-                               const QString &countText)
+void RecordListWindow::SetGrid(Grid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
+                               const QString &countLabelName, const QString &countText)
 {
     m_grid = grid;
     m_viewRight = viewRight;
@@ -75,8 +74,8 @@ void RecordListWindow::SetGrid(TGrid *grid, std::optional<TRights> viewRight,
         m_statusArea->addWidget(m_count);
         m_statusArea->addStretch(1);
     }
-    connect(grid, &TGrid::currentRowChanged, this, &RecordListWindow::UpdateActions);
-    connect(grid, &TGrid::rowActivated, this, [this](int row) {
+    connect(grid, &Grid::currentRowChanged, this, &RecordListWindow::UpdateActions);
+    connect(grid, &Grid::rowActivated, this, [this](int row) {
         const int key = KeyOfRow(row);
         if (key <= 0)
             return;
@@ -251,7 +250,7 @@ bool RecordListWindow::LocateKey(int key)
 bool RecordListWindow::Confirm(const QString &caption, const QString &text)
 {
     MessageBoxes().SetCaptionOverride(caption);
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, TMsgDlgType::mtConfirmation, {mbYes, mbNo});
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
     MessageBoxes().SetCaptionOverride(QString());
     return odpowiedz == mrYes;
 }

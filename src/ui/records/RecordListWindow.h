@@ -152,9 +152,9 @@ protected:
     void SaveControlsState() override;
 
     FacilitySession &Session() const { return m_session; }
-    TGrid *Grid() const { return m_grid; }
+    Grid *grid() const { return m_grid; }
     // The grid under the filters, its model, the view right, the stored find panel and the count.
-    void SetGrid(TGrid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
+    void SetGrid(Grid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
                  const QString &countLabelName, const QString &countText);
     // A command button in the right-hand column (in the order added), with a shortcut that works
     // anywhere in the window.
@@ -189,7 +189,7 @@ private:
     };
 
     FacilitySession &m_session;
-    TGrid *m_grid = nullptr;
+    Grid *m_grid = nullptr;
     QVBoxLayout *m_filterArea;
     QVBoxLayout *m_listArea;
     QVBoxLayout *m_commands;
@@ -226,7 +226,7 @@ public:
         setObjectName(d.objectName);
         setWindowTitle(d.title);
         m_model->setOrder(d.order);
-        auto *grid = new TGrid(this);
+        auto *grid = new Grid(this);
         grid->setObjectName(d.gridName);
         grid->setModel(m_model);
         grid->setEmptyText(d.emptyText);

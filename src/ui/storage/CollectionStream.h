@@ -8,7 +8,7 @@
 class QIODevice;
 
 // Item kinds of the collection file.
-enum TCollectionItemKind : quint8 {
+enum CollectionItemKind : quint8 {
     ckAbsent = 0, // what LoadCollectionItem answers for an item that is not there
     ckFormState = 1, // one window's state document
 };

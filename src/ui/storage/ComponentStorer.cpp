@@ -4,9 +4,9 @@
 
 #include <QMetaProperty>
 
-TPropertyPath TPropertyPath::Parse(const QString &path)
+PropertyPath PropertyPath::Parse(const QString &path)
 {
-    TPropertyPath p;
+    PropertyPath p;
     p.Name = path;
     const qsizetype brackets = path.indexOf(QLatin1String("[]"));
     if (brackets < 0)
@@ -46,14 +46,14 @@ bool TComponentStorerBase::GetStoreableProperties(const QString &path) const
     return m_paths.contains(path, Qt::CaseInsensitive);
 }
 
-TPropertiesData TComponentStorerBase::GetPropertiesData() const
+PropertiesData TComponentStorerBase::GetPropertiesData() const
 {
-    TPropertiesData data;
+    PropertiesData data;
     if (!m_component)
         return data;
     for (const QString &pathText : m_paths) {
-        const TPropertyPath path = TPropertyPath::Parse(pathText);
-        TPropertyGroup group;
+        const PropertyPath path = PropertyPath::Parse(pathText);
+        PropertyGroup group;
         if (!path.Indexed) {
             group.append({pathText, -1, GetPropertyValue(path.Name)});
         } else {
@@ -68,16 +68,16 @@ TPropertiesData TComponentStorerBase::GetPropertiesData() const
     return data;
 }
 
-void TComponentStorerBase::SetPropertiesData(const TPropertiesData &data)
+void TComponentStorerBase::SetPropertiesData(const PropertiesData &data)
 {
     if (!m_component)
         return;
-    for (const TPropertyGroup &group : data) {
+    for (const PropertyGroup &group : data) {
         for (qsizetype position = 0; position < group.size(); ++position) {
             const RPropertyData &entry = group[position];
             if (!GetStoreableProperties(entry.Name))
                 continue; // the window no longer keeps it
-            const TPropertyPath path = TPropertyPath::Parse(entry.Name);
+            const PropertyPath path = PropertyPath::Parse(entry.Name);
             const bool hasValue = entry.Value.isValid() && !entry.Value.isNull()
                 && !(entry.Value.typeId() == QMetaType::QString && entry.Value.toString().isEmpty());
             if (!path.Indexed) {
@@ -168,24 +168,24 @@ void TComponentStorerBase::SetPropertyValue(const QString &name, const QVariant 
 
 int TComponentStorerBase::GetIndexedPropertyCount(const QString &) const
 {
-    throw TFormStorageError(QStringLiteral("GetIndexedPropertyCount()"));
+    throw FormStorageError(QStringLiteral("GetIndexedPropertyCount()"));
 }
 
 QString TComponentStorerBase::GetIndexedPropertyKey(const QString &, int) const
 {
-    throw TFormStorageError(QStringLiteral("GetIndexedPropertyKey()"));
+    throw FormStorageError(QStringLiteral("GetIndexedPropertyKey()"));
 }
 
 QVariant TComponentStorerBase::GetIndexedPropertyValue(const QString &, const QString &,
                                                        const QString &) const
 {
-    throw TFormStorageError(QStringLiteral("GetIndexedPropertyValue()"));
+    throw FormStorageError(QStringLiteral("GetIndexedPropertyValue()"));
 }
 
 void TComponentStorerBase::SetIndexedPropertyValue(const QString &, const QString &, const QString &,
                                                    const QVariant &)
 {
-    throw TFormStorageError(QStringLiteral("SetIndexedPropertyValue()"));
+    throw FormStorageError(QStringLiteral("SetIndexedPropertyValue()"));
 }
 
 void TComponentStorerBase::FixIndexedPropertyOrder(const QString &, int, const QString &)

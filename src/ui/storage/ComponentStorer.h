@@ -16,11 +16,11 @@ struct RPropertyData
     QVariant Index;
     QVariant Value;
 };
-using TPropertyGroup = QList<RPropertyData>; // one stored property path
-using TPropertiesData = QList<TPropertyGroup>; // all paths of one control
+using PropertyGroup = QList<RPropertyData>; // one stored property path
+using PropertiesData = QList<PropertyGroup>; // all paths of one control
 
 // Component type numbers (only the window and the grid views are fixed by the file's readers).
-enum TComponentType {
+enum ComponentKind {
     ctForm = 0,
     ctCheckBox = 1,
     ctMenuItem = 2,
@@ -45,8 +45,8 @@ public:
     virtual int ComponentType() const = 0;
     virtual QString GetName() const = 0;
 
-    virtual TPropertiesData GetPropertiesData() const = 0;
-    virtual void SetPropertiesData(const TPropertiesData &data) = 0;
+    virtual PropertiesData GetPropertiesData() const = 0;
+    virtual void SetPropertiesData(const PropertiesData &data) = 0;
 
     virtual void SetStoreableProperties(const QString &path, bool stored) = 0;
     virtual bool GetStoreableProperties(const QString &path) const = 0;
@@ -54,14 +54,14 @@ public:
 };
 
 // A property path split into its parts: "Name", "List[].Sub" or "List[]".
-struct TPropertyPath
+struct PropertyPath
 {
     QString Name; // the whole path
     QString List; // indexed paths: the list's name
     QString Sub; // indexed paths: the entry's property (empty for "List[]")
     bool Indexed = false;
 
-    static TPropertyPath Parse(const QString &path);
+    static PropertyPath Parse(const QString &path);
 };
 
 // The common part of every storer. Simple properties default to the control's Qt property of
@@ -76,8 +76,8 @@ public:
     int ComponentType() const override { return m_componentType; }
     QString GetName() const override;
 
-    TPropertiesData GetPropertiesData() const override;
-    void SetPropertiesData(const TPropertiesData &data) override;
+    PropertiesData GetPropertiesData() const override;
+    void SetPropertiesData(const PropertiesData &data) override;
 
     void SetStoreableProperties(const QString &path, bool stored) override;
     bool GetStoreableProperties(const QString &path) const override;

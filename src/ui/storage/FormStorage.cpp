@@ -7,42 +7,42 @@
 #include <QDateTime>
 #include <QLocale>
 
-std::optional<TVariableText> VariableToText(const QVariant &value)
+std::optional<VariableText> VariableToText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
-        return TVariableText{QString(), QStringLiteral("null")};
+        return VariableText{QString(), QStringLiteral("null")};
     switch (value.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
     case QMetaType::SChar:
-        return TVariableText{QString::number(value.toLongLong()), QStringLiteral("int")};
+        return VariableText{QString::number(value.toLongLong()), QStringLiteral("int")};
     case QMetaType::UChar:
     case QMetaType::UShort:
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return TVariableText{QString::number(value.toULongLong()), QStringLiteral("uint")};
+        return VariableText{QString::number(value.toULongLong()), QStringLiteral("uint")};
     case QMetaType::Float:
     case QMetaType::Double:
-        return TVariableText{QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest),
-                             QStringLiteral("float")};
+        return VariableText{QLocale::c().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest),
+                            QStringLiteral("float")};
     case QMetaType::QDate:
-        return TVariableText{QDateTime(value.toDate(), QTime(0, 0)).toString(Qt::ISODateWithMs),
-                             QStringLiteral("datetime")};
+        return VariableText{QDateTime(value.toDate(), QTime(0, 0)).toString(Qt::ISODateWithMs),
+                            QStringLiteral("datetime")};
     case QMetaType::QDateTime:
-        return TVariableText{value.toDateTime().toString(Qt::ISODateWithMs), QStringLiteral("datetime")};
+        return VariableText{value.toDateTime().toString(Qt::ISODateWithMs), QStringLiteral("datetime")};
     case QMetaType::QString:
-        return TVariableText{value.toString(), QStringLiteral("string")};
+        return VariableText{value.toString(), QStringLiteral("string")};
     case QMetaType::Bool:
-        return TVariableText{value.toBool() ? QStringLiteral("-1") : QStringLiteral("0"),
-                             QStringLiteral("bool")};
+        return VariableText{value.toBool() ? QStringLiteral("-1") : QStringLiteral("0"),
+                            QStringLiteral("bool")};
     default:
         break;
     }
     if (value.metaType() == QMetaType::fromType<Money>())
-        return TVariableText{value.value<Money>().toPlainString(), QStringLiteral("curr")};
+        return VariableText{value.value<Money>().toPlainString(), QStringLiteral("curr")};
     return std::nullopt;
 }
 
@@ -91,18 +91,18 @@ TFormStorageManager::TFormStorageManager()
 }
 
 void TFormStorageManager::RegisterComponentClass(const QString &componentClass,
-                                                 TComponentStorerFactory factory)
+                                                 ComponentStorerFactory factory)
 {
     if (componentClass.isEmpty())
-        throw TFormStorageError(QStringLiteral("Nil as TComponentClass not allowed"));
+        throw FormStorageError(QStringLiteral("Nil as TComponentClass not allowed"));
     if (!factory)
-        throw TFormStorageError(QStringLiteral("Nil as TComponentStorerClass not allowed"));
+        throw FormStorageError(QStringLiteral("Nil as TComponentStorerClass not allowed"));
     if (m_classes.contains(componentClass))
-        throw TFormStorageError(QStringLiteral("Class %1 already registered!").arg(componentClass));
+        throw FormStorageError(QStringLiteral("Class %1 already registered!").arg(componentClass));
     m_classes.insert(componentClass, std::move(factory));
 }
 
-TComponentStorerFactory TFormStorageManager::GetComponentStorerClass(const QObject *component) const
+ComponentStorerFactory TFormStorageManager::GetComponentStorerClass(const QObject *component) const
 {
     if (!component)
         return {};
@@ -125,26 +125,25 @@ TFormStorage::TFormStorage(IFormStorageManager &manager, const QString &formId, 
 IComponentStorer *TFormStorage::RegisterComponentInstance(QObject *component, const QString &instanceId)
 {
     if (!component)
-        throw TFormStorageError(QStringLiteral("Nil as TComponentClass not allowed"));
+        throw FormStorageError(QStringLiteral("Nil as TComponentClass not allowed"));
     for (const auto &storer : m_storers)
         if (storer->Component() == component)
             return storer.get();
 
     const QString className = QString::fromLatin1(component->metaObject()->className());
-    const TComponentStorerFactory factory = m_manager.GetComponentStorerClass(component);
+    const ComponentStorerFactory factory = m_manager.GetComponentStorerClass(component);
     if (!factory)
-        throw TFormStorageError(QStringLiteral("Class %1 has not registered storage class").arg(className));
+        throw FormStorageError(QStringLiteral("Class %1 has not registered storage class").arg(className));
 
     const QString id = instanceId.isEmpty() ? component->objectName() : instanceId;
     if (!XmlTree::IsValidName(id)
         || id.compare(QLatin1String(FormVariablesElement), Qt::CaseInsensitive) == 0)
-        throw TFormStorageError(
-            QStringLiteral("Component of class %1 needs a name fit for the settings file, "
-                           "\"%2\" is not")
-                .arg(className, id));
+        throw FormStorageError(QStringLiteral("Component of class %1 needs a name fit for the settings file, "
+                                              "\"%2\" is not")
+                                   .arg(className, id));
     for (const auto &storer : m_storers)
         if (storer->ComponentInstanceID().compare(id, Qt::CaseInsensitive) == 0)
-            throw TFormStorageError(QStringLiteral("Component %1 already registered").arg(id));
+            throw FormStorageError(QStringLiteral("Component %1 already registered").arg(id));
 
     m_storers.push_back(factory(component, id));
     return m_storers.back().get();
@@ -166,9 +165,9 @@ void TFormStorage::WriteVariable(const QString &name, const QVariant &value)
 {
     const QString upper = name.toUpper();
     if (!XmlTree::IsValidName(upper))
-        throw TFormStorageError(QStringLiteral("Variable name \"%1\" cannot be stored").arg(name));
+        throw FormStorageError(QStringLiteral("Variable name \"%1\" cannot be stored").arg(name));
     if (!VariableToText(value))
-        throw TFormStorageError(QStringLiteral("SaveVariables error, not supported variable type :-("));
+        throw FormStorageError(QStringLiteral("SaveVariables error, not supported variable type :-("));
     m_variables.insert(upper, value);
 }
 
@@ -176,9 +175,9 @@ void TFormStorage::Save(IFormStorageSaver &saver, ICollectionStream &stream)
 {
     saver.SetFormID(m_formId);
     for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
-        const std::optional<TVariableText> text = VariableToText(*it);
+        const std::optional<VariableText> text = VariableToText(*it);
         if (!text)
-            throw TFormStorageError(QStringLiteral("SaveVariables error, not supported variable type :-("));
+            throw FormStorageError(QStringLiteral("SaveVariables error, not supported variable type :-("));
         saver.WriteVariable(it.key(), text->Text, text->Type);
     }
     for (const auto &storer : m_storers)

@@ -15,14 +15,14 @@
 class IFormStorageManager;
 
 // A named value in its stored form: the text and the type name ("int", "string", "bool" ...).
-struct TVariableText
+struct VariableText
 {
     QString Text;
     QString Type;
 };
 
 // The stored form of a named value; nothing for a kind of value the file cannot hold.
-std::optional<TVariableText> VariableToText(const QVariant &value);
+std::optional<VariableText> VariableToText(const QVariant &value);
 // The value of a stored text; nothing for an unknown type or a text that does not fit it.
 std::optional<QVariant> VariableFromText(const QString &text, const QString &type);
 
@@ -46,7 +46,7 @@ public:
     virtual IComponentStorer *Storer() const = 0;
 };
 
-using TComponentStorerFactory =
+using ComponentStorerFactory =
     std::function<std::unique_ptr<IComponentStorer>(QObject *component, const QString &instanceId)>;
 
 // Knows which storer serves which control class (by the exact class name).
@@ -54,9 +54,9 @@ class IFormStorageManager
 {
 public:
     virtual ~IFormStorageManager() = default;
-    virtual void RegisterComponentClass(const QString &componentClass, TComponentStorerFactory factory) = 0;
+    virtual void RegisterComponentClass(const QString &componentClass, ComponentStorerFactory factory) = 0;
     // The storer for the control's exact class; an empty function when there is none.
-    virtual TComponentStorerFactory GetComponentStorerClass(const QObject *component) const = 0;
+    virtual ComponentStorerFactory GetComponentStorerClass(const QObject *component) const = 0;
     virtual std::unique_ptr<IFormStorage> GetFormStorage(const QString &formId, QObject *window) = 0;
 };
 
@@ -65,22 +65,22 @@ class TFormStorageManager : public IFormStorageManager
 public:
     TFormStorageManager();
 
-    void RegisterComponentClass(const QString &componentClass, TComponentStorerFactory factory) override;
+    void RegisterComponentClass(const QString &componentClass, ComponentStorerFactory factory) override;
     template<class Component, class Storer>
     void RegisterComponentClass()
     {
         RegisterComponentClass(QString::fromLatin1(Component::staticMetaObject.className()),
                                [](QObject *c, const QString &id) { return std::make_unique<Storer>(c, id); });
     }
-    TComponentStorerFactory GetComponentStorerClass(const QObject *component) const override;
+    ComponentStorerFactory GetComponentStorerClass(const QObject *component) const override;
     std::unique_ptr<IFormStorage> GetFormStorage(const QString &formId, QObject *window) override;
 
     // The storer of the window itself (position and size).
-    void SetFormStorerFactory(TComponentStorerFactory factory) { m_formStorer = std::move(factory); }
+    void SetFormStorerFactory(ComponentStorerFactory factory) { m_formStorer = std::move(factory); }
 
 private:
-    QHash<QString, TComponentStorerFactory> m_classes;
-    TComponentStorerFactory m_formStorer;
+    QHash<QString, ComponentStorerFactory> m_classes;
+    ComponentStorerFactory m_formStorer;
 };
 
 class TFormStorage : public IFormStorage

@@ -21,7 +21,7 @@ TXMLFormStorageSaver::TXMLFormStorageSaver()
 
 void TXMLFormStorageSaver::Clear()
 {
-    m_root = TXmlElement(QStringLiteral("Form"));
+    m_root = XmlElement(QStringLiteral("Form"));
 }
 
 void TXMLFormStorageSaver::SetFormID(const QString &formId)
@@ -53,22 +53,22 @@ QString TXMLFormStorageSaver::ValueText(const QVariant &value)
 
 void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
 {
-    TXmlElement *component = m_root.FindChild(storer.ComponentInstanceID());
+    XmlElement *component = m_root.FindChild(storer.ComponentInstanceID());
     if (!component)
         component = &m_root.AppendChild(storer.ComponentInstanceID());
     component->Children.clear();
     component->Text.clear();
 
-    const TPropertiesData data = storer.GetPropertiesData();
-    for (const TPropertyGroup &group : data) {
+    const PropertiesData data = storer.GetPropertiesData();
+    for (const PropertyGroup &group : data) {
         if (group.isEmpty())
             continue;
-        const TPropertyPath path = TPropertyPath::Parse(group.first().Name);
+        const PropertyPath path = PropertyPath::Parse(group.first().Name);
         if (!path.Indexed) {
             component->AppendChild(path.Name).Text = ValueText(group.first().Value);
             continue;
         }
-        TXmlElement *list = component->FindChild(path.List);
+        XmlElement *list = component->FindChild(path.List);
         if (!list) {
             list = &component->AppendChild(path.List);
             list->SetAttribute(kCount, QString::number(group.size()));
@@ -76,7 +76,7 @@ void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
                 list->SetAttribute(kRawData, QStringLiteral("yes"));
         }
         for (const RPropertyData &entry : group) {
-            TXmlElement &item = list->AppendChild(path.Sub.isEmpty() ? kValue : path.Sub);
+            XmlElement &item = list->AppendChild(path.Sub.isEmpty() ? kValue : path.Sub);
             item.SetAttribute(kIndex, entry.Index.toString());
             item.Text = ValueText(entry.Value);
         }
@@ -86,11 +86,11 @@ void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
 void TXMLFormStorageSaver::WriteVariable(const QString &name, const QString &text, const QString &typeName)
 {
     const QString elementName = QString::fromLatin1(FormVariablesElement);
-    TXmlElement *variables = m_root.FindChild(elementName);
+    XmlElement *variables = m_root.FindChild(elementName);
     if (!variables)
         variables = &m_root.AppendChild(elementName);
     const QString upper = name.toUpper();
-    TXmlElement *variable = variables->FindChild(upper);
+    XmlElement *variable = variables->FindChild(upper);
     if (!variable)
         variable = &variables->AppendChild(upper);
     variable->Attributes.clear();
@@ -109,10 +109,10 @@ bool TXMLFormStorageLoader::LoadFromStream(const QByteArray &xml)
     return m_root.has_value();
 }
 
-TPropertiesData TXMLFormStorageLoader::ReadPropertyGroups(const TXmlElement &componentElement)
+PropertiesData TXMLFormStorageLoader::ReadPropertyGroups(const XmlElement &componentElement)
 {
-    TPropertiesData groups;
-    for (const TXmlElement &property : componentElement.Children) {
+    PropertiesData groups;
+    for (const XmlElement &property : componentElement.Children) {
         if (!property.HasAttribute(kCount)) {
             groups.append({{property.Name, -1, property.HasValue() ? QVariant(property.Text) : QVariant()}});
             continue;
@@ -124,9 +124,9 @@ TPropertiesData TXMLFormStorageLoader::ReadPropertyGroups(const TXmlElement &com
         const bool raw = property.Attribute(kRawData).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
         const qsizetype groupCount = property.Children.size() / count;
         for (qsizetype g = 0; g < groupCount; ++g) {
-            TPropertyGroup group;
+            PropertyGroup group;
             for (int i = 0; i < count; ++i) {
-                const TXmlElement &item = property.Children[g * count + i];
+                const XmlElement &item = property.Children[g * count + i];
                 const QString name = raw ? QString(property.Name + QStringLiteral("[]"))
                                          : QString(property.Name + QStringLiteral("[].") + item.Name);
                 group.append({name, item.Attribute(kIndex, QString::number(i)),
@@ -142,7 +142,7 @@ void TXMLFormStorageLoader::ReadComponentData(IComponentStorer &storer) const
 {
     if (!m_root)
         return;
-    const TXmlElement *component = m_root->FindChild(storer.ComponentInstanceID());
+    const XmlElement *component = m_root->FindChild(storer.ComponentInstanceID());
     if (!component)
         return;
     storer.SetPropertiesData(ReadPropertyGroups(*component));
@@ -153,10 +153,10 @@ QMap<QString, QPair<QString, QString>> TXMLFormStorageLoader::ReadVariables() co
     QMap<QString, QPair<QString, QString>> result;
     if (!m_root)
         return result;
-    const TXmlElement *variables = m_root->FindChild(QString::fromLatin1(FormVariablesElement));
+    const XmlElement *variables = m_root->FindChild(QString::fromLatin1(FormVariablesElement));
     if (!variables)
         return result;
-    for (const TXmlElement &v : variables->Children)
+    for (const XmlElement &v : variables->Children)
         result.insert(v.Name.toUpper(), {v.HasValue() ? v.Text : QString(), v.Attribute(kType)});
     return result;
 }

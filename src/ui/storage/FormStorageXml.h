@@ -57,7 +57,7 @@ public:
     static QString ValueText(const QVariant &value);
 
 private:
-    TXmlElement m_root;
+    XmlElement m_root;
 };
 
 class TXMLFormStorageLoader : public IFormStorageLoader
@@ -70,11 +70,11 @@ public:
     QMap<QString, QPair<QString, QString>> ReadVariables() const override;
 
     // The stored values of one control's element, grouped as the storer takes them.
-    static TPropertiesData ReadPropertyGroups(const TXmlElement &componentElement);
+    static PropertiesData ReadPropertyGroups(const XmlElement &componentElement);
 
 private:
     QString m_formId;
-    std::optional<TXmlElement> m_root;
+    std::optional<XmlElement> m_root;
 };
 
 inline constexpr const char *FormVariablesElement = "FormVariables";

@@ -14,23 +14,23 @@ const QString kRoot = QStringLiteral("GridLayouts");
 const QString kGrid = QStringLiteral("Grid");
 const QString kName = QStringLiteral("name");
 
-TXmlElement readFile(const QString &path)
+XmlElement readFile(const QString &path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        std::optional<TXmlElement> root = XmlTree::Parse(file.readAll());
+        std::optional<XmlElement> root = XmlTree::Parse(file.readAll());
         if (root && root->Name == kRoot)
             return *root;
         qCWarning(lcWindowState) << "grid layout file damaged, starting empty:" << path;
     }
-    return TXmlElement(kRoot);
+    return XmlElement(kRoot);
 }
 } // namespace
 
-TGridLayoutStore::TGridLayoutStore(const QString &folder) : m_folder(folder)
+GridLayoutStore::GridLayoutStore(const QString &folder) : m_folder(folder)
 { }
 
-QString TGridLayoutStore::FileName(const QString &userName) const
+QString GridLayoutStore::FileName(const QString &userName) const
 {
     const QString folder = m_folder.isEmpty() ? WindowStateFolder() : m_folder;
     if (folder.isEmpty())
@@ -39,13 +39,13 @@ QString TGridLayoutStore::FileName(const QString &userName) const
                                  + QStringLiteral(".dat.grid"));
 }
 
-QByteArray TGridLayoutStore::Load(const QString &userName, const QString &gridName) const
+QByteArray GridLayoutStore::Load(const QString &userName, const QString &gridName) const
 {
     const QString path = FileName(userName);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
-    const TXmlElement root = readFile(path);
-    for (const TXmlElement &grid : root.Children) {
+    const XmlElement root = readFile(path);
+    for (const XmlElement &grid : root.Children) {
         if (grid.Name == kGrid && grid.Attribute(kName) == gridName) {
             const auto decoded = QByteArray::fromBase64Encoding(grid.Text.trimmed().toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
@@ -55,16 +55,16 @@ QByteArray TGridLayoutStore::Load(const QString &userName, const QString &gridNa
     return {};
 }
 
-bool TGridLayoutStore::Save(const QString &userName, const QString &gridName, const QByteArray &layout) const
+bool GridLayoutStore::Save(const QString &userName, const QString &gridName, const QByteArray &layout) const
 {
     const QString path = FileName(userName);
     if (path.isEmpty())
         return false;
-    TXmlElement root = QFileInfo::exists(path) ? readFile(path) : TXmlElement(kRoot);
+    XmlElement root = QFileInfo::exists(path) ? readFile(path) : XmlElement(kRoot);
     root.Children.removeIf(
-        [&](const TXmlElement &g) { return g.Name == kGrid && g.Attribute(kName) == gridName; });
+        [&](const XmlElement &g) { return g.Name == kGrid && g.Attribute(kName) == gridName; });
     if (!layout.isEmpty()) {
-        TXmlElement &grid = root.AppendChild(kGrid);
+        XmlElement &grid = root.AppendChild(kGrid);
         grid.SetAttribute(kName, gridName);
         grid.Text = QString::fromLatin1(layout.toBase64());
     }

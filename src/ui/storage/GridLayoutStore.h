@@ -21,11 +21,11 @@ public:
 // The operator's grid layout file: the user-settings folder + "_placementGrids " + operator name
 // (made safe for a file name) + ".dat.grid"; an XML document of named base64 blobs:
 //   <GridLayouts><Grid name="T_frmX.grdDzieci">...base64...</Grid></GridLayouts>
-class TGridLayoutStore
+class GridLayoutStore
 {
 public:
     // An empty folder means the user-settings folder of the program.
-    explicit TGridLayoutStore(const QString &folder = {});
+    explicit GridLayoutStore(const QString &folder = {});
 
     QString FileName(const QString &userName) const;
     // The stored blob; empty when there is none or the file cannot be read.

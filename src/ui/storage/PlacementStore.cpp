@@ -12,9 +12,9 @@
 namespace {
 const QString kRoot = QStringLiteral("Configuration");
 
-std::optional<int> intChild(const TXmlElement &e, const char *name)
+std::optional<int> intChild(const XmlElement &e, const char *name)
 {
-    const TXmlElement *child = e.FindChild(QString::fromLatin1(name));
+    const XmlElement *child = e.FindChild(QString::fromLatin1(name));
     if (!child || !child->HasValue())
         return std::nullopt;
     bool ok = false;
@@ -23,10 +23,10 @@ std::optional<int> intChild(const TXmlElement &e, const char *name)
 }
 } // namespace
 
-TPlacementStore::TPlacementStore(const QString &filePath) : m_filePath(filePath)
+WindowPlacementStore::WindowPlacementStore(const QString &filePath) : m_filePath(filePath)
 { }
 
-QString TPlacementStore::FilePath() const
+QString WindowPlacementStore::FilePath() const
 {
     if (!m_filePath.isEmpty())
         return m_filePath;
@@ -34,12 +34,12 @@ QString TPlacementStore::FilePath() const
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("_placement.xml"));
 }
 
-QString TPlacementStore::PathFor(const QString &windowClass)
+QString WindowPlacementStore::PathFor(const QString &windowClass)
 {
     return QStringLiteral("Polozenie_okien_") + windowClass;
 }
 
-std::optional<bool> TPlacementStore::ParseBool(const QString &text)
+std::optional<bool> WindowPlacementStore::ParseBool(const QString &text)
 {
     const QString t = text.trimmed().toUpper();
     if (t == QLatin1String("TRUE") || t == QLatin1String("YES") || t == QLatin1String("Y"))
@@ -49,7 +49,7 @@ std::optional<bool> TPlacementStore::ParseBool(const QString &text)
     return std::nullopt;
 }
 
-bool TPlacementStore::Load()
+bool WindowPlacementStore::Load()
 {
     m_windows.clear();
     m_dirty = false;
@@ -59,26 +59,26 @@ bool TPlacementStore::Load()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const std::optional<TXmlElement> root = XmlTree::Parse(file.readAll());
+    const std::optional<XmlElement> root = XmlTree::Parse(file.readAll());
     if (!root || root->Name != kRoot)
         return false;
-    for (const TXmlElement &window : root->Children) {
+    for (const XmlElement &window : root->Children) {
         const auto left = intChild(window, "Left");
         const auto top = intChild(window, "Top");
         const auto width = intChild(window, "Width");
         const auto height = intChild(window, "Height");
         if (!left || !top || !width || !height || *width <= 0 || *height <= 0)
             continue;
-        TWindowPlacement p;
+        WindowPlacement p;
         p.Normal = QRect(*left, *top, *width, *height);
-        if (const TXmlElement *max = window.FindChild(QStringLiteral("Maximized")))
+        if (const XmlElement *max = window.FindChild(QStringLiteral("Maximized")))
             p.Maximized = ParseBool(max->Text).value_or(false);
         m_windows.insert(window.Name, p);
     }
     return true;
 }
 
-bool TPlacementStore::Flush()
+bool WindowPlacementStore::Flush()
 {
     if (!m_dirty)
         return true;
@@ -86,12 +86,12 @@ bool TPlacementStore::Flush()
     if (path.isEmpty())
         return false;
 
-    TXmlElement root(kRoot);
+    XmlElement root(kRoot);
     QStringList names = m_windows.keys();
     names.sort();
     for (const QString &name : names) {
-        const TWindowPlacement &p = m_windows[name];
-        TXmlElement &w = root.AppendChild(name);
+        const WindowPlacement &p = m_windows[name];
+        XmlElement &w = root.AppendChild(name);
         w.AppendChild(QStringLiteral("Left")).Text = QString::number(p.Normal.x());
         w.AppendChild(QStringLiteral("Top")).Text = QString::number(p.Normal.y());
         w.AppendChild(QStringLiteral("Width")).Text = QString::number(p.Normal.width());
@@ -109,7 +109,7 @@ bool TPlacementStore::Flush()
     return true;
 }
 
-std::optional<TWindowPlacement> TPlacementStore::Read(const QString &path) const
+std::optional<WindowPlacement> WindowPlacementStore::Read(const QString &path) const
 {
     const auto it = m_windows.constFind(path);
     if (it == m_windows.cend())
@@ -117,7 +117,7 @@ std::optional<TWindowPlacement> TPlacementStore::Read(const QString &path) const
     return *it;
 }
 
-void TPlacementStore::Write(const QString &path, const TWindowPlacement &placement)
+void WindowPlacementStore::Write(const QString &path, const WindowPlacement &placement)
 {
     if (!XmlTree::IsValidName(path) || !placement.Normal.isValid())
         return;
@@ -129,25 +129,25 @@ void TPlacementStore::Write(const QString &path, const TWindowPlacement &placeme
 }
 
 namespace {
-std::unique_ptr<TPlacementStore> &savedStore()
+std::unique_ptr<WindowPlacementStore> &savedStore()
 {
-    static std::unique_ptr<TPlacementStore> store;
+    static std::unique_ptr<WindowPlacementStore> store;
     return store;
 }
 } // namespace
 
-TPlacementStore &PlacementStore()
+WindowPlacementStore &PlacementStore()
 {
     auto &store = savedStore();
     if (!store) {
-        store = std::make_unique<TPlacementStore>();
+        store = std::make_unique<WindowPlacementStore>();
         if (!store->Load())
             qCWarning(lcWindowState) << "placement file unreadable, starting empty:" << store->FilePath();
     }
     return *store;
 }
 
-void SetPlacementStore(std::unique_ptr<TPlacementStore> store)
+void SetPlacementStore(std::unique_ptr<WindowPlacementStore> store)
 {
     savedStore() = std::move(store);
 }

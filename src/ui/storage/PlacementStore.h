@@ -7,7 +7,7 @@
 #include <optional>
 
 // Where a window was and whether it was maximised.
-struct TWindowPlacement
+struct WindowPlacement
 {
     QRect Normal; // position and size when not maximised
     bool Maximized = false;
@@ -19,19 +19,19 @@ struct TWindowPlacement
 //                           <Maximized>FALSE</Maximized></Polozenie_okien_T_frmX>
 // Shared by the operators of this computer; each operator's own position and size come from
 // their window-state file and win over it.
-class TPlacementStore
+class WindowPlacementStore
 {
 public:
     // An empty path means the placement file in the user-settings folder.
-    explicit TPlacementStore(const QString &filePath = {});
+    explicit WindowPlacementStore(const QString &filePath = {});
 
     // Reads the file. A missing file is an empty store; an unreadable one too (false).
     bool Load();
     // Writes the file when something changed since the last load or flush.
     bool Flush();
 
-    std::optional<TWindowPlacement> Read(const QString &path) const;
-    void Write(const QString &path, const TWindowPlacement &placement);
+    std::optional<WindowPlacement> Read(const QString &path) const;
+    void Write(const QString &path, const WindowPlacement &placement);
 
     QString FilePath() const;
     static QString PathFor(const QString &windowClass);
@@ -40,14 +40,14 @@ public:
 
 private:
     QString m_filePath;
-    QHash<QString, TWindowPlacement> m_windows;
+    QHash<QString, WindowPlacement> m_windows;
     bool m_dirty = false;
 };
 
 // The program's placement store, loaded on first use.
-TPlacementStore &PlacementStore();
+WindowPlacementStore &PlacementStore();
 // Replaces it (tests); null makes the next PlacementStore() load the file again.
-void SetPlacementStore(std::unique_ptr<TPlacementStore> store);
+void SetPlacementStore(std::unique_ptr<WindowPlacementStore> store);
 
 // Moves and shrinks a window rectangle so that it lies on the available screen area.
 QRect FitWindowOnScreen(const QRect &wanted, const QRect &available);

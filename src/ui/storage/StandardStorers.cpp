@@ -70,17 +70,17 @@ std::optional<Qt::CheckState> CheckStateFromText(const QString &text)
 
 // --- accessor storer ----------------------------------------------------------------------------
 
-TAccessorStorer::TAccessorStorer(QObject *component, const QString &instanceId, int componentType)
+AccessorStorer::AccessorStorer(QObject *component, const QString &instanceId, int componentType)
     : TComponentStorerBase(component, instanceId, componentType)
 { }
 
-void TAccessorStorer::AddProperty(const QString &name, Getter get, Setter set)
+void AccessorStorer::AddProperty(const QString &name, Getter get, Setter set)
 {
     m_accessors.append({name, std::move(get), std::move(set)});
     SetStoreableProperties(name, true);
 }
 
-QVariant TAccessorStorer::GetPropertyValue(const QString &name) const
+QVariant AccessorStorer::GetPropertyValue(const QString &name) const
 {
     for (const Accessor &a : m_accessors)
         if (a.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -88,7 +88,7 @@ QVariant TAccessorStorer::GetPropertyValue(const QString &name) const
     return {};
 }
 
-void TAccessorStorer::SetPropertyValue(const QString &name, const QVariant &value)
+void AccessorStorer::SetPropertyValue(const QString &name, const QVariant &value)
 {
     for (const Accessor &a : m_accessors) {
         if (a.name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -101,7 +101,7 @@ void TAccessorStorer::SetPropertyValue(const QString &name, const QVariant &valu
 // --- simple controls ----------------------------------------------------------------------------
 
 TFormStorer::TFormStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctForm)
+    : AccessorStorer(component, instanceId, ctForm)
 {
     const QPointer<QWidget> w = as<QWidget>(component);
     auto normal = [w]() {
@@ -137,7 +137,7 @@ TFormStorer::TFormStorer(QObject *component, const QString &instanceId)
 }
 
 TCheckBoxStorer::TCheckBoxStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctCheckBox)
+    : AccessorStorer(component, instanceId, ctCheckBox)
 {
     const QPointer<QCheckBox> c = as<QCheckBox>(component);
     AddProperty(
@@ -151,7 +151,7 @@ TCheckBoxStorer::TCheckBoxStorer(QObject *component, const QString &instanceId)
 namespace {
 // "Checked" of a checkable button or command.
 template<class T>
-std::pair<TAccessorStorer::Getter, TAccessorStorer::Setter> checkedAccess(QPointer<T> c)
+std::pair<AccessorStorer::Getter, AccessorStorer::Setter> checkedAccess(QPointer<T> c)
 {
     return {[c] { return c ? QVariant(c->isChecked()) : QVariant(); },
             [c](const QString &text) {
@@ -162,28 +162,28 @@ std::pair<TAccessorStorer::Getter, TAccessorStorer::Setter> checkedAccess(QPoint
 } // namespace
 
 TcxCheckBoxStorer::TcxCheckBoxStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctCheckBox)
+    : AccessorStorer(component, instanceId, ctCheckBox)
 {
     const auto [get, set] = checkedAccess(as<QAbstractButton>(component));
     AddProperty(QStringLiteral("Checked"), get, set);
 }
 
 TMenuItemStorer::TMenuItemStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctMenuItem)
+    : AccessorStorer(component, instanceId, ctMenuItem)
 {
     const auto [get, set] = checkedAccess(as<QAction>(component));
     AddProperty(QStringLiteral("Checked"), get, set);
 }
 
 TcxRadioBtnStorer::TcxRadioBtnStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctRadio)
+    : AccessorStorer(component, instanceId, ctRadio)
 {
     const auto [get, set] = checkedAccess(as<QAbstractButton>(component));
     AddProperty(QStringLiteral("Checked"), get, set);
 }
 
 TcxRadioGrpStorer::TcxRadioGrpStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctChoice)
+    : AccessorStorer(component, instanceId, ctChoice)
 {
     const QPointer<QButtonGroup> g = as<QButtonGroup>(component);
     AddProperty(
@@ -197,7 +197,7 @@ TcxRadioGrpStorer::TcxRadioGrpStorer(QObject *component, const QString &instance
 }
 
 TcxComboBoxStorer::TcxComboBoxStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctChoice)
+    : AccessorStorer(component, instanceId, ctChoice)
 {
     const QPointer<QComboBox> c = as<QComboBox>(component);
     AddProperty(
@@ -210,7 +210,7 @@ TcxComboBoxStorer::TcxComboBoxStorer(QObject *component, const QString &instance
 }
 
 TcxSpinEditStorer::TcxSpinEditStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctNumber)
+    : AccessorStorer(component, instanceId, ctNumber)
 {
     const QPointer<QSpinBox> s = as<QSpinBox>(component);
     AddProperty(
@@ -222,7 +222,7 @@ TcxSpinEditStorer::TcxSpinEditStorer(QObject *component, const QString &instance
 }
 
 TcxCalcEditStorer::TcxCalcEditStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctNumber)
+    : AccessorStorer(component, instanceId, ctNumber)
 {
     const QPointer<QDoubleSpinBox> s = as<QDoubleSpinBox>(component);
     AddProperty(
@@ -236,7 +236,7 @@ TcxCalcEditStorer::TcxCalcEditStorer(QObject *component, const QString &instance
 }
 
 TcxEditStorer::TcxEditStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctText)
+    : AccessorStorer(component, instanceId, ctText)
 {
     const QPointer<QLineEdit> e = as<QLineEdit>(component);
     AddProperty(
@@ -248,7 +248,7 @@ TcxEditStorer::TcxEditStorer(QObject *component, const QString &instanceId)
 }
 
 TcxDateEditStorer::TcxDateEditStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctDate)
+    : AccessorStorer(component, instanceId, ctDate)
 {
     const QPointer<QDateEdit> d = as<QDateEdit>(component);
     AddProperty(
@@ -261,7 +261,7 @@ TcxDateEditStorer::TcxDateEditStorer(QObject *component, const QString &instance
 }
 
 TcxPageControlStorer::TcxPageControlStorer(QObject *component, const QString &instanceId)
-    : TAccessorStorer(component, instanceId, ctPages)
+    : AccessorStorer(component, instanceId, ctPages)
 {
     const QPointer<QTabWidget> t = as<QTabWidget>(component);
     AddProperty(
@@ -394,13 +394,13 @@ void TcxGridTblViewStorer::SetIndexedPropertyValue(const QString &, const QStrin
     }
 }
 
-void TcxGridTblViewStorer::SetPropertiesData(const TPropertiesData &data)
+void TcxGridTblViewStorer::SetPropertiesData(const PropertiesData &data)
 {
     // The first run of column entries gives the order; the widths and visibility follow.
-    for (const TPropertyGroup &group : data) {
+    for (const PropertyGroup &group : data) {
         if (group.isEmpty() || !GetStoreableProperties(group.first().Name))
             continue;
-        const TPropertyPath path = TPropertyPath::Parse(group.first().Name);
+        const PropertyPath path = PropertyPath::Parse(group.first().Name);
         if (!path.Indexed || path.List.compare(kColumns, Qt::CaseInsensitive) != 0)
             continue;
         QStringList captions;

@@ -8,13 +8,13 @@
 class QHeaderView;
 
 // A storer of simple properties, each read and written through a pair of functions.
-class TAccessorStorer : public TComponentStorerBase
+class AccessorStorer : public TComponentStorerBase
 {
 public:
     using Getter = std::function<QVariant()>;
     using Setter = std::function<void(const QString &text)>;
 
-    TAccessorStorer(QObject *component, const QString &instanceId, int componentType);
+    AccessorStorer(QObject *component, const QString &instanceId, int componentType);
 
 protected:
     void AddProperty(const QString &name, Getter get, Setter set);
@@ -32,76 +32,76 @@ private:
 };
 
 // The window itself: "Left", "Top", "Width", "Height" (the normal geometry when maximised).
-class TFormStorer : public TAccessorStorer
+class TFormStorer : public AccessorStorer
 {
 public:
     TFormStorer(QObject *component, const QString &instanceId);
 };
 
 // A tri-state check box: "State" as "cbsUnchecked", "cbsChecked", "cbsGrayed".
-class TCheckBoxStorer : public TAccessorStorer
+class TCheckBoxStorer : public AccessorStorer
 {
 public:
     TCheckBoxStorer(QObject *component, const QString &instanceId);
 };
 
 // A two-state check box: "Checked" as "True"/"False".
-class TcxCheckBoxStorer : public TAccessorStorer
+class TcxCheckBoxStorer : public AccessorStorer
 {
 public:
     TcxCheckBoxStorer(QObject *component, const QString &instanceId);
 };
 
 // A checkable menu or toolbar command (QAction): "Checked".
-class TMenuItemStorer : public TAccessorStorer
+class TMenuItemStorer : public AccessorStorer
 {
 public:
     TMenuItemStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxRadioBtnStorer : public TAccessorStorer // QRadioButton: "Checked"
+class TcxRadioBtnStorer : public AccessorStorer // QRadioButton: "Checked"
 {
 public:
     TcxRadioBtnStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxRadioGrpStorer : public TAccessorStorer // QButtonGroup: "ItemIndex" (position of the checked button)
+class TcxRadioGrpStorer : public AccessorStorer // QButtonGroup: "ItemIndex" (position of the checked button)
 {
 public:
     TcxRadioGrpStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxComboBoxStorer : public TAccessorStorer // QComboBox: "ItemIndex"
+class TcxComboBoxStorer : public AccessorStorer // QComboBox: "ItemIndex"
 {
 public:
     TcxComboBoxStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxSpinEditStorer : public TAccessorStorer // QSpinBox: "Value"
+class TcxSpinEditStorer : public AccessorStorer // QSpinBox: "Value"
 {
 public:
     TcxSpinEditStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxCalcEditStorer : public TAccessorStorer // QDoubleSpinBox: "Value"
+class TcxCalcEditStorer : public AccessorStorer // QDoubleSpinBox: "Value"
 {
 public:
     TcxCalcEditStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxEditStorer : public TAccessorStorer // QLineEdit: "Text"
+class TcxEditStorer : public AccessorStorer // QLineEdit: "Text"
 {
 public:
     TcxEditStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxDateEditStorer : public TAccessorStorer // QDateEdit: "Date" (yyyy-MM-dd)
+class TcxDateEditStorer : public AccessorStorer // QDateEdit: "Date" (yyyy-MM-dd)
 {
 public:
     TcxDateEditStorer(QObject *component, const QString &instanceId);
 };
 
-class TcxPageControlStorer : public TAccessorStorer // QTabWidget: "ActivePageIndex"
+class TcxPageControlStorer : public AccessorStorer // QTabWidget: "ActivePageIndex"
 {
 public:
     TcxPageControlStorer(QObject *component, const QString &instanceId);
@@ -132,7 +132,7 @@ class TcxGridTblViewStorer : public TComponentStorerBase
 public:
     TcxGridTblViewStorer(QObject *component, const QString &instanceId);
 
-    void SetPropertiesData(const TPropertiesData &data) override;
+    void SetPropertiesData(const PropertiesData &data) override;
 
 protected:
     int GetIndexedPropertyCount(const QString &list) const override;

@@ -3,7 +3,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-bool TXmlElement::HasAttribute(const QString &name) const
+bool XmlElement::HasAttribute(const QString &name) const
 {
     for (const auto &a : Attributes)
         if (a.first == name)
@@ -11,7 +11,7 @@ bool TXmlElement::HasAttribute(const QString &name) const
     return false;
 }
 
-QString TXmlElement::Attribute(const QString &name, const QString &fallback) const
+QString XmlElement::Attribute(const QString &name, const QString &fallback) const
 {
     for (const auto &a : Attributes)
         if (a.first == name)
@@ -19,7 +19,7 @@ QString TXmlElement::Attribute(const QString &name, const QString &fallback) con
     return fallback;
 }
 
-void TXmlElement::SetAttribute(const QString &name, const QString &value)
+void XmlElement::SetAttribute(const QString &name, const QString &value)
 {
     for (auto &a : Attributes) {
         if (a.first == name) {
@@ -30,38 +30,38 @@ void TXmlElement::SetAttribute(const QString &name, const QString &value)
     Attributes.append({name, value});
 }
 
-TXmlElement *TXmlElement::FindChild(const QString &name)
+XmlElement *XmlElement::FindChild(const QString &name)
 {
-    for (TXmlElement &child : Children)
+    for (XmlElement &child : Children)
         if (child.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &child;
     return nullptr;
 }
 
-const TXmlElement *TXmlElement::FindChild(const QString &name) const
+const XmlElement *XmlElement::FindChild(const QString &name) const
 {
-    return const_cast<TXmlElement *>(this)->FindChild(name);
+    return const_cast<XmlElement *>(this)->FindChild(name);
 }
 
-TXmlElement &TXmlElement::AppendChild(const QString &name)
+XmlElement &XmlElement::AppendChild(const QString &name)
 {
-    Children.append(TXmlElement(name));
+    Children.append(XmlElement(name));
     return Children.last();
 }
 
 namespace XmlTree {
 
-std::optional<TXmlElement> Parse(const QByteArray &xml)
+std::optional<XmlElement> Parse(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
-    TXmlElement root;
-    QList<TXmlElement *> path; // the open elements; pointers stay valid while only the last grows
+    XmlElement root;
+    QList<XmlElement *> path; // the open elements; pointers stay valid while only the last grows
     bool haveRoot = false;
 
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            TXmlElement *element = nullptr;
+            XmlElement *element = nullptr;
             if (path.isEmpty()) {
                 if (haveRoot)
                     return std::nullopt;
@@ -97,7 +97,7 @@ std::optional<TXmlElement> Parse(const QByteArray &xml)
 }
 
 namespace {
-void writeElement(QXmlStreamWriter &w, const TXmlElement &e)
+void writeElement(QXmlStreamWriter &w, const XmlElement &e)
 {
     w.writeStartElement(e.Name);
     for (const auto &a : e.Attributes)
@@ -106,14 +106,14 @@ void writeElement(QXmlStreamWriter &w, const TXmlElement &e)
         if (!e.Text.isEmpty())
             w.writeCharacters(e.Text);
     } else {
-        for (const TXmlElement &child : e.Children)
+        for (const XmlElement &child : e.Children)
             writeElement(w, child);
     }
     w.writeEndElement();
 }
 } // namespace
 
-QByteArray Write(const TXmlElement &root)
+QByteArray Write(const XmlElement &root)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);

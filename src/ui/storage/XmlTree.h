@@ -8,14 +8,14 @@
 
 // A small element tree for the state documents: elements, attributes and text, nothing else.
 // Read with QXmlStreamReader, written with QXmlStreamWriter (declaration, UTF-8, indented).
-struct TXmlElement
+struct XmlElement
 {
     QString Name;
     QList<QPair<QString, QString>> Attributes;
     QString Text; // the character data of an element without child elements
-    QList<TXmlElement> Children;
+    QList<XmlElement> Children;
 
-    explicit TXmlElement(QString name = {}) : Name(std::move(name)) { }
+    explicit XmlElement(QString name = {}) : Name(std::move(name)) { }
 
     bool HasAttribute(const QString &name) const;
     QString Attribute(const QString &name, const QString &fallback = {}) const;
@@ -25,16 +25,16 @@ struct TXmlElement
     bool HasValue() const { return Children.isEmpty() && !Text.isEmpty(); }
 
     // The first child of that name, compared without regard to case; null when there is none.
-    TXmlElement *FindChild(const QString &name);
-    const TXmlElement *FindChild(const QString &name) const;
-    TXmlElement &AppendChild(const QString &name);
+    XmlElement *FindChild(const QString &name);
+    const XmlElement *FindChild(const QString &name) const;
+    XmlElement &AppendChild(const QString &name);
 };
 
 namespace XmlTree {
 
 // The root element; nothing when the text is not well-formed XML.
-std::optional<TXmlElement> Parse(const QByteArray &xml);
-QByteArray Write(const TXmlElement &root);
+std::optional<XmlElement> Parse(const QByteArray &xml);
+QByteArray Write(const XmlElement &root);
 
 // True when the text can name an XML element.
 bool IsValidName(const QString &name);

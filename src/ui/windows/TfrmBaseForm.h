@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBaseWindowCore.h"
+#include "BaseWindowCore.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@
 //     };
 //
 // Closing (accept, reject, the window button, Esc) saves the state and tells the observers.
-class TfrmBaseForm : public QDialog, public TBaseWindowCore
+class TfrmBaseForm : public QDialog, public BaseWindowCore
 {
     Q_OBJECT
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "TBaseWindowCore.h"
+#include "BaseWindowCore.h"
 
 #include <QMainWindow>
 
 // The same life as TfrmBaseForm for a window with menus, toolbars and a status bar (the main
 // window). Closing it (an accepted close event) saves its state and tells its observers; a
 // window that asks before closing ignores the event instead of passing it on.
-class TfrmBaseMainForm : public QMainWindow, public TBaseWindowCore
+class TfrmBaseMainForm : public QMainWindow, public BaseWindowCore
 {
     Q_OBJECT
 

@@ -62,21 +62,21 @@ std::vector<std::unique_ptr<QWidget>> commonGalleryWindows()
     std::vector<std::unique_ptr<QWidget>> windows;
 
     // The closing question as the program asks it while it cannot make a backup.
-    TMessageBoxRequest question;
+    MessageBoxRequest question;
     question.Caption = QStringLiteral("Potwierdź");
     question.Text = QStringLiteral("Na pewno zakończyć pracę programu?");
-    question.Kind = TMsgDlgType::mtConfirmation;
+    question.Kind = MsgDlgType::mtConfirmation;
     question.Buttons = {mbYes, mbNo};
     windows.push_back(std::make_unique<TfrmMessageBox>(question));
 
     // A failure as the user meets it, with its details open.
-    TMessageBoxRequest failure;
+    MessageBoxRequest failure;
     failure.Caption = QStringLiteral("Błąd");
     failure.Text = QStringLiteral(
         "Nie udało się wykonać polecenia „Sale”.\nPołączenie z bazą danych zostało "
         "przerwane. Sprawdź, czy serwer bazy danych działa i czy komputer ma połączenie "
         "z siecią, a potem spróbuj ponownie.");
-    failure.Kind = TMsgDlgType::mtError;
+    failure.Kind = MsgDlgType::mtError;
     failure.Buttons = {mbOK};
     failure.Details = QStringLiteral(
         "Komunikat bazy danych: Error reading data from the connection.\n"

@@ -22,7 +22,7 @@ QString TWindowsManager::IdText(const QUuid &id)
     return id.toString(QUuid::WithBraces).toUpper();
 }
 
-void TWindowsManager::AddWindowClass(TWindowFactory factory, const QUuid &interfaceId)
+void TWindowsManager::AddWindowClass(WindowFactory factory, const QUuid &interfaceId)
 {
     m_classes.insert(interfaceId, std::move(factory)); // a second entry replaces the first
 }
@@ -31,14 +31,14 @@ IWindowTypical *TWindowsManager::CreateWindow(const QUuid &interfaceId, QWidget 
 {
     const auto it = m_classes.constFind(interfaceId);
     if (it == m_classes.cend() || !*it)
-        throw TWindowsManagerError(QStringLiteral("Unregistered WindowKind ") + IdText(interfaceId));
-    TBaseWindowCore *window = (*it)(owner);
+        throw WindowsManagerError(QStringLiteral("Unregistered WindowKind ") + IdText(interfaceId));
+    BaseWindowCore *window = (*it)(owner);
     AddWindowInstance(window);
     window->InitializeWindow();
     return window;
 }
 
-void TWindowsManager::AddWindowInstance(TBaseWindowCore *window)
+void TWindowsManager::AddWindowInstance(BaseWindowCore *window)
 {
     if (!window)
         return;
@@ -52,9 +52,9 @@ void TWindowsManager::WindowDestroyed(IWindowTypical *window)
         [window](const Instance &i) { return static_cast<IWindowTypical *>(i.window) == window; });
 }
 
-QList<TBaseWindowCore *> TWindowsManager::Windows() const
+QList<BaseWindowCore *> TWindowsManager::Windows() const
 {
-    QList<TBaseWindowCore *> list;
+    QList<BaseWindowCore *> list;
     for (const Instance &i : fWindowsInstances)
         if (i.widget)
             list << i.window;

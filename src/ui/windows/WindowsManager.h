@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBaseWindowCore.h"
+#include "BaseWindowCore.h"
 #include "WindowInterfaces.h"
 
 #include <QHash>
@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 // A window kind asked for that was never entered ("Unregistered WindowKind {...}").
-class TWindowsManagerError : public std::runtime_error
+class WindowsManagerError : public std::runtime_error
 {
 public:
-    explicit TWindowsManagerError(const QString &message)
+    explicit WindowsManagerError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
     { }
     const QString &message() const { return m_message; }
@@ -25,15 +25,15 @@ private:
 };
 
 // Makes a window of one class, owned by `owner`.
-using TWindowFactory = std::function<TBaseWindowCore *(QWidget *owner)>;
+using WindowFactory = std::function<BaseWindowCore *(QWidget *owner)>;
 
 class IWindowsManager
 {
 public:
     virtual ~IWindowsManager() = default;
-    virtual void AddWindowClass(TWindowFactory factory, const QUuid &interfaceId) = 0;
+    virtual void AddWindowClass(WindowFactory factory, const QUuid &interfaceId) = 0;
     virtual IWindowTypical *CreateWindow(const QUuid &interfaceId, QWidget *owner) = 0;
-    virtual void AddWindowInstance(TBaseWindowCore *window) = 0;
+    virtual void AddWindowInstance(BaseWindowCore *window) = 0;
 };
 
 // Creates windows from the identifier of their interface, so a caller needs only the interface:
@@ -53,18 +53,18 @@ public:
     TWindowsManager(const TWindowsManager &) = delete;
     TWindowsManager &operator=(const TWindowsManager &) = delete;
 
-    void AddWindowClass(TWindowFactory factory, const QUuid &interfaceId) override;
+    void AddWindowClass(WindowFactory factory, const QUuid &interfaceId) override;
     template<class Window>
     void AddWindowClass(const QUuid &interfaceId)
     {
-        AddWindowClass([](QWidget *owner) -> TBaseWindowCore * { return new Window(owner); }, interfaceId);
+        AddWindowClass([](QWidget *owner) -> BaseWindowCore * { return new Window(owner); }, interfaceId);
     }
-    // Constructs, enters and initialises a window; throws TWindowsManagerError for an unknown kind.
+    // Constructs, enters and initialises a window; throws WindowsManagerError for an unknown kind.
     IWindowTypical *CreateWindow(const QUuid &interfaceId, QWidget *owner) override;
-    void AddWindowInstance(TBaseWindowCore *window) override;
+    void AddWindowInstance(BaseWindowCore *window) override;
     void WindowDestroyed(IWindowTypical *window) override;
 
-    QList<TBaseWindowCore *> Windows() const;
+    QList<BaseWindowCore *> Windows() const;
 
     // The identifier as the error text writes it: braced, upper case.
     static QString IdText(const QUuid &id);
@@ -72,10 +72,10 @@ public:
 private:
     struct Instance
     {
-        TBaseWindowCore *window;
+        BaseWindowCore *window;
         QPointer<QWidget> widget;
     };
-    QHash<QUuid, TWindowFactory> m_classes;
+    QHash<QUuid, WindowFactory> m_classes;
     QList<Instance> fWindowsInstances;
 };
 

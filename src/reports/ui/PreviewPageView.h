@@ -13,7 +13,7 @@ class QVariantAnimation;
 // The pages of a prepared report, one under another on a grey ground with a shadow, painted at
 // the current zoom. The wheel scrolls smoothly, Ctrl+wheel zooms about the pointer, Page Up/Down,
 // Home and End move by pages. The report is not owned and must outlive its use here.
-class TPreviewPageView : public QAbstractScrollArea
+class PreviewPageView : public QAbstractScrollArea
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
         WholePage
     };
 
-    explicit TPreviewPageView(QWidget *parent = nullptr);
+    explicit PreviewPageView(QWidget *parent = nullptr);
 
     // nullptr shows nothing. Goes to the first page.
     void setReport(const report::PreparedReport *report);

@@ -1,43 +1,43 @@
-#include "TMiesiac.h"
+#include "CalculationMonth.h"
 
 #include "core/settings/TkxLocales.h"
 
 #include <QTime>
 
-TMiesiac::TMiesiac(int rok, int miesiac) : m_rok(rok), m_miesiac(miesiac)
+CalculationMonth::CalculationMonth(int rok, int miesiac) : m_rok(rok), m_miesiac(miesiac)
 { }
 
-QDate TMiesiac::ostatniDzien() const
+QDate CalculationMonth::ostatniDzien() const
 {
     return QDate(m_rok, m_miesiac, liczbaDni());
 }
 
-QDateTime TMiesiac::poczatek() const
+QDateTime CalculationMonth::poczatek() const
 {
     return QDateTime(pierwszyDzien(), QTime(0, 0));
 }
 
-QDateTime TMiesiac::koniec() const
+QDateTime CalculationMonth::koniec() const
 {
     return QDateTime(ostatniDzien(), QTime(23, 59, 59, 999));
 }
 
-TMiesiac TMiesiac::poprzedni() const
+CalculationMonth CalculationMonth::poprzedni() const
 {
-    return m_miesiac == 1 ? TMiesiac(m_rok - 1, 12) : TMiesiac(m_rok, m_miesiac - 1);
+    return m_miesiac == 1 ? CalculationMonth(m_rok - 1, 12) : CalculationMonth(m_rok, m_miesiac - 1);
 }
 
-TMiesiac TMiesiac::nastepny() const
+CalculationMonth CalculationMonth::nastepny() const
 {
-    return m_miesiac == 12 ? TMiesiac(m_rok + 1, 1) : TMiesiac(m_rok, m_miesiac + 1);
+    return m_miesiac == 12 ? CalculationMonth(m_rok + 1, 1) : CalculationMonth(m_rok, m_miesiac + 1);
 }
 
-QDate TMiesiac::dzien(int dzienMiesiaca) const
+QDate CalculationMonth::dzien(int dzienMiesiaca) const
 {
     return QDate(m_rok, m_miesiac, qBound(1, dzienMiesiaca, liczbaDni()));
 }
 
-QDate TMiesiac::wystapienieDniaTygodnia(int dzienTygodnia, int n) const
+QDate CalculationMonth::wystapienieDniaTygodnia(int dzienTygodnia, int n) const
 {
     if (dzienTygodnia < 1 || dzienTygodnia > 7 || n < 1)
         return {};
@@ -51,7 +51,7 @@ QDate TMiesiac::wystapienieDniaTygodnia(int dzienTygodnia, int n) const
     return QDate(m_rok, m_miesiac, dzienMiesiaca);
 }
 
-QString TMiesiac::nazwa() const
+QString CalculationMonth::nazwa() const
 {
     return TkxLocales::MonthName(m_miesiac) + QLatin1Char(' ') + QString::number(m_rok);
 }

@@ -19,12 +19,12 @@
 // when it has been closed meanwhile (only a closing that went round the month's lock can do it),
 // the group is rolled back, its guardians are reported with the closed-month message, and so is
 // every guardian after them.
-class TJednostkaPracy
+class WorkUnit
 {
 public:
     // `blad` (when set) is told of every failure as it is added to the result.
-    TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs, const TMiesiac &miesiac,
-                    TWynikPrzeliczenia &wynik, TPrzeliczenieMiesiaca::TBladOpiekuna blad = {});
+    WorkUnit(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs, const CalculationMonth &miesiac,
+             CalculationResult &wynik, TPrzeliczenieMiesiaca::GuardianError blad = {});
 
     fdb::Transaction &tr() { return m_tr; }
     bool wlasnaTransakcja() const { return m_wlasna.has_value(); }
@@ -32,34 +32,34 @@ public:
     void rozpocznij();
     // The guardian's month is done: counted once it is committed (or, in the caller's
     // transaction, at once).
-    void zatwierdz(const TOpiekunDane &opiekun, int pozycje);
+    void zatwierdz(const GuardianData &opiekun, int pozycje);
     // The guardian's month failed: its writes are undone and the failure recorded.
-    void wycofaj(const TOpiekunDane &opiekun, const QString &komunikat);
+    void wycofaj(const GuardianData &opiekun, const QString &komunikat);
     // Commits what is still pending in the run's own transaction.
     void zakoncz();
     // The month was found closed when a group was to be committed.
     bool miesiacZamknietyWTrakcie() const { return m_zamkniety; }
     // A guardian not calculated because of that: reported with the closed-month message.
-    void pomin(const TOpiekunDane &opiekun);
+    void pomin(const GuardianData &opiekun);
     // Drops everything not committed yet (the month could not even be read).
     void porzuc() noexcept;
 
 private:
     struct Oczekujacy
     {
-        TOpiekunDane opiekun;
+        GuardianData opiekun;
         int pozycje;
     };
     void zatwierdzTransakcje();
     void utracone(const QString &komunikat);
-    void blad(const TOpiekunDane &opiekun, const QString &komunikat);
+    void blad(const GuardianData &opiekun, const QString &komunikat);
 
     std::optional<fdb::Transaction> m_wlasna;
     fdb::Transaction &m_tr;
     int m_odstepMs;
-    TMiesiac m_miesiac;
-    TWynikPrzeliczenia &m_wynik;
-    TPrzeliczenieMiesiaca::TBladOpiekuna m_blad;
+    CalculationMonth m_miesiac;
+    CalculationResult &m_wynik;
+    TPrzeliczenieMiesiaca::GuardianError m_blad;
     fdb::Query m_punkt;
     fdb::Query m_powrot;
     fdb::Query m_zwolnienie;

@@ -1,9 +1,9 @@
-#include "TZapisFinansow.h"
+#include "LedgerWriter.h"
 
 #include "TypOperacji.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 
-TZapisFinansow::TZapisFinansow(fdb::Transaction &tr)
+LedgerWriter::LedgerWriter(fdb::Transaction &tr)
     : m_tr(tr),
       m_insert(
           tr,
@@ -32,20 +32,20 @@ TZapisFinansow::TZapisFinansow(fdb::Transaction &tr)
     m_usun.param(QStringLiteral("PRZENIESIENIE")).setInt(TypOperacji::Przeniesienie);
 }
 
-void TZapisFinansow::sprawdzMiesiac(const TMiesiac &miesiac, bool przeliczenie)
+void LedgerWriter::sprawdzMiesiac(const CalculationMonth &miesiac, bool przeliczenie)
 {
     if (m_otwarte.contains(miesiac.indeks()))
         return;
     if (przeliczenie)
-        SprawdzMiesiacOtwarty(m_tr, TOperacjaKsiegowa::Przeliczenie, miesiac.miesiac(), miesiac.rok());
+        SprawdzMiesiacOtwarty(m_tr, LedgerOperation::Przeliczenie, miesiac.miesiac(), miesiac.rok());
     else
-        SprawdzMiesiacOtwarty(m_tr, TOperacjaKsiegowa::Zapis, miesiac.pierwszyDzien());
+        SprawdzMiesiacOtwarty(m_tr, LedgerOperation::Zapis, miesiac.pierwszyDzien());
     m_otwarte.insert(miesiac.indeks());
 }
 
-int TZapisFinansow::dodaj(int idOpiekuna, const TPozycjaFinansowa &p)
+int LedgerWriter::dodaj(int idOpiekuna, const LedgerItem &p)
 {
-    const TMiesiac miesiac = TMiesiac::zDaty(p.data);
+    const CalculationMonth miesiac = CalculationMonth::zDaty(p.data);
     if (p.typOperacji != TypOperacji::Przeniesienie || !przeniesienieDopuszczone(miesiac))
         sprawdzMiesiac(miesiac);
     m_insert.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
@@ -66,9 +66,9 @@ int TZapisFinansow::dodaj(int idOpiekuna, const TPozycjaFinansowa &p)
     return m_insert.field(0).asInt();
 }
 
-void TZapisFinansow::usunWygenerowane(int idOpiekuna, const TMiesiac &c)
+void LedgerWriter::usunWygenerowane(int idOpiekuna, const CalculationMonth &c)
 {
-    const TMiesiac nastepny = c.nastepny();
+    const CalculationMonth nastepny = c.nastepny();
     sprawdzMiesiac(c);
     // In the next month only the carry-over entries are deleted.
     if (!przeniesienieDopuszczone(nastepny))

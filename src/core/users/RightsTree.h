@@ -14,7 +14,7 @@ class TUzytkownik;
 // operator holds that right and the right to change rights, and never for the main operator
 // (key 1). A refused change leaves the node as it is, so whatever the control does, nobody
 // grants a right they do not hold and the main operator's rights stay as they are.
-class TRightsTree
+class RightsTree
 {
 public:
     struct Node

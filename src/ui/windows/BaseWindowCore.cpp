@@ -1,4 +1,4 @@
-#include "TBaseWindowCore.h"
+#include "BaseWindowCore.h"
 
 #include "core/settings/ContextUser.h"
 #include "ui/storage/PlacementStore.h"
@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QWidget>
 
-TBaseWindowCore::~TBaseWindowCore()
+BaseWindowCore::~BaseWindowCore()
 {
     // A window destroyed without being closed still leaves its observers' lists.
     if (!m_notified) {
@@ -20,7 +20,7 @@ TBaseWindowCore::~TBaseWindowCore()
     }
 }
 
-QString TBaseWindowCore::ComputeFormID()
+QString BaseWindowCore::ComputeFormID()
 {
     QWidget *w = Widget();
     const QString name = w->objectName();
@@ -29,20 +29,20 @@ QString TBaseWindowCore::ComputeFormID()
     return QString::fromLatin1(w->metaObject()->className());
 }
 
-QString TBaseWindowCore::FormID() const
+QString BaseWindowCore::FormID() const
 {
     if (fFormStorage)
         return fFormStorage->GetFormID();
-    return const_cast<TBaseWindowCore *>(this)->ComputeFormID();
+    return const_cast<BaseWindowCore *>(this)->ComputeFormID();
 }
 
-QString TBaseWindowCore::PlacementPath() const
+QString BaseWindowCore::PlacementPath() const
 {
-    return TPlacementStore::PathFor(
-        QString::fromLatin1(const_cast<TBaseWindowCore *>(this)->Widget()->metaObject()->className()));
+    return WindowPlacementStore::PathFor(
+        QString::fromLatin1(const_cast<BaseWindowCore *>(this)->Widget()->metaObject()->className()));
 }
 
-void TBaseWindowCore::InitializeWindow()
+void BaseWindowCore::InitializeWindow()
 {
     if (m_initialized || m_initializing)
         return;
@@ -51,7 +51,7 @@ void TBaseWindowCore::InitializeWindow()
     const QRect designed = w->geometry();
 
     if (m_placementActive) {
-        if (const std::optional<TWindowPlacement> p = PlacementStore().Read(PlacementPath())) {
+        if (const std::optional<WindowPlacement> p = PlacementStore().Read(PlacementPath())) {
             w->setGeometry(p->Normal);
             m_restoreMaximized = p->Maximized;
         }
@@ -85,18 +85,18 @@ void TBaseWindowCore::InitializeWindow()
     m_initialized = true;
 }
 
-void TBaseWindowCore::HandleShowEvent()
+void BaseWindowCore::HandleShowEvent()
 {
     InitializeWindow();
     OnWindowShown();
 }
 
-void TBaseWindowCore::OnWindowShown()
+void BaseWindowCore::OnWindowShown()
 {
     fControlsStateRestored = true;
 }
 
-void TBaseWindowCore::LoadControlsState()
+void BaseWindowCore::LoadControlsState()
 {
     IFormStorageSaverStream &saverStream = FormStorageSaverStream();
     saverStream.SetUserName(fLoggedUserName);
@@ -109,13 +109,13 @@ void TBaseWindowCore::LoadControlsState()
     }
 }
 
-void TBaseWindowCore::SaveControlsState()
+void BaseWindowCore::SaveControlsState()
 {
     for (IStoredGridLayout *grid : std::as_const(m_grids))
         SavecxGridSettings(grid);
 }
 
-void TBaseWindowCore::FinishWindow()
+void BaseWindowCore::FinishWindow()
 {
     if (m_initialized && fFormStorage) {
         try {
@@ -131,7 +131,7 @@ void TBaseWindowCore::FinishWindow()
         }
         if (m_placementActive) {
             QWidget *w = Widget();
-            TWindowPlacement p;
+            WindowPlacement p;
             p.Maximized = w->isMaximized();
             p.Normal = p.Maximized && w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
             PlacementStore().Write(PlacementPath(), p);
@@ -145,18 +145,18 @@ void TBaseWindowCore::FinishWindow()
     }
 }
 
-void TBaseWindowCore::AttachObserver(IWindowsObserver *observer)
+void BaseWindowCore::AttachObserver(IWindowsObserver *observer)
 {
     if (observer && !fObserversList.contains(observer))
         fObserversList.append(observer);
 }
 
-void TBaseWindowCore::DetachObserver(IWindowsObserver *observer)
+void BaseWindowCore::DetachObserver(IWindowsObserver *observer)
 {
     fObserversList.removeAll(observer);
 }
 
-void TBaseWindowCore::NotifyObservers()
+void BaseWindowCore::NotifyObservers()
 {
     // An observer may detach itself while being told.
     const QList<IWindowsObserver *> observers = fObserversList;
@@ -164,7 +164,7 @@ void TBaseWindowCore::NotifyObservers()
         observer->WindowDestroyed(this);
 }
 
-bool TBaseWindowCore::CzyIstniejeOknoTejKlasy(const QString &className)
+bool BaseWindowCore::CzyIstniejeOknoTejKlasy(const QString &className)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
@@ -176,45 +176,45 @@ bool TBaseWindowCore::CzyIstniejeOknoTejKlasy(const QString &className)
     return false;
 }
 
-void TBaseWindowCore::RegisterGrid(IStoredGridLayout *grid)
+void BaseWindowCore::RegisterGrid(IStoredGridLayout *grid)
 {
     if (grid && !m_grids.contains(grid))
         m_grids.append(grid);
 }
 
-QString TBaseWindowCore::GridKey(IStoredGridLayout *grid) const
+QString BaseWindowCore::GridKey(IStoredGridLayout *grid) const
 {
     return FormID() + QLatin1Char('.') + grid->LayoutName();
 }
 
-void TBaseWindowCore::SavecxGridSettings(IStoredGridLayout *grid)
+void BaseWindowCore::SavecxGridSettings(IStoredGridLayout *grid)
 {
     if (!grid)
         return;
-    if (!TGridLayoutStore().Save(fLoggedUserName, GridKey(grid), grid->SaveLayout()))
+    if (!GridLayoutStore().Save(fLoggedUserName, GridKey(grid), grid->SaveLayout()))
         qCWarning(lcWindowState) << "grid layout not written:" << GridKey(grid);
 }
 
-void TBaseWindowCore::LoadcxGridSettings(IStoredGridLayout *grid)
+void BaseWindowCore::LoadcxGridSettings(IStoredGridLayout *grid)
 {
     if (!grid)
         return;
-    const QByteArray layout = TGridLayoutStore().Load(fLoggedUserName, GridKey(grid));
+    const QByteArray layout = GridLayoutStore().Load(fLoggedUserName, GridKey(grid));
     if (!layout.isEmpty())
         grid->RestoreLayout(layout);
 }
 
-IComponentStorer *TBaseWindowCore::RegisterComponentInstance(QObject *component, const QString &instanceId)
+IComponentStorer *BaseWindowCore::RegisterComponentInstance(QObject *component, const QString &instanceId)
 {
     return fFormStorage ? fFormStorage->RegisterComponentInstance(component, instanceId) : nullptr;
 }
 
-QVariant TBaseWindowCore::ReadVariable(const QString &name, const QVariant &fallback) const
+QVariant BaseWindowCore::ReadVariable(const QString &name, const QVariant &fallback) const
 {
     return fFormStorage ? fFormStorage->ReadVariable(name, fallback) : fallback;
 }
 
-void TBaseWindowCore::WriteVariable(const QString &name, const QVariant &value)
+void BaseWindowCore::WriteVariable(const QString &name, const QVariant &value)
 {
     if (fFormStorage)
         fFormStorage->WriteVariable(name, value);

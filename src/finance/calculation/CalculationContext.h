@@ -1,18 +1,18 @@
 #pragma once
 
-#include "TDaneMiesiaca.h"
+#include "MonthData.h"
 
 #include <functional>
 
 // What every rule of one guardian's month needs besides the row it works on: the month's data,
 // how children are named in descriptions, and where progress texts go.
-struct TKontekstPrzeliczenia
+struct CalculationContext
 {
-    const TDaneMiesiaca &dane;
+    const MonthData &dane;
     bool tylkoImie = false;
     std::function<void(const QString &)> postep;
 
-    QString nazwaDziecka(const TDzieckoDane &dziecko) const
+    QString nazwaDziecka(const ChildData &dziecko) const
     {
         return tylkoImie ? dziecko.imie : dziecko.nazwiskoImie;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TBusClock.h"
+#include "BusClock.h"
 #include "TvdSynchro.h"
 
 #include <QObject>
@@ -13,7 +13,7 @@
 
 // The part of the process bus that does not depend on the item type: notifying results,
 // the stop signal and the clock. See TProcessBus.
-class TProcessBusBase : public QObject
+class ProcessBusBase : public QObject
 {
     Q_OBJECT
 
@@ -22,10 +22,10 @@ public:
     // not a failure, the item is simply still waiting.
     static constexpr int ResultCancelled = -1;
 
-    using TProcessDataProc =
+    using ProcessDataProc =
         std::function<void(quint32 aDataId, int aResultCode, const QString &aResultMessage)>;
 
-    explicit TProcessBusBase(const QString &aDebugName, QObject *aParent = nullptr);
+    explicit ProcessBusBase(const QString &aDebugName, QObject *aParent = nullptr);
 
     bool InTerminate() const { return fInTerminate.load(); }
     QString DebugName() const { return fDebugName; }
@@ -34,13 +34,13 @@ public:
     // thread of the application object while the worker waits (a terminating bus stops
     // waiting). Besides it, DataProcessed is emitted; connected to an object of the
     // user-interface thread it arrives there queued, never blocking that thread.
-    TProcessDataProc OnProcessData() const;
-    void SetOnProcessData(TProcessDataProc aProc);
+    ProcessDataProc OnProcessData() const;
+    void SetOnProcessData(ProcessDataProc aProc);
     bool UseSafeModeForNotify() const { return fUseSafeModeForNotify.load(); }
     void SetUseSafeModeForNotify(bool aValue) { fUseSafeModeForNotify = aValue; }
 
     // Set before the first item is handed in.
-    void SetClock(std::shared_ptr<TBusClock> aClock);
+    void SetClock(std::shared_ptr<BusClock> aClock);
 
 Q_SIGNALS:
     void DataProcessed(quint32 aDataId, int aResultCode, const QString &aResultMessage);
@@ -50,7 +50,7 @@ protected:
     int fSlowdownFactor = 5;
 
     void Notify(quint32 aDataId, int aResultCode, const QString &aResultMessage);
-    TBusClock &Clock() const { return *fClock; }
+    BusClock &Clock() const { return *fClock; }
     // Waits through the clock; false (at once) when the bus is terminating.
     bool WaitUnlessTerminated(qint64 aMs) { return fClock->Wait(aMs, fStop); }
     // Sleeps aMs of real time unless the bus is terminating.
@@ -64,6 +64,6 @@ private:
     QString fDebugName;
     std::atomic<bool> fUseSafeModeForNotify{false};
     mutable std::mutex fProcLock;
-    TProcessDataProc fOnProcessData;
-    std::shared_ptr<TBusClock> fClock;
+    ProcessDataProc fOnProcessData;
+    std::shared_ptr<BusClock> fClock;
 };

@@ -7,20 +7,20 @@ class TvdSimpleEvent;
 
 // The time source of a bus: the throttle between messages and the pauses before a retry
 // are measured and waited through it, so that a test can run them on a clock of its own.
-class TBusClock
+class BusClock
 {
 public:
-    virtual ~TBusClock() = default;
+    virtual ~BusClock() = default;
     // Monotonic milliseconds.
     virtual qint64 NowMs() = 0;
     // Waits aMs unless aStop is (or becomes) set; false when it was stopped.
     virtual bool Wait(qint64 aMs, TvdSimpleEvent &aStop) = 0;
 };
 
-class TRealBusClock : public TBusClock
+class RealBusClock : public BusClock
 {
 public:
-    TRealBusClock() { fTimer.start(); }
+    RealBusClock() { fTimer.start(); }
     qint64 NowMs() override { return fTimer.elapsed(); }
     bool Wait(qint64 aMs, TvdSimpleEvent &aStop) override;
 

@@ -1,20 +1,20 @@
-#include "TJednostkaPracy.h"
+#include "WorkUnit.h"
 
 #include "core/db/DbError.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 
 namespace {
 
-QString komunikatZamkniety(const TMiesiac &m)
+QString komunikatZamkniety(const CalculationMonth &m)
 {
-    return MiesiacZamknietyError(TOperacjaKsiegowa::Przeliczenie, m.miesiac(), m.rok()).message();
+    return MiesiacZamknietyError(LedgerOperation::Przeliczenie, m.miesiac(), m.rok()).message();
 }
 
 } // namespace
 
-TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs,
-                                 const TMiesiac &miesiac, TWynikPrzeliczenia &wynik,
-                                 TPrzeliczenieMiesiaca::TBladOpiekuna blad)
+WorkUnit::WorkUnit(fdb::Database &db, fdb::Transaction *zewnetrzna, int odstepMs,
+                   const CalculationMonth &miesiac, CalculationResult &wynik,
+                   TPrzeliczenieMiesiaca::GuardianError blad)
     : m_wlasna(zewnetrzna ? std::nullopt : std::make_optional<fdb::Transaction>(db)),
       m_tr(zewnetrzna ? *zewnetrzna : *m_wlasna), m_odstepMs(odstepMs), m_miesiac(miesiac), m_wynik(wynik),
       m_blad(std::move(blad)), m_punkt(m_tr, QStringLiteral("SAVEPOINT PRZELICZENIE_OPIEKUNA")),
@@ -22,7 +22,7 @@ TJednostkaPracy::TJednostkaPracy(fdb::Database &db, fdb::Transaction *zewnetrzna
       m_zwolnienie(m_tr, QStringLiteral("RELEASE SAVEPOINT PRZELICZENIE_OPIEKUNA ONLY"))
 { }
 
-void TJednostkaPracy::rozpocznij()
+void WorkUnit::rozpocznij()
 {
     if (!m_tr.isActive()) {
         m_tr.start();
@@ -33,7 +33,7 @@ void TJednostkaPracy::rozpocznij()
     m_punkt.execute();
 }
 
-void TJednostkaPracy::zatwierdz(const TOpiekunDane &opiekun, int pozycje)
+void WorkUnit::zatwierdz(const GuardianData &opiekun, int pozycje)
 {
     m_zwolnienie.execute();
     if (!m_wlasna) {
@@ -46,7 +46,7 @@ void TJednostkaPracy::zatwierdz(const TOpiekunDane &opiekun, int pozycje)
         zatwierdzTransakcje();
 }
 
-void TJednostkaPracy::wycofaj(const TOpiekunDane &opiekun, const QString &komunikat)
+void WorkUnit::wycofaj(const GuardianData &opiekun, const QString &komunikat)
 {
     blad(opiekun, komunikat);
     try {
@@ -60,13 +60,13 @@ void TJednostkaPracy::wycofaj(const TOpiekunDane &opiekun, const QString &komuni
     }
 }
 
-void TJednostkaPracy::zakoncz()
+void WorkUnit::zakoncz()
 {
     if (m_wlasna && m_wlasna->isActive())
         zatwierdzTransakcje();
 }
 
-void TJednostkaPracy::porzuc() noexcept
+void WorkUnit::porzuc() noexcept
 {
     if (!m_wlasna || !m_wlasna->isActive())
         return;
@@ -77,12 +77,12 @@ void TJednostkaPracy::porzuc() noexcept
     }
 }
 
-void TJednostkaPracy::pomin(const TOpiekunDane &opiekun)
+void WorkUnit::pomin(const GuardianData &opiekun)
 {
     blad(opiekun, komunikatZamkniety(m_miesiac));
 }
 
-void TJednostkaPracy::zatwierdzTransakcje()
+void WorkUnit::zatwierdzTransakcje()
 {
     try {
         // Read where it counts: in the transaction that commits the group.
@@ -106,7 +106,7 @@ void TJednostkaPracy::zatwierdzTransakcje()
     m_odPoczatku.invalidate();
 }
 
-void TJednostkaPracy::utracone(const QString &komunikat)
+void WorkUnit::utracone(const QString &komunikat)
 {
     for (const Oczekujacy &o : std::as_const(m_oczekujacy))
         blad(o.opiekun, komunikat);
@@ -114,7 +114,7 @@ void TJednostkaPracy::utracone(const QString &komunikat)
     m_odPoczatku.invalidate();
 }
 
-void TJednostkaPracy::blad(const TOpiekunDane &opiekun, const QString &komunikat)
+void WorkUnit::blad(const GuardianData &opiekun, const QString &komunikat)
 {
     m_wynik.bledy.append({m_miesiac, opiekun.id, opiekun.nazwisko, komunikat});
     if (m_blad)

@@ -25,7 +25,7 @@ struct TMIMEPart
 // The process-wide store of MIME parts behind the "[part:<md5>]" references of depended
 // messages. One reader/writer lock guards the dictionary: look-ups and saving read, every
 // insertion, purge and load writes. Usage counts change atomically.
-class TMIMEPartStore
+class MimePartStore
 {
 public:
     // A part that was not referenced for this long after its last use is removed.
@@ -33,7 +33,7 @@ public:
     // Parts of at most this many characters stay in the message itself.
     static constexpr qsizetype InlineLimit = 128;
 
-    static TMIMEPartStore &Instance();
+    static MimePartStore &Instance();
 
     // The key of a part: MD5 of its text as UTF-16 little-endian code units, lowercase hex.
     static QString KeyOf(const QByteArray &aContent);
@@ -69,7 +69,7 @@ public:
     void Clear();
 
 private:
-    TMIMEPartStore();
+    MimePartStore();
     qint64 now() const;
 
     mutable TvdOptimalMREW fLock;

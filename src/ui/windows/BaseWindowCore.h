@@ -23,10 +23,10 @@ class QWidget;
 //     WindowDestroyed (once).
 //
 // The hooks are never called from a constructor or destructor, so a window's overrides always run.
-class TBaseWindowCore : public virtual IWindowTypical, public IWindowSubject
+class BaseWindowCore : public virtual IWindowTypical, public IWindowSubject
 {
 public:
-    ~TBaseWindowCore() override;
+    ~BaseWindowCore() override;
 
     void InitializeWindow();
     bool IsInitialized() const { return m_initialized; }

@@ -11,53 +11,53 @@
 // Everything the fee and activity steps read for one calculated month C (and its previous
 // month P), read once per month instead of once per child, day or activity date. The ledger
 // and the advances are not here: the steps that read them see their own writes.
-class TDaneMiesiaca
+class MonthData
 {
 public:
-    explicit TDaneMiesiaca(const TMiesiac &biezacy);
+    explicit MonthData(const CalculationMonth &biezacy);
 
-    const TMiesiac &biezacy() const { return m_c; }
-    const TMiesiac &poprzedni() const { return m_p; }
+    const CalculationMonth &biezacy() const { return m_c; }
+    const CalculationMonth &poprzedni() const { return m_p; }
 
     // Calendar over P and C.
-    void ustawKalendarz(std::unique_ptr<TKalendarz> kalendarz);
+    void ustawKalendarz(std::unique_ptr<WorkingDayCalendar> kalendarz);
     // Rows of SWIETA with DZIENROBOCZY = 1 in a month (P or C).
-    int dniRobocze(const TMiesiac &m) const;
+    int dniRobocze(const CalculationMonth &m) const;
     // SWIETO = 1 on a date of P or C.
     bool swieto(const QDate &data) const;
 
     // Dictionaries.
-    QList<TOpiekunDane> opiekunowie;
-    QHash<int, TTypOplatyDane> typyOplat;
-    QHash<int, TZajeciaDane> zajecia;
-    QHash<int, TGodzinyGrupy> grupy;
+    QList<GuardianData> opiekunowie;
+    QHash<int, FeeTypeData> typyOplat;
+    QHash<int, ActivityData> zajecia;
+    QHash<int, CalculationGroupHours> grupy;
     // Guardians with at least one advance; the others have nothing to settle from.
     QSet<int> opiekunowieZZaliczkami;
 
     // Per child (active children of the guardians being calculated).
-    QHash<int, QList<TDzieckoDane>> dzieciOpiekuna; // by guardian, in key order
-    QHash<int, QList<TPrzydzialDane>> przydzialy; // by child, in key order
-    QHash<int, QList<TUczestnictwoDane>> uczestnictwa; // by child, in key order
-    QHash<int, QList<TWpisDziennika>> dziennik; // by child, P and C, by date
+    QHash<int, QList<ChildData>> dzieciOpiekuna; // by guardian, in key order
+    QHash<int, QList<AssignmentData>> przydzialy; // by child, in key order
+    QHash<int, QList<ParticipationData>> uczestnictwa; // by child, in key order
+    QHash<int, QList<JournalEntry>> dziennik; // by child, P and C, by date
     QHash<int, QList<QPair<int, QDate>>> odliczenia; // by child: (assignment, date) with ZWROT = 1
     QHash<QPair<int, QDate>, int> okienka; // (activity, date) -> cancellations
 
-    const TTypOplatyDane *typOplaty(int id) const;
-    const TZajeciaDane *zajeciaDodatkowe(int id) const;
+    const FeeTypeData *typOplaty(int id) const;
+    const ActivityData *zajeciaDodatkowe(int id) const;
 
     // The child's group on a date: the first participation covering it, -1 when none.
     int grupaWDniu(int idDziecka, const QDate &data) const;
     // Declared hours of stay on a date (0 when none).
     int deklarowaneGodziny(int idDziecka, const QDate &data) const;
     // Start and end of a group; both 00:00 when there is no such group.
-    TGodzinyGrupy godzinyGrupy(int idGrupy) const;
+    CalculationGroupHours godzinyGrupy(int idGrupy) const;
 
     // Journal rows of the child in a month, and the days it was absent.
-    QList<TWpisDziennika> wpisy(int idDziecka, const TMiesiac &m) const;
-    int nieobecnosci(int idDziecka, const TMiesiac &m) const;
+    QList<JournalEntry> wpisy(int idDziecka, const CalculationMonth &m) const;
+    int nieobecnosci(int idDziecka, const CalculationMonth &m) const;
     bool nieobecny(int idDziecka, const QDate &data) const;
     // Days of a month marked for a refund of the assignment.
-    int dniDoZwrotu(int idDziecka, int idDzieciOplaty, const TMiesiac &m) const;
+    int dniDoZwrotu(int idDziecka, int idDzieciOplaty, const CalculationMonth &m) const;
     // Cancellations of an activity on a date.
     int liczbaOkienek(int idZajec, const QDate &data) const
     {
@@ -65,10 +65,10 @@ public:
     }
 
 private:
-    const TUczestnictwoDane *uczestnictwoWDniu(int idDziecka, const QDate &data) const;
-    TMiesiac m_c;
-    TMiesiac m_p;
-    std::unique_ptr<TKalendarz> m_kalendarz;
+    const ParticipationData *uczestnictwoWDniu(int idDziecka, const QDate &data) const;
+    CalculationMonth m_c;
+    CalculationMonth m_p;
+    std::unique_ptr<WorkingDayCalendar> m_kalendarz;
     int m_dniRoboczeC = 0;
     int m_dniRoboczeP = 0;
 };

@@ -1,4 +1,4 @@
-#include "TPreviewPageView.h"
+#include "PreviewPageView.h"
 
 #include "PreviewCommands.h"
 #include "reports/engine/PageRenderer.h"
@@ -22,7 +22,7 @@ const QColor ShadowColour(0x4a, 0x4a, 0x4a);
 
 } // namespace
 
-TPreviewPageView::TPreviewPageView(QWidget *parent) : QAbstractScrollArea(parent)
+PreviewPageView::PreviewPageView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -39,7 +39,7 @@ TPreviewPageView::TPreviewPageView(QWidget *parent) : QAbstractScrollArea(parent
             [this](const QVariant &v) { verticalScrollBar()->setValue(v.toInt()); });
 }
 
-void TPreviewPageView::setReport(const report::PreparedReport *report)
+void PreviewPageView::setReport(const report::PreparedReport *report)
 {
     m_report = report;
     m_highlightPage = -1;
@@ -47,7 +47,7 @@ void TPreviewPageView::setReport(const report::PreparedReport *report)
     reportChanged();
 }
 
-void TPreviewPageView::reportChanged()
+void PreviewPageView::reportChanged()
 {
     m_cache.clear();
     m_scroll->stop();
@@ -61,17 +61,17 @@ void TPreviewPageView::reportChanged()
     viewport()->update();
 }
 
-int TPreviewPageView::pageCount() const
+int PreviewPageView::pageCount() const
 {
     return m_report ? int(m_report->pages.size()) : 0;
 }
 
-qreal TPreviewPageView::pixelsPerMm() const
+qreal PreviewPageView::pixelsPerMm() const
 {
     return m_zoom * logicalDpiX() / 25.4;
 }
 
-qreal TPreviewPageView::fittingZoom(ZoomMode mode) const
+qreal PreviewPageView::fittingZoom(ZoomMode mode) const
 {
     QSizeF largest;
     for (int i = 0; i < pageCount(); ++i)
@@ -88,7 +88,7 @@ qreal TPreviewPageView::fittingZoom(ZoomMode mode) const
     return qBound(preview::MinZoom, byWidth, preview::MaxZoom);
 }
 
-void TPreviewPageView::relayout()
+void PreviewPageView::relayout()
 {
     if (m_mode != ZoomMode::Custom) {
         const qreal z = fittingZoom(m_mode);
@@ -120,12 +120,12 @@ void TPreviewPageView::relayout()
     verticalScrollBar()->setPageStep(viewport()->height());
 }
 
-QRect TPreviewPageView::pageRect(int page) const
+QRect PreviewPageView::pageRect(int page) const
 {
     return page >= 0 && page < m_pages.size() ? m_pages[page] : QRect();
 }
 
-void TPreviewPageView::setCurrent(int page)
+void PreviewPageView::setCurrent(int page)
 {
     if (page == m_current)
         return;
@@ -133,7 +133,7 @@ void TPreviewPageView::setCurrent(int page)
     Q_EMIT currentPageChanged(page);
 }
 
-void TPreviewPageView::setCurrentPage(int page)
+void PreviewPageView::setCurrentPage(int page)
 {
     if (pageCount() == 0)
         return;
@@ -145,13 +145,13 @@ void TPreviewPageView::setCurrentPage(int page)
     setCurrent(page);
 }
 
-void TPreviewPageView::setZoom(qreal zoom)
+void PreviewPageView::setZoom(qreal zoom)
 {
     m_mode = ZoomMode::Custom;
     applyZoom(qBound(preview::MinZoom, zoom, preview::MaxZoom), viewport()->rect().center());
 }
 
-void TPreviewPageView::setZoomMode(ZoomMode mode)
+void PreviewPageView::setZoomMode(ZoomMode mode)
 {
     if (mode == ZoomMode::Custom) {
         m_mode = mode;
@@ -167,7 +167,7 @@ void TPreviewPageView::setZoomMode(ZoomMode mode)
     Q_EMIT zoomChanged(m_zoom);
 }
 
-void TPreviewPageView::applyZoom(qreal zoom, const QPoint &anchor)
+void PreviewPageView::applyZoom(qreal zoom, const QPoint &anchor)
 {
     // The point under `anchor` stays where it is.
     const QSizeF before = m_contentSize;
@@ -186,7 +186,7 @@ void TPreviewPageView::applyZoom(qreal zoom, const QPoint &anchor)
         Q_EMIT zoomChanged(m_zoom);
 }
 
-void TPreviewPageView::setHighlight(int page, const QRectF &rectMm)
+void PreviewPageView::setHighlight(int page, const QRectF &rectMm)
 {
     if (m_highlightPage >= 0)
         m_cache.remove(m_highlightPage);
@@ -213,7 +213,7 @@ void TPreviewPageView::setHighlight(int page, const QRectF &rectMm)
     viewport()->update();
 }
 
-QPixmap TPreviewPageView::pagePixmap(int page, const QSize &size)
+QPixmap PreviewPageView::pagePixmap(int page, const QSize &size)
 {
     const auto it = m_cache.constFind(page);
     if (it != m_cache.cend())
@@ -238,7 +238,7 @@ QPixmap TPreviewPageView::pagePixmap(int page, const QSize &size)
     return pixmap;
 }
 
-void TPreviewPageView::paintEvent(QPaintEvent *event)
+void PreviewPageView::paintEvent(QPaintEvent *event)
 {
     QPainter p(viewport());
     p.fillRect(event->rect(), Ground);
@@ -271,7 +271,7 @@ void TPreviewPageView::paintEvent(QPaintEvent *event)
     }
 }
 
-void TPreviewPageView::resizeEvent(QResizeEvent *event)
+void PreviewPageView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     const int page = m_current;
@@ -281,7 +281,7 @@ void TPreviewPageView::resizeEvent(QResizeEvent *event)
         setCurrentPage(page);
 }
 
-void TPreviewPageView::scrollSmoothlyBy(int pixels)
+void PreviewPageView::scrollSmoothlyBy(int pixels)
 {
     QScrollBar *bar = verticalScrollBar();
     const int from = bar->value();
@@ -293,7 +293,7 @@ void TPreviewPageView::scrollSmoothlyBy(int pixels)
     m_scroll->start();
 }
 
-void TPreviewPageView::wheelEvent(QWheelEvent *event)
+void PreviewPageView::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
         const int steps = event->angleDelta().y();
@@ -319,7 +319,7 @@ void TPreviewPageView::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void TPreviewPageView::keyPressEvent(QKeyEvent *event)
+void PreviewPageView::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageDown:
@@ -341,20 +341,20 @@ void TPreviewPageView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void TPreviewPageView::mouseDoubleClickEvent(QMouseEvent *event)
+void PreviewPageView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     Q_EMIT doubleClicked();
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
-void TPreviewPageView::scrollContentsBy(int, int)
+void PreviewPageView::scrollContentsBy(int, int)
 {
     viewport()->update();
     if (!m_scrollingToPage)
         updateCurrentFromScroll();
 }
 
-void TPreviewPageView::updateCurrentFromScroll()
+void PreviewPageView::updateCurrentFromScroll()
 {
     if (m_pages.isEmpty())
         return;

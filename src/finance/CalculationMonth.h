@@ -5,13 +5,13 @@
 #include <QString>
 
 // One calendar month of the settlement: its days, its first and last moment, its neighbours.
-class TMiesiac
+class CalculationMonth
 {
 public:
-    TMiesiac() = default;
-    TMiesiac(int rok, int miesiac);
+    CalculationMonth() = default;
+    CalculationMonth(int rok, int miesiac);
     // The month a date lies in.
-    static TMiesiac zDaty(const QDate &data) { return TMiesiac(data.year(), data.month()); }
+    static CalculationMonth zDaty(const QDate &data) { return CalculationMonth(data.year(), data.month()); }
 
     bool isValid() const { return m_miesiac >= 1 && m_miesiac <= 12; }
     int rok() const { return m_rok; }
@@ -25,8 +25,8 @@ public:
     QDateTime koniec() const;
     bool zawiera(const QDate &data) const { return data.year() == m_rok && data.month() == m_miesiac; }
 
-    TMiesiac poprzedni() const;
-    TMiesiac nastepny() const;
+    CalculationMonth poprzedni() const;
+    CalculationMonth nastepny() const;
 
     // The given day of this month; a day past the month's end falls on its last day and a day
     // below 1 on the first, so a due day 29-31 still gives a date in February.
@@ -39,8 +39,8 @@ public:
     // "styczeń 2024"
     QString nazwa() const;
 
-    bool operator==(const TMiesiac &) const = default;
-    auto operator<=>(const TMiesiac &o) const { return indeks() <=> o.indeks(); }
+    bool operator==(const CalculationMonth &) const = default;
+    auto operator<=>(const CalculationMonth &o) const { return indeks() <=> o.indeks(); }
     int indeks() const { return m_rok * 12 + m_miesiac - 1; }
 
 private:

@@ -6,7 +6,7 @@
 #include <QString>
 
 // One ledger entry (FINANSE row) the calculation writes; both dates of the row take `data`.
-struct TPozycjaFinansowa
+struct LedgerItem
 {
     int idDziecka = 0;
     QString opis;
@@ -17,5 +17,5 @@ struct TPozycjaFinansowa
     int kategoria = 0; // stored only when greater than 0, otherwise left null
     int idDzieciOplaty = 0;
 
-    bool operator==(const TPozycjaFinansowa &) const = default;
+    bool operator==(const LedgerItem &) const = default;
 };

@@ -1,8 +1,8 @@
-#include "TRightsTree.h"
+#include "RightsTree.h"
 
 #include "TUzytkownik.h"
 
-int TRightsTree::addGroup(int parent, const QString &text)
+int RightsTree::addGroup(int parent, const QString &text)
 {
     Node n;
     n.Text = text;
@@ -13,7 +13,7 @@ int TRightsTree::addGroup(int parent, const QString &text)
     return int(m_nodes.size()) - 1;
 }
 
-void TRightsTree::addRights(int parent, std::initializer_list<int> rights)
+void RightsTree::addRights(int parent, std::initializer_list<int> rights)
 {
     for (int ordinal : rights) {
         const auto right = static_cast<TRights>(ordinal);
@@ -29,13 +29,13 @@ void TRightsTree::addRights(int parent, std::initializer_list<int> rights)
     }
 }
 
-void TRightsTree::addRange(int parent, int first, int last)
+void RightsTree::addRange(int parent, int first, int last)
 {
     for (int r = first; r <= last; ++r)
         addRights(parent, {r});
 }
 
-void TRightsTree::build()
+void RightsTree::build()
 {
     m_nodes.clear();
 
@@ -84,12 +84,12 @@ void TRightsTree::build()
     addRights(addGroup(-1, QStringLiteral("Narzędzia")), {144});
 }
 
-void TRightsTree::RightsToTree()
+void RightsTree::RightsToTree()
 {
     build();
 }
 
-QString TRightsTree::TreeToRights()
+QString RightsTree::TreeToRights()
 {
     if (!m_edited)
         return {};
@@ -104,7 +104,7 @@ QString TRightsTree::TreeToRights()
     return m_edited->Rights();
 }
 
-QList<int> TRightsTree::Children(int index) const
+QList<int> RightsTree::Children(int index) const
 {
     QList<int> result;
     for (int i = 0; i < Count(); ++i)
@@ -113,7 +113,7 @@ QList<int> TRightsTree::Children(int index) const
     return result;
 }
 
-int TRightsTree::IndexOf(TRights right) const
+int RightsTree::IndexOf(TRights right) const
 {
     const int ordinal = Rights::ordinal(right);
     for (int i = 0; i < Count(); ++i)
@@ -122,7 +122,7 @@ int TRightsTree::IndexOf(TRights right) const
     return -1;
 }
 
-bool TRightsTree::SetChecked(int index, bool checked)
+bool RightsTree::SetChecked(int index, bool checked)
 {
     if (index < 0 || index >= Count())
         return false;
@@ -133,10 +133,10 @@ bool TRightsTree::SetChecked(int index, bool checked)
     return true;
 }
 
-QList<int> TRightsTree::RightsInTree()
+QList<int> RightsTree::RightsInTree()
 {
     TUzytkownik nobody;
-    TRightsTree tree;
+    RightsTree tree;
     tree.SetEditedUser(&nobody);
     tree.SetLoggedUser(&nobody);
     tree.RightsToTree();

@@ -1,4 +1,4 @@
-#include "TMIMEPartStore.h"
+#include "MimePartStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -31,16 +31,16 @@ bool isKey(const QString &aKey)
 
 } // namespace
 
-TMIMEPartStore::TMIMEPartStore() : fClock(monotonicMs)
+MimePartStore::MimePartStore() : fClock(monotonicMs)
 { }
 
-TMIMEPartStore &TMIMEPartStore::Instance()
+MimePartStore &MimePartStore::Instance()
 {
-    static TMIMEPartStore store;
+    static MimePartStore store;
     return store;
 }
 
-QString TMIMEPartStore::KeyOf(const QByteArray &aContent)
+QString MimePartStore::KeyOf(const QByteArray &aContent)
 {
     const QString text = QString::fromLatin1(aContent);
     QByteArray utf16le;
@@ -52,12 +52,12 @@ QString TMIMEPartStore::KeyOf(const QByteArray &aContent)
     return QString::fromLatin1(QCryptographicHash::hash(utf16le, QCryptographicHash::Md5).toHex());
 }
 
-qint64 TMIMEPartStore::now() const
+qint64 MimePartStore::now() const
 {
     return fClock();
 }
 
-QString TMIMEPartStore::AddReference(const QByteArray &aContent)
+QString MimePartStore::AddReference(const QByteArray &aContent)
 {
     const QString key = KeyOf(aContent);
     TvdWriteGuard guard(fLock);
@@ -71,7 +71,7 @@ QString TMIMEPartStore::AddReference(const QByteArray &aContent)
     return key;
 }
 
-std::optional<QByteArray> TMIMEPartStore::TakeReference(const QString &aKey)
+std::optional<QByteArray> MimePartStore::TakeReference(const QString &aKey)
 {
     TvdReadGuard guard(fLock);
     const auto it = fParts.constFind(aKey);
@@ -85,7 +85,7 @@ std::optional<QByteArray> TMIMEPartStore::TakeReference(const QString &aKey)
     return part.Content;
 }
 
-void TMIMEPartStore::Purge()
+void MimePartStore::Purge()
 {
     TvdWriteGuard guard(fLock);
     const qint64 t = now();
@@ -98,7 +98,7 @@ void TMIMEPartStore::Purge()
     }
 }
 
-QByteArray TMIMEPartStore::SavePartStore() const
+QByteArray MimePartStore::SavePartStore() const
 {
     QJsonArray array;
     {
@@ -115,13 +115,13 @@ QByteArray TMIMEPartStore::SavePartStore() const
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-bool TMIMEPartStore::SavePartStore(QIODevice &aDevice) const
+bool MimePartStore::SavePartStore(QIODevice &aDevice) const
 {
     const QByteArray json = SavePartStore();
     return aDevice.write(json) == json.size();
 }
 
-int TMIMEPartStore::LoadPartStore(const QByteArray &aJson)
+int MimePartStore::LoadPartStore(const QByteArray &aJson)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(aJson, &error);
@@ -151,12 +151,12 @@ int TMIMEPartStore::LoadPartStore(const QByteArray &aJson)
     return added;
 }
 
-int TMIMEPartStore::LoadPartStore(QIODevice &aDevice)
+int MimePartStore::LoadPartStore(QIODevice &aDevice)
 {
     return LoadPartStore(aDevice.readAll());
 }
 
-bool TMIMEPartStore::SaveCacheFile(const QString &aFileName) const
+bool MimePartStore::SaveCacheFile(const QString &aFileName) const
 {
     const QByteArray json = SavePartStore();
     if (json.size() <= 5) {
@@ -172,7 +172,7 @@ bool TMIMEPartStore::SaveCacheFile(const QString &aFileName) const
     return file.commit();
 }
 
-int TMIMEPartStore::LoadCacheFile(const QString &aFileName)
+int MimePartStore::LoadCacheFile(const QString &aFileName)
 {
     QFile file(aFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -180,32 +180,32 @@ int TMIMEPartStore::LoadCacheFile(const QString &aFileName)
     return LoadPartStore(file);
 }
 
-int TMIMEPartStore::Count() const
+int MimePartStore::Count() const
 {
     TvdReadGuard guard(fLock);
     return int(fParts.size());
 }
 
-bool TMIMEPartStore::Contains(const QString &aKey) const
+bool MimePartStore::Contains(const QString &aKey) const
 {
     TvdReadGuard guard(fLock);
     return fParts.contains(aKey);
 }
 
-int TMIMEPartStore::UsageCount(const QString &aKey) const
+int MimePartStore::UsageCount(const QString &aKey) const
 {
     TvdReadGuard guard(fLock);
     const auto it = fParts.constFind(aKey);
     return it == fParts.constEnd() ? -1 : (*it)->UsageCount.loadRelaxed();
 }
 
-void TMIMEPartStore::SetClock(std::function<qint64()> aClock)
+void MimePartStore::SetClock(std::function<qint64()> aClock)
 {
     TvdWriteGuard guard(fLock);
     fClock = aClock ? std::move(aClock) : std::function<qint64()>(monotonicMs);
 }
 
-void TMIMEPartStore::Clear()
+void MimePartStore::Clear()
 {
     TvdWriteGuard guard(fLock);
     fParts.clear();

@@ -1,32 +1,32 @@
-#include "TProcessBusBase.h"
+#include "ProcessBusBase.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-TProcessBusBase::TProcessBusBase(const QString &aDebugName, QObject *aParent)
-    : QObject(aParent), fDebugName(aDebugName), fClock(std::make_shared<TRealBusClock>())
+ProcessBusBase::ProcessBusBase(const QString &aDebugName, QObject *aParent)
+    : QObject(aParent), fDebugName(aDebugName), fClock(std::make_shared<RealBusClock>())
 { }
 
-TProcessBusBase::TProcessDataProc TProcessBusBase::OnProcessData() const
+ProcessBusBase::ProcessDataProc ProcessBusBase::OnProcessData() const
 {
     std::lock_guard<std::mutex> lock(fProcLock);
     return fOnProcessData;
 }
 
-void TProcessBusBase::SetOnProcessData(TProcessDataProc aProc)
+void ProcessBusBase::SetOnProcessData(ProcessDataProc aProc)
 {
     std::lock_guard<std::mutex> lock(fProcLock);
     fOnProcessData = std::move(aProc);
 }
 
-void TProcessBusBase::SetClock(std::shared_ptr<TBusClock> aClock)
+void ProcessBusBase::SetClock(std::shared_ptr<BusClock> aClock)
 {
-    fClock = aClock ? std::move(aClock) : std::make_shared<TRealBusClock>();
+    fClock = aClock ? std::move(aClock) : std::make_shared<RealBusClock>();
 }
 
-void TProcessBusBase::Notify(quint32 aDataId, int aResultCode, const QString &aResultMessage)
+void ProcessBusBase::Notify(quint32 aDataId, int aResultCode, const QString &aResultMessage)
 {
-    const TProcessDataProc proc = OnProcessData();
+    const ProcessDataProc proc = OnProcessData();
     if (proc) {
         QCoreApplication *app = QCoreApplication::instance();
         if (UseSafeModeForNotify() && app && QThread::currentThread() != app->thread()) {
