@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -49,6 +50,31 @@ const QStringList RaportyBar{
 const QStringList SlownikiBar{QStringLiteral("actTypyOplat"), QStringLiteral("actKartyZblizeniowe"),
                               QStringLiteral("actSale"), QStringLiteral("actTypyWplat"),
                               QStringLiteral("actKalendarzDniWolnych")};
+
+// A toolbar button without a caption shows only its icon, so a disabled command's icon is faded
+// clearly (the style's own disabled icon is hard to tell from an active one on the light skin).
+QIcon commandIcon(const QString &themeName, const QStyle *style)
+{
+    QIcon icon = QIcon::fromTheme(themeName);
+    if (icon.isNull())
+        icon = style->standardIcon(QStyle::SP_FileIcon);
+    QIcon result;
+    for (const int side : {16, 22, 32, 48}) {
+        const QPixmap normal = icon.pixmap(QSize(side, side));
+        if (normal.isNull())
+            continue;
+        result.addPixmap(normal, QIcon::Normal);
+        QPixmap faded(normal.size());
+        faded.setDevicePixelRatio(normal.devicePixelRatio());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(0.3);
+        painter.drawPixmap(0, 0, icon.pixmap(QSize(side, side), QIcon::Disabled));
+        painter.end();
+        result.addPixmap(faded, QIcon::Disabled);
+    }
+    return result.isNull() ? icon : result;
+}
 
 QStringList skinNames(const QString &section)
 {
@@ -129,14 +155,12 @@ void T_frmMain::buildActions()
         a->setObjectName(c.action);
         if (!c.shortcut.isEmpty())
             a->setShortcut(c.shortcut);
-        QIcon icon = QIcon::fromTheme(c.icon);
-        if (icon.isNull())
-            icon = style()->standardIcon(QStyle::SP_FileIcon);
-        a->setIcon(icon);
-        const bool ready = hooks.openers.contains(c.action) || c.action == QLatin1String("actKoniec");
-        a->setEnabled(ready);
-        a->setToolTip(ready ? (c.hint.isEmpty() ? c.caption : c.hint) : NotReadyTooltip());
-        a->setStatusTip(ready ? c.hint : NotReadyTooltip());
+        a->setIcon(commandIcon(c.icon, style()));
+        // One state for the action, so its menu entry and toolbar button can never differ.
+        const TMainCommandState state = mainCommandState(c, hooks);
+        a->setEnabled(state.enabled);
+        a->setToolTip(state.toolTip);
+        a->setStatusTip(state.statusTip);
         const QString name = c.action;
         connect(a, &QAction::triggered, this, [this, name]() { RunCommand(name); });
         m_actions.insert(c.action, a);
@@ -438,16 +462,20 @@ bool T_frmMain::askBeforeClosing()
             + QStringLiteral("  na wysyłkę. Zostaną wysłane po powtórnym uruchomieniu programu)");
     const TDM *dm = TDM::instance();
     const bool remote = dm && dm->Database() && dm->Database()->BazaZdalna;
+    // "Wykonaj kopię zapasową" is offered only where a backup can be made: a local facility and
+    // a program that has the backup (the hook). Until then a ticked box would promise a backup
+    // that never happens.
+    const bool backupPossible = !remote && MainWindowHooks().backupAtExit && m_session;
+    m_backupAtExit = false;
     int answer;
-    if (remote) {
+    if (!backupPossible) {
         answer = MessageBoxes().ShowMessageDialog(question, MsgDlgType::mtConfirmation, {mbYes, mbNo});
     } else {
         bool backup = Configuration().GetOpcja(QStringLiteral("Archiwizacja automatyczna"), true, 1);
         answer = MessageBoxes().ShowMessageDialogWithChoice(question, MsgDlgType::mtConfirmation,
                                                             {mbYes, mbNo}, backup,
                                                             QStringLiteral("Wykonaj kopię zapasową"));
-        // The backup at exit comes with the backup procedures; the choice is asked already.
-        Q_UNUSED(backup);
+        m_backupAtExit = backup;
     }
     return answer == mrYes;
 }
@@ -467,5 +495,10 @@ void T_frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    const auto &backupAtExit = MainWindowHooks().backupAtExit;
+    if (m_backupAtExit && backupAtExit && m_session
+        && CurrentUser().HaveRight(TRights::ur_TworzenieKopiiZapasowej))
+        runGuarded(QStringLiteral("Nie udało się wykonać kopii zapasowej bazy danych."),
+                   [&] { backupAtExit(this, *m_session); });
     TfrmBaseMainForm::closeEvent(event);
 }

@@ -79,5 +79,6 @@ private:
     QString m_skin;
     bool m_askOnClose = true;
     bool m_loadingMonth = false;
+    bool m_backupAtExit = false; // the closing question's "Wykonaj kopię zapasową", when offered
     std::unique_ptr<FacilitySession> m_session;
 };

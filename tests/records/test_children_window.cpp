@@ -420,6 +420,71 @@ private Q_SLOTS:
     }
 
     // "Data urodzenia" is wide enough for its header.
+    // The tabs whose rows are not read yet say so, never that the child has nothing; what
+    // cannot work on them (filters, commands) is disabled with the reason.
+    void tabsNotReadySaySo_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("Zajęcia dodatkowe")
+            << QStringLiteral("Zajęcia dodatkowe") << QStringLiteral("grdZajecia")
+            << QStringList{"cbZajeciaWMiesiacu", "cbxZajeciaMiesiac", "seZajeciaRok",
+                           "btnPrzypiszDoZajec", "btnEdytujZajecia",  "btnUsunZZajec"};
+        QTest::newRow("Dziennik") << QStringLiteral("Dziennik") << QStringLiteral("grdDziennik")
+                                  << QStringList{"cbxDziennikMiesiac",  "seDziennikRok",
+                                                 "btnDodajWpis",        "btnEdytujWpis",
+                                                 "btnKreatorDziennika", "btnZbiorczeNieobecnosci",
+                                                 "btnZdarzeniaDziennik"};
+        QTest::newRow("Karty zbliżeniowe")
+            << QStringLiteral("Karty zbliżeniowe") << QStringLiteral("grdKarty")
+            << QStringList{"btnPrzypiszKarte", "btnOdbierzKarte", "btnUsunKarte", "btnZdarzeniaKarty"};
+    }
+
+    void tabsNotReadySaySo()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, grid);
+        QFETCH(QStringList, controls);
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieciDodaj w(fac.session());
+        w.InitializeWindow();
+        QVERIFY(w.SetIdDziecka(201));
+        w.show();
+        auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("pcDziecko"));
+        int index = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == tab)
+                index = i;
+        QVERIFY(index >= 0);
+        tabs->setCurrentIndex(index);
+        auto *g = tabs->widget(index)->findChild<Grid *>(grid);
+        QVERIFY(g && g->isVisible());
+        QCOMPARE(g->model()->rowCount(), 0);
+        QCOMPARE(g->emptyText(), QStringLiteral("<Funkcja w przygotowaniu>"));
+        for (const QString &name : controls) {
+            auto *c = tabs->widget(index)->findChild<QWidget *>(name);
+            QVERIFY2(c && c->isVisible(), qPrintable(name));
+            QVERIFY2(!c->isEnabled(), qPrintable(name));
+            QCOMPARE(c->toolTip(), QStringLiteral("Funkcja w przygotowaniu"));
+        }
+        QVERIFY(boxes.Shown().isEmpty());
+        w.reject();
+    }
+
+    // A child without a name yet leaves no separator in the title; a named one is named in it.
+    void titleNamesTheChild()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieciDodaj w(fac.session());
+        QVERIFY(w.Load());
+        w.InitializeWindow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Dodawanie/edycja dziecka"));
+        QVERIFY(w.SetIdDziecka(201));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Dodawanie/edycja dziecka - Adamska Ola"));
+        w.reject();
+    }
+
     void birthDateHeaderFits()
     {
         T_frmKartotekaDzieci list(fac.session());

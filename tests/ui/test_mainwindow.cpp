@@ -12,10 +12,44 @@
 #include "ui/messages/TfrmMessageBox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// The entries of a menu bar (and of its submenus) that run the command.
+QList<QAction *> menuEntriesOf(const QWidget *menu, const QString &action)
+{
+    QList<QAction *> found;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == action)
+            found << a;
+        if (a->menu())
+            found += menuEntriesOf(a->menu(), action);
+    }
+    return found;
+}
+
+// How much a picture covers: the sum of its pixels' alpha.
+qint64 opacity(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -32,6 +66,8 @@ private Q_SLOTS:
         boxes = std::make_shared<ScriptedMessageBoxPresenter>();
         MessageBoxes().SetPresenter(boxes);
         QCOMPARE(fac.open(QStringLiteral("main")), QString());
+        // The exit question closes a main window; the test program goes on.
+        qApp->setQuitOnLastWindowClosed(false);
         // Every command gets an opener that only records that it ran.
         for (const MainCommand &c : MainCommands()) {
             const QString name = c.action;
@@ -94,6 +130,109 @@ private Q_SLOTS:
         QCOMPARE(children->toolTip(), QStringLiteral("Funkcja w przygotowaniu"));
         QVERIFY(w.Action(QStringLiteral("actKoniec"))->isEnabled());
         MainWindowHooks().openers = savedHooks;
+    }
+
+    // Every command where the operator meets it: its menu entries and toolbar buttons. A command
+    // is offered or refused alike in all of them: not ready (its window not built) disabled with
+    // the reason, ready enabled, also for an operator without its right (who gets the message).
+    void toolbarsAndMenusAgree_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("withRight");
+        for (const MainCommand &c : MainCommands()) {
+            QTest::addRow("%s ready", qPrintable(c.action)) << c.action << true << true;
+            if (c.action != QLatin1String("actKoniec"))
+                QTest::addRow("%s not ready", qPrintable(c.action)) << c.action << false << true;
+            if (c.right)
+                QTest::addRow("%s without right", qPrintable(c.action)) << c.action << true << false;
+        }
+    }
+
+    void toolbarsAndMenusAgree()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, ready);
+        QFETCH(bool, withRight);
+        const auto savedHooks = MainWindowHooks().openers;
+        const TUzytkownik savedUser = CurrentUser();
+        auto restore = qScopeGuard([&] {
+            MainWindowHooks().openers = savedHooks;
+            CurrentUser().Assign(savedUser);
+        });
+        if (!ready)
+            MainWindowHooks().openers.remove(action);
+        if (!withRight)
+            CurrentUser().RemoveRight(*FindMainCommand(action)->right);
+        T_frmMain w;
+        w.setAskOnClose(false);
+        w.AfterLogin();
+
+        QAction *a = w.Action(action);
+        QVERIFY(a);
+        QList<QWidget *> toolButtons;
+        for (QToolBar *bar : w.findChildren<QToolBar *>())
+            if (QWidget *button = bar->widgetForAction(a))
+                toolButtons << button;
+        const QList<QAction *> menuEntries = menuEntriesOf(w.menuBar(), action);
+        QVERIFY2(!toolButtons.isEmpty() || !menuEntries.isEmpty(), "the command stands nowhere");
+        for (QWidget *button : toolButtons) {
+            QCOMPARE(button->isEnabled(), ready);
+            QCOMPARE(button->toolTip().contains(NotReadyTooltip()), !ready);
+        }
+        // A toolbar button shows only its icon: a disabled one is clearly faded, not merely greyed.
+        const QIcon icon = a->icon();
+        QCOMPARE_LE(2 * opacity(icon.pixmap(32, QIcon::Disabled)), opacity(icon.pixmap(32, QIcon::Normal)));
+        for (QAction *entry : menuEntries) {
+            QCOMPARE(entry->isEnabled(), ready);
+            QCOMPARE(entry->toolTip().contains(NotReadyTooltip()), !ready);
+        }
+    }
+
+    // While the program cannot make a backup, the closing question offers none; once the backup
+    // is part of the program, the box offers it and a ticked box makes it after "Tak".
+    void exitQuestionOffersBackupOnlyWhenOneCanBeMade_data()
+    {
+        QTest::addColumn<bool>("backupInProgram");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("backupsMade");
+        QTest::newRow("no backup yet, Tak") << false << int(mrYes) << true << true << 0;
+        QTest::newRow("no backup yet, Nie") << false << int(mrNo) << true << false << 0;
+        QTest::newRow("backup ticked, Tak") << true << int(mrYes) << true << true << 1;
+        QTest::newRow("backup unticked, Tak") << true << int(mrYes) << false << true << 0;
+        QTest::newRow("backup ticked, Nie") << true << int(mrNo) << true << false << 0;
+    }
+
+    void exitQuestionOffersBackupOnlyWhenOneCanBeMade()
+    {
+        QFETCH(bool, backupInProgram);
+        QFETCH(int, answer);
+        QFETCH(bool, ticked);
+        QFETCH(bool, closed);
+        QFETCH(int, backupsMade);
+        int backups = 0;
+        auto restore = qScopeGuard([] { MainWindowHooks().backupAtExit = nullptr; });
+        if (backupInProgram)
+            MainWindowHooks().backupAtExit = [&backups](QWidget *, FacilitySession &) { ++backups; };
+        T_frmMain w;
+        w.AfterLogin();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        if (backupInProgram)
+            boxes->Answer(answer, ticked);
+        else
+            boxes->Answer(answer);
+        QCOMPARE(w.close(), closed);
+        QCOMPARE(boxes->Shown().size(), 1);
+        const MessageBoxRequest &question = boxes->Shown().first();
+        QCOMPARE(question.Text, QStringLiteral("Na pewno zakończyć pracę programu?"));
+        QCOMPARE(question.Buttons, (MsgDlgButtons{mbYes, mbNo}));
+        QCOMPARE(question.RememberVisible, backupInProgram);
+        QCOMPARE(backups, backupsMade);
+        QVERIFY(boxes->Problems().isEmpty());
+        w.setAskOnClose(false);
     }
 
     void monthStripKeepsTheOperatorsMonth()

@@ -409,6 +409,14 @@ void TestMessageBoxes::informationBox()
 
     TfrmMessageBox box(info);
     QCOMPARE(box.windowTitle(), QStringLiteral("Fedmir - komunikat"));
+    // A short text under the caption: the box is wide enough for the whole caption in a title bar.
+    MessageBoxRequest shortInfo = info;
+    shortInfo.Text = QStringLiteral("Zapisano.");
+    TfrmMessageBox shortBox(shortInfo);
+    QFont bold = shortBox.font();
+    bold.setBold(true);
+    QVERIFY2(shortBox.width() > QFontMetrics(bold).horizontalAdvance(shortBox.windowTitle()) + 60,
+             qPrintable(QString::number(shortBox.width())));
     QCOMPARE(box.ShownIcon()->objectName(), QStringLiteral("imgInformation"));
     QCOMPARE(captions(box.ShownButtons()), QStringList{"&Ok"});
     QVERIFY(box.lblLink->isHidden());
@@ -518,22 +526,29 @@ void TestMessageBoxes::layout_data()
     QTest::addColumn<bool>("scrolls");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("titleWidth");
 
     // Icon 32, buttons 75 x 25. Area left = 6 + 32 + 6.
     QTest::newRow("short text, one button: area at least 100")
         << 60 << 15 << 15 << 1 << 400 << 400 << false << false << QRect(44, 6, 100, 15)
-        << QSize(150, 22 + 32 + 4 + 25 + 6);
-    QTest::newRow("one line within the limit")
-        << 300 << 15 << 15 << 2 << 400 << 400 << false << false << QRect(44, 6, 300, 15) << QSize(350, 89);
+        << QSize(150, 22 + 32 + 4 + 25 + 6) << 0;
+    QTest::newRow("one line within the limit") << 300 << 15 << 15 << 2 << 400 << 400 << false << false
+                                               << QRect(44, 6, 300, 15) << QSize(350, 89) << 0;
     QTest::newRow("longer than the limit: wraps into 156")
         << 900 << 15 << 45 << 2 << 400 << 400 << true << false << QRect(44, 6, 400, 156)
-        << QSize(450, 156 + 22 + 4 + 25 + 6);
-    QTest::newRow("longer still: scrolls")
-        << 5000 << 15 << 400 << 2 << 400 << 400 << true << true << QRect(44, 6, 400, 156) << QSize(450, 213);
-    QTest::newRow("eleven buttons widen the limit")
-        << 600 << 15 << 15 << 11 << 400 << 871 << false << false << QRect(44, 6, 600, 15) << QSize(921, 89);
-    QTest::newRow("a wider limit from before")
-        << 600 << 15 << 15 << 1 << 871 << 871 << false << false << QRect(44, 6, 600, 15) << QSize(650, 89);
+        << QSize(450, 156 + 22 + 4 + 25 + 6) << 0;
+    QTest::newRow("longer still: scrolls") << 5000 << 15 << 400 << 2 << 400 << 400 << true << true
+                                           << QRect(44, 6, 400, 156) << QSize(450, 213) << 0;
+    QTest::newRow("eleven buttons widen the limit") << 600 << 15 << 15 << 11 << 400 << 871 << false << false
+                                                    << QRect(44, 6, 600, 15) << QSize(921, 89) << 0;
+    QTest::newRow("a wider limit from before") << 600 << 15 << 15 << 1 << 871 << 871 << false << false
+                                               << QRect(44, 6, 600, 15) << QSize(650, 89) << 0;
+    QTest::newRow("a short text under a long title: the box is as wide as the title")
+        << 60 << 15 << 15 << 1 << 400 << 400 << false << false << QRect(44, 6, 100, 15) << QSize(320, 89)
+        << 320;
+    QTest::newRow("a title narrower than the text changes nothing")
+        << 300 << 15 << 15 << 2 << 400 << 400 << false << false << QRect(44, 6, 300, 15) << QSize(350, 89)
+        << 200;
 }
 
 void TestMessageBoxes::layout()
@@ -548,9 +563,11 @@ void TestMessageBoxes::layout()
     QFETCH(bool, scrolls);
     QFETCH(QRect, area);
     QFETCH(QSize, client);
+    QFETCH(int, titleWidth);
 
     MessageBoxLayoutInput in;
     in.ButtonCount = buttons;
+    in.TitleWidth = titleWidth;
     in.TextSize = QSize(textWidth, textHeight);
     in.WrappedTextHeight = [wrappedHeight](int) { return wrappedHeight; };
     in.TextWidthLimit = limitBefore;

@@ -2,6 +2,7 @@
 
 #include "ui/records/UserWrite.h"
 #include "ui/windows/MonthYearFields.h"
+#include "ui/windows/WindowTitle.h"
 
 #include "ChildParticipationTab.h"
 #include "ChildWindowTabs.h"
@@ -38,6 +39,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+const QString Title = QStringLiteral("Dodawanie/edycja dziecka");
 
 // DZIECI column lengths.
 constexpr int DlugoscNazwiska = 40;
@@ -112,14 +115,24 @@ QWidget *listTab(const QString &objectName, QLayout *filters, Grid *grid, const 
     return page;
 }
 
-Grid *emptyGrid(const QString &objectName, const QList<GridColumn> &columns, const QString &emptyText,
-                QWidget *parent)
+// The grid of a tab whose rows are not read yet: it says so, never that the child has nothing.
+Grid *notReadyGrid(const QString &objectName, const QList<GridColumn> &columns, QWidget *parent)
 {
     auto *grid = new Grid(parent);
     grid->setObjectName(objectName);
     grid->setModel(new GridTableModel(columns, grid));
-    grid->setEmptyText(emptyText);
+    grid->setEmptyText(QLatin1Char('<') + NotReadyTooltip() + QLatin1Char('>'));
     return grid;
+}
+
+// The filters of such a tab filter nothing: shown as they will be, but disabled with the reason.
+void disableNotReadyFilters(QLayout *filters)
+{
+    for (int i = 0; i < filters->count(); ++i)
+        if (QWidget *w = filters->itemAt(i)->widget()) {
+            w->setEnabled(false);
+            w->setToolTip(NotReadyTooltip());
+        }
 }
 
 } // namespace
@@ -132,7 +145,7 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     : RecordEditorWindow(session, owner), m_idDoZaladowania(idDziecka)
 {
     setObjectName(QStringLiteral("frmKartotekaDzieciDodaj"));
-    setWindowTitle(QStringLiteral("Dodawanie/edycja dziecka - "));
+    setWindowTitle(titleWithName(Title, QString()));
 
     lblBrakUprawnien = new QLabel(
         QStringLiteral("Nie masz uprawnień do przeglądania / poprawy danych tego dziecka."), this);
@@ -408,7 +421,7 @@ QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
     filtr->addWidget(yearBox(QStringLiteral("seZajeciaRok"), this));
     filtr->addStretch(1);
 
-    auto *grid = emptyGrid(
+    auto *grid = notReadyGrid(
         QStringLiteral("grdZajecia"),
         {GridColumn(QStringLiteral("SYMBOLZAJEC"), QStringLiteral("Symbol zajęć"), GridColumnKind::Text,
                     GridColumnShow::Visible, 140),
@@ -424,7 +437,8 @@ QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
                     GridColumnShow::Visible, 100),
          GridColumn(QStringLiteral("PLACZALICZKAMI"), QStringLiteral("Zal."), GridColumnKind::Flag,
                     GridColumnShow::Visible, 40)},
-        QStringLiteral("<Dziecko nie uczęszcza na zajęcia dodatkowe>"), this);
+        this);
+    disableNotReadyFilters(filtr);
     m_grids << grid;
     return listTab(
         QStringLiteral("tsZajecia"), filtr, grid,
@@ -442,18 +456,20 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
     filtr->addWidget(yearBox(QStringLiteral("seDziennikRok"), this));
     filtr->addStretch(1);
 
-    auto *grid = emptyGrid(QStringLiteral("grdDziennik"),
-                           {GridColumn(QStringLiteral("DATAOBECNOSCI"), QStringLiteral("Data wpisu"),
-                                       GridColumnKind::Text, GridColumnShow::Visible, 170),
-                            GridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"),
-                                       GridColumnKind::Time, GridColumnShow::Visible, 110),
-                            GridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"),
-                                       GridColumnKind::Time, GridColumnShow::Visible, 110),
-                            GridColumn(QStringLiteral("NIEOBECNY"), QStringLiteral("Nieobecny"),
-                                       GridColumnKind::Flag, GridColumnShow::Visible, 70),
-                            GridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Notatka publiczna"),
-                                       GridColumnKind::Text, GridColumnShow::Visible, 220)},
-                           QStringLiteral("<Brak wpisów w dzienniku w wybranym miesiącu>"), this);
+    auto *grid = notReadyGrid(
+        QStringLiteral("grdDziennik"),
+        {GridColumn(QStringLiteral("DATAOBECNOSCI"), QStringLiteral("Data wpisu"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 170),
+         GridColumn(QStringLiteral("OBECNEODGODZINY"), QStringLiteral("Godzina przyjścia"),
+                    GridColumnKind::Time, GridColumnShow::Visible, 110),
+         GridColumn(QStringLiteral("OBECNEDOGODZINY"), QStringLiteral("Godzina wyjścia"),
+                    GridColumnKind::Time, GridColumnShow::Visible, 110),
+         GridColumn(QStringLiteral("NIEOBECNY"), QStringLiteral("Nieobecny"), GridColumnKind::Flag,
+                    GridColumnShow::Visible, 70),
+         GridColumn(QStringLiteral("NOTATKA"), QStringLiteral("Notatka publiczna"), GridColumnKind::Text,
+                    GridColumnShow::Visible, 220)},
+        this);
+    disableNotReadyFilters(filtr);
     m_grids << grid;
     return listTab(
         QStringLiteral("tsDziennik"), filtr, grid,
@@ -470,12 +486,12 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDziennik()
 
 QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
 {
-    auto *grid = emptyGrid(QStringLiteral("grdKarty"),
-                           {GridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"),
-                                       GridColumnKind::Integer, GridColumnShow::Visible, 60),
-                            GridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"),
-                                       GridColumnKind::Text, GridColumnShow::Visible, 160)},
-                           QStringLiteral("<Dziecko nie ma przypisanej karty zbliżeniowej>"), this);
+    auto *grid = notReadyGrid(QStringLiteral("grdKarty"),
+                              {GridColumn(QStringLiteral("IDKARTYWCZYTNIKACH"), QStringLiteral("ID"),
+                                          GridColumnKind::Integer, GridColumnShow::Visible, 60),
+                               GridColumn(QStringLiteral("NUMERKARTY"), QStringLiteral("Numer karty"),
+                                          GridColumnKind::Text, GridColumnShow::Visible, 160)},
+                              this);
     m_grids << grid;
     return listTab(
         QStringLiteral("tsKarty"), nullptr, grid,
@@ -660,7 +676,7 @@ void T_frmKartotekaDzieciDodaj::applyRights()
 
 void T_frmKartotekaDzieciDodaj::updateCaption()
 {
-    setWindowTitle(QStringLiteral("Dodawanie/edycja dziecka - ") + m_child.nazwiskoImie);
+    setWindowTitle(titleWithName(Title, m_child.nazwiskoImie));
 }
 
 void T_frmKartotekaDzieciDodaj::updateNavigation()

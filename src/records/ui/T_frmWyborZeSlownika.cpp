@@ -72,7 +72,8 @@ T_frmWyborZeSlownika::T_frmWyborZeSlownika(FacilitySession &session, QWidget *ow
     layout->addLayout(zaznaczanie);
     layout->addLayout(dol);
 
-    resize(420, 460);
+    // Wide enough for both selection buttons side by side with the skin's padding.
+    resize(460, 460);
 }
 
 bool T_frmWyborZeSlownika::UstawWartosci(const QString &aKlucz, const QString &aOpis,

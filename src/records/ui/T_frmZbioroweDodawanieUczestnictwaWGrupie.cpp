@@ -105,7 +105,7 @@ BulkAdmissionTableModel::BulkAdmissionTableModel(QObject *parent)
                     55),
          gridColumn(QStringLiteral("NUMERUMOWY"), QStringLiteral("Numer umowy"), GridColumnKind::Text, 100),
          gridColumn(QStringLiteral("KWALIFIKACJASNIADANIE"), QStringLiteral("Śniadanie"),
-                    GridColumnKind::Flag, 70),
+                    GridColumnKind::Flag, 80),
          gridColumn(QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("Obiad"), GridColumnKind::Flag, 50),
          gridColumn(QStringLiteral("KWALIFIKACJAPODWIECZOREK"), QStringLiteral("Podwieczorek"),
                     GridColumnKind::Flag, 95),

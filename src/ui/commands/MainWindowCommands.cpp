@@ -137,3 +137,12 @@ MainWindowHookTable &MainWindowHooks()
     static MainWindowHookTable hooks;
     return hooks;
 }
+
+TMainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks)
+{
+    // "Koniec pracy" is the main window's own; every other command needs the window it opens.
+    const bool ready = hooks.openers.contains(command.action) || command.action == QLatin1String("actKoniec");
+    if (!ready)
+        return {false, NotReadyTooltip(), NotReadyTooltip()};
+    return {true, command.hint.isEmpty() ? command.caption : command.hint, command.hint};
+}

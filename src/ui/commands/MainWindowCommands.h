@@ -44,6 +44,9 @@ struct MainWindowHookTable
     std::function<bool(QWidget *mainWindow, FacilitySession &session, int month, int year)> closeMonth;
     // Number of e-mails still waiting to be sent (asked when the program closes).
     std::function<int()> waitingMails;
+    // The backup made when the program closes (the facilities' backup registers it). Without it
+    // the closing question offers no "Wykonaj kopię zapasową".
+    std::function<void(QWidget *mainWindow, FacilitySession &session)> backupAtExit;
 };
 MainWindowHookTable &MainWindowHooks();
 
@@ -51,3 +54,14 @@ inline QString NotReadyTooltip()
 {
     return QStringLiteral("Funkcja w przygotowaniu");
 }
+
+// How a command is offered, the same in the menus and on the toolbars (they share its action): a
+// command whose window is not built yet (no opener) is disabled and says why in its tooltip. A
+// missing right does not disable a command: using it shows the missing-right message.
+struct TMainCommandState
+{
+    bool enabled = false;
+    QString toolTip;
+    QString statusTip;
+};
+TMainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks);

@@ -200,6 +200,9 @@ MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxLayoutInput &in)
             clientW = std::max(clientW, out.TextArea.left() + in.LinkSize.width() + 8);
     }
 
+    // A box narrower than its title would cut the title ("Fedmir - k…t").
+    clientW = std::max(clientW, in.TitleWidth);
+
     const int buttonTop = std::max(areaH + 22, iconH + 22);
     const int firstLeft = (clientW - buttonsRow) / 2;
     for (int i = 0; i < n; ++i)

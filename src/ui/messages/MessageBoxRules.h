@@ -138,6 +138,7 @@ struct MessageBoxLayoutInput
     bool BottomRow = false; // the remember check box or the link is shown
     QSize CheckBoxSize; // when shown
     QSize LinkSize; // when shown
+    int TitleWidth = 0; // the room the window's title takes in its title bar
 };
 
 struct MessageBoxLayout

@@ -22,6 +22,22 @@ constexpr int IconSide = 32;
 constexpr int MinButtonWidth = 75;
 constexpr int MinButtonHeight = 25;
 constexpr int DetailsHeight = 150;
+// What a title bar holds beside the title: the window's icon, its close button and margins.
+constexpr int TitleBarDecorations = 110;
+
+// The room the title takes in the title bar: the title as the system shows it (with " — <program>"
+// added when the program has a display name the title does not end with), in the bold face title
+// bars use.
+int titleBarWidth(const QString &title, const QFont &font)
+{
+    QString shown = title;
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.endsWith(program))
+        shown += QStringLiteral(" — ") + program;
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(shown) + TitleBarDecorations;
+}
 } // namespace
 
 TfrmMessageBox::TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent)
@@ -189,6 +205,7 @@ void TfrmMessageBox::arrange()
         in.CheckBoxSize = cbZapamietaj->sizeHint();
     if (!lblLink->isHidden())
         in.LinkSize = lblLink->sizeHint();
+    in.TitleWidth = titleBarWidth(windowTitle(), font());
     m_layout = ComputeMessageBoxLayout(in);
 
     lblMessageText->setWordWrap(m_layout.Wrapped);

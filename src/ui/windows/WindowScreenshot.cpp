@@ -12,26 +12,38 @@
 #include <QSaveFile>
 #include <QWidget>
 
+ShownForLayout::ShownForLayout(QWidget *window)
+    : m_window(window), m_wasVisible(window->isVisible()),
+      m_hadDontShow(window->testAttribute(Qt::WA_DontShowOnScreen))
+{
+    if (!m_wasVisible) {
+        // Shown only to the layout system, so that sizes and layouts are what the user would see.
+        m_window->setAttribute(Qt::WA_DontShowOnScreen, true);
+        m_window->show();
+    }
+    m_window->ensurePolished();
+    if (m_window->layout())
+        m_window->layout()->activate();
+    QApplication::processEvents();
+}
+
+ShownForLayout::~ShownForLayout()
+{
+    if (!m_wasVisible) {
+        m_window->hide();
+        m_window->setAttribute(Qt::WA_DontShowOnScreen, m_hadDontShow);
+    }
+}
+
 QString saveWindowScreenshot(QWidget *window, const QString &dir)
 {
     if (!window || dir.isEmpty() || !QDir().mkpath(dir))
         return {};
 
-    const bool wasVisible = window->isVisible();
-    const bool hadDontShow = window->testAttribute(Qt::WA_DontShowOnScreen);
-    if (!wasVisible) {
-        // Shown only to the layout system, so that sizes and layouts are what the user would see.
-        window->setAttribute(Qt::WA_DontShowOnScreen, true);
-        window->show();
-    }
-    window->ensurePolished();
-    if (window->layout())
-        window->layout()->activate();
-    QApplication::processEvents();
-    const QPixmap picture = window->grab();
-    if (!wasVisible) {
-        window->hide();
-        window->setAttribute(Qt::WA_DontShowOnScreen, hadDontShow);
+    QPixmap picture;
+    {
+        ShownForLayout shown(window);
+        picture = window->grab();
     }
 
     // A window shown on another tab names its picture itself ("class_tab", property "galleryName").
@@ -45,24 +57,17 @@ QString saveWindowScreenshot(QWidget *window, const QString &dir)
     return path;
 }
 
-QStringList saveCommonWindowsScreenshots(const QString &dir)
+std::vector<std::unique_ptr<QWidget>> commonGalleryWindows()
 {
-    QStringList written;
+    std::vector<std::unique_ptr<QWidget>> windows;
 
+    // The closing question as the program asks it while it cannot make a backup.
     MessageBoxRequest question;
     question.Caption = QStringLiteral("Potwierdź");
     question.Text = QStringLiteral("Na pewno zakończyć pracę programu?");
     question.Kind = MsgDlgType::mtConfirmation;
     question.Buttons = {mbYes, mbNo};
-    question.RememberVisible = true;
-    question.RememberCaption = QStringLiteral("Wykonaj kopię zapasową");
-    question.RememberChecked = true;
-    {
-        TfrmMessageBox box(question);
-        const QString path = saveWindowScreenshot(&box, dir);
-        if (!path.isEmpty())
-            written << path;
-    }
+    windows.push_back(std::make_unique<TfrmMessageBox>(question));
 
     // A failure as the user meets it, with its details open.
     MessageBoxRequest failure;
@@ -76,22 +81,25 @@ QStringList saveCommonWindowsScreenshots(const QString &dir)
     failure.Details = QStringLiteral(
         "Komunikat bazy danych: Error reading data from the connection.\n"
         "Kod SQL: -902\nKody błędu: 335544721, 335544726\nRodzaj błędu: fdb::DbError");
-    {
-        TfrmMessageBox box(failure);
-        box.setProperty("galleryName", QStringLiteral("TfrmMessageBox_Szczegoly"));
-        box.ShowDetails(true);
-        const QString path = saveWindowScreenshot(&box, dir);
-        if (!path.isEmpty())
-            written << path;
-    }
+    auto box = std::make_unique<TfrmMessageBox>(failure);
+    box->setProperty("galleryName", QStringLiteral("TfrmMessageBox_Szczegoly"));
+    box->ShowDetails(true);
+    windows.push_back(std::move(box));
 
-    {
-        T_frmAnimatedProgress progress;
-        progress.lblHeader->setText(QStringLiteral("Proszę czekać. Trwa wysyłanie wiadomości."));
-        progress.lblStatus->setText(QStringLiteral("Dodawanie uczestnictwa - 3 z 12"));
-        progress.ShowOverallProgress(12);
-        progress.pbProgressAll->setValue(3);
-        const QString path = saveWindowScreenshot(&progress, dir);
+    auto progress = std::make_unique<T_frmAnimatedProgress>();
+    progress->lblHeader->setText(QStringLiteral("Proszę czekać. Trwa wysyłanie wiadomości."));
+    progress->lblStatus->setText(QStringLiteral("Dodawanie uczestnictwa - 3 z 12"));
+    progress->ShowOverallProgress(12);
+    progress->pbProgressAll->setValue(3);
+    windows.push_back(std::move(progress));
+    return windows;
+}
+
+QStringList saveCommonWindowsScreenshots(const QString &dir)
+{
+    QStringList written;
+    for (const auto &window : commonGalleryWindows()) {
+        const QString path = saveWindowScreenshot(window.get(), dir);
         if (!path.isEmpty())
             written << path;
     }
