@@ -157,7 +157,7 @@ void T_frmMain::buildActions()
             a->setShortcut(c.shortcut);
         a->setIcon(commandIcon(c.icon, style()));
         // One state for the action, so its menu entry and toolbar button can never differ.
-        const TMainCommandState state = mainCommandState(c, hooks);
+        const MainCommandState state = mainCommandState(c, hooks);
         a->setEnabled(state.enabled);
         a->setToolTip(state.toolTip);
         a->setStatusTip(state.statusTip);

@@ -138,7 +138,7 @@ MainWindowHookTable &MainWindowHooks()
     return hooks;
 }
 
-TMainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks)
+MainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks)
 {
     // "Koniec pracy" is the main window's own; every other command needs the window it opens.
     const bool ready = hooks.openers.contains(command.action) || command.action == QLatin1String("actKoniec");

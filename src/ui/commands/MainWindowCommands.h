@@ -58,10 +58,10 @@ inline QString NotReadyTooltip()
 // How a command is offered, the same in the menus and on the toolbars (they share its action): a
 // command whose window is not built yet (no opener) is disabled and says why in its tooltip. A
 // missing right does not disable a command: using it shows the missing-right message.
-struct TMainCommandState
+struct MainCommandState
 {
     bool enabled = false;
     QString toolTip;
     QString statusTip;
 };
-TMainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks);
+MainCommandState mainCommandState(const MainCommand &command, const MainWindowHookTable &hooks);
