@@ -395,7 +395,7 @@ private Q_SLOTS:
 
         // As the run of January sets it up.
         f.tr().start();
-        LedgerWriter zapis(f.tr());
+        LedgerWriter zapis(f.tr(), QString());
         zapis.sprawdzMiesiac(sty24, true);
         zapis.dopuscPrzeniesienie(sty24.nastepny());
         LedgerItem p;

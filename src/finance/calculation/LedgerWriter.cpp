@@ -3,7 +3,7 @@
 #include "TypOperacji.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 
-LedgerWriter::LedgerWriter(fdb::Transaction &tr)
+LedgerWriter::LedgerWriter(fdb::Transaction &tr, const QString &planOpiekuna)
     : m_tr(tr),
       m_insert(
           tr,
@@ -11,16 +11,16 @@ LedgerWriter::LedgerWriter(fdb::Transaction &tr)
                          "KWOTA, OPIS, TYPOPERACJI, TYLKODOODCZYTU, KATEGORIA, IDDZIECIOPLATY) VALUES "
                          "(:IDOPIEKUNA, :IDDZIECKA, :DATANALEZNOSCI, :DATAKSIEGOWANIA, :KWOTA, :OPIS, "
                          ":TYPOPERACJI, :TYLKODOODCZYTU, :KATEGORIA, :IDDZIECIOPLATY) RETURNING IDFINANSE")),
-      m_usun(
-          tr,
-          QStringLiteral(
-              "DELETE FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA AND ("
-              "(DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO AND ("
-              "((TYPOPERACJI = :OPLATA OR TYPOPERACJI = :POSILEK OR TYPOPERACJI = :ZWROT OR "
-              "TYPOPERACJI = :POSILEKZWROT OR (TYPOPERACJI = :ZALICZKA AND TYLKODOODCZYTU = 1)) "
-              "AND COALESCE(BLOKADA, 0) <> 1) "
-              "OR TYPOPERACJI = :ZAJECIA OR TYPOPERACJI = :ZAJECIAZWROT)) "
-              "OR (TYPOPERACJI = :PRZENIESIENIE AND DATAKSIEGOWANIA BETWEEN :NASTEPNYOD AND :NASTEPNYDO))"))
+      m_usun(tr,
+             QStringLiteral(
+                 "DELETE FROM FINANSE WHERE IDOPIEKUNA = :IDOPIEKUNA AND ("
+                 "(DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO AND ("
+                 "((TYPOPERACJI = :OPLATA OR TYPOPERACJI = :POSILEK OR TYPOPERACJI = :ZWROT OR "
+                 "TYPOPERACJI = :POSILEKZWROT OR (TYPOPERACJI = :ZALICZKA AND TYLKODOODCZYTU = 1)) "
+                 "AND COALESCE(BLOKADA, 0) <> 1) "
+                 "OR TYPOPERACJI = :ZAJECIA OR TYPOPERACJI = :ZAJECIAZWROT)) "
+                 "OR (TYPOPERACJI = :PRZENIESIENIE AND DATAKSIEGOWANIA BETWEEN :NASTEPNYOD AND :NASTEPNYDO))")
+                 + planOpiekuna)
 {
     m_usun.param(QStringLiteral("OPLATA")).setInt(TypOperacji::Oplata);
     m_usun.param(QStringLiteral("POSILEK")).setInt(TypOperacji::Posilek);

@@ -18,7 +18,8 @@ class Transaction;
 class LedgerWriter
 {
 public:
-    explicit LedgerWriter(fdb::Transaction &tr);
+    // `planOpiekuna` ends the deletion of one guardian's entries (GuardianLedgerPlan::clause).
+    LedgerWriter(fdb::Transaction &tr, const QString &planOpiekuna);
 
     // Refuses (MiesiacZamknietyError) a month that is closed; `przeliczenie` words the refusal
     // as the recalculation of that month.

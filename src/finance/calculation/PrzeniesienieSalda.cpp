@@ -4,11 +4,12 @@
 #include "OpisyPrzeliczenia.h"
 #include "TypOperacji.h"
 
-PrzeniesienieSalda::PrzeniesienieSalda(fdb::Transaction &tr, LedgerWriter &zapis)
+PrzeniesienieSalda::PrzeniesienieSalda(fdb::Transaction &tr, LedgerWriter &zapis, const QString &planOpiekuna)
     : m_zapis(zapis),
       m_suma(tr,
              QStringLiteral("SELECT SUM(KWOTA) AS RAZEM FROM FINANSE WHERE IDOPIEKUNA=:IDOPIEKUNA AND "
-                            "DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO"))
+                            "DATAKSIEGOWANIA BETWEEN :DATAOD AND :DATADO")
+                 + planOpiekuna)
 { }
 
 Money PrzeniesienieSalda::przenies(int idOpiekuna, const CalculationMonth &c)

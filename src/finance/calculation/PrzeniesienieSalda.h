@@ -12,7 +12,8 @@ class LedgerWriter;
 class PrzeniesienieSalda
 {
 public:
-    PrzeniesienieSalda(fdb::Transaction &tr, LedgerWriter &zapis);
+    // `planOpiekuna` ends the sum of one guardian's month (GuardianLedgerPlan::clause).
+    PrzeniesienieSalda(fdb::Transaction &tr, LedgerWriter &zapis, const QString &planOpiekuna);
     // Returns the balance carried (0 when nothing was written).
     Money przenies(int idOpiekuna, const CalculationMonth &c);
 

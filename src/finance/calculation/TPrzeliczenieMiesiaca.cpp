@@ -1,5 +1,6 @@
 #include "TPrzeliczenieMiesiaca.h"
 
+#include "GuardianLedgerPlan.h"
 #include "KrokOplat.h"
 #include "KrokZajec.h"
 #include "LedgerWriter.h"
@@ -96,11 +97,12 @@ CalculationResult TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const 
         TestPause::at(QStringLiteral("blokada"));
     }
 
+    const QString planOpiekuna = GuardianLedgerPlan::clause(m_db);
     WorkUnit praca(m_db, fTransaction, m_odstepZatwierdzaniaMs, c, wynik, m_blad);
     GuardianLock blokadaOpiekuna(praca.tr());
-    LedgerWriter zapis(praca.tr());
+    LedgerWriter zapis(praca.tr(), planOpiekuna);
     RozliczenieZaliczek zaliczki(praca.tr(), zapis);
-    PrzeniesienieSalda przeniesienie(praca.tr(), zapis);
+    PrzeniesienieSalda przeniesienie(praca.tr(), zapis, planOpiekuna);
     std::unique_ptr<MonthData> dane;
     try {
         praca.tr().startIfNeeded();

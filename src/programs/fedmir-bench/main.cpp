@@ -1,5 +1,7 @@
 // fedmir-bench: builds a generated facility of N children in a fresh database, calculates one
 // month for all guardians and compares the time with a floor measured on the same database.
+// Given several sizes, it measures each in a database of its own, smallest first, and ends with
+// how much the ratio grew from the smallest facility to the largest.
 #include "PomiarPrzeliczenia.h"
 
 #include "attendance/calendar/Kalendarz.h"
@@ -11,6 +13,7 @@
 #include "core/settings/TKonfiguracja.h"
 #include "core/update/DatabaseUpdater.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
+#include "finance/demo/BenchSeries.h"
 #include "finance/demo/DemoData.h"
 #include "finance/fees/KodyOplat.h"
 
@@ -18,22 +21,25 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <optional>
 
 namespace {
 
 const char *const Uzycie =
-    "Użycie: fedmir-bench [--children N] [--seed N] [--date RRRR-MM-DD] [--keep FOLDER]\n"
-    "  --children N       liczba dzieci placówki (domyślnie 300)\n"
+    "Użycie: fedmir-bench [--children N[,N...]] [--seed N] [--date RRRR-MM-DD] [--keep FOLDER]\n"
+    "  --children N       liczba dzieci placówki (domyślnie 300); lista, np. 300,1000,3000,\n"
+    "                     mierzy każdą wielkość po kolei i kończy wierszem growth\n"
     "  --seed N           ziarno danych (domyślnie 1)\n"
     "  --date RRRR-MM-DD  dzień danych; przeliczany jest miesiąc poprzedni (domyślnie 2024-03-15)\n"
-    "  --keep FOLDER      baza zostaje w tym folderze (domyślnie folder tymczasowy, usuwany)\n"
+    "  --keep FOLDER      baza zostaje w tym folderze (domyślnie folder tymczasowy, usuwany);\n"
+    "                     przy kilku wielkościach każda w swoim pliku fedmir-bench-N.fdb\n"
     "  --commit-interval MS\n"
     "                     co ile milisekund przeliczenie zatwierdza swoją transakcję\n"
     "                     (domyślnie 1000; 0: po każdym opiekunie)\n";
 
 struct Opcje
 {
-    int dzieci = 300;
+    QList<int> dzieci{300};
     quint64 ziarno = 1;
     QDate dzien{2024, 3, 15};
     QString folder;
@@ -49,8 +55,10 @@ bool czytajOpcje(const QStringList &a, Opcje &o)
         const QString &w = a[i + 1];
         bool ok = true;
         if (opcja == QLatin1String("--children")) {
-            o.dzieci = w.toInt(&ok);
-            ok = ok && o.dzieci >= 1;
+            const std::optional<QList<int>> wielkosci = BenchSeries::parseSizes(w);
+            ok = wielkosci.has_value();
+            if (ok)
+                o.dzieci = *wielkosci;
         } else if (opcja == QLatin1String("--seed")) {
             o.ziarno = w.toULongLong(&ok);
         } else if (opcja == QLatin1String("--date")) {
@@ -70,26 +78,12 @@ bool czytajOpcje(const QStringList &a, Opcje &o)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// One size: a fresh database `plik`, the demo facility, the calculation and the floor, and the
+// block of lines that reports them. Returns the program's exit code; `ratio` is set when measured.
+int zmierz(const Opcje &opcje, int dzieci, const QString &plik, QTextStream &out, QTextStream &err,
+           std::optional<double> &ratio)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    Opcje opcje;
-    if (!czytajOpcje(app.arguments().mid(1), opcje)) {
-        err << Uzycie;
-        return 2;
-    }
-    prepareFirebirdEnvironment();
-
-    QTemporaryDir tymczasowy;
-    const QString folder = opcje.folder.isEmpty() ? tymczasowy.path() : opcje.folder;
-    QDir().mkpath(folder);
-    const QString plik = QDir(folder).absoluteFilePath(QStringLiteral("fedmir-bench.fdb"));
     QFile::remove(plik);
-
     DatabaseUpdater updater;
     DatabaseUpdater::Options u;
     u.scriptPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("update/fedmir.upr"));
@@ -113,7 +107,7 @@ int main(int argc, char *argv[])
         const WorkingWeek tydzien = WorkingWeek::wczytaj(Configuration());
         DemoOptions demo;
         demo.tydzien = tydzien;
-        demo.liczbaDzieci = opcje.dzieci;
+        demo.liczbaDzieci = dzieci;
         demo.ziarno = opcje.ziarno;
         demo.dzien = opcje.dzien;
         DemoResult dane;
@@ -130,6 +124,7 @@ int main(int argc, char *argv[])
         if (w.bledy > 0)
             err << "Przeliczenie zgłosiło błędy u " << w.bledy << " opiekunów.\n";
         const double podloga = PomiarPrzeliczenia::podloga(db, miesiac, w.pozycje);
+        ratio = podloga > 0 ? w.sekundy / podloga : 0;
 
         out << "miesiąc " << miesiac.nazwa() << "\n"
             << "dzieci " << dane.dzieci << "\n"
@@ -137,7 +132,8 @@ int main(int argc, char *argv[])
             << "pozycje księgi zapisane " << w.pozycje << "\n"
             << "przeliczenie [s] " << QString::number(w.sekundy, 'f', 3) << "\n"
             << "podłoga [s] " << QString::number(podloga, 'f', 3) << "\n"
-            << "ratio " << QString::number(podloga > 0 ? w.sekundy / podloga : 0, 'f', 2) << "\n";
+            << "ratio " << QString::number(*ratio, 'f', 2) << "\n";
+        out.flush();
         db.close();
         return w.bledy > 0 ? 1 : 0;
     } catch (const fdb::DbError &e) {
@@ -148,4 +144,42 @@ int main(int argc, char *argv[])
         err << e.message() << "\n";
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Opcje opcje;
+    if (!czytajOpcje(app.arguments().mid(1), opcje)) {
+        err << Uzycie;
+        return 2;
+    }
+    prepareFirebirdEnvironment();
+
+    QTemporaryDir tymczasowy;
+    const QString folder = opcje.folder.isEmpty() ? tymczasowy.path() : opcje.folder;
+    QDir().mkpath(folder);
+    const bool jednaWielkosc = opcje.dzieci.size() == 1;
+
+    int wynik = 0;
+    QList<double> ratios;
+    for (const int dzieci : std::as_const(opcje.dzieci)) {
+        // Each size in a database of its own; a kept folder holds them all.
+        const QString nazwa = jednaWielkosc ? QStringLiteral("fedmir-bench.fdb")
+                                            : QStringLiteral("fedmir-bench-%1.fdb").arg(dzieci);
+        std::optional<double> ratio;
+        const int kod = zmierz(opcje, dzieci, QDir(folder).absoluteFilePath(nazwa), out, err, ratio);
+        if (!ratio)
+            return kod; // not measured: no growth can be said
+        if (kod != 0)
+            wynik = kod;
+        ratios.append(*ratio);
+    }
+    if (!jednaWielkosc)
+        out << BenchSeries::growthLine(ratios) << "\n";
+    return wynik;
 }
