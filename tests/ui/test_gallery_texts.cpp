@@ -1,6 +1,7 @@
 // Every window of the gallery shows its captions whole: no button, label, tab or column header
 // whose text is wider than the room it has, on the demo facility and with the program's default
-// skin, as `fedmir --screenshots` pictures them. The check itself finds a text made to be cut and
+// skin, as `fedmir --screenshots` pictures them. (The login and operator windows connect through
+// the facility list: test_login checks them on a facility of its list.) The check itself finds a text made to be cut and
 // leaves alone what is never cut (hidden, word-wrapped, icon-only, elided by design).
 
 #include "attendance/ui/AttendanceCommands.h"
@@ -14,7 +15,6 @@
 #include "shell/TInfo.h"
 #include "shell/T_frmMain.h"
 #include "shell/T_frmSplash.h"
-#include "shell/users/UsersUi.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/commands/MainWindowCommands.h"
@@ -97,7 +97,6 @@ private Q_SLOTS:
         mainWindow->setAskOnClose(false);
         mainWindow->AfterLogin();
         gallery << splash.get() << info.get() << mainWindow.get();
-        own(usersGalleryWindows(&fac.session()));
         own({gridGalleryWindow()});
         own(recordsGalleryWindows(fac.session()));
         own(attendanceGalleryWindows(fac.session()));

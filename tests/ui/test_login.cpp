@@ -14,6 +14,8 @@
 #include "support/TestDb.h"
 #include "support/TestMain.h"
 #include "ui/messages/ScriptedMessageBoxes.h"
+#include "ui/windows/CutTexts.h"
+#include "ui/windows/WindowScreenshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -288,12 +290,21 @@ private Q_SLOTS:
         QVERIFY(dm->PolaczZBazaDanych(FacilityList::load(listFile).first()).isEmpty());
         ScriptedMessageBoxes boxes;
         FacilitySession session(dm->DB(), Configuration(), CurrentUser(), WorkingWeek());
+        // With the program's default skin, as the gallery pictures them: every caption whole
+        // (the other gallery windows: test_gallery_texts).
+        QFile skin(QStringLiteral(FEDMIR_SOURCE_DIR "/skins/Office2007Blue.qss"));
+        QVERIFY(skin.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
         const QList<QWidget *> windows = usersGalleryWindows(&session);
         QStringList classes;
         for (QWidget *w : windows) {
             classes << QString::fromLatin1(w->metaObject()->className());
             QVERIFY(!w->grab().isNull());
+            ShownForLayout shown(w);
+            const QList<CutText> cut = findCutTexts(w);
+            QVERIFY2(cut.isEmpty(), qPrintable(classes.last() + QLatin1String(": ") + describeCutTexts(cut)));
         }
+        qApp->setStyleSheet(QString());
         QCOMPARE(classes, (QStringList{"T_frmLogowanie", "T_frmUzytkownikDodaj", "T_frameUzytkownicy"}));
         QVERIFY(dm->Polaczony());
         QVERIFY(boxes.Shown().isEmpty());

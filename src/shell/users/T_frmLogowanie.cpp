@@ -84,6 +84,8 @@ T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
     btnPolaczenie = new QPushButton(QStringLiteral("Połączenia…"), this);
     btnPolaczenie->setObjectName(QStringLiteral("btnPolaczenie"));
     btnPolaczenie->setAutoDefault(false);
+    // The facility box takes the row's room; the button keeps what its caption needs.
+    btnPolaczenie->setMinimumWidth(btnPolaczenie->sizeHint().width());
     lblSciezka = valueLabel(this);
     lblSciezka->setObjectName(QStringLiteral("lblSciezka"));
     QFont italic = lblSciezka->font();
