@@ -354,7 +354,7 @@ private Q_SLOTS:
         zakladki->setCurrentIndex(1);
         QVERIFY(!przyjmij->isEnabled());
         QVERIFY(!opensModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>(
-            [&list] { list.actPrzyjmijNaKolejnyOkresExecute(); }));
+            [przyjmij] { QTest::mouseClick(przyjmij, Qt::LeftButton); }));
         zakladki->setCurrentIndex(0);
 
         list.findChild<QDateEdit *>(QStringLiteral("deNaDzien"))->setDate(QDate(2025, 9, 1));

@@ -259,7 +259,7 @@ private Q_SLOTS:
         Window t(fac.session());
         const auto opened = onNextModal<T_frmEdytorSzablonu>([](T_frmEdytorSzablonu *e) {
             e->edTresc->document()->setModified(false);
-            e->actZamknijExecute();
+            QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("btnZamknij")), Qt::LeftButton);
         });
         CurrentUser().RemoveRight(TRights::ur_PozostaleUstawienia);
         t.w.btnEdytujSzablon->click();
@@ -274,7 +274,7 @@ private Q_SLOTS:
             name = e->TemplateName();
             error = e->ErrorText();
             preview = EngineFixture::pageTexts(e->PreviewReport()).join(QLatin1Char('|'));
-            e->actZamknijExecute();
+            QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("btnZamknij")), Qt::LeftButton);
         });
         t.w.edOdDnia->setDate(QDate(2026, 3, 1));
         t.w.edDoDnia->setDate(QDate(2026, 3, 10));
