@@ -139,7 +139,7 @@ private Q_SLOTS:
             w->findChild<QPushButton *>("btnOK")->click();
             sprawdzono = true;
         });
-        list.actDodajExecute();
+        QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("btnDodaj")), Qt::LeftButton);
         QVERIFY(sprawdzono);
         QCOMPARE(typy(), (QStringList{QStringLiteral("CZ|0|0"), QStringLiteral("GODZ|2|5")}));
         QCOMPARE(list.findChild<Grid *>("grdTypyOplat")->visibleRowCount(), 2);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         list.InitializeWindow();
         QVERIFY(list.LocateKey(201));
         boxes.Answer(mrYes);
-        list.actUsunExecute();
+        QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("btnUsun")), Qt::LeftButton);
         QCOMPARE(boxes.Texts(),
                  QStringList{QStringLiteral(
                      "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
@@ -329,7 +329,7 @@ private Q_SLOTS:
             w->findChild<QRadioButton *>("rbOdjac")->setChecked(true);
             w->findChild<QPushButton *>("btnOK")->click();
         });
-        list.actDodajExecute();
+        QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("btnDodaj")), Qt::LeftButton);
         QCOMPARE(
             fac.committed(QStringLiteral("SELECT NAZWAKATEGORII, ZNAK FROM TYPYOPLATKATEGORIE ORDER BY 1")),
             (QStringList{QStringLiteral("Bonifikaty|-1"), QStringLiteral("Czesne|1")}));
