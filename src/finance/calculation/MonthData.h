@@ -4,7 +4,6 @@
 #include "attendance/calendar/Kalendarz.h"
 
 #include <QHash>
-#include <QSet>
 #include <memory>
 #include <optional>
 
@@ -31,8 +30,6 @@ public:
     QHash<int, FeeTypeData> typyOplat;
     QHash<int, ActivityData> zajecia;
     QHash<int, CalculationGroupHours> grupy;
-    // Guardians with at least one advance; the others have nothing to settle from.
-    QSet<int> opiekunowieZZaliczkami;
 
     // Per child (active children of the guardians being calculated).
     QHash<int, QList<ChildData>> dzieciOpiekuna; // by guardian, in key order

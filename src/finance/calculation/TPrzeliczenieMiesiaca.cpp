@@ -147,8 +147,9 @@ CalculationResult TPrzeliczenieMiesiaca::PrzeliczMiesiac(int aIdOpiekuna, const 
             zapis.usunWygenerowane(opiekun.id, c);
             KrokOplat::wykonaj(kontekst, zapis, opiekun.id);
             KrokZajec::wykonaj(kontekst, zapis, opiekun.id);
-            if (dane->opiekunowieZZaliczkami.contains(opiekun.id))
-                zaliczki.rozlicz(opiekun.id, c, c);
+            // Whether the guardian has advances is read here, under its lock: an advance another
+            // workstation committed after the month's data was read is spent, not skipped.
+            zaliczki.rozlicz(opiekun.id, c, c);
             przeniesienie.przenies(opiekun.id, c);
             praca.zatwierdz(opiekun, zapis.liczbaDodanych() - przed);
         } catch (const fdb::DbError &e) {

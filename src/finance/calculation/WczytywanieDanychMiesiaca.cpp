@@ -148,18 +148,6 @@ void wczytajOdliczenia(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
             qMakePair(z.f("IDOPLATY").asInt(), z.f("DATAZWROTU").asDate()));
 }
 
-void wczytajZaliczki(fdb::Transaction &tr, MonthData &d, int idOpiekuna)
-{
-    fdb::Query q(tr,
-                 idOpiekuna > 0 ? QStringLiteral(
-                     "SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI WHERE IDOPIEKUNA = :IDOPIEKUNA")
-                                : QStringLiteral("SELECT DISTINCT IDOPIEKUNA FROM ZALICZKI"));
-    if (idOpiekuna > 0)
-        q.param(QStringLiteral("IDOPIEKUNA")).setInt(idOpiekuna);
-    for (q.execute(); !q.eof(); q.next())
-        d.opiekunowieZZaliczkami.insert(q.field(0).asInt());
-}
-
 void wczytajTypyOplat(fdb::Transaction &tr, MonthData &d)
 {
     fdb::Query q(
@@ -262,7 +250,6 @@ std::unique_ptr<MonthData> WczytywanieDanychMiesiaca::wczytaj(fdb::Transaction &
     wczytajUczestnictwa(tr, *d, idOpiekuna);
     wczytajDziennik(tr, *d, idOpiekuna);
     wczytajOdliczenia(tr, *d, idOpiekuna);
-    wczytajZaliczki(tr, *d, idOpiekuna);
     wczytajTypyOplat(tr, *d);
     wczytajZajecia(tr, *d);
     wczytajGrupy(tr, *d);

@@ -2,6 +2,7 @@
 
 #include "MonthLock.h"
 #include "core/db/Database.h"
+#include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
 #include "core/settings/TKonfiguracja.h"
@@ -50,13 +51,39 @@ void sprawdzMiesiac(int miesiac)
         throw std::invalid_argument("ZamknijMiesiac: month " + std::to_string(miesiac) + " outside 1-12");
 }
 
-// The closed month's row (closing a closed month again changes nothing). Writing it takes the
-// month as a calculation's lock does, so a month being calculated elsewhere is refused at once.
+// Every guardian's row locked in the closing's transaction, as each payment writer locks its
+// guardian's (ZablokujOpiekuna) before it checks the month: a payment that passed its check and is
+// not yet committed makes the closing wait for nothing and refuses it, and a payment started after
+// this waits for nothing either and is refused until the closing is committed, when its check sees
+// the month closed. The same holds for a calculation run in a window's transaction, whose
+// guardian stays locked until that window commits. A payment can never land in a closed month.
+void zablokujWszystkichOpiekunow(fdb::Transaction &tr, int miesiac, int rok)
+{
+    fdb::Query q(tr, QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WITH LOCK"));
+    try {
+        // Each row is locked as it is fetched.
+        for (q.execute(); !q.eof(); q.next()) {
+        }
+    } catch (const fdb::DbError &e) {
+        q.close();
+        if (e.isLockConflict())
+            throw ClosingBlockedError(miesiac, rok);
+        throw;
+    }
+}
+
+// The closed month's row. A month closed already is left as it is (a second workstation closing
+// it succeeds without a write that would meet the first one's). Writing the row takes the month as
+// a calculation's lock does, so a month being calculated elsewhere is refused at once.
 void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok, const Workstation &kto)
 {
+    tr.startIfNeeded();
+    if (MiesiacZamkniety(tr, miesiac, rok))
+        return;
     const QDate dzien(rok, miesiac, 1);
     markMonthWork(tr, dzien, dzien, MonthWork::Closing, kto);
-    takeMonth(tr, miesiac, rok, MonthWork::Closing, true);
+    if (takeMonth(tr, miesiac, rok, MonthWork::Closing, true))
+        zablokujWszystkichOpiekunow(tr, miesiac, rok);
 }
 
 } // namespace
@@ -90,11 +117,19 @@ QString TekstMiesiaca(int miesiac, int rok)
     return TkxLocales::MonthName(miesiac) + QLatin1Char(' ') + QString::number(rok);
 }
 
+ClosingBlockedError::ClosingBlockedError(int miesiac, int rok)
+    : std::runtime_error("closing blocked by a guardian's writer"),
+      m_message(
+          QStringLiteral("Nie można teraz zamknąć miesiąca ") + TekstMiesiaca(miesiac, rok)
+          + QStringLiteral(": na innym stanowisku zapisywane są właśnie rozliczenia opiekuna (wpłata, "
+                           "zaliczka lub przeliczenie miesiąca w otwartej kartotece opiekuna). Miesiąc nie "
+                           "został zamknięty; spróbuj ponownie za chwilę."))
+{ }
+
 MiesiacZamknietyError::MiesiacZamknietyError(LedgerOperation operacja, int miesiac, int rok,
                                              const QString &nazwaOperacji)
-    : std::runtime_error(opisBledu(operacja, miesiac, rok, nazwaOperacji).toStdString()),
-      m_operacja(operacja), m_miesiac(miesiac), m_rok(rok),
-      m_message(opisBledu(operacja, miesiac, rok, nazwaOperacji))
+    : RecordRefusedError(opisBledu(operacja, miesiac, rok, nazwaOperacji)), m_operacja(operacja),
+      m_miesiac(miesiac), m_rok(rok)
 { }
 
 void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
@@ -122,10 +157,10 @@ bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int
 void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
-    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { zapiszZamkniecie(tr, miesiac, rok, kto); });
-    // The closing stands even if the log entry cannot be written; its failure still reaches
-    // the caller.
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db, idOperatora);
+    // The row and its log entry commit together: a closing is never reported as failed when it
+    // stands, nor stands unlogged.
+    fdb::inOwnTransaction(db,
+                          [&](fdb::Transaction &tr) { ZamknijMiesiac(tr, miesiac, rok, idOperatora, kto); });
 }
 
 void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora, const Workstation &kto)

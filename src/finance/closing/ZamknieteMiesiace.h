@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MonthLock.h"
+#include "core/db/RecordErrors.h"
 
 #include <QDate>
 #include <QString>
@@ -34,24 +35,38 @@ enum class LedgerOperation {
     Przeliczenie // recalculating a month
 };
 
-// Refusal of a write into a closed month. Carries the month refused and a Polish message.
-class MiesiacZamknietyError : public std::runtime_error
+// Refusal of a write into a closed month. Carries the month refused and a Polish message; the
+// windows show it as any refusal (RecordRefusedError).
+class MiesiacZamknietyError : public RecordRefusedError
 {
 public:
     MiesiacZamknietyError(LedgerOperation operacja, int miesiac, int rok, const QString &nazwaOperacji = {});
     LedgerOperation operacja() const { return m_operacja; }
     int miesiac() const { return m_miesiac; }
     int rok() const { return m_rok; }
+    // message():
     // Zapis: nazwaOperacji + "- nie można dodawać ani edytować w zamkniętym miesiącu."; without a
     //        name "Operacja finansowa (" + month text + ") " stands for it
     // Usuniecie: "Nie można usunąć operacji finansowej w zamkniętym miesiącu."
     // Przeliczenie: "Miesiąc " + month text + " jest zamknięty i nie zostanie przeliczony."
-    const QString &message() const { return m_message; }
 
 private:
     LedgerOperation m_operacja;
     int m_miesiac;
     int m_rok;
+};
+
+// A closing refused because a writer of a guardian's account (a payment, an advance, a calculation
+// in an open account window) has not committed yet; nothing was written. message():
+// "Nie można teraz zamknąć miesiąca luty 2024: na innym stanowisku zapisywane są właśnie
+// rozliczenia opiekuna (...). Miesiąc nie został zamknięty; spróbuj ponownie za chwilę."
+class ClosingBlockedError : public std::runtime_error
+{
+public:
+    ClosingBlockedError(int miesiac, int rok);
+    const QString &message() const { return m_message; }
+
+private:
     QString m_message;
 };
 
@@ -69,13 +84,15 @@ void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int m
 // and the month is not closed yet.
 bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok);
 
-// Closes a month: writes its row (UPDATE OR INSERT ... MATCHING (MIESIAC, ROK), so closing a
-// closed month changes nothing and succeeds) in a transaction of its own on `db`, committed at once,
-// then writes the activity-log entry of kind 16 with the month text in the name of `idOperatora`.
+// Closes a month: writes its row (UPDATE OR INSERT ... MATCHING (MIESIAC, ROK); a closed month is
+// left as it is and the closing succeeds) and the activity-log entry of kind 16 with the month text
+// in the name of `idOperatora`, in one transaction of its own on `db`, committed at once.
 // Writing the row takes the month's lock (MonthLock): while a calculation of the month runs
 // anywhere, the closing is refused with MonthBusyError and nothing is written or logged; `kto` is
-// who the other workstations are told of while the row is being written. Throws fdb::DbError when
-// the row cannot be written (nothing is logged then), std::invalid_argument for a month outside 1-12.
+// who the other workstations are told of while the row is being written. It also locks every
+// guardian, as the payment writers do before their month check: while one of them has not
+// committed, the closing is refused with ClosingBlockedError. Throws fdb::DbError when the row
+// cannot be written (nothing is logged then), std::invalid_argument for a month outside 1-12.
 void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora,
                     const Workstation &kto = Workstation::current());
 // The same in a given transaction (the entry and the row commit together with the caller).

@@ -15,7 +15,7 @@ QString komunikat()
 } // namespace
 
 GuardianBusyError::GuardianBusyError(int idOpiekuna)
-    : std::runtime_error(komunikat().toStdString()), m_idOpiekuna(idOpiekuna), m_message(komunikat())
+    : RecordRefusedError(komunikat()), m_idOpiekuna(idOpiekuna)
 { }
 
 GuardianLock::GuardianLock(fdb::Transaction &tr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Query.h"
+#include "core/db/RecordErrors.h"
 
 #include <QString>
 #include <stdexcept>
@@ -13,16 +14,15 @@ class Transaction;
 // months, a payment, a refund, an advance, a lock or unlock of an entry); nothing was written.
 // message(): "Rozliczenia tego opiekuna są w tej chwili zapisywane na innym stanowisku (np. trwa
 // przeliczanie miesiąca). Nic nie zostało zapisane – spróbuj ponownie za chwilę."
-class GuardianBusyError : public std::runtime_error
+// A refusal as the windows show refusals (RecordRefusedError).
+class GuardianBusyError : public RecordRefusedError
 {
 public:
     explicit GuardianBusyError(int idOpiekuna);
     int idOpiekuna() const { return m_idOpiekuna; }
-    const QString &message() const { return m_message; }
 
 private:
     int m_idOpiekuna;
-    QString m_message;
 };
 
 // The rule every writer of a guardian's ledger, advances and advance issues follows: before its

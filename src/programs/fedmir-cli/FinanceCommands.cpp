@@ -164,6 +164,9 @@ int closeMonth(CliApplication::Context &ctx)
     } catch (const MonthBusyError &e) {
         err << e.message() << "\n";
         return CliApplication::Failure;
+    } catch (const ClosingBlockedError &e) {
+        err << e.message() << "\n";
+        return CliApplication::Failure;
     } catch (const fdb::DbError &e) {
         err << "Nie udało się zamknąć miesiąca " << tekst << ".\n" << e.message() << "\n";
         return CliApplication::Failure;
