@@ -1,6 +1,7 @@
 #include "FinanceCommands.h"
 
 #include "ChildFeesTab.h"
+#include "GuardianFinanceTab.h"
 #include "T_frmCloseMonth.h"
 #include "T_frmKartotekaDzieciDodajOplate.h"
 #include "T_frmPrzeliczanieMiesiaca.h"
@@ -9,6 +10,11 @@
 #include "T_frmSlownikTypowOplat.h"
 #include "T_frmSlownikTypowOplatDodaj.h"
 #include "T_frmSlownikTypowOplatWyborTypuOplaty.h"
+#include "T_frmTypyWplat.h"
+#include "T_frmWplataDodaj.h"
+#include "T_frmZaliczkaDodaj.h"
+#include "T_frmZuzyteZaliczki.h"
+#include "T_frmZwrotZaliczki.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
@@ -17,9 +23,13 @@
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/fees/ChildFeeRepository.h"
+#include "finance/ledger/LedgerRepository.h"
+#include "finance/payments/OstatnieWybory.h"
+#include "finance/payments/Zaliczki.h"
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "ui/commands/MainWindowCommands.h"
 #include "ui/messages/MessageBoxService.h"
+#include "ui/records/GalleryWindow.h"
 
 #include <QTabWidget>
 
@@ -27,6 +37,15 @@ void registerFinanceWindows()
 {
     MainWindowHookTable &hooks = MainWindowHooks();
     registerChildFeesTab();
+    registerGuardianFinanceTabs();
+    hooks.openers.insert(QStringLiteral("actDodajWplate"), &addPaymentInteractive);
+    hooks.openers.insert(QStringLiteral("actDodajZaliczke"), &addAdvanceInteractive);
+    hooks.openers.insert(QStringLiteral("actTypyWplat"), [](QWidget *main, FacilitySession &session) {
+        if (!RequireRight(session.currentOperator(), TRights::ur_TypyWplat_Przegladanie))
+            return;
+        T_frmTypyWplat window(session, main);
+        window.ShowModal();
+    });
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
         if (!RequireRight(session.currentOperator(),
                           TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
@@ -56,6 +75,41 @@ void registerFinanceWindows()
     hooks.closeMonth = &closeMonthInteractive;
 }
 
+void addPaymentInteractive(QWidget *mainWindow, FacilitySession &session)
+{
+    if (!RequireRight(session.currentOperator(), TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat))
+        return;
+    IConfiguration &ustawienia = session.settings();
+    ManualEntry w;
+    w.typOperacji = TypOperacji::WplataOdOpiekuna;
+    w.opis = OstatnieWybory::odczytaj(ustawienia, OstatnieWybory::Rodzaj::TypWplaty);
+    w.dataOperacji = QDate::currentDate();
+    w.dataRozliczenia = Wplaty::domyslnaDataRozliczenia(w.dataOperacji, ustawienia.BiezacyMiesiac(),
+                                                        ustawienia.BiezacyRok());
+    T_frmWplataDodaj window(session, mainWindow);
+    if (!window.Load())
+        return;
+    window.SetWpis(w);
+    runEditor(window);
+}
+
+void addAdvanceInteractive(QWidget *mainWindow, FacilitySession &session)
+{
+    if (!RequireRight(session.currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiDodawanieIEdycja))
+        return;
+    IConfiguration &ustawienia = session.settings();
+    TZaliczka z;
+    z.Purpose = OstatnieWybory::odczytaj(ustawienia, OstatnieWybory::Rodzaj::CelZaliczki);
+    z.IncomeDate = Wplaty::domyslnaDataRozliczenia(QDate::currentDate(), ustawienia.BiezacyMiesiac(),
+                                                   ustawienia.BiezacyRok())
+                       .startOfDay();
+    T_frmZaliczkaDodaj window(session, mainWindow);
+    if (!window.Load())
+        return;
+    window.SetZaliczka(z);
+    runEditor(window);
+}
+
 bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int month, int year)
 {
     T_frmCloseMonth window(mainWindow);
@@ -68,6 +122,9 @@ bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int mo
     } catch (const MonthBusyError &e) {
         ShowInformation(e.message());
         return false;
+    } catch (const ClosingBlockedError &e) {
+        ShowInformation(e.message());
+        return false;
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się zamknąć miesiąca ") + TekstMiesiaca(month, year)
                         + QStringLiteral(".\n") + e.message());
@@ -75,6 +132,51 @@ bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int mo
     }
     return true;
 }
+
+namespace {
+
+// The payment windows on demo content: a payment and an advance of the facility, the issues of an
+// advance that was returned, the return dialog and the payment titles.
+QList<QWidget *> paymentGalleryWindows(FacilitySession &session, QWidget *parent)
+{
+    std::optional<LedgerRow> wplata;
+    std::optional<AdvanceRecord> zaliczka;
+    try {
+        fdb::inOwnTransaction(session.database(), [&](fdb::Transaction &tr) {
+            wplata = LedgerRepository(tr).firstManual(TypOperacji::WplataOdOpiekuna);
+            zaliczka = AdvanceRepository(tr).firstWithIssues();
+        });
+    } catch (const fdb::DbError &) {
+    }
+    QList<QWidget *> windows;
+    auto *okno = galleryWindow(new T_frmWplataDodaj(session, parent));
+    if (wplata) {
+        ManualEntry w;
+        w.idOpiekuna = wplata->idOpiekuna;
+        w.typOperacji = wplata->typOperacji;
+        w.kwota = wplata->kwota;
+        w.opis = wplata->opis;
+        w.dataOperacji = wplata->dataOperacji;
+        w.dataRozliczenia = wplata->dataRozliczenia;
+        okno->SetWpis(w, wplata->idFinanse);
+    }
+    windows << okno;
+    auto *zaliczkaOkno = galleryWindow(new T_frmZaliczkaDodaj(session, parent));
+    if (zaliczka)
+        zaliczkaOkno->SetZaliczka(zaliczka->zaliczka(), zaliczka->idZaliczki);
+    windows << zaliczkaOkno;
+    auto *wydania = galleryWindow(new T_frmZuzyteZaliczki(session, parent));
+    if (zaliczka)
+        wydania->SetIdZaliczki(zaliczka->idZaliczki, zaliczka->cel, zaliczka->dataPrzyjecia);
+    windows << wydania;
+    windows << galleryWindow(new T_frmZwrotZaliczki(parent));
+    auto *typy = new T_frmTypyWplat(session, parent);
+    typy->Load();
+    windows << galleryWindow(typy);
+    return windows;
+}
+
+} // namespace
 
 QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent)
 {
@@ -161,5 +263,6 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     dziecko->setProperty("galleryName", QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
     dziecko->InitializeWindow();
     windows << dziecko;
+    windows << paymentGalleryWindows(session, parent);
     return windows;
 }

@@ -10,6 +10,12 @@ class QWidget;
 // "Zamknij miesiąc" asks through T_frmCloseMonth and closes the month.
 void registerFinanceWindows();
 
+// The main window's quick entries: a payment of a guardian chosen in the payment dialog, booked
+// by default on today's day of the settlement month (the log entry of kind 5, the description
+// remembered), and an advance (the purpose remembered). Each in a transaction of its own.
+void addPaymentInteractive(QWidget *mainWindow, FacilitySession &session);
+void addAdvanceInteractive(QWidget *mainWindow, FacilitySession &session);
+
 // The closing of a month as the main window's button runs it: the confirmation window, then the
 // closed month's row and its activity-log entry. True when the month was closed; a database
 // error is shown and gives false.

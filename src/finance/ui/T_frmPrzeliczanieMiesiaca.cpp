@@ -1,5 +1,7 @@
 #include "T_frmPrzeliczanieMiesiaca.h"
 
+#include "GuardianPicker.h"
+
 #include "ui/windows/MonthYearFields.h"
 
 #include "core/db/Database.h"
@@ -72,6 +74,10 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
     cbxOpiekun->setObjectName(QStringLiteral("cbxOpiekun"));
     cbxOpiekun->setMinimumContentsLength(28);
     cbxOpiekun->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    btnOpiekunowie = new QPushButton(QStringLiteral("..."), this);
+    btnOpiekunowie->setObjectName(QStringLiteral("btnOpiekunowie"));
+    btnOpiekunowie->setToolTip(QStringLiteral("Wybierz opiekuna z kartoteki opiekunów"));
+    btnOpiekunowie->setVisible(bool(guardianPicker()));
     cbTylkoOpiekun = new QCheckBox(QStringLiteral("Tylko opiekun"), this);
     cbTylkoOpiekun->setObjectName(QStringLiteral("cbTylkoOpiekun"));
 
@@ -112,6 +118,7 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
     zakres->addWidget(seDoRoku, 1, 2);
     zakres->addWidget(new QLabel(QStringLiteral("Opiekun:"), this), 2, 0);
     zakres->addWidget(cbxOpiekun, 2, 1, 1, 2);
+    zakres->addWidget(btnOpiekunowie, 2, 3);
     zakres->addWidget(cbTylkoOpiekun, 3, 1, 1, 2);
     zakres->setColumnStretch(1, 1);
 
@@ -139,6 +146,7 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
     }
     // The list names a guardian only while one guardian is to be calculated.
     connect(cbTylkoOpiekun, &QCheckBox::toggled, this, &T_frmPrzeliczanieMiesiaca::tylkoOpiekunChanged);
+    connect(btnOpiekunowie, &QPushButton::clicked, this, &T_frmPrzeliczanieMiesiaca::wybierzOpiekuna);
 
     WypelnijOpiekunow();
     tylkoOpiekunChanged();
@@ -172,12 +180,31 @@ void T_frmPrzeliczanieMiesiaca::tylkoOpiekunChanged()
 {
     const bool tylko = cbTylkoOpiekun->isChecked();
     cbxOpiekun->setEnabled(tylko && m_moznaZmienic);
+    btnOpiekunowie->setEnabled(tylko && m_moznaZmienic);
     if (!tylko) {
         cbxOpiekun->setCurrentIndex(-1);
     } else if (cbxOpiekun->currentIndex() < 0 && m_idOpiekuna > 0) {
         const int i = cbxOpiekun->findData(m_idOpiekuna);
         cbxOpiekun->setCurrentIndex(i >= 0 ? i : 0);
     }
+}
+
+void T_frmPrzeliczanieMiesiaca::wybierzOpiekuna()
+{
+    if (!guardianPicker()
+        || !RequireRight(m_session.currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie))
+        return;
+    const int biezacy = WybranyOpiekun();
+    const std::optional<int> wybrany = guardianPicker()(
+        this, m_session, biezacy > 0 ? std::optional<int>(biezacy) : std::nullopt);
+    if (!wybrany)
+        return;
+    // The list read again: the picker may have added the guardian.
+    const int zadany = m_idOpiekuna;
+    m_idOpiekuna = *wybrany;
+    WypelnijOpiekunow();
+    m_idOpiekuna = zadany;
+    cbxOpiekun->setCurrentIndex(cbxOpiekun->findData(*wybrany));
 }
 
 void T_frmPrzeliczanieMiesiaca::SetIdOpiekuna(int idOpiekuna)

@@ -65,6 +65,7 @@ public:
     QComboBox *cbxDoMiesiaca;
     QSpinBox *seDoRoku;
     QComboBox *cbxOpiekun;
+    QPushButton *btnOpiekunowie; // the guardian list as a picker (when one is registered)
     QCheckBox *cbTylkoOpiekun;
     QRadioButton *rbImieINazwisko;
     QRadioButton *rbTylkoImie;
@@ -85,6 +86,7 @@ private:
     // The guardian list is empty and closed unless "Tylko opiekun" is checked; once checked it
     // shows the guardian set by the opener, otherwise the user picks one.
     void tylkoOpiekunChanged();
+    void wybierzOpiekuna();
 
     FacilitySession &m_session;
     fdb::Database &m_db;
