@@ -131,6 +131,13 @@ private Q_SLOTS:
                                   << wynik.nieobecnosci;
         QTest::newRow("refund marks") << "SELECT COUNT(*) FROM DZIENNIKODLICZENIA" << wynik.odliczenia;
         QTest::newRow("advances") << "SELECT COUNT(*) FROM ZALICZKI" << wynik.zaliczki;
+        QTest::newRow("payments") << "SELECT COUNT(*) FROM FINANSE WHERE TYPOPERACJI = 1" << wynik.wplaty;
+        QTest::newRow("refunds") << "SELECT COUNT(*) FROM FINANSE WHERE TYPOPERACJI = 10 AND KWOTA < 0"
+                                 << wynik.zwroty;
+        QTest::newRow("advances returned")
+            << "SELECT COUNT(*) FROM ZALICZKIWYDANIA W JOIN ZALICZKI Z ON Z.IDZALICZKI = W.IDZALICZKI "
+               "WHERE W.IDFINANSE IS NULL AND W.KWOTA = Z.KWOTA AND Z.POZOSTALO = 0"
+            << wynik.zwrotyZaliczek;
         QTest::newRow("days off") << "SELECT COUNT(*) FROM SWIETA WHERE SWIETO = 1" << wynik.dniWolne;
     }
 
@@ -328,9 +335,11 @@ private Q_SLOTS:
         wypelnij(db, o);
         TPrzeliczenieMiesiaca(db, WorkingWeek()).PrzeliczMiesiac(0, CalculationMonth(2024, 9));
         fdb::Transaction tr(db);
-        fdb::Query q(tr,
-                     QStringLiteral("SELECT TYPOPERACJI, COUNT(*), SUM(KWOTA) "
-                                    "FROM FINANSE GROUP BY 1 ORDER BY 1"));
+        // The month's entries and its carry-over into October; the payments typed by hand come later.
+        fdb::Query q(
+            tr,
+            QStringLiteral("SELECT TYPOPERACJI, COUNT(*), SUM(KWOTA) "
+                           "FROM FINANSE WHERE DATAKSIEGOWANIA <= '2024-10-01' GROUP BY 1 ORDER BY 1"));
         QStringList ksiega;
         for (q.execute(); !q.eof(); q.next())
             ksiega << QStringLiteral("%1|%2|%3")

@@ -8,6 +8,8 @@
 #include "core/db/Transaction.h"
 #include "finance/fees/ChildFeeRepository.h"
 #include "finance/fees/FeeTypeRepository.h"
+#include "finance/payments/Wplaty.h"
+#include "finance/payments/Zaliczki.h"
 #include "records/children/ChildLookups.h"
 #include "records/children/ChildRepository.h"
 #include "records/groups/GroupRepository.h"
@@ -121,6 +123,8 @@ public:
         krok(QStringLiteral("Dziennik obecności"));
         dziennik();
         okienka();
+        krok(QStringLiteral("Wpłaty i zaliczki"));
+        wplaty();
         return m_wynik;
     }
 
@@ -984,6 +988,78 @@ private:
                     ++m_wynik.okienka;
                 }
             }
+        }
+    }
+
+    // --- payments, refunds and advances typed by hand ---
+
+    // Through the payment writer and the advances' repository, as the windows write them. Only
+    // from the second journal month on, so the first month's ledger is the calculation's alone;
+    // the extra advances go to families whose fees are not paid from advances, so no calculation
+    // spends them.
+    void wplaty()
+    {
+        QList<int> opiekunowie;
+        QSet<int> zZaliczkami;
+        for (const Dziecko &d : std::as_const(m_dzieci)) {
+            if (!opiekunowie.contains(d.opiekun))
+                opiekunowie << d.opiekun;
+            if (d.zaliczki)
+                zZaliczkami.insert(d.opiekun);
+        }
+        QList<QDate> miesiace;
+        for (QDate m = m_dziennikOd.addMonths(1); m <= m_dziennikDo; m = m.addMonths(1))
+            miesiace << m;
+        if (miesiace.isEmpty())
+            return;
+        AdvanceRepository zaliczki(m_tr);
+        int zrobieni = 0;
+        for (const int opiekun : std::as_const(opiekunowie)) {
+            for (const QDate &miesiac : std::as_const(miesiace)) {
+                if (!m_los.szansa(75))
+                    continue;
+                // Paid between the 2nd and the 15th, never after the demo's "today".
+                const QDate data = std::min(dzienRoboczyOkolo(miesiac.addDays(m_los.zakres(1, 14))),
+                                            m_dziennikDo);
+                ManualEntry w;
+                w.idOpiekuna = opiekun;
+                w.typOperacji = TypOperacji::WplataOdOpiekuna;
+                w.kwota = Money::fromZlote(m_los.zakres(6, 18) * 50);
+                w.opis = m_los.szansa(60) ? QStringLiteral("Należność za przedszkole")
+                                          : QStringLiteral("Czesne i wyżywienie");
+                w.dataOperacji = data;
+                w.dataRozliczenia = data;
+                Wplaty::dodaj(m_tr, w);
+                ++m_wynik.wplaty;
+            }
+            if (m_los.szansa(6)) {
+                const QDate data = std::min(dzienRoboczyOkolo(miesiace.last().addDays(m_los.zakres(1, 14))),
+                                            m_dziennikDo);
+                ManualEntry w;
+                w.idOpiekuna = opiekun;
+                w.typOperacji = TypOperacji::ZwrotSrodkowOpiekunowi;
+                w.kwota = -Money::fromZlote(m_los.zakres(1, 4) * 25);
+                w.opis = QStringLiteral("Zwrot środków opiekunowi - nadpłata");
+                w.dataOperacji = data;
+                w.dataRozliczenia = data;
+                Wplaty::dodaj(m_tr, w);
+                ++m_wynik.zwroty;
+            }
+            if (!zZaliczkami.contains(opiekun) && m_los.szansa(8)) {
+                TZaliczka z;
+                z.ParentID = opiekun;
+                z.Amount = Money::fromZlote(m_los.zakres(1, 4) * 50);
+                z.Purpose = QStringLiteral("Wycieczka do teatru");
+                z.IncomeDate = dzienRoboczyOkolo(miesiace.first().addDays(m_los.zakres(1, 10))).startOfDay();
+                const int id = zaliczki.save(0, z);
+                ++m_wynik.zaliczki;
+                // The trip was cancelled for some: their advance went back to them.
+                if (m_los.szansa(40)) {
+                    zaliczki.zwroc(id, std::min(z.IncomeDate.date().addDays(14), m_dziennikDo));
+                    ++m_wynik.zwrotyZaliczek;
+                }
+            }
+            krok(QStringLiteral("Wpłaty i zaliczki"), ++zrobieni, int(opiekunowie.size()));
         }
     }
 

@@ -30,6 +30,7 @@ struct DemoResult
     int zajecia = 0, terminy = 0, okienka = 0, zapisyNaZajecia = 0;
     int dniWolne = 0, wpisyDziennika = 0, nieobecnosci = 0, odliczenia = 0;
     int zaliczki = 0;
+    int wplaty = 0, zwroty = 0, zwrotyZaliczek = 0; // payments and refunds typed by hand, advances returned
 };
 
 // A step of the work and how far it is (done of total, total 0 when not counted).
@@ -55,8 +56,9 @@ bool PlacowkaPusta(fdb::Transaction &tr);
 // guardian accounts with their persons, children in groups for the current (and, for the older
 // ones, the previous) school year, fee types of every charging and refund method with the
 // children's fees, additional activities with terms, enrolments and cancellations, the calendar
-// with the statutory holidays, the attendance journal with absences for the last months, and
-// advances. Everything goes into `tr`; the caller commits. Throws DemoDataError when the
-// facility already has children, fdb::DbError when a statement fails.
+// with the statutory holidays, the attendance journal with absences for the last months,
+// advances, and from the second journal month on payments, a few refunds and returned advances.
+// Everything goes into `tr`; the caller commits. Throws DemoDataError when the facility already
+// has children, fdb::DbError when a statement fails.
 DemoResult WypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje,
                               const DemoProgress &postep = {});

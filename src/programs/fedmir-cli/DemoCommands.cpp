@@ -103,7 +103,9 @@ int demoData(CliApplication::Context &ctx)
             << ", odwołane terminy: " << w.okienka << "\n"
             << "  dni wolne: " << w.dniWolne << ", wpisy w dzienniku: " << w.wpisyDziennika
             << " (nieobecności: " << w.nieobecnosci << ")\n"
-            << "  zaliczki: " << w.zaliczki << "\n";
+            << "  zaliczki: " << w.zaliczki << "\n"
+            << "  wpłaty: " << w.wplaty << ", zwroty środków: " << w.zwroty
+            << ", zwroty zaliczek: " << w.zwrotyZaliczek << "\n";
         return CliApplication::Success;
     } catch (const DemoDataError &e) {
         *ctx.err << e.message() << "\n";
