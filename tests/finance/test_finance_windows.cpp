@@ -51,8 +51,10 @@ class TestFinanceWindows : public QObject
     // Ledger entries per guardian booked in a month: "guardian|count".
     QStringList ksiegaMiesiaca(const QString &od, const QString &do_)
     {
-        return fac.committed(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE DATAKSIEGOWANIA "
-                                            "BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY IDOPIEKUNA")
+        // The entries a run writes; the payments of the demo families are typed by hand.
+        return fac.committed(QStringLiteral("SELECT IDOPIEKUNA, COUNT(*) FROM FINANSE WHERE TYLKODOODCZYTU = 1 AND "
+                                            "DATAKSIEGOWANIA BETWEEN '%1' AND '%2' GROUP BY IDOPIEKUNA ORDER BY "
+                                            "IDOPIEKUNA")
                                  .arg(od, do_));
     }
 
@@ -527,7 +529,7 @@ private Q_SLOTS:
     void galeria()
     {
         const QList<QWidget *> okna = financeGalleryWindows(fac.session());
-        QCOMPARE(okna.size(), 9);
+        QCOMPARE(okna.size(), 14);
         QCOMPARE(okna.at(0)->windowTitle(), QStringLiteral("Zamykanie miesiąca"));
         QCOMPARE(okna.at(1)->windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
         // The fee windows; the child window names its picture after its fees tab.
@@ -541,8 +543,10 @@ private Q_SLOTS:
                               QStringLiteral("T_frmSlownikKategoriiOplat"),
                               QStringLiteral("T_frmSlownikKategoriiOplatDodaj"),
                               QStringLiteral("T_frmKartotekaDzieciDodajOplate"),
-                              QStringLiteral("T_frmKartotekaDzieciDodaj")}));
-        QCOMPARE(okna.last()->property("galleryName").toString(),
+                              QStringLiteral("T_frmKartotekaDzieciDodaj"), QStringLiteral("T_frmWplataDodaj"),
+                              QStringLiteral("T_frmZaliczkaDodaj"), QStringLiteral("T_frmZuzyteZaliczki"),
+                              QStringLiteral("T_frmZwrotZaliczki"), QStringLiteral("T_frmTypyWplat")}));
+        QCOMPARE(okna.at(8)->property("galleryName").toString(),
                  QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
         qDeleteAll(okna);
     }

@@ -9,7 +9,7 @@
 #include "finance/calculation/TypOperacji.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/ledger/GuardianLock.h"
-#include "finance/ledger/LedgerRepository.h"
+#include "finance/payments/LedgerRepository.h"
 #include "finance/payments/Wplaty.h"
 #include "finance/payments/Zaliczki.h"
 #include "support/TestDb.h"

@@ -23,7 +23,7 @@
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/fees/ChildFeeRepository.h"
-#include "finance/ledger/LedgerRepository.h"
+#include "finance/payments/LedgerRepository.h"
 #include "finance/payments/OstatnieWybory.h"
 #include "finance/payments/Zaliczki.h"
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"

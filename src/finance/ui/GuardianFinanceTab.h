@@ -1,6 +1,6 @@
 #pragma once
 
-#include "finance/ledger/LedgerRepository.h"
+#include "finance/payments/LedgerRepository.h"
 #include "finance/payments/Wplaty.h"
 #include "records/ui/GuardianWindowTabs.h"
 #include "ui/grid/RecordTableModel.h"

@@ -33,8 +33,8 @@ T_frmZuzyteZaliczki::T_frmZuzyteZaliczki(FacilitySession &session, QWidget *owne
     : TfrmBaseForm(owner), m_session(session),
       m_model(new RecordTableModel<AdvanceIssueRecord>(
           {{QStringLiteral("DATA_ROZDYSPONOWANIA"), QStringLiteral("rozdysponowania"), GridColumnKind::Date,
-            110, &AdvanceIssueRecord::dataRozdysponowania},
-           {QStringLiteral("DATA_PRZYJECIA"), QStringLiteral("przyjęcia"), GridColumnKind::Date, 110,
+            130, &AdvanceIssueRecord::dataRozdysponowania},
+           {QStringLiteral("DATA_PRZYJECIA"), QStringLiteral("przyjęcia"), GridColumnKind::Date, 130,
             &AdvanceIssueRecord::dataPrzyjecia},
            {QStringLiteral("CEL_ZALICZKI"), QStringLiteral("Cel zaliczki"), GridColumnKind::Text, 220,
             &AdvanceIssueRecord::cel},
