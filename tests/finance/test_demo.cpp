@@ -246,8 +246,10 @@ private Q_SLOTS:
             << "SELECT COUNT(*) FROM ZAJECIADODATKOWEOKIENKA O JOIN ZAJECIADODATKOWETERMINY T ON T.ID = "
                "O.IDTERMINU WHERE T.IDZAJECDODATKOWYCH <> O.IDZAJECDODATKOWYCH OR T.DZIENTYGODNIA <> "
                "EXTRACT(WEEKDAY FROM O.DATAOKIENKA) + 1";
-        QTest::newRow("advance not fully available")
-            << "SELECT COUNT(*) FROM ZALICZKI WHERE POZOSTALO <> KWOTA OR KWOTA <= 0";
+        // Only the advances returned to their families have issues.
+        QTest::newRow("advance rest not its amount less its issues")
+            << "SELECT COUNT(*) FROM ZALICZKI Z WHERE KWOTA <= 0 OR POZOSTALO <> KWOTA - (SELECT "
+               "COALESCE(SUM(W.KWOTA), 0) FROM ZALICZKIWYDANIA W WHERE W.IDZALICZKI = Z.IDZALICZKI)";
         QTest::newRow("calendar year not filled")
             << "SELECT COUNT(*) FROM (SELECT EXTRACT(YEAR FROM DATASWIETA) AS ROK FROM SWIETA GROUP BY "
                "EXTRACT(YEAR FROM DATASWIETA) HAVING COUNT(*) < 365)";

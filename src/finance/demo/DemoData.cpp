@@ -8,6 +8,7 @@
 #include "core/db/Transaction.h"
 #include "finance/fees/ChildFeeRepository.h"
 #include "finance/fees/FeeTypeRepository.h"
+#include "finance/payments/PaymentTypeRepository.h"
 #include "finance/payments/Wplaty.h"
 #include "finance/payments/Zaliczki.h"
 #include "records/children/ChildLookups.h"
@@ -1012,8 +1013,14 @@ private:
             miesiace << m;
         if (miesiace.isEmpty())
             return;
+        // The titles the office proposes for payments, beside the shipped one.
+        PaymentTypeRepository typy(m_tr);
+        for (const QString &tytul : {QStringLiteral("Czesne i wyżywienie"), QStringLiteral("Wyprawka")}) {
+            PaymentTypeRecord t{0, tytul};
+            typy.save(t);
+        }
         AdvanceRepository zaliczki(m_tr);
-        int zrobieni = 0;
+        int zrobieni = 0, wycieczki = 0;
         for (const int opiekun : std::as_const(opiekunowie)) {
             for (const QDate &miesiac : std::as_const(miesiace)) {
                 if (!m_los.szansa(75))
@@ -1045,7 +1052,7 @@ private:
                 Wplaty::dodaj(m_tr, w);
                 ++m_wynik.zwroty;
             }
-            if (!zZaliczkami.contains(opiekun) && m_los.szansa(8)) {
+            if (!zZaliczkami.contains(opiekun) && m_los.szansa(12)) {
                 TZaliczka z;
                 z.ParentID = opiekun;
                 z.Amount = Money::fromZlote(m_los.zakres(1, 4) * 50);
@@ -1053,8 +1060,8 @@ private:
                 z.IncomeDate = dzienRoboczyOkolo(miesiace.first().addDays(m_los.zakres(1, 10))).startOfDay();
                 const int id = zaliczki.save(0, z);
                 ++m_wynik.zaliczki;
-                // The trip was cancelled for some: their advance went back to them.
-                if (m_los.szansa(40)) {
+                // The trip was cancelled for every other family: their advance went back to them.
+                if (++wycieczki % 2 == 1) {
                     zaliczki.zwroc(id, std::min(z.IncomeDate.date().addDays(14), m_dziennikDo));
                     ++m_wynik.zwrotyZaliczek;
                 }

@@ -70,6 +70,16 @@ void wymagajPrawa(const TUzytkownik &op, TRights prawo)
         throw BrakPrawaError(prawo);
 }
 
+// The columns an entry typed by hand has, for its insert and its update.
+void ustawPola(fdb::Query &q, const ManualEntry &w)
+{
+    q.param(QStringLiteral("IDOPIEKUNA")).setInt(w.idOpiekuna);
+    q.param(QStringLiteral("DATANALEZNOSCI")).setDate(w.dataOperacji);
+    q.param(QStringLiteral("DATAKSIEGOWANIA")).setDate(w.dataRozliczenia);
+    q.param(QStringLiteral("KWOTA")).setMoney(w.kwota);
+    q.param(QStringLiteral("OPIS")).setString(w.opis);
+}
+
 int wstaw(fdb::Transaction &tr, const ManualEntry &w)
 {
     fdb::Query q(
@@ -77,11 +87,7 @@ int wstaw(fdb::Transaction &tr, const ManualEntry &w)
         QStringLiteral("INSERT INTO FINANSE(IDOPIEKUNA,DATANALEZNOSCI,DATAKSIEGOWANIA,KWOTA,OPIS,"
                        "TYPOPERACJI,TYLKODOODCZYTU) VALUES(:IDOPIEKUNA,:DATANALEZNOSCI,"
                        ":DATAKSIEGOWANIA,:KWOTA,:OPIS,:TYPOPERACJI,:TYLKODOODCZYTU) RETURNING IDFINANSE"));
-    q.param(QStringLiteral("IDOPIEKUNA")).setInt(w.idOpiekuna);
-    q.param(QStringLiteral("DATANALEZNOSCI")).setDate(w.dataOperacji);
-    q.param(QStringLiteral("DATAKSIEGOWANIA")).setDate(w.dataRozliczenia);
-    q.param(QStringLiteral("KWOTA")).setMoney(w.kwota);
-    q.param(QStringLiteral("OPIS")).setString(w.opis);
+    ustawPola(q, w);
     q.param(QStringLiteral("TYPOPERACJI")).setInt(w.typOperacji);
     q.param(QStringLiteral("TYLKODOODCZYTU")).setInt(0);
     q.execute();
@@ -136,6 +142,19 @@ QString nazwaOperacji(int typOperacji)
 QDate domyslnaDataRozliczenia(const QDate &dzis, int miesiac, int rok)
 {
     return CalculationMonth(rok, miesiac).dzien(dzis.day());
+}
+
+ManualEntry nowyWpis(int idOpiekuna, int typOperacji, const QString &opis, Money kwota, const QDate &dzis,
+                     int miesiac, int rok)
+{
+    ManualEntry w;
+    w.idOpiekuna = idOpiekuna;
+    w.typOperacji = typOperacji;
+    w.kwota = kwota;
+    w.opis = opis;
+    w.dataOperacji = dzis;
+    w.dataRozliczenia = domyslnaDataRozliczenia(dzis, miesiac, rok);
+    return w;
 }
 
 QString opisRozliczenia(const QString &opisZobowiazania)
@@ -213,11 +232,7 @@ void zmien(fdb::Transaction &tr, int idFinanse, const ManualEntry &w, Money maxK
         QStringLiteral("UPDATE FINANSE SET IDOPIEKUNA = :IDOPIEKUNA, DATANALEZNOSCI = :DATANALEZNOSCI, "
                        "DATAKSIEGOWANIA = :DATAKSIEGOWANIA, KWOTA = :KWOTA, OPIS = :OPIS "
                        "WHERE IDFINANSE = :IDFINANSE"));
-    q.param(QStringLiteral("IDOPIEKUNA")).setInt(w.idOpiekuna);
-    q.param(QStringLiteral("DATANALEZNOSCI")).setDate(w.dataOperacji);
-    q.param(QStringLiteral("DATAKSIEGOWANIA")).setDate(w.dataRozliczenia);
-    q.param(QStringLiteral("KWOTA")).setMoney(w.kwota);
-    q.param(QStringLiteral("OPIS")).setString(w.opis);
+    ustawPola(q, w);
     q.param(QStringLiteral("IDFINANSE")).setInt(idFinanse);
     q.execute();
     zapiszWDzienniku(tr, ActivityLog::EdycjaWplaty, idFinanse, w.idOpiekuna, w.kwota, kto);

@@ -64,6 +64,11 @@ namespace Wplaty {
 // day when it has no such day (31 March with February 2024 -> 29 February 2024).
 QDate domyslnaDataRozliczenia(const QDate &dzis, int miesiac, int rok);
 
+// A new entry as the windows propose it: dated today, booked on the default settlement date of
+// the settlement month `miesiac`/`rok`; `kwota` as stored (a refund negative).
+ManualEntry nowyWpis(int idOpiekuna, int typOperacji, const QString &opis, Money kwota, const QDate &dzis,
+                     int miesiac, int rok);
+
 // The description of a settlement from advances: " (rozliczenie zaliczki)" appended unless
 // already there, cut to 200 characters.
 QString opisRozliczenia(const QString &opisZobowiazania);

@@ -158,20 +158,25 @@ int AdvanceRepository::guardianOf(int idZaliczki) const
     return z->idOpiekuna;
 }
 
+AdvanceRecord AdvanceRepository::loadLocked(int idZaliczki) const
+{
+    ZablokujOpiekuna(m_tr, guardianOf(idZaliczki));
+    // Read again under the lock: what another workstation committed before it counts.
+    const auto z = load(idZaliczki);
+    if (!z)
+        throw RecordRefusedError(Zniknela);
+    return *z;
+}
+
 int AdvanceRepository::save(int idZaliczki, const TZaliczka &z)
 {
     m_tr.startIfNeeded();
     fdb::TransactionGuard zapis(m_tr);
     TZaliczka sprawdzana = z;
-    if (idZaliczki > 0) {
-        // The old guardian too: the advance leaves its account.
-        ZablokujOpiekuna(m_tr, guardianOf(idZaliczki));
-        // What was spent counts as stored now, not as the dialog was given it.
-        const auto zapisana = load(idZaliczki);
-        if (!zapisana)
-            throw RecordRefusedError(Zniknela);
-        sprawdzana.AmountSpent = zapisana->wydano;
-    }
+    // The old guardian too (the advance may leave its account); what was spent counts as stored
+    // now, not as the dialog was given it.
+    if (idZaliczki > 0)
+        sprawdzana.AmountSpent = loadLocked(idZaliczki).wydano;
     if (sprawdzana.ParentID >= 1 && !ZablokujOpiekuna(m_tr, sprawdzana.ParentID))
         sprawdzana.ParentID = 0;
     const QString bledy = sprawdz(sprawdzana);
@@ -203,11 +208,8 @@ void AdvanceRepository::remove(int idZaliczki, const LedgerAuthor &kto)
 {
     m_tr.startIfNeeded();
     fdb::TransactionGuard zapis(m_tr);
-    ZablokujOpiekuna(m_tr, guardianOf(idZaliczki));
-    const auto z = load(idZaliczki);
-    if (!z)
-        throw RecordRefusedError(Zniknela);
-    if (z->wydano > Money() || !issuesOfAdvance(idZaliczki).isEmpty())
+    const AdvanceRecord z = loadLocked(idZaliczki);
+    if (z.wydano > Money() || !issuesOfAdvance(idZaliczki).isEmpty())
         throw RecordInUseError(
             QStringLiteral("Z tej zaliczki istnieją wydania. Nie można jej usunąć. Należy najpierw "
                            "usunąć wydania (użyj przycisku \"Pokaż wydania\")"));
@@ -215,8 +217,8 @@ void AdvanceRepository::remove(int idZaliczki, const LedgerAuthor &kto)
     q.param(QStringLiteral("IDZALICZKI")).setInt(idZaliczki);
     q.execute();
     ActivityLog::Write(ActivityLog::UsuniecieZaliczki,
-                       Wplaty::tekstDziennika(idZaliczki, z->idOpiekuna, kto.nazwiskoOpiekuna, z->kwota)
-                           + QStringLiteral(", cel: ") + z->cel,
+                       Wplaty::tekstDziennika(idZaliczki, z.idOpiekuna, kto.nazwiskoOpiekuna, z.kwota)
+                           + QStringLiteral(", cel: ") + z.cel,
                        m_tr, kto.op.UserID());
     zapis.commit();
 }
@@ -225,12 +227,9 @@ void AdvanceRepository::zwroc(int idZaliczki, const QDate &data)
 {
     m_tr.startIfNeeded();
     fdb::TransactionGuard zapis(m_tr);
-    ZablokujOpiekuna(m_tr, guardianOf(idZaliczki));
     // The rest as it stands under the lock: exactly what is left is returned.
-    const auto z = load(idZaliczki);
-    if (!z)
-        throw RecordRefusedError(Zniknela);
-    if (z->pozostalo <= Money())
+    const AdvanceRecord z = loadLocked(idZaliczki);
+    if (z.pozostalo <= Money())
         throw RecordRefusedError(
             QStringLiteral("Ta zaliczka jest już w całości rozdysponowana – nie ma czego zwrócić."));
     if (!data.isValid())
@@ -239,7 +238,7 @@ void AdvanceRepository::zwroc(int idZaliczki, const QDate &data)
                  QStringLiteral("INSERT INTO ZALICZKIWYDANIA (IDZALICZKI, KWOTA, DATA_ROZDYSPONOWANIA) "
                                 "VALUES (:IDZALICZKI, :KWOTA, :DATA_ROZDYSPONOWANIA)"));
     q.param(QStringLiteral("IDZALICZKI")).setInt(idZaliczki);
-    q.param(QStringLiteral("KWOTA")).setMoney(z->pozostalo);
+    q.param(QStringLiteral("KWOTA")).setMoney(z.pozostalo);
     q.param(QStringLiteral("DATA_ROZDYSPONOWANIA")).setDate(data);
     q.execute();
     zapis.commit();

@@ -99,5 +99,7 @@ public:
 
 private:
     int guardianOf(int idZaliczki) const;
+    // The advance with its guardian locked, read under the lock; refused when it is gone.
+    AdvanceRecord loadLocked(int idZaliczki) const;
     fdb::Transaction &m_tr;
 };

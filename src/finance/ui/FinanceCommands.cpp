@@ -80,16 +80,13 @@ void addPaymentInteractive(QWidget *mainWindow, FacilitySession &session)
     if (!RequireRight(session.currentOperator(), TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat))
         return;
     IConfiguration &ustawienia = session.settings();
-    ManualEntry w;
-    w.typOperacji = TypOperacji::WplataOdOpiekuna;
-    w.opis = OstatnieWybory::odczytaj(ustawienia, OstatnieWybory::Rodzaj::TypWplaty);
-    w.dataOperacji = QDate::currentDate();
-    w.dataRozliczenia = Wplaty::domyslnaDataRozliczenia(w.dataOperacji, ustawienia.BiezacyMiesiac(),
-                                                        ustawienia.BiezacyRok());
     T_frmWplataDodaj window(session, mainWindow);
     if (!window.Load())
         return;
-    window.SetWpis(w);
+    window.SetWpis(Wplaty::nowyWpis(0, TypOperacji::WplataOdOpiekuna,
+                                    OstatnieWybory::odczytaj(ustawienia, OstatnieWybory::Rodzaj::TypWplaty),
+                                    Money(), QDate::currentDate(), ustawienia.BiezacyMiesiac(),
+                                    ustawienia.BiezacyRok()));
     runEditor(window);
 }
 

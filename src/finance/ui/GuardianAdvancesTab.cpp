@@ -1,7 +1,7 @@
 #include "GuardianAdvancesTab.h"
 
+#include "FinanceUi.h"
 #include "MonthRangeFilter.h"
-#include "PaymentQuestions.h"
 #include "T_frmZaliczkaDodaj.h"
 #include "T_frmZuzyteZaliczki.h"
 #include "T_frmZwrotZaliczki.h"
@@ -27,13 +27,6 @@ enum Kolumna {
     Kwota,
     Pozostalo
 };
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromUtf8(nazwa));
-    return b;
-}
 
 } // namespace
 
@@ -62,13 +55,13 @@ GuardianAdvancesTab::GuardianAdvancesTab(FacilitySession &session, const Guardia
     m_grid->setSummary(Kwota, GridSummaryKind::Sum, QStringLiteral("%1 zł"));
     m_grid->setSummary(Pozostalo, GridSummaryKind::Sum, QStringLiteral("%1 zł"));
     m_grid->setEmptyText(QStringLiteral("<Brak zaliczek>"));
-    btnDodajZaliczke = przycisk(this, "btnDodajZaliczke", "Dodaj zaliczkę");
-    btnEdytujZaliczke = przycisk(this, "btnEdytujZaliczke", "Edytuj zaliczkę");
-    btnUsunZaliczke = przycisk(this, "btnUsunZaliczke", "Usuń zaliczkę");
-    btnZwrocZaliczke = przycisk(this, "btnZwrocZaliczke", "Zwróć zaliczkę");
+    btnDodajZaliczke = commandButton(this, "btnDodajZaliczke", "Dodaj zaliczkę");
+    btnEdytujZaliczke = commandButton(this, "btnEdytujZaliczke", "Edytuj zaliczkę");
+    btnUsunZaliczke = commandButton(this, "btnUsunZaliczke", "Usuń zaliczkę");
+    btnZwrocZaliczke = commandButton(this, "btnZwrocZaliczke", "Zwróć zaliczkę");
     btnZwrocZaliczke->setToolTip(QStringLiteral("Zwrot niewykorzystanej kwoty zaliczki"));
-    btnPokazWydania = przycisk(this, "btnPokazWydania", "Pokaż wydania");
-    btnDrukuj = przycisk(this, "btnDrukuj", "Drukuj");
+    btnPokazWydania = commandButton(this, "btnPokazWydania", "Pokaż wydania");
+    btnDrukuj = commandButton(this, "btnDrukuj", "Drukuj");
 
     auto *filtr = new QHBoxLayout;
     filtr->addWidget(m_zakres);
@@ -91,8 +84,7 @@ GuardianAdvancesTab::GuardianAdvancesTab(FacilitySession &session, const Guardia
     connect(btnUsunZaliczke, &QPushButton::clicked, this, &GuardianAdvancesTab::actUsunZaliczkeExecute);
     connect(btnZwrocZaliczke, &QPushButton::clicked, this, &GuardianAdvancesTab::actZwrocZaliczkeExecute);
     connect(btnPokazWydania, &QPushButton::clicked, this, &GuardianAdvancesTab::actPokazWydaniaExecute);
-    connect(btnDrukuj, &QPushButton::clicked, this,
-            [] { Messages::info(QStringLiteral("Funkcja w przygotowaniu")); });
+    connect(btnDrukuj, &QPushButton::clicked, this, &showNotReady);
     connect(m_grid, &Grid::rowActivated, this, [this] { actEdytujZaliczkeExecute(); });
     connect(m_grid, &Grid::currentRowChanged, this, [this] { updateActions(); });
     connect(m_zakres, &MonthRangeFilter::changed, this, [this] { reload(); });

@@ -1,8 +1,8 @@
 #include "GuardianFinanceTab.h"
 
+#include "FinanceUi.h"
 #include "GuardianAdvancesTab.h"
 #include "MonthRangeFilter.h"
-#include "PaymentQuestions.h"
 #include "T_frmPrzeliczanieMiesiaca.h"
 #include "T_frmWplataDodaj.h"
 #include "T_frmZuzyteZaliczki.h"
@@ -37,18 +37,6 @@ enum Kolumna {
     TytulPrzelewu,
     Blokada
 };
-
-QPushButton *przycisk(QWidget *parent, const char *nazwa, const char *tekst)
-{
-    auto *b = new QPushButton(QString::fromUtf8(tekst), parent);
-    b->setObjectName(QString::fromUtf8(nazwa));
-    return b;
-}
-
-void wPrzygotowaniu()
-{
-    Messages::info(QStringLiteral("Funkcja w przygotowaniu"));
-}
 
 } // namespace
 
@@ -98,16 +86,16 @@ GuardianFinanceTab::GuardianFinanceTab(FacilitySession &session, const GuardianW
     m_grid->addContextAction(actZablokuj);
     m_grid->addContextAction(actOdblokuj);
 
-    btnDodajWplate = przycisk(this, "btnDodajWplate", "Dodaj wpłatę");
-    btnEdytuj = przycisk(this, "btnEdytuj", "Edytuj");
-    btnUsun = przycisk(this, "btnUsun", "Usuń");
-    btnZaplacZaliczka = przycisk(this, "btnZaplacZaliczka", "Zapłać zaliczką");
+    btnDodajWplate = commandButton(this, "btnDodajWplate", "Dodaj wpłatę");
+    btnEdytuj = commandButton(this, "btnEdytuj", "Edytuj");
+    btnUsun = commandButton(this, "btnUsun", "Usuń");
+    btnZaplacZaliczka = commandButton(this, "btnZaplacZaliczka", "Zapłać zaliczką");
     btnZaplacZaliczka->setToolTip(QStringLiteral("Użyj kwoty zaliczki do zapłaty zobowiązania opiekuna"));
-    btnZwrocSrodki = przycisk(this, "btnZwrocSrodki", "Zwróć środki opiekunowi");
-    btnPokazZuzyteZaliczki = przycisk(this, "btnPokazZuzyteZaliczki", "Pokaż zużyte zaliczki");
-    btnPrzeliczMiesiac = przycisk(this, "btnPrzeliczMiesiac", "Przelicz miesiąc");
-    btnDrukujListe = przycisk(this, "btnDrukujListe", "Drukuj listę operacji");
-    btnRozliczenie = przycisk(this, "btnRozliczenie", "Rozliczenie finansowe");
+    btnZwrocSrodki = commandButton(this, "btnZwrocSrodki", "Zwróć środki opiekunowi");
+    btnPokazZuzyteZaliczki = commandButton(this, "btnPokazZuzyteZaliczki", "Pokaż zużyte zaliczki");
+    btnPrzeliczMiesiac = commandButton(this, "btnPrzeliczMiesiac", "Przelicz miesiąc");
+    btnDrukujListe = commandButton(this, "btnDrukujListe", "Drukuj listę operacji");
+    btnRozliczenie = commandButton(this, "btnRozliczenie", "Rozliczenie finansowe");
 
     auto *filtr = new QHBoxLayout;
     filtr->addWidget(m_zakres);
@@ -142,8 +130,8 @@ GuardianFinanceTab::GuardianFinanceTab(FacilitySession &session, const GuardianW
     connect(btnPokazZuzyteZaliczki, &QPushButton::clicked, this,
             &GuardianFinanceTab::actPokazZuzyteZaliczkiExecute);
     connect(btnPrzeliczMiesiac, &QPushButton::clicked, this, &GuardianFinanceTab::actPrzeliczMiesiacExecute);
-    connect(btnDrukujListe, &QPushButton::clicked, this, &wPrzygotowaniu);
-    connect(btnRozliczenie, &QPushButton::clicked, this, &wPrzygotowaniu);
+    connect(btnDrukujListe, &QPushButton::clicked, this, &showNotReady);
+    connect(btnRozliczenie, &QPushButton::clicked, this, &showNotReady);
     connect(actZablokuj, &QAction::triggered, this, &GuardianFinanceTab::actZablokujExecute);
     connect(actOdblokuj, &QAction::triggered, this, &GuardianFinanceTab::actOdblokujExecute);
     connect(m_grid, &Grid::rowActivated, this, [this] { actEdytujExecute(); });
@@ -241,42 +229,33 @@ void GuardianFinanceTab::runDialog(T_frmWplataDodaj &okno)
 void GuardianFinanceTab::addEntry(int typ, const QString &opis, Money kwota, Money maxKwota)
 {
     IConfiguration &ustawienia = session().settings();
-    ManualEntry w;
-    w.idOpiekuna = idOpiekuna();
-    w.typOperacji = typ;
-    w.kwota = typ == TypOperacji::ZwrotSrodkowOpiekunowi ? -kwota : kwota;
-    w.opis = opis;
-    w.dataOperacji = QDate::currentDate();
-    w.dataRozliczenia = Wplaty::domyslnaDataRozliczenia(w.dataOperacji, ustawienia.BiezacyMiesiac(),
-                                                        ustawienia.BiezacyRok());
     T_frmWplataDodaj okno(session(), context().ledgerTransaction, this);
     if (!okno.Load())
         return;
-    okno.SetWpis(w);
+    okno.SetWpis(
+        Wplaty::nowyWpis(idOpiekuna(), typ, opis, typ == TypOperacji::ZwrotSrodkowOpiekunowi ? -kwota : kwota,
+                         QDate::currentDate(), ustawienia.BiezacyMiesiac(), ustawienia.BiezacyRok()));
     okno.SetMaxKwota(maxKwota);
     runDialog(okno);
 }
 
+// A payment (type 1) or a refund (type 10): its right, then the description proposed last.
+void GuardianFinanceTab::addWithRight(TRights prawo, int typ, OstatnieWybory::Rodzaj opis)
+{
+    if (idOpiekuna() > 0 && RequireRight(session().currentOperator(), prawo))
+        addEntry(typ, OstatnieWybory::odczytaj(session().settings(), opis), Money(), Money());
+}
+
 void GuardianFinanceTab::actDodajWplateExecute()
 {
-    if (idOpiekuna() <= 0
-        || !RequireRight(session().currentOperator(),
-                         TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat))
-        return;
-    addEntry(TypOperacji::WplataOdOpiekuna,
-             OstatnieWybory::odczytaj(session().settings(), OstatnieWybory::Rodzaj::TypWplaty), Money(),
-             Money());
+    addWithRight(TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat, TypOperacji::WplataOdOpiekuna,
+                 OstatnieWybory::Rodzaj::TypWplaty);
 }
 
 void GuardianFinanceTab::actZwrocSrodkiExecute()
 {
-    if (idOpiekuna() <= 0
-        || !RequireRight(session().currentOperator(),
-                         TRights::ur_KartotekaOpiekunow_FinanseZwracanieIEdycjaSrodkow))
-        return;
-    addEntry(TypOperacji::ZwrotSrodkowOpiekunowi,
-             OstatnieWybory::odczytaj(session().settings(), OstatnieWybory::Rodzaj::TypZwrotu), Money(),
-             Money());
+    addWithRight(TRights::ur_KartotekaOpiekunow_FinanseZwracanieIEdycjaSrodkow,
+                 TypOperacji::ZwrotSrodkowOpiekunowi, OstatnieWybory::Rodzaj::TypZwrotu);
 }
 
 void GuardianFinanceTab::actZaplacZaliczkaExecute()

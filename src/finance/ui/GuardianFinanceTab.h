@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/users/TRights.h"
 #include "finance/payments/LedgerRepository.h"
+#include "finance/payments/OstatnieWybory.h"
 #include "finance/payments/Wplaty.h"
 #include "records/ui/GuardianWindowTabs.h"
 #include "ui/grid/RecordTableModel.h"
@@ -47,6 +49,7 @@ private:
     void updateActions();
     // A new entry of `typ` with the proposed description and amount, edited in the payment dialog.
     void addEntry(int typ, const QString &opis, Money kwota, Money maxKwota);
+    void addWithRight(TRights prawo, int typ, OstatnieWybory::Rodzaj opis);
     // The dialog on `okno`'s entry; after OK the change is committed and its row shown.
     void runDialog(T_frmWplataDodaj &okno);
     bool commitLedger();

@@ -1,6 +1,6 @@
 #include "T_frmTypyWplat.h"
 
-#include "PaymentQuestions.h"
+#include "FinanceUi.h"
 #include "T_frmTypyWplatDodaj.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
@@ -27,14 +27,9 @@ T_frmTypyWplat::T_frmTypyWplat(FacilitySession &session, QWidget *owner)
     m_grid->setObjectName(QStringLiteral("grdTypyWplat"));
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Nie zdefiniowano typów wpłat>"));
-    const auto przycisk = [this](const char *nazwa, const char *tekst) {
-        auto *b = new QPushButton(QString::fromUtf8(tekst), this);
-        b->setObjectName(QString::fromUtf8(nazwa));
-        return b;
-    };
-    btnDodaj = przycisk("btnDodaj", "&Dodaj typ wpłaty");
-    btnEdytuj = przycisk("btnEdytuj", "&Edytuj typ wpłaty");
-    btnUsun = przycisk("btnUsun", "&Usuń typ wpłaty");
+    btnDodaj = commandButton(this, "btnDodaj", "&Dodaj typ wpłaty");
+    btnEdytuj = commandButton(this, "btnEdytuj", "&Edytuj typ wpłaty");
+    btnUsun = commandButton(this, "btnUsun", "&Usuń typ wpłaty");
     auto *komendy = new QVBoxLayout;
     for (QPushButton *b : {btnDodaj, btnEdytuj, btnUsun})
         komendy->addWidget(b);

@@ -1,12 +1,13 @@
 #include "T_frmWplataDodaj.h"
 
+#include "GuardianChoice.h"
+
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "core/users/TUzytkownik.h"
 #include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/payments/OstatnieWybory.h"
 #include "finance/payments/PaymentTypeRepository.h"
-#include "records/guardians/GuardianLookups.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -69,13 +70,7 @@ T_frmWplataDodaj::T_frmWplataDodaj(FacilitySession &session, fdb::Transaction &b
 void T_frmWplataDodaj::init()
 {
     setObjectName(QStringLiteral("frmWplataDodaj"));
-    cbxOpiekun = new QComboBox(this);
-    cbxOpiekun->setObjectName(QStringLiteral("cbxOpiekun"));
-    cbxOpiekun->setMinimumWidth(260);
-    btnWybierzOpiekuna = new QPushButton(QStringLiteral("..."), this);
-    btnWybierzOpiekuna->setObjectName(QStringLiteral("btnWybierzOpiekuna"));
-    btnWybierzOpiekuna->setToolTip(QStringLiteral("Wybierz opiekuna z kartoteki opiekunów"));
-    btnWybierzOpiekuna->setVisible(bool(guardianPicker()));
+    m_opiekun = new GuardianChoice(Session(), this);
     lblKwota = new QLabel(this);
     lblKwota->setObjectName(QStringLiteral("lblKwota"));
     seKwota = new QDoubleSpinBox(this);
@@ -103,11 +98,8 @@ void T_frmWplataDodaj::init()
     deDataRozliczenia->setToolTip(QStringLiteral("Data rozliczenia (księgowania)"));
 
     auto *form = new QGridLayout;
-    auto *opiekun = new QHBoxLayout;
-    opiekun->addWidget(cbxOpiekun, 1);
-    opiekun->addWidget(btnWybierzOpiekuna);
     form->addWidget(new QLabel(QStringLiteral("Opiekun"), this), 0, 0);
-    form->addLayout(opiekun, 0, 1, 1, 2);
+    form->addWidget(m_opiekun, 0, 1, 1, 2);
     form->addWidget(lblKwota, 1, 0);
     form->addWidget(seKwota, 1, 1);
     form->addWidget(lblMaxKwota, 1, 2);
@@ -120,7 +112,6 @@ void T_frmWplataDodaj::init()
     form->setColumnStretch(2, 1);
     ContentLayout()->addLayout(form);
     ContentLayout()->addStretch(1);
-    connect(btnWybierzOpiekuna, &QPushButton::clicked, this, &T_frmWplataDodaj::pickGuardian);
 
     const QDate dzis = QDate::currentDate();
     deDataOperacji->setDate(dzis);
@@ -132,21 +123,17 @@ void T_frmWplataDodaj::init()
 void T_frmWplataDodaj::SetIdOpiekuna(int idOpiekuna)
 {
     fIdOpiekuna = idOpiekuna;
-    const int i = cbxOpiekun->findData(idOpiekuna);
-    if (i >= 0 || idOpiekuna <= 0)
-        cbxOpiekun->setCurrentIndex(i);
-    cbxOpiekun->setEnabled(idOpiekuna <= 0);
-    btnWybierzOpiekuna->setEnabled(idOpiekuna <= 0);
+    m_opiekun->setGuardian(idOpiekuna, true);
 }
 
 int T_frmWplataDodaj::IdOpiekuna() const
 {
-    return cbxOpiekun->currentIndex() >= 0 ? cbxOpiekun->currentData().toInt() : 0;
+    return m_opiekun->guardian();
 }
 
 QString T_frmWplataDodaj::NazwiskoOpiekuna() const
 {
-    return cbxOpiekun->currentIndex() >= 0 ? cbxOpiekun->currentText() : QString();
+    return m_opiekun->name();
 }
 
 void T_frmWplataDodaj::SetMaxKwota(Money maxKwota)
@@ -200,15 +187,6 @@ ManualEntry T_frmWplataDodaj::Wpis() const
     return w;
 }
 
-void T_frmWplataDodaj::fillGuardians(fdb::Transaction &tr)
-{
-    const QSignalBlocker cisza(cbxOpiekun);
-    cbxOpiekun->clear();
-    for (const LookupItem &o : GuardianLookups::opiekunowie(tr))
-        cbxOpiekun->addItem(o.text, o.key);
-    SetIdOpiekuna(fIdOpiekuna);
-}
-
 void T_frmWplataDodaj::fillDescriptions(fdb::Transaction &tr)
 {
     const QString tekst = cbxOpis->currentText();
@@ -222,25 +200,9 @@ void T_frmWplataDodaj::fillDescriptions(fdb::Transaction &tr)
 
 void T_frmWplataDodaj::LoadRecord(fdb::Transaction &tr)
 {
-    fillGuardians(tr);
+    m_opiekun->fill(tr);
+    SetIdOpiekuna(fIdOpiekuna);
     fillDescriptions(tr);
-}
-
-void T_frmWplataDodaj::pickGuardian()
-{
-    if (!guardianPicker()
-        || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie))
-        return;
-    const int biezacy = IdOpiekuna();
-    const std::optional<int> wybrany = guardianPicker()(
-        this, Session(), biezacy > 0 ? std::optional<int>(biezacy) : std::nullopt);
-    if (!wybrany)
-        return;
-    // The list may have gained the guardian the picker added.
-    fIdOpiekuna = *wybrany;
-    fillGuardians(Transaction());
-    fIdOpiekuna = 0;
-    cbxOpiekun->setCurrentIndex(cbxOpiekun->findData(*wybrany));
 }
 
 QString T_frmWplataDodaj::Validate()
@@ -260,7 +222,7 @@ QString T_frmWplataDodaj::Validate()
         else if (w.opis.isEmpty())
             MissingField(cbxOpis);
         else if (w.idOpiekuna < 1)
-            MissingField(cbxOpiekun);
+            MissingField(m_opiekun->comboBox());
         else
             MissingField(seKwota);
     }

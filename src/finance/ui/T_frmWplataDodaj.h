@@ -1,10 +1,10 @@
 #pragma once
 
-#include "GuardianPicker.h"
 #include "core/Money.h"
 #include "finance/payments/Wplaty.h"
 #include "ui/records/RecordEditorWindow.h"
 
+class GuardianChoice;
 class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
@@ -50,9 +50,7 @@ protected:
 
 private:
     void init();
-    void fillGuardians(fdb::Transaction &tr);
     void fillDescriptions(fdb::Transaction &tr);
-    void pickGuardian();
 
     int fIdOpiekuna = 0;
     Money fMaxKwota;
@@ -61,8 +59,7 @@ private:
     int m_idFinanse = 0;
     QString m_opis;
 
-    QComboBox *cbxOpiekun;
-    QPushButton *btnWybierzOpiekuna;
+    GuardianChoice *m_opiekun;
     QLabel *lblKwota;
     QDoubleSpinBox *seKwota;
     QLabel *lblMaxKwota;

@@ -3,11 +3,10 @@
 #include "finance/payments/Zaliczki.h"
 #include "ui/records/RecordEditorWindow.h"
 
-class QComboBox;
+class GuardianChoice;
 class QDateEdit;
 class QDoubleSpinBox;
 class QLineEdit;
-class QPushButton;
 
 // "Dodawanie / edycja zaliczki od opiekuna": the amount, purpose and date of an advance and the
 // guardian who paid it. OK checks as the advance rules do (all texts together) and saves the
@@ -34,13 +33,10 @@ protected:
 
 private:
     void init();
-    void fillGuardians(fdb::Transaction &tr);
-    void pickGuardian();
 
     TZaliczka m_zaliczka;
     int m_idZaliczki = 0;
-    QComboBox *cbxOpiekun;
-    QPushButton *btnWybierzOpiekuna;
+    GuardianChoice *m_opiekun;
     QDoubleSpinBox *seKwotaZaliczki;
     QLineEdit *edCelZaliczki;
     QDateEdit *deDataWplaty;

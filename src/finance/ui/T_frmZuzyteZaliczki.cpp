@@ -1,6 +1,6 @@
 #include "T_frmZuzyteZaliczki.h"
 
-#include "PaymentQuestions.h"
+#include "FinanceUi.h"
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "ui/grid/Grid.h"
@@ -96,27 +96,25 @@ void T_frmZuzyteZaliczki::SetIdWplaty(int aIdWplaty, const QString &aOpis, const
 {
     m_idWplaty = aIdWplaty;
     m_idZaliczki = 0;
-    lblNaglowek->setText(QStringLiteral("Wpłata z dnia: ")
-                         + aDataWplaty.toString(QStringLiteral("dd.MM.yyyy")));
-    lblOpis->setText(aOpis);
-    m_grid->setColumnVisible(Rozdysponowania, false);
-    m_grid->setColumnVisible(Opis, false);
-    m_grid->setColumnVisible(Przyjecia, true);
-    m_grid->setColumnVisible(Cel, true);
-    reload();
+    // A payment's issues show the advances they came from.
+    pokaz(QStringLiteral("Wpłata z dnia: "), aDataWplaty, aOpis, {Przyjecia, Cel});
 }
 
 void T_frmZuzyteZaliczki::SetIdZaliczki(int aIdZaliczki, const QString &aCel, const QDate &aDataZaliczki)
 {
     m_idZaliczki = aIdZaliczki;
     m_idWplaty = 0;
-    lblNaglowek->setText(QStringLiteral("Zaliczka z dnia: ")
-                         + aDataZaliczki.toString(QStringLiteral("dd.MM.yyyy")));
-    lblOpis->setText(aCel);
-    m_grid->setColumnVisible(Przyjecia, false);
-    m_grid->setColumnVisible(Cel, false);
-    m_grid->setColumnVisible(Rozdysponowania, true);
-    m_grid->setColumnVisible(Opis, true);
+    // An advance's issues show what they paid.
+    pokaz(QStringLiteral("Zaliczka z dnia: "), aDataZaliczki, aCel, {Rozdysponowania, Opis});
+}
+
+void T_frmZuzyteZaliczki::pokaz(const QString &naglowek, const QDate &data, const QString &opis,
+                                const QList<int> &kolumny)
+{
+    lblNaglowek->setText(naglowek + data.toString(QStringLiteral("dd.MM.yyyy")));
+    lblOpis->setText(opis);
+    for (const int k : {int(Rozdysponowania), int(Przyjecia), int(Cel), int(Opis)})
+        m_grid->setColumnVisible(k, kolumny.contains(k));
     reload();
 }
 

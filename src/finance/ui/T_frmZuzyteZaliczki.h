@@ -45,6 +45,9 @@ public Q_SLOTS:
 private:
     fdb::Transaction &tr();
     void reload();
+    // The header ("Wpłata z dnia: " and the date), the description and the mode's columns (the
+    // others of the four hidden; "Kwota" always shows).
+    void pokaz(const QString &naglowek, const QDate &data, const QString &opis, const QList<int> &kolumny);
 
     FacilitySession &m_session;
     fdb::Transaction *m_borrowed = nullptr;

@@ -1,0 +1,26 @@
+#include "FinanceUi.h"
+
+#include "core/Messages.h"
+#include "ui/messages/MessageBoxService.h"
+
+#include <QPushButton>
+
+bool askYesNo(const QString &caption, const QString &text)
+{
+    MessageBoxes().SetCaptionOverride(caption);
+    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
+    MessageBoxes().SetCaptionOverride(QString());
+    return odpowiedz == mrYes;
+}
+
+QPushButton *commandButton(QWidget *parent, const char *name, const char *text)
+{
+    auto *b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    return b;
+}
+
+void showNotReady()
+{
+    Messages::info(QStringLiteral("Funkcja w przygotowaniu"));
+}
