@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Wplaty.h"
 #include "core/Money.h"
 
 #include <QDate>
@@ -27,6 +28,8 @@ struct LedgerRow
 
     // A hand-made entry (payment, settlement from advances, refund): edited and deleted by hand.
     bool reczny() const { return !tylkoDoOdczytu; }
+    // The entry as the payment dialog edits it.
+    ManualEntry wpis() const { return {idOpiekuna, typOperacji, kwota, opis, dataOperacji, dataRozliczenia}; }
 };
 
 struct LedgerFilter

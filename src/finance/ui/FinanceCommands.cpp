@@ -148,14 +148,7 @@ QList<QWidget *> paymentGalleryWindows(FacilitySession &session, QWidget *parent
     QList<QWidget *> windows;
     auto *okno = galleryWindow(new T_frmWplataDodaj(session, parent));
     if (wplata) {
-        ManualEntry w;
-        w.idOpiekuna = wplata->idOpiekuna;
-        w.typOperacji = wplata->typOperacji;
-        w.kwota = wplata->kwota;
-        w.opis = wplata->opis;
-        w.dataOperacji = wplata->dataOperacji;
-        w.dataRozliczenia = wplata->dataRozliczenia;
-        okno->SetWpis(w, wplata->idFinanse);
+        okno->SetWpis(wplata->wpis(), wplata->idFinanse);
     }
     windows << okno;
     auto *zaliczkaOkno = galleryWindow(new T_frmZaliczkaDodaj(session, parent));

@@ -301,17 +301,10 @@ void GuardianFinanceTab::actEdytujExecute()
         : TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat;
     if (!RequireRight(session().currentOperator(), prawo))
         return;
-    ManualEntry w;
-    w.idOpiekuna = r->idOpiekuna;
-    w.typOperacji = r->typOperacji;
-    w.kwota = r->kwota;
-    w.opis = r->opis;
-    w.dataOperacji = r->dataOperacji;
-    w.dataRozliczenia = r->dataRozliczenia;
     T_frmWplataDodaj okno(session(), context().ledgerTransaction, this);
     if (!okno.Load())
         return;
-    okno.SetWpis(w, r->idFinanse);
+    okno.SetWpis(r->wpis(), r->idFinanse);
     runDialog(okno);
 }
 
