@@ -34,7 +34,7 @@ GuardianAdvancesTab::GuardianAdvancesTab(FacilitySession &session, const Guardia
                                          QWidget *parent)
     : GuardianWindowTab(session, context, parent),
       m_model(new RecordTableModel<AdvanceRecord>(
-          {{QStringLiteral("DATA_PRZYJECIA"), QStringLiteral("Data przyjęcia"), GridColumnKind::Date, 100,
+          {{QStringLiteral("DATA_PRZYJECIA"), QStringLiteral("Data przyjęcia"), GridColumnKind::Date, 115,
             &AdvanceRecord::dataPrzyjecia},
            {QStringLiteral("CEL_ZALICZKI"), QStringLiteral("Cel zaliczki"), GridColumnKind::Text, 280,
             &AdvanceRecord::cel},
