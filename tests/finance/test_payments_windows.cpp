@@ -7,9 +7,11 @@
 #include "core/facility/FacilitySession.h"
 #include "core/settings/SettingKeys.h"
 #include "core/settings/TKonfiguracja.h"
+#include "finance/closing/ZamknieteMiesiace.h"
 #include "finance/ui/FinanceCommands.h"
 #include "finance/ui/GuardianAdvancesTab.h"
 #include "finance/ui/GuardianFinanceTab.h"
+#include "finance/ui/T_frmPrzeliczanieMiesiaca.h"
 #include "finance/ui/T_frmTypyWplat.h"
 #include "finance/ui/T_frmTypyWplatDodaj.h"
 #include "finance/ui/T_frmWplataDodaj.h"
@@ -17,6 +19,7 @@
 #include "finance/ui/T_frmZuzyteZaliczki.h"
 #include "finance/ui/T_frmZwrotZaliczki.h"
 #include "support/ModalDriver.h"
+#include "support/TestDb.h"
 #include "support/TestFacility.h"
 #include "support/TestMain.h"
 #include "ui/grid/Grid.h"
@@ -381,6 +384,54 @@ private Q_SLOTS:
             okno.findChild<QPushButton *>(QString::fromUtf8(przycisk))->click();
             QCOMPARE(tytuly().size(), przed.size() + (QByteArray(przycisk) == "btnOK" ? 1 : 0));
         }
+    }
+
+    // "Przelicz miesiąc" on the finance tab runs in the account window's transaction: until the
+    // window commits it, a second workstation cannot close the month, so the run's entries never
+    // land in a closed month; after the commit the closing goes through. (Last: its child stays.)
+    void przeliczenieWKartotece()
+    {
+        for (QDate d(2024, 2, 1); d.month() == 2; d = d.addDays(1))
+            fac.exec(
+                QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY) VALUES (:D, 0, :R)"),
+                {{QStringLiteral("D"), d}, {QStringLiteral("R"), d.dayOfWeek() <= 5 ? 1 : 0}});
+        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, IDOPIEKUNA, IMIE, NAZWISKO, USUNIETY) VALUES "
+                                "(71, 7, 'Ola', 'Nowak', 0)"));
+        fac.exec(QStringLiteral("INSERT INTO TYPYOPLAT (IDTYPUOPLATY, NAZWATYPUOPLATY, SYMBOLTYPUOPLATY, "
+                                "NAZWAZWROTU, RODZAJOPLATY, SPOSOBNALICZANIA, DZIENPLATNOSCI, PLATNEZGORY, "
+                                "ZWROTPLATNYZGORY, SPOSOBZWROTU, USUNIETY) VALUES (71, 'Czesne', 'Czesne', "
+                                "'Zwrot czesnego', 0, 0, 10, 1, 1, 0, 0)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIECIOPLATY (IDDZIECKA, IDTYPUOPLATY, UCZESZCZAOD, UCZESZCZADO, "
+                           "OPLATA, ZWROT, PROCENTZWROTU) VALUES (71, 71, '2023-09-01 00:00:00', "
+                           "'2024-06-30 23:59:59', 400, 0, 100)"));
+        ScriptedMessageBoxes boxes;
+        Host host(fac.session(), QStringLiteral("Finanse"), 7);
+        bool policzono = false;
+        onNextModal<T_frmPrzeliczanieMiesiaca>([&](T_frmPrzeliczanieMiesiaca *w) {
+            QCOMPARE(w->WybranyOpiekun(), 7);
+            QVERIFY(!w->cbxOpiekun->isEnabled());
+            w->cbxOdMiesiaca->setCurrentIndex(1);
+            w->seOdRoku->setValue(2024);
+            w->cbxDoMiesiaca->setCurrentIndex(1);
+            w->seDoRoku->setValue(2024);
+            QTest::mouseClick(w->btnOK, Qt::LeftButton);
+            policzono = true;
+        });
+        click(host.button("btnPrzeliczMiesiac"));
+        QVERIFY(policzono);
+        // The run's entries in the tab, the summary shown.
+        QVERIFY2(host.grid()->model()->rowCount() > 0, qPrintable(boxes.Texts().join(QLatin1Char('\n'))));
+        // Written in the window's transaction, not committed yet.
+        QCOMPARE(ksiega(), QStringList());
+        fdb::Database b;
+        TestDb::open(b, fac.path());
+        QVERIFY_THROWS_EXCEPTION(ClosingBlockedError, ZamknijMiesiac(b, 2, 2024, 0));
+        QVERIFY(!MiesiacZamkniety(b, 2, 2024));
+        host.ledger.commit();
+        QVERIFY(!ksiega().isEmpty());
+        ZamknijMiesiac(b, 2, 2024, 0);
+        QVERIFY(MiesiacZamkniety(b, 2, 2024));
     }
 };
 
