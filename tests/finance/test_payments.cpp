@@ -81,7 +81,7 @@ class TestPayments : public QObject
     TUzytkownik op;
 
 private Q_SLOTS:
-    void initTestCase() { op.SetUserID(3); }
+    void initTestCase() { op.setUserId(3); }
 
     void domyslnaDataRozliczenia_data()
     {
@@ -237,7 +237,7 @@ private Q_SLOTS:
         fdb::Database b;
         TestDb::open(b, f.path());
         fdb::Transaction obca(b);
-        QVERIFY(ZablokujOpiekuna(obca, x.opiekun));
+        QVERIFY(zablokujOpiekuna(obca, x.opiekun));
         QVERIFY_THROWS_EXCEPTION(
             GuardianBusyError,
             Wplaty::zaplacZaliczka(tr, wpis(x.opiekun, 9, "5", d(2024, 2, 29)), zl("5"), {op, QString()}));

@@ -78,19 +78,19 @@ private Q_SLOTS:
         fdb::Transaction wplacajacy(f.db());
         Wplaty::dodaj(wplacajacy, wplata(nowak)); // checked, not committed
         try {
-            ZamknijMiesiac(b, 2, 2024, 0);
+            zamknijMiesiac(b, 2, 2024, 0);
             QFAIL("the closing crossed a payment being saved");
         } catch (const ClosingBlockedError &e) {
             QVERIFY(e.message().startsWith(QStringLiteral("Nie można teraz zamknąć miesiąca luty 2024")));
         }
-        QVERIFY(!MiesiacZamkniety(f.db(), 2, 2024));
+        QVERIFY(!miesiacZamkniety(f.db(), 2, 2024));
         wplacajacy.commit();
-        ZamknijMiesiac(b, 2, 2024, 0);
+        zamknijMiesiac(b, 2, 2024, 0);
         QCOMPARE(zatwierdzoneWMiesiacu(f, lut24), QStringList{QStringLiteral("1|150.0000")});
 
         // The other way round: the closing of March is being written.
         fdb::Transaction zamykajacy(b);
-        ZamknijMiesiac(zamykajacy, 3, 2024, 0);
+        zamknijMiesiac(zamykajacy, 3, 2024, 0);
         QVERIFY_THROWS_EXCEPTION(GuardianBusyError,
                                  Wplaty::dodaj(wplacajacy, wplata(nowak, QDate(2024, 3, 4))));
         wplacajacy.rollback();
@@ -117,12 +117,12 @@ private Q_SLOTS:
         TPrzeliczenieMiesiaca przeliczenie(f.db(), WorkingWeek());
         przeliczenie.setTransaction(&okno);
         QCOMPARE(przeliczenie.PrzeliczMiesiac(nowak, lut24).opiekunowie, 1);
-        QVERIFY_THROWS_EXCEPTION(ClosingBlockedError, ZamknijMiesiac(b, 2, 2024, 0));
-        QVERIFY(!MiesiacZamkniety(b, 2, 2024));
+        QVERIFY_THROWS_EXCEPTION(ClosingBlockedError, zamknijMiesiac(b, 2, 2024, 0));
+        QVERIFY(!miesiacZamkniety(b, 2, 2024));
         okno.commit();
         QVERIFY(!zatwierdzoneWMiesiacu(f, lut24).isEmpty());
-        ZamknijMiesiac(b, 2, 2024, 0);
-        QVERIFY(MiesiacZamkniety(f.db(), 2, 2024));
+        zamknijMiesiac(b, 2, 2024, 0);
+        QVERIFY(miesiacZamkniety(f.db(), 2, 2024));
     }
 
     // An advance committed on another workstation after the calculation read the month, before it
@@ -165,12 +165,12 @@ private Q_SLOTS:
         TestDb::open(b, f.path());
         fdb::Database c;
         TestDb::open(c, f.path());
-        ZamknijMiesiac(f.db(), 2, 2024, 1);
+        zamknijMiesiac(f.db(), 2, 2024, 1);
 
         fdb::Transaction tb(b);
         fdb::Transaction tc(c);
-        ZamknijMiesiac(tb, 2, 2024, 2);
-        ZamknijMiesiac(tc, 2, 2024, 3);
+        zamknijMiesiac(tb, 2, 2024, 2);
+        zamknijMiesiac(tc, 2, 2024, 3);
         tb.commit();
         tc.commit();
         QCOMPARE(
@@ -187,8 +187,8 @@ private Q_SLOTS:
         f.exec(QStringLiteral("CREATE TRIGGER T_TEST_DZIENNIK FOR AKTYWNOSC BEFORE INSERT AS "
                               "BEGIN EXCEPTION E_TEST_DZIENNIK; END"));
         f.commit();
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(f.db(), 3, 2024, 1));
-        QVERIFY(!MiesiacZamkniety(f.db(), 3, 2024));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, zamknijMiesiac(f.db(), 3, 2024, 1));
+        QVERIFY(!miesiacZamkniety(f.db(), 3, 2024));
     }
 
     // The account window on guardian 7 reads its ledger and advances and holds no lock: another

@@ -129,8 +129,8 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIE (IDOPIEKUNA, USUNIETY) VALUES (7, 0)"));
         fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY) "
                                 "VALUES (7, 'Nowak', 'Anna', 1)"));
-        fac.session().settings().SetBiezacyMiesiac(2);
-        fac.session().settings().SetBiezacyRok(2024);
+        fac.session().settings().setBiezacyMiesiac(2);
+        fac.session().settings().setBiezacyRok(2024);
     }
 
     void etykiety_data()
@@ -185,7 +185,7 @@ private Q_SLOTS:
             w->findChild<QComboBox *>("cbxOpis")->setCurrentText(QStringLiteral("Czesne za luty"));
             QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
             QVERIFY(w->isVisible());
-            QCOMPARE(boxes.Last().Text,
+            QCOMPARE(boxes.last().Text,
                      QStringLiteral("Wpłata- nie można dodawać ani edytować w zamkniętym miesiącu.")
                          + DwaWiersze);
             rozliczenie->setDate(QDate(2024, 3, 1));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         Host host(fac.session(), QStringLiteral("Finanse"), 7);
         QCOMPARE(host.tab->findChild<QLabel *>("lblZaliczki")->text(), QStringLiteral("120,00 zł"));
         QVERIFY(host.select(QStringLiteral("OPIS"), QStringLiteral("Czesne")));
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         bool sprawdzono = false;
         onNextModal<T_frmWplataDodaj>([&](T_frmWplataDodaj *w) {
             auto *kwota = w->findChild<QDoubleSpinBox *>("seKwota");
@@ -232,7 +232,7 @@ private Q_SLOTS:
             kwota->setValue(120.01);
             QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
             QVERIFY(w->isVisible());
-            QCOMPARE(boxes.Last().Text,
+            QCOMPARE(boxes.last().Text,
                      QStringLiteral("Kwota nie może być większa niż 120,00 zł.") + DwaWiersze);
             kwota->setValue(120);
             QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         });
         click(host.button("btnZaplacZaliczka"));
         QVERIFY(sprawdzono);
-        QCOMPARE(boxes.Shown().first().Caption, QStringLiteral("Zapłata środkami z zaliczki"));
+        QCOMPARE(boxes.shown().first().Caption, QStringLiteral("Zapłata środkami z zaliczki"));
         QVERIFY(ksiega().contains(
             QStringLiteral("7|9|120.0000|Czesne (rozliczenie zaliczki)|%1")
                 .arg(QDate(2024, 2, std::min(QDate::currentDate().day(), 29)).toString(Qt::ISODate))));
@@ -248,9 +248,9 @@ private Q_SLOTS:
         QCOMPARE(host.tab->findChild<QLabel *>("lblZaliczki")->text(), QStringLiteral("0,00 zł"));
 
         QVERIFY(host.select(QStringLiteral("OPIS"), QStringLiteral("Czesne (rozliczenie zaliczki)")));
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         click(host.button("btnUsun"));
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral(
+        QVERIFY(boxes.last().Text.startsWith(QStringLiteral(
             "Wpłata \"Czesne (rozliczenie zaliczki)\" zostanie usunięta.\r\nWpłata powstała z rozliczenia")));
         QCOMPARE(ksiega().size(), 1);
         QCOMPARE(pozostalo(), (QStringList{QStringLiteral("50.0000"), QStringLiteral("70.0000")}));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         Host host(fac.session(), QStringLiteral("Finanse"), 7);
         QVERIFY(host.select(QStringLiteral("OPIS"), QStringLiteral("Styczeń")));
         click(host.button("btnUsun"));
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.")});
         QCOMPARE(ksiega().size(), 2);
 
@@ -295,9 +295,9 @@ private Q_SLOTS:
             QCOMPARE(w->findChild<QLabel *>("lblNaglowek")->text(),
                      QStringLiteral("Wpłata z dnia: 10.02.2024"));
             g->setCurrentSourceRow(0);
-            boxes.Answer(mrYes);
+            boxes.answer(mrYes);
             QTest::mouseClick(w->findChild<QPushButton *>("btnUsun"), Qt::LeftButton);
-            QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie rozdysponowania zaliczki"));
+            QCOMPARE(boxes.last().Caption, QStringLiteral("Usuwanie rozdysponowania zaliczki"));
             QCOMPARE(g->model()->rowCount(), 1);
             QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
             sprawdzono = true;
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(pokazane);
         // An advance with issues is not deleted.
         click(host.button("btnUsunZaliczke"));
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Z tej zaliczki istnieją wydania.")));
+        QVERIFY(boxes.last().Text.startsWith(QStringLiteral("Z tej zaliczki istnieją wydania.")));
         QCOMPARE(pozostalo().size(), 1);
     }
 
@@ -373,7 +373,7 @@ private Q_SLOTS:
             onNextModal<T_frmTypyWplatDodaj>([&](T_frmTypyWplatDodaj *w) {
                 QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
                 QVERIFY(w->isVisible());
-                QCOMPARE(boxes.Last().Text, QStringLiteral("Typ wpłaty nie może być pusty."));
+                QCOMPARE(boxes.last().Text, QStringLiteral("Typ wpłaty nie może być pusty."));
                 w->findChild<QLineEdit *>("edTytulWplaty")->setText(QStringLiteral("Wyprawka"));
                 QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
                 dodany = true;
@@ -409,7 +409,7 @@ private Q_SLOTS:
         Host host(fac.session(), QStringLiteral("Finanse"), 7);
         bool policzono = false;
         onNextModal<T_frmPrzeliczanieMiesiaca>([&](T_frmPrzeliczanieMiesiaca *w) {
-            QCOMPARE(w->WybranyOpiekun(), 7);
+            QCOMPARE(w->wybranyOpiekun(), 7);
             QVERIFY(!w->cbxOpiekun->isEnabled());
             w->cbxOdMiesiaca->setCurrentIndex(1);
             w->seOdRoku->setValue(2024);
@@ -421,17 +421,17 @@ private Q_SLOTS:
         click(host.button("btnPrzeliczMiesiac"));
         QVERIFY(policzono);
         // The run's entries in the tab, the summary shown.
-        QVERIFY2(host.grid()->model()->rowCount() > 0, qPrintable(boxes.Texts().join(QLatin1Char('\n'))));
+        QVERIFY2(host.grid()->model()->rowCount() > 0, qPrintable(boxes.texts().join(QLatin1Char('\n'))));
         // Written in the window's transaction, not committed yet.
         QCOMPARE(ksiega(), QStringList());
         fdb::Database b;
         TestDb::open(b, fac.path());
-        QVERIFY_THROWS_EXCEPTION(ClosingBlockedError, ZamknijMiesiac(b, 2, 2024, 0));
-        QVERIFY(!MiesiacZamkniety(b, 2, 2024));
+        QVERIFY_THROWS_EXCEPTION(ClosingBlockedError, zamknijMiesiac(b, 2, 2024, 0));
+        QVERIFY(!miesiacZamkniety(b, 2, 2024));
         host.ledger.commit();
         QVERIFY(!ksiega().isEmpty());
-        ZamknijMiesiac(b, 2, 2024, 0);
-        QVERIFY(MiesiacZamkniety(b, 2, 2024));
+        zamknijMiesiac(b, 2, 2024, 0);
+        QVERIFY(miesiacZamkniety(b, 2, 2024));
     }
 };
 

@@ -26,7 +26,7 @@ void ustawMiesiac(Q &q, int miesiac, int rok)
 QString opisZapisu(int miesiac, int rok, const QString &nazwaOperacji)
 {
     const QString nazwa = nazwaOperacji.isEmpty()
-        ? QStringLiteral("Operacja finansowa (") + TekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
+        ? QStringLiteral("Operacja finansowa (") + tekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
         : nazwaOperacji;
     return nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.");
 }
@@ -39,7 +39,7 @@ QString opisBledu(LedgerOperation operacja, int miesiac, int rok, const QString 
     case LedgerOperation::Usuniecie:
         return QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
     case LedgerOperation::Przeliczenie:
-        return QStringLiteral("Miesiąc ") + TekstMiesiaca(miesiac, rok)
+        return QStringLiteral("Miesiąc ") + tekstMiesiaca(miesiac, rok)
             + QStringLiteral(" jest zamknięty i nie zostanie przeliczony.");
     }
     return {};
@@ -78,7 +78,7 @@ void zablokujWszystkichOpiekunow(fdb::Transaction &tr, int miesiac, int rok)
 void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok, const Workstation &kto)
 {
     tr.startIfNeeded();
-    if (MiesiacZamkniety(tr, miesiac, rok))
+    if (miesiacZamkniety(tr, miesiac, rok))
         return;
     const QDate dzien(rok, miesiac, 1);
     markMonthWork(tr, dzien, dzien, MonthWork::Closing, kto);
@@ -88,18 +88,18 @@ void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok, const Workstat
 
 } // namespace
 
-bool MiesiacZamkniety(fdb::Database &db, int miesiac, int rok)
+bool miesiacZamkniety(fdb::Database &db, int miesiac, int rok)
 {
     return fdb::inOwnTransaction(db,
-                                 [&](fdb::Transaction &tr) { return MiesiacZamkniety(tr, miesiac, rok); });
+                                 [&](fdb::Transaction &tr) { return miesiacZamkniety(tr, miesiac, rok); });
 }
 
-bool MiesiacZamkniety(fdb::Database &db, const QDate &data)
+bool miesiacZamkniety(fdb::Database &db, const QDate &data)
 {
-    return data.isValid() && MiesiacZamkniety(db, data.month(), data.year());
+    return data.isValid() && miesiacZamkniety(db, data.month(), data.year());
 }
 
-bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
+bool miesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
 {
     fdb::Query q(tr, sqlTest);
     ustawMiesiac(q, miesiac, rok);
@@ -107,12 +107,12 @@ bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
     return !q.eof() && q.field(0).asInt64() > 0;
 }
 
-bool MiesiacZamkniety(fdb::Transaction &tr, const QDate &data)
+bool miesiacZamkniety(fdb::Transaction &tr, const QDate &data)
 {
-    return data.isValid() && MiesiacZamkniety(tr, data.month(), data.year());
+    return data.isValid() && miesiacZamkniety(tr, data.month(), data.year());
 }
 
-QString TekstMiesiaca(int miesiac, int rok)
+QString tekstMiesiaca(int miesiac, int rok)
 {
     return TkxLocales::MonthName(miesiac) + QLatin1Char(' ') + QString::number(rok);
 }
@@ -120,7 +120,7 @@ QString TekstMiesiaca(int miesiac, int rok)
 ClosingBlockedError::ClosingBlockedError(int miesiac, int rok)
     : std::runtime_error("closing blocked by a guardian's writer"),
       m_message(
-          QStringLiteral("Nie można teraz zamknąć miesiąca ") + TekstMiesiaca(miesiac, rok)
+          QStringLiteral("Nie można teraz zamknąć miesiąca ") + tekstMiesiaca(miesiac, rok)
           + QStringLiteral(": na innym stanowisku zapisywane są właśnie rozliczenia opiekuna (wpłata, "
                            "zaliczka lub przeliczenie miesiąca w otwartej kartotece opiekuna). Miesiąc nie "
                            "został zamknięty; spróbuj ponownie za chwilę."))
@@ -132,40 +132,40 @@ MiesiacZamknietyError::MiesiacZamknietyError(LedgerOperation operacja, int miesi
       m_miesiac(miesiac), m_rok(rok)
 { }
 
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
+void sprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
                            const QDate &zapisanaData, const QString &nazwaOperacji)
 {
     // The stored date first: moving an entry out of a closed month changes that month as much
     // as moving one into it.
     for (const QDate &d : {zapisanaData, data}) {
-        if (d.isValid() && MiesiacZamkniety(tr, d))
+        if (d.isValid() && miesiacZamkniety(tr, d))
             throw MiesiacZamknietyError(operacja, d.month(), d.year(), nazwaOperacji);
     }
 }
 
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok)
+void sprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok)
 {
-    if (MiesiacZamkniety(tr, miesiac, rok))
+    if (miesiacZamkniety(tr, miesiac, rok))
         throw MiesiacZamknietyError(operacja, miesiac, rok);
 }
 
-bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok)
+bool zamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok)
 {
-    return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(db, miesiac, rok);
+    return konfiguracja.ZamykanieMiesiaca() && !miesiacZamkniety(db, miesiac, rok);
 }
 
-void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora, const Workstation &kto)
+void zamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
     // The row and its log entry commit together: a closing is never reported as failed when it
     // stands, nor stands unlogged.
     fdb::inOwnTransaction(db,
-                          [&](fdb::Transaction &tr) { ZamknijMiesiac(tr, miesiac, rok, idOperatora, kto); });
+                          [&](fdb::Transaction &tr) { zamknijMiesiac(tr, miesiac, rok, idOperatora, kto); });
 }
 
-void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora, const Workstation &kto)
+void zamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
     zapiszZamkniecie(tr, miesiac, rok, kto);
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr, idOperatora);
+    ActivityLog::write(ActivityLog::ZamkniecieMiesiaca, tekstMiesiaca(miesiac, rok), tr, idOperatora);
 }

@@ -48,7 +48,7 @@ Zapisany wczytajZablokowany(fdb::Transaction &tr, int idFinanse)
         throw RecordRefusedError(QStringLiteral("Tej operacji finansowej nie ma już w kartotece "
                                                 "(usunięto ją na innym stanowisku)."));
     if (z->idOpiekuna > 0)
-        ZablokujOpiekuna(tr, z->idOpiekuna);
+        zablokujOpiekuna(tr, z->idOpiekuna);
     // Read again under the lock: what another workstation committed before it counts.
     z = wczytaj(tr, idFinanse);
     if (!z)
@@ -104,7 +104,7 @@ void zablokujISprawdz(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota
     // The lock before the checks: the closed-month test and the insert then see the guardian's
     // account as no other workstation can change it until this transaction ends.
     ManualEntry wpis = w;
-    if (wpis.idOpiekuna >= 1 && !ZablokujOpiekuna(tr, wpis.idOpiekuna))
+    if (wpis.idOpiekuna >= 1 && !zablokujOpiekuna(tr, wpis.idOpiekuna))
         wpis.idOpiekuna = 0;
     const QString bledy = Wplaty::sprawdz(tr, wpis, maxKwota) + dodatkowe;
     if (!bledy.isEmpty())
@@ -114,7 +114,7 @@ void zablokujISprawdz(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota
 void zapiszWDzienniku(fdb::Transaction &tr, int rodzaj, int idFinanse, int idOpiekuna, Money kwota,
                       const LedgerAuthor &kto, const QString &dopisek = {})
 {
-    ActivityLog::Write(rodzaj,
+    ActivityLog::write(rodzaj,
                        Wplaty::tekstDziennika(idFinanse, idOpiekuna, kto.nazwiskoOpiekuna, kwota) + dopisek,
                        tr, kto.op.UserID());
 }
@@ -122,7 +122,7 @@ void zapiszWDzienniku(fdb::Transaction &tr, int rodzaj, int idFinanse, int idOpi
 } // namespace
 
 BrakPrawaError::BrakPrawaError(TRights right)
-    : RecordRefusedError(TUzytkownik::NoRightMessage(right)), m_right(right)
+    : RecordRefusedError(TUzytkownik::noRightMessage(right)), m_right(right)
 { }
 
 namespace Wplaty {
@@ -175,7 +175,7 @@ QString sprawdz(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota)
 {
     const QString nazwa = nazwaOperacji(w.typOperacji);
     QString wynik;
-    if (MiesiacZamkniety(tr, w.dataRozliczenia))
+    if (miesiacZamkniety(tr, w.dataRozliczenia))
         wynik += nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.")
             + DwaWiersze;
     if (w.opis.isEmpty())
@@ -224,7 +224,7 @@ void zmien(fdb::Transaction &tr, int idFinanse, const ManualEntry &w, Money maxK
         throw RecordRefusedError(QStringLiteral("Rozliczenie zaliczki zmienia się przez jego wydania "
                                                 "(\"Pokaż zużyte zaliczki\")."));
     // An entry may neither leave a closed month nor enter one.
-    SprawdzMiesiacOtwarty(tr, LedgerOperation::Zapis, w.dataRozliczenia, z.dataRozliczenia,
+    sprawdzMiesiacOtwarty(tr, LedgerOperation::Zapis, w.dataRozliczenia, z.dataRozliczenia,
                           nazwaOperacji(z.typ));
     zablokujISprawdz(tr, w, maxKwota);
     fdb::Query q(
@@ -245,7 +245,7 @@ void usun(fdb::Transaction &tr, int idFinanse, const LedgerAuthor &kto)
     fdb::TransactionGuard zapis(tr);
     const Zapisany z = wczytajZablokowany(tr, idFinanse);
     wymagajRecznego(z);
-    SprawdzMiesiacOtwarty(tr, LedgerOperation::Usuniecie, z.dataRozliczenia);
+    sprawdzMiesiacOtwarty(tr, LedgerOperation::Usuniecie, z.dataRozliczenia);
     fdb::Query q(tr, QStringLiteral("DELETE FROM FINANSE WHERE IDFINANSE = :IDFINANSE"));
     q.param(QStringLiteral("IDFINANSE")).setInt(idFinanse);
     q.execute();

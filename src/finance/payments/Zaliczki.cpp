@@ -160,7 +160,7 @@ int AdvanceRepository::guardianOf(int idZaliczki) const
 
 AdvanceRecord AdvanceRepository::loadLocked(int idZaliczki) const
 {
-    ZablokujOpiekuna(m_tr, guardianOf(idZaliczki));
+    zablokujOpiekuna(m_tr, guardianOf(idZaliczki));
     // Read again under the lock: what another workstation committed before it counts.
     const auto z = load(idZaliczki);
     if (!z)
@@ -177,7 +177,7 @@ int AdvanceRepository::save(int idZaliczki, const TZaliczka &z)
     // now, not as the dialog was given it.
     if (idZaliczki > 0)
         sprawdzana.AmountSpent = loadLocked(idZaliczki).wydano;
-    if (sprawdzana.ParentID >= 1 && !ZablokujOpiekuna(m_tr, sprawdzana.ParentID))
+    if (sprawdzana.ParentID >= 1 && !zablokujOpiekuna(m_tr, sprawdzana.ParentID))
         sprawdzana.ParentID = 0;
     const QString bledy = sprawdz(sprawdzana);
     if (!bledy.isEmpty())
@@ -216,7 +216,7 @@ void AdvanceRepository::remove(int idZaliczki, const LedgerAuthor &kto)
     fdb::Query q(m_tr, QStringLiteral("DELETE FROM ZALICZKI WHERE IDZALICZKI = :IDZALICZKI"));
     q.param(QStringLiteral("IDZALICZKI")).setInt(idZaliczki);
     q.execute();
-    ActivityLog::Write(ActivityLog::UsuniecieZaliczki,
+    ActivityLog::write(ActivityLog::UsuniecieZaliczki,
                        Wplaty::tekstDziennika(idZaliczki, z.idOpiekuna, kto.nazwiskoOpiekuna, z.kwota)
                            + QStringLiteral(", cel: ") + z.cel,
                        m_tr, kto.op.UserID());
@@ -280,7 +280,7 @@ void AdvanceRepository::removeIssue(int idWydania, const TUzytkownik &op)
     };
     const auto [idZaliczki, przed] = wczytaj();
     Q_UNUSED(przed)
-    ZablokujOpiekuna(m_tr, guardianOf(idZaliczki));
+    zablokujOpiekuna(m_tr, guardianOf(idZaliczki));
     const auto [zaliczka, dataWplaty] = wczytaj();
     Q_UNUSED(zaliczka)
     if (dataWplaty.isValid()) {
@@ -288,11 +288,11 @@ void AdvanceRepository::removeIssue(int idWydania, const TUzytkownik &op)
         // which is not recalculated and would keep a wrong carry-over.
         if (!op.HaveRight(TRights::ur_KartotekaOpiekunow_FinanseUsuwanieWplat))
             throw BrakPrawaError(TRights::ur_KartotekaOpiekunow_FinanseUsuwanieWplat);
-        if (MiesiacZamkniety(m_tr, dataWplaty))
+        if (miesiacZamkniety(m_tr, dataWplaty))
             throw RecordRefusedError(
                 QStringLiteral("Nie można usunąć rozdysponowania zaliczki: wpłata, którą ono "
                                "opłaciło, należy do zamkniętego miesiąca (%1).")
-                    .arg(TekstMiesiaca(dataWplaty.month(), dataWplaty.year())));
+                    .arg(tekstMiesiaca(dataWplaty.month(), dataWplaty.year())));
     }
     fdb::Query q(
         m_tr, QStringLiteral("DELETE FROM ZALICZKIWYDANIA WHERE IDZALICZKIWYDANIA = :OLD_IDZALICZKIWYDANIA"));

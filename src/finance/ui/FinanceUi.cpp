@@ -7,9 +7,9 @@
 
 bool askYesNo(const QString &caption, const QString &text)
 {
-    MessageBoxes().SetCaptionOverride(caption);
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(caption);
+    const int odpowiedz = messageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
+    messageBoxes().setCaptionOverride(QString());
     return odpowiedz == mrYes;
 }
 

@@ -116,7 +116,7 @@ void GuardianAdvancesTab::reloadAndLocate(int key)
     AdvanceFilter filtr{m_zakres->from(), m_zakres->to(), cbUkryjRozliczone->isChecked()};
     QList<AdvanceRecord> zaliczki;
     if (idOpiekuna() > 0)
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać zaliczek opiekuna."), [&] {
+        readShowingFailure(QStringLiteral("Nie udało się odczytać zaliczek opiekuna."), [&] {
             zaliczki = AdvanceRepository(context().ledgerTransaction).list(idOpiekuna(), filtr);
         });
     m_model->setRecords(zaliczki);
@@ -138,7 +138,7 @@ void GuardianAdvancesTab::updateActions()
 
 void GuardianAdvancesTab::afterChange(int key)
 {
-    WriteShowingRefusal([this] {
+    writeShowingRefusal([this] {
         if (context().ledgerTransaction.isActive())
             context().ledgerTransaction.commitRetaining();
     });
@@ -159,7 +159,7 @@ void GuardianAdvancesTab::edit(const TZaliczka &z, int idZaliczki)
 void GuardianAdvancesTab::actDodajZaliczkeExecute()
 {
     if (idOpiekuna() <= 0
-        || !RequireRight(session().currentOperator(),
+        || !requireRight(session().currentOperator(),
                          TRights::ur_KartotekaOpiekunow_ZaliczkiDodawanieIEdycja))
         return;
     IConfiguration &ustawienia = session().settings();
@@ -176,14 +176,14 @@ void GuardianAdvancesTab::actEdytujZaliczkeExecute()
 {
     const std::optional<AdvanceRecord> r = current();
     if (r
-        && RequireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiDodawanieIEdycja))
+        && requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiDodawanieIEdycja))
         edit(r->zaliczka(), r->idZaliczki);
 }
 
 void GuardianAdvancesTab::actUsunZaliczkeExecute()
 {
     const std::optional<AdvanceRecord> r = current();
-    if (!r || !RequireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiUsuwanie))
+    if (!r || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiUsuwanie))
         return;
     if (r->wydano > Money()) {
         Messages::info(
@@ -197,7 +197,7 @@ void GuardianAdvancesTab::actUsunZaliczkeExecute()
         return;
     const LedgerAuthor kto{session().currentOperator(),
                            context().mainPersonName ? context().mainPersonName() : QString()};
-    if (WriteShowingRefusal(
+    if (writeShowingRefusal(
             [&] { AdvanceRepository(context().ledgerTransaction).remove(r->idZaliczki, kto); }))
         afterChange(0);
 }
@@ -205,13 +205,13 @@ void GuardianAdvancesTab::actUsunZaliczkeExecute()
 void GuardianAdvancesTab::actZwrocZaliczkeExecute()
 {
     const std::optional<AdvanceRecord> r = current();
-    if (!r || !RequireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiZwracanie))
+    if (!r || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiZwracanie))
         return;
     T_frmZwrotZaliczki okno(this);
     if (okno.ShowModal() != QDialog::Accepted)
         return;
     const QDate data = okno.DataZwrotu();
-    if (WriteShowingRefusal(
+    if (writeShowingRefusal(
             [&] { AdvanceRepository(context().ledgerTransaction).zwroc(r->idZaliczki, data); }))
         afterChange(r->idZaliczki);
 }
@@ -220,10 +220,10 @@ void GuardianAdvancesTab::actPokazWydaniaExecute()
 {
     const std::optional<AdvanceRecord> r = current();
     if (!r || r->wydano <= Money()
-        || !RequireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiWydania))
+        || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_ZaliczkiWydania))
         return;
     T_frmZuzyteZaliczki okno(session(), this);
-    okno.SetTransaction(&context().ledgerTransaction);
+    okno.setTransaction(&context().ledgerTransaction);
     okno.SetIdZaliczki(r->idZaliczki, r->cel, r->dataPrzyjecia);
     okno.ShowModal();
     if (okno.Zmieniono())

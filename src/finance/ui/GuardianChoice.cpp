@@ -59,7 +59,7 @@ QString GuardianChoice::name() const
 void GuardianChoice::pick()
 {
     if (!guardianPicker()
-        || !RequireRight(m_session.currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie))
+        || !requireRight(m_session.currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie))
         return;
     const int biezacy = guardian();
     const std::optional<int> wybrany = guardianPicker()(
@@ -68,7 +68,7 @@ void GuardianChoice::pick()
         return;
     // Read again: the picker may have added the guardian.
     if (m_tr)
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać listy opiekunów."),
+        readShowingFailure(QStringLiteral("Nie udało się odczytać listy opiekunów."),
                            [this] { fill(*m_tr); });
     cbxOpiekun->setCurrentIndex(cbxOpiekun->findData(*wybrany));
 }

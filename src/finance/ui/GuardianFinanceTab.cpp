@@ -172,7 +172,7 @@ void GuardianFinanceTab::reloadAndLocate(int key)
     QList<LedgerRow> wiersze;
     m_zaliczki = Money();
     if (idOpiekuna() > 0)
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać operacji finansowych opiekuna."), [&] {
+        readShowingFailure(QStringLiteral("Nie udało się odczytać operacji finansowych opiekuna."), [&] {
             wiersze = LedgerRepository(context().ledgerTransaction).list(idOpiekuna(), filtr);
             m_zaliczki = AdvanceRepository(context().ledgerTransaction).pozostale(idOpiekuna());
         });
@@ -211,7 +211,7 @@ LedgerAuthor GuardianFinanceTab::author() const
 bool GuardianFinanceTab::commitLedger()
 {
     // Each change stands at once; the window goes on in the same transaction.
-    return WriteShowingRefusal([this] {
+    return writeShowingRefusal([this] {
         if (context().ledgerTransaction.isActive())
             context().ledgerTransaction.commitRetaining();
     });
@@ -242,7 +242,7 @@ void GuardianFinanceTab::addEntry(int typ, const QString &opis, Money kwota, Mon
 // A payment (type 1) or a refund (type 10): its right, then the description proposed last.
 void GuardianFinanceTab::addWithRight(TRights prawo, int typ, OstatnieWybory::Rodzaj opis)
 {
-    if (idOpiekuna() > 0 && RequireRight(session().currentOperator(), prawo))
+    if (idOpiekuna() > 0 && requireRight(session().currentOperator(), prawo))
         addEntry(typ, OstatnieWybory::odczytaj(session().settings(), opis), Money(), Money());
 }
 
@@ -262,7 +262,7 @@ void GuardianFinanceTab::actZaplacZaliczkaExecute()
 {
     const std::optional<LedgerRow> r = current();
     if (!r || !btnZaplacZaliczka->isEnabled()
-        || !RequireRight(session().currentOperator(),
+        || !requireRight(session().currentOperator(),
                          TRights::ur_KartotekaOpiekunow_ZaliczkiPlacenieZaliczka))
         return;
     if (!askYesNo(QStringLiteral("Zapłata środkami z zaliczki"),
@@ -274,7 +274,7 @@ void GuardianFinanceTab::actZaplacZaliczkaExecute()
                       .arg(r->opis)))
         return;
     Money maks;
-    if (!ReadShowingFailure(QStringLiteral("Nie udało się odczytać zaliczek opiekuna."), [&] {
+    if (!readShowingFailure(QStringLiteral("Nie udało się odczytać zaliczek opiekuna."), [&] {
             maks = Wplaty::maksymalnaZaplataZaliczka(context().ledgerTransaction, r->idFinanse);
         }))
         return;
@@ -299,7 +299,7 @@ void GuardianFinanceTab::actEdytujExecute()
     const TRights prawo = r->typOperacji == TypOperacji::ZwrotSrodkowOpiekunowi
         ? TRights::ur_KartotekaOpiekunow_FinanseZwracanieIEdycjaSrodkow
         : TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat;
-    if (!RequireRight(session().currentOperator(), prawo))
+    if (!requireRight(session().currentOperator(), prawo))
         return;
     T_frmWplataDodaj okno(session(), context().ledgerTransaction, this);
     if (!okno.Load())
@@ -312,11 +312,11 @@ void GuardianFinanceTab::actUsunExecute()
 {
     const std::optional<LedgerRow> r = current();
     if (!r || !r->reczny()
-        || !RequireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_FinanseUsuwanieWplat))
+        || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_FinanseUsuwanieWplat))
         return;
     bool zamkniety = false;
-    if (!ReadShowingFailure(QStringLiteral("Nie udało się sprawdzić miesiąca operacji."), [&] {
-            zamkniety = MiesiacZamkniety(context().ledgerTransaction, r->dataRozliczenia);
+    if (!readShowingFailure(QStringLiteral("Nie udało się sprawdzić miesiąca operacji."), [&] {
+            zamkniety = miesiacZamkniety(context().ledgerTransaction, r->dataRozliczenia);
         }))
         return;
     if (zamkniety) {
@@ -339,7 +339,7 @@ void GuardianFinanceTab::actUsunExecute()
     fdb::Transaction &tr = context().ledgerTransaction;
     tr.startIfNeeded();
     fdb::TransactionGuard praca(tr);
-    const bool usunieto = WriteShowingRefusal([&] {
+    const bool usunieto = writeShowingRefusal([&] {
         Wplaty::usun(tr, r->idFinanse, author());
         praca.commit();
     });
@@ -354,7 +354,7 @@ void GuardianFinanceTab::actZablokujExecute()
 {
     const std::optional<LedgerRow> r = current();
     if (!r || r->blokada
-        || !RequireRight(session().currentOperator(),
+        || !requireRight(session().currentOperator(),
                          TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat))
         return;
     if (!askYesNo(QStringLiteral("Blokowanie operacji"),
@@ -367,7 +367,7 @@ void GuardianFinanceTab::actZablokujExecute()
                       "opłaty, w miesiącu zmiany!\r\n\r\nNa pewno kontynuować?")
                       .arg(r->opis)))
         return;
-    if (WriteShowingRefusal(
+    if (writeShowingRefusal(
             [&] { Wplaty::zablokuj(context().ledgerTransaction, r->idFinanse, true, author()); }))
         commitLedger();
     reload();
@@ -377,10 +377,10 @@ void GuardianFinanceTab::actOdblokujExecute()
 {
     const std::optional<LedgerRow> r = current();
     if (!r || !r->blokada
-        || !RequireRight(session().currentOperator(),
+        || !requireRight(session().currentOperator(),
                          TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat))
         return;
-    if (WriteShowingRefusal(
+    if (writeShowingRefusal(
             [&] { Wplaty::zablokuj(context().ledgerTransaction, r->idFinanse, false, author()); }))
         commitLedger();
     reload();
@@ -392,7 +392,7 @@ void GuardianFinanceTab::actPokazZuzyteZaliczkiExecute()
     if (!r || r->typOperacji != TypOperacji::RozliczenieZaliczki)
         return;
     T_frmZuzyteZaliczki okno(session(), this);
-    okno.SetTransaction(&context().ledgerTransaction);
+    okno.setTransaction(&context().ledgerTransaction);
     okno.SetIdWplaty(r->idFinanse, r->opis, r->dataRozliczenia);
     okno.ShowModal();
     if (okno.Zmieniono()) {
@@ -405,7 +405,7 @@ void GuardianFinanceTab::actPokazZuzyteZaliczkiExecute()
 void GuardianFinanceTab::actPrzeliczMiesiacExecute()
 {
     if (idOpiekuna() <= 0
-        || !RequireRight(session().currentOperator(),
+        || !requireRight(session().currentOperator(),
                          TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
         return;
     if (context().commitAll && !context().commitAll())
@@ -413,9 +413,9 @@ void GuardianFinanceTab::actPrzeliczMiesiacExecute()
     // The run works in the window's ledger transaction: its rows stand when the window is saved,
     // and the guardian stays locked until then, so no closing of the month can slip in between.
     T_frmPrzeliczanieMiesiaca okno(session(), this);
-    okno.SetTransaction(&context().ledgerTransaction);
-    okno.SetIdOpiekuna(idOpiekuna());
-    okno.SetMoznaZmienicOpiekuna(false);
+    okno.setTransaction(&context().ledgerTransaction);
+    okno.setIdOpiekuna(idOpiekuna());
+    okno.setMoznaZmienicOpiekuna(false);
     if (okno.ShowModal() == QDialog::Accepted)
         Q_EMIT changed();
     reload();

@@ -36,7 +36,7 @@ MonthRangeFilter::MonthRangeFilter(const QString &caption, const QString &prefix
 
 void MonthRangeFilter::setSchoolYear(IConfiguration &settings)
 {
-    const TWybranyZakresDat z = RokSzkolnyMiesiacaRozliczeniowego(settings);
+    const TWybranyZakresDat z = rokSzkolnyMiesiacaRozliczeniowego(settings);
     setRange(z.pierwszyDzien(), z.ostatniDzien());
 }
 

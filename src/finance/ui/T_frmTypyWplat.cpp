@@ -56,7 +56,7 @@ bool T_frmTypyWplat::Load()
 {
     if (m_tr->isActive())
         return true;
-    return ReadShowingFailure(QStringLiteral("Nie udało się otworzyć słownika typów wpłat."), [this] {
+    return readShowingFailure(QStringLiteral("Nie udało się otworzyć słownika typów wpłat."), [this] {
         m_tr->start();
         reload(0);
     });
@@ -89,19 +89,19 @@ void T_frmTypyWplat::edit(int key)
 {
     T_frmTypyWplatDodaj okno(m_session, *m_tr, key, this);
     if (const std::optional<int> zapisany = runEditor(okno))
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać typów wpłat."), [&] { reload(*zapisany); });
+        readShowingFailure(QStringLiteral("Nie udało się odczytać typów wpłat."), [&] { reload(*zapisany); });
 }
 
 void T_frmTypyWplat::actDodajExecute()
 {
-    if (RequireRight(m_session.currentOperator(), TRights::ur_TypyWplat_Dodawanie) && Load())
+    if (requireRight(m_session.currentOperator(), TRights::ur_TypyWplat_Dodawanie) && Load())
         edit(0);
 }
 
 void T_frmTypyWplat::actEdytujExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
-    if (key > 0 && RequireRight(m_session.currentOperator(), TRights::ur_TypyWplat_Edycja))
+    if (key > 0 && requireRight(m_session.currentOperator(), TRights::ur_TypyWplat_Edycja))
         edit(key);
 }
 
@@ -109,19 +109,19 @@ void T_frmTypyWplat::actUsunExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     const std::optional<PaymentTypeRecord> r = m_model->recordOfKey(key);
-    if (!r || !RequireRight(m_session.currentOperator(), TRights::ur_TypyWplat_Usuwanie))
+    if (!r || !requireRight(m_session.currentOperator(), TRights::ur_TypyWplat_Usuwanie))
         return;
     if (!askYesNo(QStringLiteral("Usuwanie typu wpłaty"),
                   QStringLiteral("Na pewno usunąć typ wpłaty %1?").arg(r->nazwaTypuWplaty)))
         return;
-    if (WriteShowingRefusal([&] { PaymentTypeRepository(*m_tr).remove(key); }))
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać typów wpłat."), [&] { reload(0); });
+    if (writeShowingRefusal([&] { PaymentTypeRepository(*m_tr).remove(key); }))
+        readShowingFailure(QStringLiteral("Nie udało się odczytać typów wpłat."), [&] { reload(0); });
 }
 
 void T_frmTypyWplat::accept()
 {
     // Committed with retaining: the window keeps reading in it until it closes.
-    if (m_tr->isActive() && !WriteShowingRefusal([this] { m_tr->commitRetaining(); }))
+    if (m_tr->isActive() && !writeShowingRefusal([this] { m_tr->commitRetaining(); }))
         return;
     TfrmBaseForm::accept();
 }

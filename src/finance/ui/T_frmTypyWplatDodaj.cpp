@@ -15,12 +15,12 @@ T_frmTypyWplatDodaj::T_frmTypyWplatDodaj(FacilitySession &session, fdb::Transact
     edTytulWplaty->setMaxLength(200);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Tytuł wpłaty"), edTytulWplaty);
-    ContentLayout()->addLayout(form);
-    ContentLayout()->addStretch(1);
+    contentLayout()->addLayout(form);
+    contentLayout()->addStretch(1);
     setMinimumWidth(440);
 }
 
-void T_frmTypyWplatDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmTypyWplatDodaj::loadRecord(fdb::Transaction &tr)
 {
     if (m_typ.idTypuWplaty > 0)
         m_typ = existing(PaymentTypeRepository(tr).load(m_typ.idTypuWplaty),
@@ -32,7 +32,7 @@ QString T_frmTypyWplatDodaj::Validate()
 {
     if (!edTytulWplaty->text().trimmed().isEmpty())
         return {};
-    MissingField(edTytulWplaty);
+    missingField(edTytulWplaty);
     return QStringLiteral("Typ wpłaty nie może być pusty.");
 }
 

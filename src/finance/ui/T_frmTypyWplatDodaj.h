@@ -16,7 +16,7 @@ public:
                         QWidget *owner = nullptr);
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

@@ -70,7 +70,7 @@ T_frmWplataDodaj::T_frmWplataDodaj(FacilitySession &session, fdb::Transaction &b
 void T_frmWplataDodaj::init()
 {
     setObjectName(QStringLiteral("frmWplataDodaj"));
-    m_opiekun = new GuardianChoice(Session(), this);
+    m_opiekun = new GuardianChoice(session(), this);
     lblKwota = new QLabel(this);
     lblKwota->setObjectName(QStringLiteral("lblKwota"));
     seKwota = new QDoubleSpinBox(this);
@@ -110,8 +110,8 @@ void T_frmWplataDodaj::init()
     form->addWidget(lblDataRozliczenia, 4, 0);
     form->addWidget(deDataRozliczenia, 4, 1);
     form->setColumnStretch(2, 1);
-    ContentLayout()->addLayout(form);
-    ContentLayout()->addStretch(1);
+    contentLayout()->addLayout(form);
+    contentLayout()->addStretch(1);
 
     const QDate dzis = QDate::currentDate();
     deDataOperacji->setDate(dzis);
@@ -120,7 +120,7 @@ void T_frmWplataDodaj::init()
     setMinimumWidth(560);
 }
 
-void T_frmWplataDodaj::SetIdOpiekuna(int idOpiekuna)
+void T_frmWplataDodaj::setIdOpiekuna(int idOpiekuna)
 {
     fIdOpiekuna = idOpiekuna;
     m_opiekun->setGuardian(idOpiekuna, true);
@@ -154,7 +154,7 @@ void T_frmWplataDodaj::SetTypOperacji(int typOperacji)
     lblDataOperacji->setText(QString::fromUtf8(e.dataOperacji));
     lblDataRozliczenia->setText(QString::fromUtf8(e.dataRozliczenia));
     lblOpis->setText(QString::fromUtf8(e.opis));
-    if (IsLoaded())
+    if (isLoaded())
         fillDescriptions(Transaction());
 }
 
@@ -162,7 +162,7 @@ void T_frmWplataDodaj::SetWpis(const ManualEntry &w, int idFinanse)
 {
     m_idFinanse = idFinanse;
     SetTypOperacji(w.typOperacji);
-    SetIdOpiekuna(w.idOpiekuna);
+    setIdOpiekuna(w.idOpiekuna);
     // A refund is typed as the sum given back.
     const Money kwota = w.typOperacji == TypOperacji::ZwrotSrodkowOpiekunowi ? -w.kwota : w.kwota;
     seKwota->setValue(kwota.toDouble());
@@ -198,10 +198,10 @@ void T_frmWplataDodaj::fillDescriptions(fdb::Transaction &tr)
     cbxOpis->setCurrentText(tekst);
 }
 
-void T_frmWplataDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmWplataDodaj::loadRecord(fdb::Transaction &tr)
 {
     m_opiekun->fill(tr);
-    SetIdOpiekuna(fIdOpiekuna);
+    setIdOpiekuna(fIdOpiekuna);
     fillDescriptions(tr);
 }
 
@@ -217,14 +217,14 @@ QString T_frmWplataDodaj::Validate()
     if (fTypOperacji == TypOperacji::RozliczenieZaliczki && w.kwota < Money())
         bledy += fNazwaOperacji + QStringLiteral(" - kwota musi być większa od 0\r\n\r\n");
     if (!bledy.isEmpty()) {
-        if (MiesiacZamkniety(Transaction(), w.dataRozliczenia))
-            MissingField(deDataRozliczenia);
+        if (miesiacZamkniety(Transaction(), w.dataRozliczenia))
+            missingField(deDataRozliczenia);
         else if (w.opis.isEmpty())
-            MissingField(cbxOpis);
+            missingField(cbxOpis);
         else if (w.idOpiekuna < 1)
-            MissingField(m_opiekun->comboBox());
+            missingField(m_opiekun->comboBox());
         else
-            MissingField(seKwota);
+            missingField(seKwota);
     }
     return bledy;
 }
@@ -232,7 +232,7 @@ QString T_frmWplataDodaj::Validate()
 int T_frmWplataDodaj::Save(fdb::Transaction &tr)
 {
     const ManualEntry w = Wpis();
-    const LedgerAuthor kto{Session().currentOperator(), NazwiskoOpiekuna()};
+    const LedgerAuthor kto{session().currentOperator(), NazwiskoOpiekuna()};
     // The writer's refusals (the checks, a closed month, a busy guardian) are shown as refusals.
     int id = m_idFinanse;
     if (m_idFinanse > 0)
@@ -243,8 +243,8 @@ int T_frmWplataDodaj::Save(fdb::Transaction &tr)
         id = Wplaty::dodaj(tr, w, fMaxKwota, kto);
     // The next entry of this kind proposes this description.
     if (fTypOperacji == TypOperacji::ZwrotSrodkowOpiekunowi)
-        OstatnieWybory::zapamietaj(Session().settings(), OstatnieWybory::Rodzaj::TypZwrotu, w.opis);
+        OstatnieWybory::zapamietaj(session().settings(), OstatnieWybory::Rodzaj::TypZwrotu, w.opis);
     else if (fTypOperacji == TypOperacji::WplataOdOpiekuna)
-        OstatnieWybory::zapamietaj(Session().settings(), OstatnieWybory::Rodzaj::TypWplaty, w.opis);
+        OstatnieWybory::zapamietaj(session().settings(), OstatnieWybory::Rodzaj::TypWplaty, w.opis);
     return id;
 }

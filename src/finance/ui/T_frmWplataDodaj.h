@@ -27,7 +27,7 @@ public:
     T_frmWplataDodaj(FacilitySession &session, fdb::Transaction &borrowed, QWidget *owner = nullptr);
 
     // A value above 0 fixes the guardian (its choice and picker disabled); 0 leaves it free.
-    void SetIdOpiekuna(int idOpiekuna);
+    void setIdOpiekuna(int idOpiekuna);
     int IdOpiekuna() const;
     // The chosen guardian's name; empty when none is chosen.
     QString NazwiskoOpiekuna() const;
@@ -44,7 +44,7 @@ public:
     ManualEntry Wpis() const;
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

@@ -26,7 +26,7 @@ void T_frmZaliczkaDodaj::init()
 {
     setObjectName(QStringLiteral("frmZaliczkaDodaj"));
     setWindowTitle(QStringLiteral("Dodawanie / edycja zaliczki od opiekuna"));
-    m_opiekun = new GuardianChoice(Session(), this);
+    m_opiekun = new GuardianChoice(session(), this);
     seKwotaZaliczki = new QDoubleSpinBox(this);
     seKwotaZaliczki->setObjectName(QStringLiteral("seKwotaZaliczki"));
     seKwotaZaliczki->setDecimals(2);
@@ -46,8 +46,8 @@ void T_frmZaliczkaDodaj::init()
     form->addRow(QStringLiteral("Kwota zaliczki"), seKwotaZaliczki);
     form->addRow(QStringLiteral("Cel zaliczki"), edCelZaliczki);
     form->addRow(QStringLiteral("Data wpłaty"), deDataWplaty);
-    ContentLayout()->addLayout(form);
-    ContentLayout()->addStretch(1);
+    contentLayout()->addLayout(form);
+    contentLayout()->addStretch(1);
     setMinimumWidth(520);
 }
 
@@ -72,7 +72,7 @@ TZaliczka T_frmZaliczkaDodaj::GetZaliczka() const
     return z;
 }
 
-void T_frmZaliczkaDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmZaliczkaDodaj::loadRecord(fdb::Transaction &tr)
 {
     m_opiekun->fill(tr);
     m_opiekun->setGuardian(m_zaliczka.ParentID, true);
@@ -83,11 +83,11 @@ QString T_frmZaliczkaDodaj::Validate()
     const TZaliczka z = GetZaliczka();
     const QString bledy = AdvanceRepository::sprawdz(z);
     if (z.Amount <= Money() || z.AmountSpent > z.Amount)
-        MissingField(seKwotaZaliczki);
+        missingField(seKwotaZaliczki);
     else if (z.Purpose.isEmpty())
-        MissingField(edCelZaliczki);
+        missingField(edCelZaliczki);
     else if (z.ParentID < 1)
-        MissingField(m_opiekun->comboBox());
+        missingField(m_opiekun->comboBox());
     return bledy;
 }
 
@@ -95,6 +95,6 @@ int T_frmZaliczkaDodaj::Save(fdb::Transaction &tr)
 {
     const TZaliczka z = GetZaliczka();
     const int id = AdvanceRepository(tr).save(m_idZaliczki, z);
-    OstatnieWybory::zapamietaj(Session().settings(), OstatnieWybory::Rodzaj::CelZaliczki, z.Purpose);
+    OstatnieWybory::zapamietaj(session().settings(), OstatnieWybory::Rodzaj::CelZaliczki, z.Purpose);
     return id;
 }

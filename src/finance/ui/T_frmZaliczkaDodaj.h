@@ -27,7 +27,7 @@ public:
     TZaliczka GetZaliczka() const;
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

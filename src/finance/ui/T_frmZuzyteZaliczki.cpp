@@ -121,7 +121,7 @@ void T_frmZuzyteZaliczki::pokaz(const QString &naglowek, const QDate &data, cons
 void T_frmZuzyteZaliczki::reload()
 {
     QList<AdvanceIssueRecord> wydania;
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać rozdysponowań zaliczek."), [&] {
+    readShowingFailure(QStringLiteral("Nie udało się odczytać rozdysponowań zaliczek."), [&] {
         AdvanceRepository repo(tr());
         wydania = m_idWplaty > 0 ? repo.issuesOfEntry(m_idWplaty) : repo.issuesOfAdvance(m_idZaliczki);
     });
@@ -147,7 +147,7 @@ void T_frmZuzyteZaliczki::actUsunExecute()
     t.startIfNeeded();
     // Under a savepoint: a refusal leaves the opener's transaction as it was.
     fdb::TransactionGuard praca(t);
-    const bool usunieto = WriteShowingRefusal([&] {
+    const bool usunieto = writeShowingRefusal([&] {
         AdvanceRepository(t).removeIssue(key, m_session.currentOperator());
         praca.commit();
     });
@@ -160,6 +160,6 @@ void T_frmZuzyteZaliczki::done(int result)
 {
     // What was deleted stands: the window's own transaction is committed when it closes.
     if (m_own && m_own->isActive())
-        WriteShowingRefusal([this] { m_own->commit(); });
+        writeShowingRefusal([this] { m_own->commit(); });
     TfrmBaseForm::done(result);
 }

@@ -29,7 +29,7 @@ public:
     ~T_frmZuzyteZaliczki() override;
 
     // The transaction to work in; none: one of the window's own.
-    void SetTransaction(fdb::Transaction *tr) { m_borrowed = tr; }
+    void setTransaction(fdb::Transaction *tr) { m_borrowed = tr; }
     // Payment mode: the issues that paid the ledger entry `aIdWplaty`.
     void SetIdWplaty(int aIdWplaty, const QString &aOpis, const QDate &aDataWplaty);
     // Advance mode: the issues of the advance `aIdZaliczki`.
