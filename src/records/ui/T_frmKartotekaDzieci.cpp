@@ -3,6 +3,7 @@
 #include "BulkAdmission.h"
 #include "Pickers.h"
 #include "T_frmKartotekaDzieciDodaj.h"
+#include "T_frmKartotekaOpiekunowDodaj.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
 #include "core/settings/TKonfiguracja.h"
@@ -179,10 +180,9 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     btnDziennik = AddCommand(
         QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
         QKeySequence(Qt::CTRL | Qt::Key_D), [this] { actDziennikExecute(); }, Needs::CurrentRow);
-    // The guardians' records come with their own windows.
     btnPokazOpiekuna = AddCommand(
-        QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {}, [] {}, Needs::CurrentRow);
-    btnPokazOpiekuna->setToolTip(NotReadyTooltip());
+        QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {},
+        [this] { actPokazOpiekunaExecute(); }, Needs::CurrentRow);
     AddCommandSpacing();
     btnPrzyjmij = AddCommand(
         QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dzieci na kolejny okres"), {},
@@ -279,7 +279,8 @@ void T_frmKartotekaDzieci::AfterUpdateActions()
     btnUsunBezpowrotnie->setEnabled(arch && wiersz);
     btnDziennik->setEnabled(!arch && wiersz);
     btnPrzyjmij->setEnabled(!arch && wiersz);
-    btnPokazOpiekuna->setEnabled(false);
+    const std::optional<ChildListItem> r = CurrentRecord();
+    btnPokazOpiekuna->setEnabled(r && r->child.idOpiekuna > 0);
     btnDrukuj->setEnabled(false);
     // A picker chooses among the active children only.
     tcKartoteka->setTabEnabled(1, !PickerMode());
@@ -380,6 +381,17 @@ void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
     if (dzieci.isEmpty())
         return;
     if (PrzyjmijDzieciNaKolejnyOkres(this, Session(), dzieci))
+        Reload();
+}
+
+void T_frmKartotekaDzieci::actPokazOpiekunaExecute()
+{
+    const std::optional<ChildListItem> r = CurrentRecord();
+    if (!r || r->child.idOpiekuna <= 0 || !MayRun(TRights::ur_KartotekaOpiekunow_Przegladanie))
+        return;
+    T_frmKartotekaOpiekunowDodaj okno(Session(), r->child.idOpiekuna, this);
+    okno.ZablokujEdycjeDzieci();
+    if (runEditor(okno))
         Reload();
 }
 

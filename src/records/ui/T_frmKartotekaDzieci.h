@@ -40,6 +40,8 @@ public Q_SLOTS:
     void actUsunBezpowrotnieExecute();
     void actDziennikExecute();
     void actPrzyjmijNaKolejnyOkresExecute();
+    // "Pokaż &opiekuna": the account window of the child's guardian, its children left alone.
+    void actPokazOpiekunaExecute();
 
 protected:
     void LoadControlsState() override;

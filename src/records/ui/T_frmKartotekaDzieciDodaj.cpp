@@ -1,5 +1,7 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 
+#include "T_frmKartotekaOpiekunow.h"
+
 #include "ui/records/UserWrite.h"
 #include "ui/windows/MonthYearFields.h"
 #include "ui/windows/WindowTitle.h"
@@ -330,10 +332,15 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDaneOgolne()
     cbxOpiekun->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxOpiekun->setMinimumContentsLength(28);
     cbxOpiekun->setToolTip(QStringLiteral("Opiekun, który płaci za dziecko"));
-    btnKartotekaOpiekunow = notReadyButton(QStringLiteral("btnKartotekaOpiekunow"),
-                                           QStringLiteral("Kartoteka opiekunów"), opiekun);
-    btnDodajOpiekuna = notReadyButton(QStringLiteral("btnDodajOpiekuna"),
-                                      QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"), opiekun);
+    btnKartotekaOpiekunow = new QPushButton(QStringLiteral("Kartoteka opiekunów"), opiekun);
+    btnKartotekaOpiekunow->setObjectName(QStringLiteral("btnKartotekaOpiekunow"));
+    btnKartotekaOpiekunow->setAutoDefault(false);
+    connect(btnKartotekaOpiekunow, &QPushButton::clicked, this,
+            &T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute);
+    btnDodajOpiekuna = new QPushButton(QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"), opiekun);
+    btnDodajOpiekuna->setObjectName(QStringLiteral("btnDodajOpiekuna"));
+    btnDodajOpiekuna->setAutoDefault(false);
+    connect(btnDodajOpiekuna, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute);
     auto *g3 = new QHBoxLayout(opiekun);
     g3->addWidget(label(QStringLiteral("O&piekun:"), cbxOpiekun, opiekun));
     g3->addWidget(cbxOpiekun, 1);
@@ -853,4 +860,36 @@ bool T_frmKartotekaDzieciDodaj::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return RecordEditorWindow::eventFilter(watched, event);
+}
+
+namespace {
+const QString ZapiszDlaOpiekuna = QStringLiteral("Aby przypisać dziecku opiekuna, należy zapisać dane dziecka.");
+} // namespace
+
+void T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute()
+{
+    const TUzytkownik &op = Session().currentOperator();
+    if (m_opiekunZablokowany || !RequireRight(op, TRights::ur_KartotekaOpiekunow_Przegladanie)
+        || !RequireRight(op, TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja)
+        || !ZapiszNajpierw(ZapiszDlaOpiekuna))
+        return;
+    const int obecny = cbxOpiekun->currentData().toInt();
+    const std::optional<int> wybrany =
+        pickGuardian(this, Session(), obecny > 0 ? std::optional<int>(obecny) : std::nullopt, true);
+    if (wybrany)
+        ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                           [this, &wybrany] { fillGuardians(*wybrany); });
+}
+
+void T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute()
+{
+    if (m_opiekunZablokowany || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie)
+        || !ZapiszNajpierw(ZapiszDlaOpiekuna))
+        return;
+    T_frmKartotekaOpiekunow lista(Session(), this);
+    // The child is not the new account's yet; its window leaves the children alone.
+    lista.ZablokujEdycjeDzieci();
+    const std::optional<int> nowy = lista.DodajIZapisz();
+    if (nowy)
+        ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."), [this, &nowy] { fillGuardians(*nowy); });
 }

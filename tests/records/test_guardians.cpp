@@ -1,0 +1,486 @@
+// Guardian accounts on the embedded database, through their windows where a user acts: one main
+// person per account, the list's balance kinds and sign filters with their sums, the archive, the
+// balance columns without the finance right, the open account window against a second
+// workstation, the children tab's commands and the bank numbers.
+#include "core/Money.h"
+#include "core/db/Database.h"
+#include "core/db/DbError.h"
+#include "core/db/Query.h"
+#include "core/db/RecordErrors.h"
+#include "core/db/Transaction.h"
+#include "core/settings/TKonfiguracja.h"
+#include "core/users/TUzytkownik.h"
+#include "records/guardians/GuardianRepository.h"
+#include "records/ui/T_frmDodawanieRachunkuBankowego.h"
+#include "records/ui/T_frmKartotekaDzieci.h"
+#include "records/ui/T_frmKartotekaOpiekunow.h"
+#include "records/ui/T_frmKartotekaOpiekunowDodaj.h"
+#include "records/ui/T_frmKartotekaOpiekunowDodajDetail.h"
+#include "support/ModalDriver.h"
+#include "support/TestDb.h"
+#include "support/TestFacility.h"
+#include "support/TestMain.h"
+#include "ui/grid/Grid.h"
+#include "ui/grid/GridTableModel.h"
+#include "ui/messages/ScriptedMessageBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+namespace {
+
+// Fixture accounts: their keys and the name of their main person.
+constexpr int Adamska = 101; // -350.00 in the settlement month
+constexpr int Bak = 102; // 0.00: a fee and its payment
+constexpr int Cichy = 103; // +120.00 in the settlement month
+constexpr int Dudek = 104; // only a carry-over (+80.00) a month earlier: 0 without carry-overs
+
+Money zl(qint64 grosze)
+{
+    return Money::fromGrosze(grosze);
+}
+
+} // namespace
+
+class TestGuardians : public QObject
+{
+    Q_OBJECT
+
+    TestFacility fac;
+    QDate m_miesiac; // the first day of the settlement month
+    QString m_prawa; // the main operator's rights, given back before each test
+
+    void osoba(int idDetail, int idOpiekuna, const QString &nazwisko, const QString &imie, int glowny, int prawny = 1)
+    {
+        fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNADETAIL, IDOPIEKUNA, NAZWISKO, IMIE, "
+                                "OPIEKUNDOMYSLNY, OPIEKUNPRAWNY) VALUES (%1, %2, '%3', '%4', %5, %6)")
+                     .arg(idDetail)
+                     .arg(idOpiekuna)
+                     .arg(nazwisko, imie)
+                     .arg(glowny)
+                     .arg(prawny));
+    }
+
+    void wpis(int idOpiekuna, int typ, const QString &kwota, const QDate &data)
+    {
+        fac.exec(QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATAKSIEGOWANIA, "
+                                "DATANALEZNOSCI, TYLKODOODCZYTU) VALUES (%1, %2, %3, :D, :D, 1)")
+                     .arg(idOpiekuna)
+                     .arg(typ)
+                     .arg(kwota),
+                 {{QStringLiteral("D"), data}});
+    }
+
+    QStringList committed(const QString &sql) const { return fac.committed(sql); }
+
+    QStringList glowni(int idOpiekuna) const
+    {
+        return committed(QStringLiteral("SELECT NAZWISKOIMIE FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = %1 AND "
+                                        "OPIEKUNDOMYSLNY = 1")
+                             .arg(idOpiekuna));
+    }
+
+    static int column(Grid *grid, const QString &name)
+    {
+        return static_cast<GridTableModel *>(grid->model())->columnIndex(name);
+    }
+
+    static QStringList names(Grid *grid)
+    {
+        QStringList r;
+        const int c = column(grid, QStringLiteral("NAZWISKOOPIEKUNA"));
+        for (const int row : grid->visibleSourceRows())
+            r << grid->model()->index(row, c).data().toString();
+        return r;
+    }
+
+    static QPushButton *button(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QPushButton *>(QLatin1String(name));
+        Q_ASSERT(b);
+        return b;
+    }
+
+    static void click(QWidget *w, const char *name) { QTest::mouseClick(button(w, name), Qt::LeftButton); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(fac.open(QStringLiteral("guardians")), QString());
+        m_miesiac = fac.session().settings().PoczatekBiezacegoMiesiaca().date();
+        QVERIFY(m_miesiac.isValid());
+        m_prawa = fac.session().currentOperator().Rights();
+    }
+    void cleanupTestCase() { fac.close(); }
+
+    void init()
+    {
+        fac.session().currentOperator().SetRights(m_prawa);
+        fac.exec(QStringLiteral("DELETE FROM FINANSE"));
+        fac.exec(QStringLiteral("DELETE FROM RACHUNKI"));
+        fac.exec(QStringLiteral("DELETE FROM DZIECI"));
+        fac.exec(QStringLiteral("DELETE FROM OPIEKUNOWIEDETAIL"));
+        fac.exec(QStringLiteral("DELETE FROM OPIEKUNOWIE"));
+        for (int id : {Adamska, Bak, Cichy, Dudek})
+            fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIE (IDOPIEKUNA, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                                    "VALUES (%1, 0, 0)")
+                         .arg(id));
+        osoba(201, Adamska, QStringLiteral("Adamska"), QStringLiteral("Ewa"), 1);
+        osoba(202, Adamska, QStringLiteral("Adamski"), QStringLiteral("Jan"), 0);
+        osoba(203, Bak, QStringLiteral("Bąk"), QStringLiteral("Olga"), 1);
+        osoba(204, Cichy, QStringLiteral("Cichy"), QStringLiteral("Piotr"), 1);
+        osoba(205, Dudek, QStringLiteral("Dudek"), QStringLiteral("Anna"), 1);
+        wpis(Adamska, 4, QStringLiteral("-350"), m_miesiac.addDays(2));
+        wpis(Bak, 4, QStringLiteral("-200"), m_miesiac);
+        wpis(Bak, 1, QStringLiteral("200"), m_miesiac.addDays(5));
+        wpis(Cichy, 1, QStringLiteral("120"), m_miesiac.addDays(9));
+        wpis(Dudek, 6, QStringLiteral("80"), m_miesiac.addMonths(-1));
+        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, IDOPIEKUNA, USUNIETY, "
+                                "USUNIETYBEZPOWROTNIE, PLEC) VALUES (301, 'Adamski', 'Kuba', %1, 0, 0, 0)")
+                     .arg(Adamska));
+        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, IDOPIEKUNA, USUNIETY, "
+                                "USUNIETYBEZPOWROTNIE, PLEC) VALUES (302, 'Adamska', 'Zosia', %1, 0, 0, 1)")
+                     .arg(Adamska));
+        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE, "
+                                "PLEC) VALUES (303, 'Nowak', 'Ola', 0, 0, 1)"));
+    }
+
+    // Marking a second person main in the account window leaves exactly one main person, and
+    // the list shows the account once, under its new main person, with its own balance.
+    void secondMainPersonLeavesOne()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunow list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(Adamska));
+        onNextModal<T_frmKartotekaOpiekunowDodaj>([](T_frmKartotekaOpiekunowDodaj *w) {
+            answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
+                QStringLiteral("btnOK"), [](T_frmKartotekaOpiekunowDodajDetail *d) {
+                    d->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Adamska"));
+                    d->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Babcia"));
+                    d->findChild<QCheckBox *>(QStringLiteral("cbOpiekunDomyslny"))->setChecked(true);
+                });
+            click(w, "btnDodajOpiekuna");
+            auto *osoby = w->findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
+            QCOMPARE(osoby->visibleRowCount(), 3);
+            click(w, "btnOK");
+        });
+        click(&list, "btnEdytuj");
+        QCOMPARE(glowni(Adamska), QStringList{QStringLiteral("Adamska Babcia")});
+        // The earlier main person is not main any more but stays.
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = %1").arg(Adamska)),
+                 QStringList{QStringLiteral("3")});
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
+        QCOMPARE(names(grid).count(QStringLiteral("Adamska Babcia")), 1);
+        QCOMPARE(names(grid).count(QStringLiteral("Adamska Ewa")), 0);
+        QCOMPARE(list.KeysInOrder().count(Adamska), 1);
+        QCOMPARE(list.CurrentRecord()->saldo, zl(-35000));
+    }
+
+    // Data written elsewhere with two main persons: the account is listed once, its sums not
+    // doubled; the next save of a person puts it right.
+    void twoMainPersonsInDataListedOnce()
+    {
+        fac.exec(QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 1 WHERE IDOPIEKUNADETAIL = 202"));
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        GuardianListFilter f;
+        f.odDaty = m_miesiac;
+        f.doDaty = m_miesiac.addMonths(1).addDays(-1);
+        const QList<GuardianListItem> rows = GuardianRepository(tr).list(f);
+        QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const auto &r) { return r.idOpiekuna == Adamska; }), 1);
+        Money suma;
+        for (const GuardianListItem &r : rows)
+            suma += r.saldo;
+        QCOMPARE(suma, zl(-35000 + 12000));
+        auto p = GuardianRepository(tr).person(202);
+        QVERIFY(p);
+        GuardianRepository(tr).savePerson(*p);
+        tr.commit();
+        QCOMPARE(glowni(Adamska), QStringList{QStringLiteral("Adamski Jan")});
+    }
+
+    // Unmarking or deleting the main person hands the mark to another person; with no other
+    // person left it is refused and nothing changes.
+    void mainPersonRules_data()
+    {
+        QTest::addColumn<int>("konto");
+        QTest::addColumn<QString>("co");
+        QTest::addColumn<QStringList>("glowniPo");
+        QTest::addColumn<bool>("odmowa");
+        QTest::newRow("unmark, another person") << Adamska << "unmark" << QStringList{"Adamski Jan"} << false;
+        QTest::newRow("delete, another person") << Adamska << "delete" << QStringList{"Adamski Jan"} << false;
+        QTest::newRow("unmark, only person") << Bak << "unmark" << QStringList{"Bąk Olga"} << true;
+        QTest::newRow("delete, only person") << Bak << "delete" << QStringList{"Bąk Olga"} << true;
+    }
+    void mainPersonRules()
+    {
+        QFETCH(int, konto);
+        QFETCH(QString, co);
+        QFETCH(QStringList, glowniPo);
+        QFETCH(bool, odmowa);
+        fdb::Transaction tr(fac.session().database());
+        tr.start();
+        GuardianRepository repo(tr);
+        const int id = repo.persons(konto).first().idOpiekunaDetail;
+        bool odmowiono = false;
+        try {
+            if (co == QLatin1String("delete")) {
+                repo.removePerson(id);
+            } else {
+                GuardianPersonRecord p = *repo.person(id);
+                p.opiekunDomyslny = false;
+                repo.savePerson(p);
+            }
+        } catch (const RecordRefusedError &e) {
+            odmowiono = true;
+            QVERIFY(!e.message().isEmpty());
+        }
+        tr.commit();
+        QCOMPARE(odmowiono, odmowa);
+        QCOMPARE(glowni(konto), glowniPo);
+    }
+
+    // The sign filter of each balance kind through the list window: the accounts shown and the
+    // footer sum of the balance filtered on.
+    void balanceFilters_data()
+    {
+        QTest::addColumn<int>("rodzaj");
+        QTest::addColumn<int>("znak");
+        QTest::addColumn<QStringList>("widoczni");
+        QTest::addColumn<QString>("kolumna");
+        QTest::addColumn<qint64>("suma");
+        const QString a = QStringLiteral("Adamska Ewa"), b = QStringLiteral("Bąk Olga"),
+                      c = QStringLiteral("Cichy Piotr"), d = QStringLiteral("Dudek Anna");
+        QTest::newRow("month, negative") << 0 << 0 << QStringList{a} << "SALDO" << qint64(-35000);
+        QTest::newRow("month, positive") << 0 << 1 << QStringList{c} << "SALDO" << qint64(12000);
+        QTest::newRow("month, non-zero") << 0 << 2 << QStringList{a, c} << "SALDO" << qint64(-23000);
+        QTest::newRow("month, zero") << 0 << 3 << QStringList{b, d} << "SALDO" << qint64(0);
+        QTest::newRow("general, positive") << 1 << 1 << QStringList{c, d} << "SALDOOGOLNE" << qint64(20000);
+        QTest::newRow("general, zero") << 1 << 3 << QStringList{b} << "SALDOOGOLNE" << qint64(0);
+        QTest::newRow("without carry-overs, positive")
+            << 2 << 1 << QStringList{c} << "SALDOOGOLNEBEZPRZENIESIENIA" << qint64(12000);
+        QTest::newRow("without carry-overs, zero")
+            << 2 << 3 << QStringList{b, d} << "SALDOOGOLNEBEZPRZENIESIENIA" << qint64(0);
+    }
+    void balanceFilters()
+    {
+        QFETCH(int, rodzaj);
+        QFETCH(int, znak);
+        QFETCH(QStringList, widoczni);
+        QFETCH(QString, kolumna);
+        QFETCH(qint64, suma);
+        T_frmKartotekaOpiekunow list(fac.session());
+        list.InitializeWindow();
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
+        QCOMPARE(grid->visibleRowCount(), 4);
+        // The whole history.
+        list.findChild<QCheckBox *>(QStringLiteral("cbZakresSalda"))->setChecked(false);
+        list.findChild<QComboBox *>(QStringLiteral("cbxRodzajSalda"))->setCurrentIndex(rodzaj);
+        list.findChild<QComboBox *>(QStringLiteral("cbxZnakSalda"))->setCurrentIndex(znak);
+        QTest::mouseClick(list.findChild<QCheckBox *>(QStringLiteral("cbPokazTylko")), Qt::LeftButton);
+        QCOMPARE(names(grid), widoczni);
+        QCOMPARE(grid->summaryValue(column(grid, kolumna)).value<Money>(), zl(suma));
+    }
+
+    // Archiving detaches the account's children; restoring brings the account back without them.
+    void archiveDetachesRestoreDoesNotReattach()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunow list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(Adamska));
+        boxes.Answer(mrYes);
+        click(&list, "btnArchiwum");
+        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Opiekun \"Adamska Ewa\" zostanie przeniesiony")));
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI WHERE IDOPIEKUNA IS NOT NULL")),
+                 QStringList{QStringLiteral("0")});
+        QVERIFY(!list.KeysInOrder().contains(Adamska));
+
+        list.findChild<QTabBar *>(QStringLiteral("tcOpiekunowie"))->setCurrentIndex(1);
+        QCOMPARE(list.KeysInOrder(), QList<int>{Adamska});
+        QCOMPARE(button(&list, "btnArchiwum")->text(), QStringLiteral("Przywróć"));
+        boxes.Answer(mrYes);
+        click(&list, "btnArchiwum");
+        QCOMPARE(committed(QStringLiteral("SELECT USUNIETY FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI WHERE IDOPIEKUNA IS NOT NULL")),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    // A layout stored by an operator who saw the balances does not show them to one without
+    // the finance right, nor does the column chooser offer them.
+    void balanceColumnsNeedFinanceRight()
+    {
+        const QStringList salda{QStringLiteral("SALDO"), QStringLiteral("SALDOOGOLNE"),
+                                QStringLiteral("SALDOOGOLNEBEZPRZENIESIENIA")};
+        {
+            T_frmKartotekaOpiekunow list(fac.session());
+            list.InitializeWindow();
+            auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
+            for (const QString &c : salda)
+                grid->setColumnVisible(column(grid, c), true);
+            list.reject(); // stores the layout
+        }
+        {
+            T_frmKartotekaOpiekunow list(fac.session());
+            list.InitializeWindow();
+            auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
+            QVERIFY(grid->isColumnVisible(column(grid, QStringLiteral("SALDOOGOLNE"))));
+            list.reject();
+        }
+        fac.session().currentOperator().RemoveRight(TRights::ur_KartotekaOpiekunow_FinansePrzegladanie);
+        T_frmKartotekaOpiekunow list(fac.session());
+        list.InitializeWindow();
+        auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
+        for (const QString &c : salda) {
+            QVERIFY2(!grid->isColumnVisible(column(grid, c)), qPrintable(c));
+            QVERIFY2(!grid->isColumnOffered(column(grid, c)), qPrintable(c));
+            grid->setColumnVisible(column(grid, c), true);
+            QVERIFY2(!grid->isColumnVisible(column(grid, c)), qPrintable(c));
+        }
+        QVERIFY(!list.findChild<QCheckBox *>(QStringLiteral("cbPokazTylko"))->isEnabled());
+    }
+
+    // An account window open on a guardian, with a person changed and not saved, holds nothing a
+    // second workstation needs: it locks and writes the guardian's row and commits at once. A
+    // save of a changed note meeting such a lock is refused with a message, the window open.
+    void openAccountWindowBlocksNoOtherWorkstation()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunowDodaj okno(fac.session(), Adamska);
+        QVERIFY(okno.Load());
+        okno.InitializeWindow();
+        {
+            GuardianPersonRecord p = *GuardianRepository(okno.Transaction()).person(202);
+            p.telefon = QStringLiteral("600 100 200");
+            GuardianRepository(okno.Transaction()).savePerson(p);
+        }
+        fdb::Database druga;
+        TestDb::open(druga, fac.path());
+        {
+            fdb::Transaction tr(druga);
+            tr.start();
+            fdb::Query lock(tr, QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
+                                    .arg(Adamska));
+            lock.execute();
+            QVERIFY(!lock.eof());
+            lock.close();
+            fdb::Query upd(tr, QStringLiteral("UPDATE OPIEKUNOWIE SET NOTATKA = 'Płaci przelewem' WHERE IDOPIEKUNA = %1")
+                                   .arg(Adamska));
+            upd.execute();
+            fdb::Query wplata(tr, QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATAKSIEGOWANIA) "
+                                                 "VALUES (%1, 1, 350, CURRENT_DATE)")
+                                      .arg(Adamska));
+            wplata.execute();
+            tr.commit();
+        }
+        // Now the other workstation holds the row while the note here was changed.
+        fdb::Transaction trzyma(druga);
+        trzyma.start();
+        fdb::Query lock(trzyma, QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
+                                    .arg(Adamska));
+        lock.execute();
+        lock.close();
+        okno.findChild<QLineEdit *>(QStringLiteral("edNotatka"))->setText(QStringLiteral("Faktura"));
+        okno.show();
+        click(&okno, "btnOK");
+        QVERIFY(okno.isVisible());
+        QVERIFY2(boxes.Last().Text.startsWith(QStringLiteral("Danych opiekuna nie można teraz zapisać")),
+                 qPrintable(boxes.Last().Text));
+        trzyma.rollback();
+        click(&okno, "btnOK");
+        QVERIFY(!okno.isVisible());
+        QCOMPARE(committed(QStringLiteral("SELECT NOTATKA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
+                 QStringList{QStringLiteral("Faktura")});
+        QCOMPARE(committed(QStringLiteral("SELECT TELEFON FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = 202")),
+                 QStringList{QStringLiteral("600 100 200")});
+        druga.close();
+    }
+
+    // The children tab: a child chosen in the children list joins the account, "Usuń dziecko"
+    // detaches one; "&Zapisz" commits both, "&Anuluj" neither. Without the right to change a
+    // guardian's children the removal is refused.
+    void childrenTabCommands_data()
+    {
+        QTest::addColumn<bool>("zapisz");
+        QTest::addColumn<bool>("prawo");
+        QTest::addColumn<QStringList>("dzieciPo");
+        QTest::newRow("saved") << true << true << QStringList{"302", "303"};
+        QTest::newRow("cancelled") << false << true << QStringList{"301", "302"};
+        QTest::newRow("no right to remove") << true << false << QStringList{"301", "302", "303"};
+    }
+    void childrenTabCommands()
+    {
+        QFETCH(bool, zapisz);
+        QFETCH(bool, prawo);
+        QFETCH(QStringList, dzieciPo);
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunowDodaj okno(fac.session(), Adamska);
+        QVERIFY(okno.Load());
+        okno.InitializeWindow();
+        okno.show();
+        auto *dzieci = okno.findChild<Grid *>(QStringLiteral("grdDzieci"));
+        QCOMPARE(dzieci->visibleRowCount(), 2);
+        QVERIFY(okno.windowTitle().contains(QStringLiteral("(dzieci: Adamska Zosia, Adamski Kuba)")));
+
+        onNextModal<T_frmKartotekaDzieci>([](T_frmKartotekaDzieci *lista) {
+            // Only children without a guardian are offered.
+            QCOMPARE(lista->KeysInOrder(), QList<int>{303});
+            click(lista, "btnWybierz");
+        });
+        click(&okno, "btnDodajDziecko");
+        QCOMPARE(dzieci->visibleRowCount(), 3);
+
+        if (!prawo)
+            fac.session().currentOperator().RemoveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja);
+        // Kuba, the second by name.
+        dzieci->setCurrentSourceRow(static_cast<GridTableModel *>(dzieci->model())->findRow(
+            column(dzieci, QStringLiteral("IDDZIECKA")), 301));
+        boxes.Answer(mrYes);
+        click(&okno, "btnUsunDziecko");
+        if (prawo) {
+            QCOMPARE(boxes.Last().Text,
+                     QStringLiteral("Dziecku \"Adamski Kuba\" zostanie usunięty opiekun.\r\n\r\nNa pewno kontynuować?"));
+            QCOMPARE(dzieci->visibleRowCount(), 2);
+        } else {
+            QCOMPARE(dzieci->visibleRowCount(), 3);
+            QCOMPARE(boxes.Last().Text,
+                     TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+        }
+        click(&okno, zapisz ? "btnOK" : "btnAnuluj");
+        QCOMPARE(committed(QStringLiteral("SELECT IDDZIECKA FROM DZIECI WHERE IDOPIEKUNA = %1 ORDER BY 1").arg(Adamska)),
+                 dzieciPo);
+    }
+
+    // A bank number is stored once over all guardians, compared without spaces, dashes and "PL":
+    // the second is refused with the window's text and nothing is stored.
+    void bankNumberStoredOnce()
+    {
+        ScriptedMessageBoxes boxes;
+        for (const auto &[konto, nr] : {std::pair{Adamska, QStringLiteral("PL 61 1090 1014 0000 0712 1981 2874")},
+                                        std::pair{Cichy, QStringLiteral("61-1090-1014-0000-0712-1981-2874")}}) {
+            T_frmKartotekaOpiekunowDodaj okno(fac.session(), konto);
+            QVERIFY(okno.Load());
+            okno.InitializeWindow();
+            okno.show();
+            answerNextModal<T_frmDodawanieRachunkuBankowego>(
+                QStringLiteral("btnOK"), [nr](T_frmDodawanieRachunkuBankowego *d) {
+                    d->findChild<QLineEdit *>(QStringLiteral("edtNrKonta"))->setText(nr);
+                });
+            click(&okno, "btnDodajRachunek");
+            click(&okno, "btnOK");
+        }
+        QCOMPARE(boxes.Texts(),
+                 QStringList{QStringLiteral("Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje")});
+        QCOMPARE(committed(QStringLiteral("SELECT IDOPIEKUNA || '|' || RAWIBAN FROM RACHUNKI")),
+                 QStringList{QStringLiteral("%1|61109010140000071219812874").arg(Adamska)});
+    }
+};
+
+FEDMIR_TEST_MAIN(TestGuardians)
+#include "test_guardians.moc"
