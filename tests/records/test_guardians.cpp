@@ -379,9 +379,14 @@ private Q_SLOTS:
             wplata.execute();
             tr.commit();
         }
-        // Now the other workstation holds the row while the note here was changed.
+        // Now a calculation on the other workstation holds the row while the note here was
+        // changed; its month lock names its workstation, as a running calculation's does.
         fdb::Transaction trzyma(druga);
         trzyma.start();
+        fdb::Query kto(trzyma, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'FEDMIR_MIESIACE', "
+                                              "'24288\t24288\tP\tBIURO-2\tfedmir\tanna') FROM RDB$DATABASE"));
+        kto.execute();
+        kto.close();
         fdb::Query lock(trzyma, QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
                                     .arg(Adamska));
         lock.execute();
@@ -390,7 +395,10 @@ private Q_SLOTS:
         okno.show();
         click(&okno, "btnOK");
         QVERIFY(okno.isVisible());
-        QVERIFY2(boxes.Last().Text.startsWith(QStringLiteral("Danych opiekuna nie można teraz zapisać")),
+        QVERIFY2(boxes.Last().Text.startsWith(
+                     QStringLiteral("Danych opiekuna nie można teraz zapisać: jego rozliczenia są w tej chwili "
+                                    "zapisywane na innym stanowisku (komputer: BIURO-2, program: fedmir, "
+                                    "operator: anna)")),
                  qPrintable(boxes.Last().Text));
         trzyma.rollback();
         click(&okno, "btnOK");
