@@ -113,9 +113,7 @@ QList<QWidget *> guardianGalleryWindows(FacilitySession &session, QWidget *paren
         return windows;
     auto *konto = galleryWindow(new T_frmKartotekaOpiekunowDodaj(session, opiekun, parent));
     windows << konto;
-    // The person dialog on the account window's transaction, as the window opens it.
-    windows << galleryWindow(
-        new T_frmKartotekaOpiekunowDodajDetail(session, konto->Transaction(), opiekun, osoba, konto));
+    windows << galleryWindow(new T_frmKartotekaOpiekunowDodajDetail(session, opiekun, osoba, parent));
     return windows;
 }
 

@@ -37,9 +37,10 @@ RecordColumn<GuardianListItem> tekst(const QString &name, const QString &caption
             [field](const GuardianListItem &r) { return r.*field; }, show};
 }
 
-RecordColumn<GuardianListItem> kwota(const QString &name, const QString &caption, Money GuardianListItem::*field)
+RecordColumn<GuardianListItem> kwota(const QString &name, const QString &caption, int width,
+                                     Money GuardianListItem::*field)
 {
-    return {name, caption, GridColumnKind::Money, 105,
+    return {name, caption, GridColumnKind::Money, width,
             [field](const GuardianListItem &r) { return QVariant::fromValue(r.*field); }};
 }
 
@@ -64,7 +65,7 @@ RecordListDeclaration<GuardianListItem> T_frmKartotekaOpiekunow::declaration(T_f
         .emptyText = QStringLiteral("<Brak opiekunów do wyświetlenia>"),
         .columns =
             {
-                tekst(NazwiskoOpiekuna, QStringLiteral("Nazwisko i imię opiekuna głównego"), 210,
+                tekst(NazwiskoOpiekuna, QStringLiteral("Nazwisko i imię opiekuna głównego"), 240,
                       &GuardianListItem::nazwiskoOpiekuna),
                 tekst(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), 120, &GuardianListItem::nazwisko,
                       ukryta),
@@ -81,11 +82,11 @@ RecordListDeclaration<GuardianListItem> T_frmKartotekaOpiekunow::declaration(T_f
                 {QStringLiteral("LICZBA"), QStringLiteral("Liczba dzieci"), GridColumnKind::Integer, 90,
                  [](const GuardianListItem &r) { return r.liczbaDzieci; }},
                 tekst(Dzieci, QStringLiteral("Nazwiska dzieci"), 200, &GuardianListItem::dzieci),
-                kwota(Saldo, QStringLiteral("Saldo"), &GuardianListItem::saldo),
-                kwota(SaldoOgolne, QStringLiteral("Saldo ogólne"), &GuardianListItem::saldoOgolne),
-                kwota(SaldoBezPrzeniesien, QStringLiteral("Saldo bez przeniesień"),
+                kwota(Saldo, QStringLiteral("Saldo"), 150, &GuardianListItem::saldo),
+                kwota(SaldoOgolne, QStringLiteral("Saldo ogólne"), 115, &GuardianListItem::saldoOgolne),
+                kwota(SaldoBezPrzeniesien, QStringLiteral("Saldo bez przeniesień"), 155,
                       &GuardianListItem::saldoOgolneBezPrzeniesien),
-                kwota(Zaliczki, QStringLiteral("Zaliczki"), &GuardianListItem::pozostaleZaliczki),
+                kwota(Zaliczki, QStringLiteral("Zaliczki"), 105, &GuardianListItem::pozostaleZaliczki),
             },
         .key = {QStringLiteral("IDOPIEKUNA"), &GuardianListItem::idOpiekuna},
         .order = {NazwiskoOpiekuna},

@@ -45,6 +45,18 @@ T_frmKartotekaOpiekunowDodajDetail::T_frmKartotekaOpiekunowDodajDetail(FacilityS
     : RecordEditorWindow(session, accountTransaction, owner), m_idOpiekuna(idOpiekuna),
       m_idOpiekunaDetail(idOpiekunaDetail)
 {
+    build();
+}
+
+T_frmKartotekaOpiekunowDodajDetail::T_frmKartotekaOpiekunowDodajDetail(FacilitySession &session, int idOpiekuna,
+                                                                       int idOpiekunaDetail, QWidget *owner)
+    : RecordEditorWindow(session, owner), m_idOpiekuna(idOpiekuna), m_idOpiekunaDetail(idOpiekunaDetail)
+{
+    build();
+}
+
+void T_frmKartotekaOpiekunowDodajDetail::build()
+{
     setObjectName(QStringLiteral("frmKartotekaOpiekunowDodajDetail"));
     setWindowTitle(QStringLiteral("Dodawanie/edycja opiekuna"));
 

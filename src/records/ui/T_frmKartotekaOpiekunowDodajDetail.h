@@ -20,6 +20,9 @@ public:
     // `idOpiekunaDetail` 0: a new person of the account `idOpiekuna`.
     T_frmKartotekaOpiekunowDodajDetail(FacilitySession &session, fdb::Transaction &accountTransaction,
                                        int idOpiekuna, int idOpiekunaDetail, QWidget *owner = nullptr);
+    // In a transaction of its own (the gallery shows it without its account window).
+    T_frmKartotekaOpiekunowDodajDetail(FacilitySession &session, int idOpiekuna, int idOpiekunaDetail,
+                                       QWidget *owner = nullptr);
 
     const GuardianPersonRecord &Person() const { return m_person; }
 
@@ -29,6 +32,7 @@ protected:
     int Save(fdb::Transaction &tr) override;
 
 private:
+    void build();
     QWidget *buildDaneOgolne();
 
     int m_idOpiekuna;
