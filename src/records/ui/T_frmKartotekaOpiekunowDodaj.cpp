@@ -152,7 +152,7 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildOpiekunowie()
           [](const GuardianPersonRecord &p) { return p.nazwiskoImie; }},
          {QStringLiteral("MAIL"), QStringLiteral("Mail"), GridColumnKind::Text, 180,
           [](const GuardianPersonRecord &p) { return p.mail; }},
-         {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), GridColumnKind::Text, 120,
+         {QStringLiteral("TELEFON"), QStringLiteral("Telefon"), GridColumnKind::Text, 135,
           [](const GuardianPersonRecord &p) { return p.telefon; }},
          {QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), GridColumnKind::Text, 220,
           [](const GuardianPersonRecord &p) { return p.uwagi; }}},

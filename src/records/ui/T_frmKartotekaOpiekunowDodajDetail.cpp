@@ -124,7 +124,9 @@ QWidget *T_frmKartotekaOpiekunowDodajDetail::buildDaneOgolne()
     kod->addWidget(edKodPocztowy);
     kod->addWidget(new QLabel(QStringLiteral("Poczta:"), page));
     kod->addWidget(edPoczta, 1);
-    form->addRow(QStringLiteral("&Kod pocztowy:"), kod);
+    auto *lblKod = new QLabel(QStringLiteral("&Kod pocztowy:"), page);
+    lblKod->setBuddy(edKodPocztowy);
+    form->addRow(lblKod, kod);
     form->addRow(QStringLiteral("&Zwrot grzecznościowy:"), edZwrotGrzecznosciowy);
 
     auto *flagi = new QHBoxLayout;
