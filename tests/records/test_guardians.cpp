@@ -13,6 +13,7 @@
 #include "records/guardians/GuardianRepository.h"
 #include "records/ui/T_frmDodawanieRachunkuBankowego.h"
 #include "records/ui/T_frmKartotekaDzieci.h"
+#include "records/ui/T_frmKartotekaDzieciDodaj.h"
 #include "records/ui/T_frmKartotekaOpiekunow.h"
 #include "records/ui/T_frmKartotekaOpiekunowDodaj.h"
 #include "records/ui/T_frmKartotekaOpiekunowDodajDetail.h"
@@ -243,6 +244,97 @@ private Q_SLOTS:
         tr.commit();
         QCOMPARE(odmowiono, odmowa);
         QCOMPARE(glowni(konto), glowniPo);
+    }
+
+    // "&Dodaj" in the list opens the new account's person dialog at once. Closed without a person,
+    // the account cannot be saved and "&Anuluj" leaves no account; with a person, its OK saves the
+    // account and the list stands on it.
+    void newAccountStartsWithItsPerson()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunow list(fac.session());
+        list.InitializeWindow();
+        const auto bezOsoby = answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(QStringLiteral("btnAnuluj"));
+        onNextModal<T_frmKartotekaOpiekunowDodaj>([bezOsoby](T_frmKartotekaOpiekunowDodaj *w) {
+            QTRY_VERIFY(*bezOsoby);
+            QVERIFY(!button(w, "btnOK")->isEnabled());
+            click(w, "btnAnuluj");
+        });
+        click(&list, "btnDodaj");
+        QVERIFY(*bezOsoby);
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE")), QStringList{QStringLiteral("4")});
+
+        const auto zOsoba = answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
+            QStringLiteral("btnOK"), [](T_frmKartotekaOpiekunowDodajDetail *d) {
+                d->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Żak"));
+                d->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Marta"));
+            });
+        click(&list, "btnDodaj");
+        QVERIFY(*zOsoba);
+        QCOMPARE(list.CurrentRecord()->nazwiskoOpiekuna, QStringLiteral("Żak Marta"));
+        QCOMPARE(glowni(list.CurrentKey()), QStringList{QStringLiteral("Żak Marta")});
+        QCOMPARE(list.KeysInOrder().last(), list.CurrentKey());
+    }
+
+    // The child window gives a child a guardian chosen in the guardians list, or a new guardian
+    // added there and saved at once; the child window's OK stores it.
+    void childWindowGivesTheChildAGuardian_data()
+    {
+        QTest::addColumn<bool>("nowy");
+        QTest::addColumn<QString>("opiekun");
+        QTest::newRow("chosen in the list") << false << "Cichy Piotr";
+        QTest::newRow("a new guardian") << true << "Żak Marta";
+    }
+    void childWindowGivesTheChildAGuardian()
+    {
+        QFETCH(bool, nowy);
+        QFETCH(QString, opiekun);
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieciDodaj okno(fac.session(), 303);
+        QVERIFY(okno.Load());
+        okno.InitializeWindow();
+        okno.show();
+        if (nowy) {
+            answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
+                QStringLiteral("btnOK"), [](T_frmKartotekaOpiekunowDodajDetail *d) {
+                    d->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Żak"));
+                    d->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Marta"));
+                });
+            click(&okno, "btnDodajOpiekuna");
+        } else {
+            onNextModal<T_frmKartotekaOpiekunow>([](T_frmKartotekaOpiekunow *lista) {
+                QVERIFY(lista->LocateKey(Cichy));
+                click(lista, "btnWybierz");
+            });
+            click(&okno, "btnKartotekaOpiekunow");
+        }
+        QCOMPARE(okno.findChild<QComboBox *>(QStringLiteral("cbxOpiekun"))->currentText(), opiekun);
+        click(&okno, "btnOK");
+        QCOMPARE(committed(QStringLiteral("SELECT O.NAZWISKOOPIEKUNA FROM DZIECI D JOIN OPIEKUNOWIEDOMYSLNI O "
+                                          "ON O.IDOPIEKUNA = D.IDOPIEKUNA WHERE D.IDDZIECKA = 303")),
+                 QStringList{opiekun});
+    }
+
+    // "Pokaż opiekuna" in the children list opens the child's guardian account with its children
+    // left alone; a child without a guardian has none to show.
+    void childrenListShowsTheGuardian()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaDzieci list(fac.session());
+        list.InitializeWindow();
+        QVERIFY(list.LocateKey(303));
+        QVERIFY(!button(&list, "btnPokazOpiekuna")->isEnabled());
+        QVERIFY(list.LocateKey(301));
+        const auto otwarte = std::make_shared<bool>(false);
+        onNextModal<T_frmKartotekaOpiekunowDodaj>([otwarte](T_frmKartotekaOpiekunowDodaj *w) {
+            *otwarte = w->IdOpiekuna() == Adamska;
+            QVERIFY(w->windowTitle().startsWith(QStringLiteral("Dodawanie/edycja opiekunów Adamska Ewa")));
+            QVERIFY(!button(w, "btnDodajDziecko")->isEnabled());
+            QVERIFY(!button(w, "btnUsunDziecko")->isEnabled());
+            click(w, "btnAnuluj");
+        });
+        click(&list, "btnPokazOpiekuna");
+        QVERIFY(*otwarte);
     }
 
     // The sign filter of each balance kind through the list window: the accounts shown and the

@@ -433,7 +433,10 @@ void T_frmKartotekaOpiekunowDodaj::showEvent(QShowEvent *event)
     // Add-and-save starts with the first person, once the window stands.
     if (m_dodajIZapisz && !m_dodajPokazany && !event->spontaneous()) {
         m_dodajPokazany = true;
-        QTimer::singleShot(0, this, &T_frmKartotekaOpiekunowDodaj::actDodajOpiekunaExecute);
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                actDodajOpiekunaExecute();
+        });
     }
 }
 
