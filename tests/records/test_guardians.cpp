@@ -55,15 +55,17 @@ class TestGuardians : public QObject
     QDate m_miesiac; // the first day of the settlement month
     QString m_prawa; // the main operator's rights, given back before each test
 
-    void osoba(int idDetail, int idOpiekuna, const QString &nazwisko, const QString &imie, int glowny, int prawny = 1)
+    void osoba(int idDetail, int idOpiekuna, const QString &nazwisko, const QString &imie, int glowny,
+               int prawny = 1)
     {
-        fac.exec(QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNADETAIL, IDOPIEKUNA, NAZWISKO, IMIE, "
-                                "OPIEKUNDOMYSLNY, OPIEKUNPRAWNY) VALUES (%1, %2, '%3', '%4', %5, %6)")
-                     .arg(idDetail)
-                     .arg(idOpiekuna)
-                     .arg(nazwisko, imie)
-                     .arg(glowny)
-                     .arg(prawny));
+        fac.exec(
+            QStringLiteral("INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNADETAIL, IDOPIEKUNA, NAZWISKO, IMIE, "
+                           "OPIEKUNDOMYSLNY, OPIEKUNPRAWNY) VALUES (%1, %2, '%3', '%4', %5, %6)")
+                .arg(idDetail)
+                .arg(idOpiekuna)
+                .arg(nazwisko, imie)
+                .arg(glowny)
+                .arg(prawny));
     }
 
     void wpis(int idOpiekuna, int typ, const QString &kwota, const QDate &data)
@@ -80,9 +82,10 @@ class TestGuardians : public QObject
 
     QStringList glowni(int idOpiekuna) const
     {
-        return committed(QStringLiteral("SELECT NAZWISKOIMIE FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = %1 AND "
-                                        "OPIEKUNDOMYSLNY = 1")
-                             .arg(idOpiekuna));
+        return committed(
+            QStringLiteral("SELECT NAZWISKOIMIE FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = %1 AND "
+                           "OPIEKUNDOMYSLNY = 1")
+                .arg(idOpiekuna));
     }
 
     static int column(Grid *grid, const QString &name)
@@ -146,8 +149,9 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, IDOPIEKUNA, USUNIETY, "
                                 "USUNIETYBEZPOWROTNIE, PLEC) VALUES (302, 'Adamska', 'Zosia', %1, 0, 0, 1)")
                      .arg(Adamska));
-        fac.exec(QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE, "
-                                "PLEC) VALUES (303, 'Nowak', 'Ola', 0, 0, 1)"));
+        fac.exec(
+            QStringLiteral("INSERT INTO DZIECI (IDDZIECKA, NAZWISKO, IMIE, USUNIETY, USUNIETYBEZPOWROTNIE, "
+                           "PLEC) VALUES (303, 'Nowak', 'Ola', 0, 0, 1)"));
     }
 
     // Marking a second person main in the account window leaves exactly one main person, and
@@ -161,7 +165,8 @@ private Q_SLOTS:
         onNextModal<T_frmKartotekaOpiekunowDodaj>([](T_frmKartotekaOpiekunowDodaj *w) {
             answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
                 QStringLiteral("btnOK"), [](T_frmKartotekaOpiekunowDodajDetail *d) {
-                    d->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Adamska"));
+                    d->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))
+                        ->setText(QStringLiteral("Adamska"));
                     d->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Babcia"));
                     d->findChild<QCheckBox *>(QStringLiteral("cbOpiekunDomyslny"))->setChecked(true);
                 });
@@ -173,8 +178,10 @@ private Q_SLOTS:
         click(&list, "btnEdytuj");
         QCOMPARE(glowni(Adamska), QStringList{QStringLiteral("Adamska Babcia")});
         // The earlier main person is not main any more but stays.
-        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = %1").arg(Adamska)),
-                 QStringList{QStringLiteral("3")});
+        QCOMPARE(
+            committed(
+                QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = %1").arg(Adamska)),
+            QStringList{QStringLiteral("3")});
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
         QCOMPARE(names(grid).count(QStringLiteral("Adamska Babcia")), 1);
         QCOMPARE(names(grid).count(QStringLiteral("Adamska Ewa")), 0);
@@ -186,14 +193,17 @@ private Q_SLOTS:
     // doubled; the next save of a person puts it right.
     void twoMainPersonsInDataListedOnce()
     {
-        fac.exec(QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 1 WHERE IDOPIEKUNADETAIL = 202"));
+        fac.exec(
+            QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 1 WHERE IDOPIEKUNADETAIL = 202"));
         fdb::Transaction tr(fac.session().database());
         tr.start();
         GuardianListFilter f;
         f.odDaty = m_miesiac;
         f.doDaty = m_miesiac.addMonths(1).addDays(-1);
         const QList<GuardianListItem> rows = GuardianRepository(tr).list(f);
-        QCOMPARE(std::count_if(rows.begin(), rows.end(), [](const auto &r) { return r.idOpiekuna == Adamska; }), 1);
+        QCOMPARE(
+            std::count_if(rows.begin(), rows.end(), [](const auto &r) { return r.idOpiekuna == Adamska; }),
+            1);
         Money suma;
         for (const GuardianListItem &r : rows)
             suma += r.saldo;
@@ -254,7 +264,8 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunow list(fac.session());
         list.InitializeWindow();
-        const auto bezOsoby = answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(QStringLiteral("btnAnuluj"));
+        const auto bezOsoby = answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
+            QStringLiteral("btnAnuluj"));
         onNextModal<T_frmKartotekaOpiekunowDodaj>([bezOsoby](T_frmKartotekaOpiekunowDodaj *w) {
             QTRY_VERIFY(*bezOsoby);
             QVERIFY(!button(w, "btnOK")->isEnabled());
@@ -262,7 +273,8 @@ private Q_SLOTS:
         });
         click(&list, "btnDodaj");
         QVERIFY(*bezOsoby);
-        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE")), QStringList{QStringLiteral("4")});
+        QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE")),
+                 QStringList{QStringLiteral("4")});
 
         const auto zOsoba = answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
             QStringLiteral("btnOK"), [](T_frmKartotekaOpiekunowDodajDetail *d) {
@@ -310,9 +322,10 @@ private Q_SLOTS:
         }
         QCOMPARE(okno.findChild<QComboBox *>(QStringLiteral("cbxOpiekun"))->currentText(), opiekun);
         click(&okno, "btnOK");
-        QCOMPARE(committed(QStringLiteral("SELECT O.NAZWISKOOPIEKUNA FROM DZIECI D JOIN OPIEKUNOWIEDOMYSLNI O "
-                                          "ON O.IDOPIEKUNA = D.IDOPIEKUNA WHERE D.IDDZIECKA = 303")),
-                 QStringList{opiekun});
+        QCOMPARE(
+            committed(QStringLiteral("SELECT O.NAZWISKOOPIEKUNA FROM DZIECI D JOIN OPIEKUNOWIEDOMYSLNI O "
+                                     "ON O.IDOPIEKUNA = D.IDOPIEKUNA WHERE D.IDDZIECKA = 303")),
+            QStringList{opiekun});
     }
 
     // "Pokaż opiekuna" in the children list opens the child's guardian account with its children
@@ -388,7 +401,8 @@ private Q_SLOTS:
         QVERIFY(list.LocateKey(Adamska));
         boxes.Answer(mrYes);
         click(&list, "btnArchiwum");
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Opiekun \"Adamska Ewa\" zostanie przeniesiony")));
+        QVERIFY(
+            boxes.Last().Text.startsWith(QStringLiteral("Opiekun \"Adamska Ewa\" zostanie przeniesiony")));
         QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI WHERE IDOPIEKUNA IS NOT NULL")),
                  QStringList{QStringLiteral("0")});
         QVERIFY(!list.KeysInOrder().contains(Adamska));
@@ -398,8 +412,9 @@ private Q_SLOTS:
         QCOMPARE(button(&list, "btnArchiwum")->text(), QStringLiteral("Przywróć"));
         boxes.Answer(mrYes);
         click(&list, "btnArchiwum");
-        QCOMPARE(committed(QStringLiteral("SELECT USUNIETY FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
-                 QStringList{QStringLiteral("0")});
+        QCOMPARE(
+            committed(QStringLiteral("SELECT USUNIETY FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
+            QStringList{QStringLiteral("0")});
         QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI WHERE IDOPIEKUNA IS NOT NULL")),
                  QStringList{QStringLiteral("0")});
     }
@@ -457,17 +472,23 @@ private Q_SLOTS:
         {
             fdb::Transaction tr(druga);
             tr.start();
-            fdb::Query lock(tr, QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
-                                    .arg(Adamska));
+            fdb::Query lock(
+                tr,
+                QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
+                    .arg(Adamska));
             lock.execute();
             QVERIFY(!lock.eof());
             lock.close();
-            fdb::Query upd(tr, QStringLiteral("UPDATE OPIEKUNOWIE SET NOTATKA = 'Płaci przelewem' WHERE IDOPIEKUNA = %1")
-                                   .arg(Adamska));
+            fdb::Query upd(
+                tr,
+                QStringLiteral("UPDATE OPIEKUNOWIE SET NOTATKA = 'Płaci przelewem' WHERE IDOPIEKUNA = %1")
+                    .arg(Adamska));
             upd.execute();
-            fdb::Query wplata(tr, QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATAKSIEGOWANIA) "
-                                                 "VALUES (%1, 1, 350, CURRENT_DATE)")
-                                      .arg(Adamska));
+            fdb::Query wplata(
+                tr,
+                QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATAKSIEGOWANIA) "
+                               "VALUES (%1, 1, 350, CURRENT_DATE)")
+                    .arg(Adamska));
             wplata.execute();
             tr.commit();
         }
@@ -475,30 +496,34 @@ private Q_SLOTS:
         // changed; its month lock names its workstation, as a running calculation's does.
         fdb::Transaction trzyma(druga);
         trzyma.start();
-        fdb::Query kto(trzyma, QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'FEDMIR_MIESIACE', "
-                                              "'24288\t24288\tP\tBIURO-2\tfedmir\tanna') FROM RDB$DATABASE"));
+        fdb::Query kto(trzyma,
+                       QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'FEDMIR_MIESIACE', "
+                                      "'24288\t24288\tP\tBIURO-2\tfedmir\tanna') FROM RDB$DATABASE"));
         kto.execute();
         kto.close();
-        fdb::Query lock(trzyma, QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
-                                    .arg(Adamska));
+        fdb::Query lock(trzyma,
+                        QStringLiteral("SELECT IDOPIEKUNA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1 WITH LOCK")
+                            .arg(Adamska));
         lock.execute();
         lock.close();
         okno.findChild<QLineEdit *>(QStringLiteral("edNotatka"))->setText(QStringLiteral("Faktura"));
         okno.show();
         click(&okno, "btnOK");
         QVERIFY(okno.isVisible());
-        QVERIFY2(boxes.Last().Text.startsWith(
-                     QStringLiteral("Danych opiekuna nie można teraz zapisać: jego rozliczenia są w tej chwili "
-                                    "zapisywane na innym stanowisku (komputer: BIURO-2, program: fedmir, "
-                                    "operator: anna)")),
+        QVERIFY2(boxes.Last().Text.startsWith(QStringLiteral(
+                     "Danych opiekuna nie można teraz zapisać: jego rozliczenia są w tej chwili "
+                     "zapisywane na innym stanowisku (komputer: BIURO-2, program: fedmir, "
+                     "operator: anna)")),
                  qPrintable(boxes.Last().Text));
         trzyma.rollback();
         click(&okno, "btnOK");
         QVERIFY(!okno.isVisible());
-        QCOMPARE(committed(QStringLiteral("SELECT NOTATKA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
-                 QStringList{QStringLiteral("Faktura")});
-        QCOMPARE(committed(QStringLiteral("SELECT TELEFON FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = 202")),
-                 QStringList{QStringLiteral("600 100 200")});
+        QCOMPARE(
+            committed(QStringLiteral("SELECT NOTATKA FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
+            QStringList{QStringLiteral("Faktura")});
+        QCOMPARE(
+            committed(QStringLiteral("SELECT TELEFON FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = 202")),
+            QStringList{QStringLiteral("600 100 200")});
         druga.close();
     }
 
@@ -537,15 +562,17 @@ private Q_SLOTS:
         QCOMPARE(dzieci->visibleRowCount(), 3);
 
         if (!prawo)
-            fac.session().currentOperator().RemoveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja);
+            fac.session().currentOperator().RemoveRight(
+                TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja);
         // Kuba, the second by name.
-        dzieci->setCurrentSourceRow(static_cast<GridTableModel *>(dzieci->model())->findRow(
-            column(dzieci, QStringLiteral("IDDZIECKA")), 301));
+        dzieci->setCurrentSourceRow(static_cast<GridTableModel *>(dzieci->model())
+                                        ->findRow(column(dzieci, QStringLiteral("IDDZIECKA")), 301));
         boxes.Answer(mrYes);
         click(&okno, "btnUsunDziecko");
         if (prawo) {
             QCOMPARE(boxes.Last().Text,
-                     QStringLiteral("Dziecku \"Adamski Kuba\" zostanie usunięty opiekun.\r\n\r\nNa pewno kontynuować?"));
+                     QStringLiteral(
+                         "Dziecku \"Adamski Kuba\" zostanie usunięty opiekun.\r\n\r\nNa pewno kontynuować?"));
             QCOMPARE(dzieci->visibleRowCount(), 2);
         } else {
             QCOMPARE(dzieci->visibleRowCount(), 3);
@@ -553,8 +580,10 @@ private Q_SLOTS:
                      TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
         }
         click(&okno, zapisz ? "btnOK" : "btnAnuluj");
-        QCOMPARE(committed(QStringLiteral("SELECT IDDZIECKA FROM DZIECI WHERE IDOPIEKUNA = %1 ORDER BY 1").arg(Adamska)),
-                 dzieciPo);
+        QCOMPARE(
+            committed(
+                QStringLiteral("SELECT IDDZIECKA FROM DZIECI WHERE IDOPIEKUNA = %1 ORDER BY 1").arg(Adamska)),
+            dzieciPo);
     }
 
     // A bank number is stored once over all guardians, compared without spaces, dashes and "PL":
@@ -562,8 +591,9 @@ private Q_SLOTS:
     void bankNumberStoredOnce()
     {
         ScriptedMessageBoxes boxes;
-        for (const auto &[konto, nr] : {std::pair{Adamska, QStringLiteral("PL 61 1090 1014 0000 0712 1981 2874")},
-                                        std::pair{Cichy, QStringLiteral("61-1090-1014-0000-0712-1981-2874")}}) {
+        for (const auto &[konto, nr] :
+             {std::pair{Adamska, QStringLiteral("PL 61 1090 1014 0000 0712 1981 2874")},
+              std::pair{Cichy, QStringLiteral("61-1090-1014-0000-0712-1981-2874")}}) {
             T_frmKartotekaOpiekunowDodaj okno(fac.session(), konto);
             QVERIFY(okno.Load());
             okno.InitializeWindow();
@@ -576,7 +606,8 @@ private Q_SLOTS:
             click(&okno, "btnOK");
         }
         QCOMPARE(boxes.Texts(),
-                 QStringList{QStringLiteral("Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje")});
+                 QStringList{
+                     QStringLiteral("Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje")});
         QCOMPARE(committed(QStringLiteral("SELECT IDOPIEKUNA || '|' || RAWIBAN FROM RACHUNKI")),
                  QStringList{QStringLiteral("%1|61109010140000071219812874").arg(Adamska)});
     }

@@ -679,9 +679,9 @@ private:
         const QString ul = ulica(), kod = kodPocztowy(m);
         const bool zaliczki = m_los.szansa(15);
 
-        const QString notatka = zaliczki               ? QStringLiteral("Wpłaca zaliczki")
-                                    : m_los.szansa(10) ? QStringLiteral("Faktura na firmę")
-                                                       : QString();
+        const QString notatka = zaliczki ? QStringLiteral("Wpłaca zaliczki")
+            : m_los.szansa(10)           ? QStringLiteral("Faktura na firmę")
+                                         : QString();
         const int opiekun = GuardianRepository(m_tr).createAccount(notatka);
         ++m_wynik.opiekunowie;
 

@@ -20,16 +20,18 @@ QString describe(const QString &computer, const QString &program, const QString 
         czesci << QStringLiteral("program: ") + program;
     if (!operatorName.isEmpty())
         czesci << QStringLiteral("operator: ") + operatorName;
-    return czesci.isEmpty() ? QString() : QStringLiteral(" (") + czesci.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return czesci.isEmpty() ? QString()
+                            : QStringLiteral(" (") + czesci.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QString holder(fdb::Database &db, qint64 transakcja)
 {
     return fdb::inOwnTransaction(db, [transakcja](fdb::Transaction &tr) -> QString {
-        fdb::Query a(tr, QStringLiteral("SELECT A.MON$ATTACHMENT_ID, A.MON$REMOTE_HOST, A.MON$REMOTE_PROCESS "
-                                        "FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A "
-                                        "ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID "
-                                        "WHERE T.MON$TRANSACTION_ID = :T"));
+        fdb::Query a(tr,
+                     QStringLiteral("SELECT A.MON$ATTACHMENT_ID, A.MON$REMOTE_HOST, A.MON$REMOTE_PROCESS "
+                                    "FROM MON$TRANSACTIONS T JOIN MON$ATTACHMENTS A "
+                                    "ON A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID "
+                                    "WHERE T.MON$TRANSACTION_ID = :T"));
         a.param(QStringLiteral("T")).setInt(transakcja);
         a.execute();
         if (a.eof())
@@ -40,9 +42,11 @@ QString holder(fdb::Database &db, qint64 transakcja)
         a.close();
         // A calculation or a closing names its workstation in its month lock's variable
         // ("od\tdo\trodzaj\tkomputer\tprogram\toperator").
-        fdb::Query v(tr, QStringLiteral("SELECT C.MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES C "
-                                        "JOIN MON$TRANSACTIONS T ON T.MON$TRANSACTION_ID = C.MON$TRANSACTION_ID "
-                                        "WHERE T.MON$ATTACHMENT_ID = :A AND C.MON$VARIABLE_NAME = 'FEDMIR_MIESIACE'"));
+        fdb::Query v(
+            tr,
+            QStringLiteral("SELECT C.MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES C "
+                           "JOIN MON$TRANSACTIONS T ON T.MON$TRANSACTION_ID = C.MON$TRANSACTION_ID "
+                           "WHERE T.MON$ATTACHMENT_ID = :A AND C.MON$VARIABLE_NAME = 'FEDMIR_MIESIACE'"));
         v.param(QStringLiteral("A")).setInt(polaczenie);
         v.execute();
         if (!v.eof()) {
@@ -68,8 +72,9 @@ QString guardianBusyMessage(fdb::Database &db, const fdb::DbError &conflict)
             // Who it is only words the refusal; the refusal stands without it.
         }
     }
-    return QStringLiteral("Danych opiekuna nie można teraz zapisać: jego rozliczenia są w tej chwili zapisywane na "
-                          "innym stanowisku%1 (np. trwa przeliczanie miesiąca lub księgowanie wpłaty). Nic nie "
-                          "zostało zapisane – okno pozostaje otwarte, spróbuj ponownie za chwilę.")
+    return QStringLiteral(
+               "Danych opiekuna nie można teraz zapisać: jego rozliczenia są w tej chwili zapisywane na "
+               "innym stanowisku%1 (np. trwa przeliczanie miesiąca lub księgowanie wpłaty). Nic nie "
+               "zostało zapisane – okno pozostaje otwarte, spróbuj ponownie za chwilę.")
         .arg(kto);
 }

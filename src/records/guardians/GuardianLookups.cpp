@@ -31,8 +31,9 @@ namespace GuardianLookups {
 
 QList<LookupItem> typyDokumentow(fdb::Transaction &tr)
 {
-    fdb::Query q(tr, QStringLiteral("SELECT IDTYPUDOKUMENTU, NAZWADOKUMENTU FROM TYPYDOKUMENTOWTOZSAMOSCI "
-                                    "ORDER BY NAZWADOKUMENTU"));
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT IDTYPUDOKUMENTU, NAZWADOKUMENTU FROM TYPYDOKUMENTOWTOZSAMOSCI "
+                                "ORDER BY NAZWADOKUMENTU"));
     return readLookupItems(q);
 }
 

@@ -163,8 +163,9 @@ QList<GuardianListItem> GuardianRepository::list(const GuardianListFilter &filte
 
 int GuardianRepository::createAccount(const QString &notatka)
 {
-    fdb::Query q(m_tr, QStringLiteral("INSERT INTO OPIEKUNOWIE (NOTATKA, USUNIETY, USUNIETYBEZPOWROTNIE) "
-                                      "VALUES (:NOTATKA, 0, 0) RETURNING IDOPIEKUNA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("INSERT INTO OPIEKUNOWIE (NOTATKA, USUNIETY, USUNIETYBEZPOWROTNIE) "
+                                "VALUES (:NOTATKA, 0, 0) RETURNING IDOPIEKUNA"));
     setText(q, QStringLiteral("NOTATKA"), notatka, 80);
     q.execute();
     return q.field(Id).asInt();
@@ -191,7 +192,8 @@ void GuardianRepository::setNotatka(int idOpiekuna, const QString &notatka)
     const QString nowa = notatka.trimmed().left(80);
     if (nowa == this->notatka(idOpiekuna))
         return;
-    fdb::Query q(m_tr, QStringLiteral("UPDATE OPIEKUNOWIE SET NOTATKA = :NOTATKA WHERE IDOPIEKUNA = :IDOPIEKUNA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE OPIEKUNOWIE SET NOTATKA = :NOTATKA WHERE IDOPIEKUNA = :IDOPIEKUNA"));
     setText(q, QStringLiteral("NOTATKA"), nowa, 80);
     q.param(Id).setInt(idOpiekuna);
     q.execute();
@@ -213,17 +215,19 @@ void GuardianRepository::restore(int idOpiekuna)
 
 void GuardianRepository::removePermanently(int idOpiekuna)
 {
-    runWithKey(m_tr,
-               QStringLiteral("UPDATE OPIEKUNOWIE SET USUNIETYBEZPOWROTNIE = 1 WHERE IDOPIEKUNA = :IDOPIEKUNA"),
-               Id, idOpiekuna);
+    runWithKey(
+        m_tr,
+        QStringLiteral("UPDATE OPIEKUNOWIE SET USUNIETYBEZPOWROTNIE = 1 WHERE IDOPIEKUNA = :IDOPIEKUNA"), Id,
+        idOpiekuna);
 }
 
 QList<GuardianPersonRecord> GuardianRepository::persons(int idOpiekuna) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT ") + PersonColumns
-                           + QStringLiteral(" FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = :IDOPIEKUNA "
-                                            "ORDER BY COALESCE(OPIEKUNDOMYSLNY, 0) DESC, NAZWISKOIMIE, "
-                                            "IDOPIEKUNADETAIL"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT ") + PersonColumns
+                     + QStringLiteral(" FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = :IDOPIEKUNA "
+                                      "ORDER BY COALESCE(OPIEKUNDOMYSLNY, 0) DESC, NAZWISKOIMIE, "
+                                      "IDOPIEKUNADETAIL"));
     q.param(Id).setInt(idOpiekuna);
     QList<GuardianPersonRecord> rows;
     for (q.execute(); !q.eof(); q.next())
@@ -233,8 +237,9 @@ QList<GuardianPersonRecord> GuardianRepository::persons(int idOpiekuna) const
 
 std::optional<GuardianPersonRecord> GuardianRepository::person(int idOpiekunaDetail) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT ") + PersonColumns
-                           + QStringLiteral(" FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = :IDOPIEKUNADETAIL"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT ") + PersonColumns
+                     + QStringLiteral(" FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = :IDOPIEKUNADETAIL"));
     q.param(IdDetail).setInt(idOpiekunaDetail);
     q.execute();
     if (q.eof())
@@ -259,11 +264,13 @@ int GuardianRepository::savePerson(GuardianPersonRecord &person)
 
     const QList<GuardianPersonRecord> inne = [&] {
         QList<GuardianPersonRecord> r = persons(person.idOpiekuna);
-        r.removeIf([&](const GuardianPersonRecord &p) { return p.idOpiekunaDetail == person.idOpiekunaDetail; });
+        r.removeIf(
+            [&](const GuardianPersonRecord &p) { return p.idOpiekunaDetail == person.idOpiekunaDetail; });
         return r;
     }();
-    const std::optional<GuardianPersonRecord> zapisana =
-        person.idOpiekunaDetail > 0 ? this->person(person.idOpiekunaDetail) : std::nullopt;
+    const std::optional<GuardianPersonRecord> zapisana = person.idOpiekunaDetail > 0
+        ? this->person(person.idOpiekunaDetail)
+        : std::nullopt;
     // Unmarking the main person hands the mark to another; with no other person it stays.
     const bool bylGlowny = zapisana && zapisana->opiekunDomyslny;
     if (inne.isEmpty()) {
@@ -276,21 +283,22 @@ int GuardianRepository::savePerson(GuardianPersonRecord &person)
     }
 
     const bool nowa = person.idOpiekunaDetail <= 0;
-    fdb::Query q(m_tr,
-                 nowa ? QStringLiteral(
-                            "INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, TELEFON, MAIL, "
-                            "OPIEKUNDOMYSLNY, OPIEKUNPRAWNY, ULICA, KODPOCZTOWY, POCZTA, TYPDOWODU, SERIADOWODU, "
-                            "NUMERDOWODU, ZWROTGRZECZNOSCIOWY, UWAGI) VALUES (:IDOPIEKUNA, :NAZWISKO, :IMIE, "
-                            ":TELEFON, :MAIL, :OPIEKUNDOMYSLNY, :OPIEKUNPRAWNY, :ULICA, :KODPOCZTOWY, :POCZTA, "
-                            ":TYPDOWODU, :SERIADOWODU, :NUMERDOWODU, :ZWROTGRZECZNOSCIOWY, :UWAGI) "
-                            "RETURNING IDOPIEKUNADETAIL")
-                      : QStringLiteral(
-                            "UPDATE OPIEKUNOWIEDETAIL SET IDOPIEKUNA = :IDOPIEKUNA, NAZWISKO = :NAZWISKO, "
-                            "IMIE = :IMIE, TELEFON = :TELEFON, MAIL = :MAIL, OPIEKUNDOMYSLNY = :OPIEKUNDOMYSLNY, "
-                            "OPIEKUNPRAWNY = :OPIEKUNPRAWNY, ULICA = :ULICA, KODPOCZTOWY = :KODPOCZTOWY, "
-                            "POCZTA = :POCZTA, TYPDOWODU = :TYPDOWODU, SERIADOWODU = :SERIADOWODU, "
-                            "NUMERDOWODU = :NUMERDOWODU, ZWROTGRZECZNOSCIOWY = :ZWROTGRZECZNOSCIOWY, "
-                            "UWAGI = :UWAGI WHERE IDOPIEKUNADETAIL = :IDOPIEKUNADETAIL"));
+    fdb::Query q(
+        m_tr,
+        nowa ? QStringLiteral(
+            "INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, TELEFON, MAIL, "
+            "OPIEKUNDOMYSLNY, OPIEKUNPRAWNY, ULICA, KODPOCZTOWY, POCZTA, TYPDOWODU, SERIADOWODU, "
+            "NUMERDOWODU, ZWROTGRZECZNOSCIOWY, UWAGI) VALUES (:IDOPIEKUNA, :NAZWISKO, :IMIE, "
+            ":TELEFON, :MAIL, :OPIEKUNDOMYSLNY, :OPIEKUNPRAWNY, :ULICA, :KODPOCZTOWY, :POCZTA, "
+            ":TYPDOWODU, :SERIADOWODU, :NUMERDOWODU, :ZWROTGRZECZNOSCIOWY, :UWAGI) "
+            "RETURNING IDOPIEKUNADETAIL")
+             : QStringLiteral(
+                 "UPDATE OPIEKUNOWIEDETAIL SET IDOPIEKUNA = :IDOPIEKUNA, NAZWISKO = :NAZWISKO, "
+                 "IMIE = :IMIE, TELEFON = :TELEFON, MAIL = :MAIL, OPIEKUNDOMYSLNY = :OPIEKUNDOMYSLNY, "
+                 "OPIEKUNPRAWNY = :OPIEKUNPRAWNY, ULICA = :ULICA, KODPOCZTOWY = :KODPOCZTOWY, "
+                 "POCZTA = :POCZTA, TYPDOWODU = :TYPDOWODU, SERIADOWODU = :SERIADOWODU, "
+                 "NUMERDOWODU = :NUMERDOWODU, ZWROTGRZECZNOSCIOWY = :ZWROTGRZECZNOSCIOWY, "
+                 "UWAGI = :UWAGI WHERE IDOPIEKUNADETAIL = :IDOPIEKUNADETAIL"));
     q.param(Id).setInt(person.idOpiekuna);
     setText(q, QStringLiteral("NAZWISKO"), person.nazwisko, 40);
     setText(q, QStringLiteral("IMIE"), person.imie, 30);
@@ -319,9 +327,11 @@ int GuardianRepository::savePerson(GuardianPersonRecord &person)
         person.idOpiekunaDetail = q.field(IdDetail).asInt();
 
     if (person.opiekunDomyslny) {
-        fdb::Query clear(m_tr, QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 0 "
-                                              "WHERE IDOPIEKUNA = :IDOPIEKUNA AND IDOPIEKUNADETAIL <> :IDOPIEKUNADETAIL "
-                                              "AND OPIEKUNDOMYSLNY = 1"));
+        fdb::Query clear(
+            m_tr,
+            QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 0 "
+                           "WHERE IDOPIEKUNA = :IDOPIEKUNA AND IDOPIEKUNADETAIL <> :IDOPIEKUNADETAIL "
+                           "AND OPIEKUNDOMYSLNY = 1"));
         clear.param(Id).setInt(person.idOpiekuna);
         clear.param(IdDetail).setInt(person.idOpiekunaDetail);
         clear.execute();
@@ -357,8 +367,9 @@ void GuardianRepository::ensureMainPerson(int idOpiekuna, int except)
         if (lepsza(p, wybrana))
             wybrana = &p;
     }
-    fdb::Query q(m_tr, QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = IIF(IDOPIEKUNADETAIL = "
-                                      ":IDOPIEKUNADETAIL, 1, 0) WHERE IDOPIEKUNA = :IDOPIEKUNA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = IIF(IDOPIEKUNADETAIL = "
+                                ":IDOPIEKUNADETAIL, 1, 0) WHERE IDOPIEKUNA = :IDOPIEKUNA"));
     q.param(IdDetail).setInt(wybrana->idOpiekunaDetail);
     q.param(Id).setInt(idOpiekuna);
     q.execute();
@@ -371,11 +382,13 @@ void GuardianRepository::removePerson(int idOpiekunaDetail)
         return;
     if (p->opiekunDomyslny && persons(p->idOpiekuna).size() == 1)
         throw RecordRefusedError(
-            QStringLiteral("Nie można usunąć opiekuna \"%1\": jest jedynym opiekunem tego konta, a konto musi "
-                           "mieć opiekuna głównego. Dodaj najpierw innego opiekuna albo przenieś konto do "
-                           "archiwum.")
+            QStringLiteral(
+                "Nie można usunąć opiekuna \"%1\": jest jedynym opiekunem tego konta, a konto musi "
+                "mieć opiekuna głównego. Dodaj najpierw innego opiekuna albo przenieś konto do "
+                "archiwum.")
                 .arg(p->nazwiskoImie));
-    runWithKey(m_tr, QStringLiteral("DELETE FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = :IDOPIEKUNADETAIL"),
+    runWithKey(m_tr,
+               QStringLiteral("DELETE FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = :IDOPIEKUNADETAIL"),
                IdDetail, idOpiekunaDetail);
     ensureMainPerson(p->idOpiekuna, 0);
 }
@@ -383,17 +396,17 @@ void GuardianRepository::removePerson(int idOpiekunaDetail)
 QList<GuardianChildItem> GuardianRepository::children(int idOpiekuna, const QDate &day) const
 {
     fdb::Query q(m_tr,
-                 QStringLiteral(
-                     "SELECT D.IDDZIECKA, D.NAZWISKOIMIE, G.NAZWAGRUPY, LIST(W.NAZWISKO, ', ') AS NAZWISKAWYCHOWAWCOW\n"
-                     "FROM DZIECI D\n"
-                     "LEFT JOIN DZIECIGRUPY DG ON DG.IDDZIECKA = D.IDDZIECKA\n"
-                     "  AND DG.UCZESTNICZYOD <= :DZIEN AND DG.UCZESTNICZYDO >= :DZIEN\n"
-                     "LEFT JOIN GRUPY G ON G.IDGRUPY = DG.IDGRUPY\n"
-                     "LEFT JOIN WYCHOWAWCYGRUPY WG ON WG.IDGRUPY = G.IDGRUPY\n"
-                     "LEFT JOIN WYCHOWAWCY W ON W.IDWYCHOWAWCY = WG.IDWYCHOWAWCY\n"
-                     "WHERE COALESCE(D.USUNIETY, 0) = 0 AND D.IDOPIEKUNA = :IDOPIEKUNA\n"
-                     "GROUP BY D.IDDZIECKA, D.NAZWISKOIMIE, G.NAZWAGRUPY\n"
-                     "ORDER BY D.NAZWISKOIMIE, D.IDDZIECKA"));
+                 QStringLiteral("SELECT D.IDDZIECKA, D.NAZWISKOIMIE, G.NAZWAGRUPY, LIST(W.NAZWISKO, ', ') AS "
+                                "NAZWISKAWYCHOWAWCOW\n"
+                                "FROM DZIECI D\n"
+                                "LEFT JOIN DZIECIGRUPY DG ON DG.IDDZIECKA = D.IDDZIECKA\n"
+                                "  AND DG.UCZESTNICZYOD <= :DZIEN AND DG.UCZESTNICZYDO >= :DZIEN\n"
+                                "LEFT JOIN GRUPY G ON G.IDGRUPY = DG.IDGRUPY\n"
+                                "LEFT JOIN WYCHOWAWCYGRUPY WG ON WG.IDGRUPY = G.IDGRUPY\n"
+                                "LEFT JOIN WYCHOWAWCY W ON W.IDWYCHOWAWCY = WG.IDWYCHOWAWCY\n"
+                                "WHERE COALESCE(D.USUNIETY, 0) = 0 AND D.IDOPIEKUNA = :IDOPIEKUNA\n"
+                                "GROUP BY D.IDDZIECKA, D.NAZWISKOIMIE, G.NAZWAGRUPY\n"
+                                "ORDER BY D.NAZWISKOIMIE, D.IDDZIECKA"));
     q.param(QStringLiteral("DZIEN")).setDate(day);
     q.param(Id).setInt(idOpiekuna);
     QList<GuardianChildItem> rows;
@@ -410,7 +423,8 @@ QList<GuardianChildItem> GuardianRepository::children(int idOpiekuna, const QDat
 
 void GuardianRepository::assignChild(int idOpiekuna, int idDziecka)
 {
-    fdb::Query q(m_tr, QStringLiteral("UPDATE DZIECI SET IDOPIEKUNA = :IDOPIEKUNA WHERE IDDZIECKA = :IDDZIECKA"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE DZIECI SET IDOPIEKUNA = :IDOPIEKUNA WHERE IDDZIECKA = :IDDZIECKA"));
     q.param(Id).setInt(idOpiekuna);
     q.param(QStringLiteral("IDDZIECKA")).setInt(idDziecka);
     q.execute();
@@ -419,20 +433,23 @@ void GuardianRepository::assignChild(int idOpiekuna, int idDziecka)
 void GuardianRepository::detachChild(int idDziecka, const TUzytkownik &op)
 {
     if (!op.HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja))
-        throw RecordRefusedError(TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+        throw RecordRefusedError(
+            TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
     runWithKey(m_tr, QStringLiteral("UPDATE DZIECI SET IDOPIEKUNA = NULL WHERE IDDZIECKA = :IDDZIECKA"),
                QStringLiteral("IDDZIECKA"), idDziecka);
 }
 
 QList<GuardianBankAccount> GuardianRepository::bankAccounts(int idOpiekuna) const
 {
-    fdb::Query q(m_tr, QStringLiteral("SELECT IDRACHUNKU, IDOPIEKUNA, NRRACHUNKU, RAWIBAN FROM RACHUNKI "
-                                      "WHERE IDOPIEKUNA = :IDOPIEKUNA ORDER BY IDRACHUNKU"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("SELECT IDRACHUNKU, IDOPIEKUNA, NRRACHUNKU, RAWIBAN FROM RACHUNKI "
+                                "WHERE IDOPIEKUNA = :IDOPIEKUNA ORDER BY IDRACHUNKU"));
     q.param(Id).setInt(idOpiekuna);
     QList<GuardianBankAccount> rows;
     for (q.execute(); !q.eof(); q.next())
         rows.append({q.field(QStringLiteral("IDRACHUNKU")).asInt(), q.field(Id).asInt(),
-                     q.field(QStringLiteral("NRRACHUNKU")).asString(), q.field(QStringLiteral("RAWIBAN")).asString()});
+                     q.field(QStringLiteral("NRRACHUNKU")).asString(),
+                     q.field(QStringLiteral("RAWIBAN")).asString()});
     return rows;
 }
 
@@ -441,7 +458,9 @@ bool GuardianRepository::addBankAccount(int idOpiekuna, const QString &nrRachunk
     const QString nr = nrRachunku.trimmed().left(GuardianBankNumbers::MaxLength);
     if (GuardianBankNumbers::normalized(nr).isEmpty() || !GuardianBankNumbers::isFree(m_tr, nr))
         return false;
-    fdb::Query q(m_tr, QStringLiteral("INSERT INTO RACHUNKI (IDOPIEKUNA, NRRACHUNKU) VALUES (:IDOPIEKUNA, :NRRACHUNKU)"));
+    fdb::Query q(
+        m_tr,
+        QStringLiteral("INSERT INTO RACHUNKI (IDOPIEKUNA, NRRACHUNKU) VALUES (:IDOPIEKUNA, :NRRACHUNKU)"));
     q.param(Id).setInt(idOpiekuna);
     q.param(QStringLiteral("NRRACHUNKU")).setString(nr);
     q.execute();
@@ -451,7 +470,8 @@ bool GuardianRepository::addBankAccount(int idOpiekuna, const QString &nrRachunk
 bool GuardianRepository::updateBankAccount(int idRachunku, int idOpiekuna, const QString &nrRachunku)
 {
     const QString nr = nrRachunku.trimmed().left(GuardianBankNumbers::MaxLength);
-    fdb::Query stary(m_tr, QStringLiteral("SELECT NRRACHUNKU, RAWIBAN FROM RACHUNKI WHERE IDRACHUNKU = :IDRACHUNKU"));
+    fdb::Query stary(
+        m_tr, QStringLiteral("SELECT NRRACHUNKU, RAWIBAN FROM RACHUNKI WHERE IDRACHUNKU = :IDRACHUNKU"));
     stary.param(QStringLiteral("IDRACHUNKU")).setInt(idRachunku);
     stary.execute();
     if (stary.eof())
@@ -461,8 +481,9 @@ bool GuardianRepository::updateBankAccount(int idRachunku, int idOpiekuna, const
     const QString raw = GuardianBankNumbers::normalized(nr);
     if (raw.isEmpty() || (raw != staryRaw && !GuardianBankNumbers::isFree(m_tr, nr)))
         return false;
-    fdb::Query q(m_tr, QStringLiteral("UPDATE RACHUNKI SET IDOPIEKUNA = :IDOPIEKUNA, NRRACHUNKU = :NRRACHUNKU "
-                                      "WHERE IDRACHUNKU = :IDRACHUNKU"));
+    fdb::Query q(m_tr,
+                 QStringLiteral("UPDATE RACHUNKI SET IDOPIEKUNA = :IDOPIEKUNA, NRRACHUNKU = :NRRACHUNKU "
+                                "WHERE IDRACHUNKU = :IDRACHUNKU"));
     q.param(Id).setInt(idOpiekuna);
     q.param(QStringLiteral("NRRACHUNKU")).setString(nr);
     q.param(QStringLiteral("IDRACHUNKU")).setInt(idRachunku);

@@ -337,10 +337,12 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDaneOgolne()
     btnKartotekaOpiekunow->setAutoDefault(false);
     connect(btnKartotekaOpiekunow, &QPushButton::clicked, this,
             &T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute);
-    btnDodajOpiekuna = new QPushButton(QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"), opiekun);
+    btnDodajOpiekuna = new QPushButton(QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"),
+                                       opiekun);
     btnDodajOpiekuna->setObjectName(QStringLiteral("btnDodajOpiekuna"));
     btnDodajOpiekuna->setAutoDefault(false);
-    connect(btnDodajOpiekuna, &QPushButton::clicked, this, &T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute);
+    connect(btnDodajOpiekuna, &QPushButton::clicked, this,
+            &T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute);
     auto *g3 = new QHBoxLayout(opiekun);
     g3->addWidget(label(QStringLiteral("O&piekun:"), cbxOpiekun, opiekun));
     g3->addWidget(cbxOpiekun, 1);
@@ -863,7 +865,8 @@ bool T_frmKartotekaDzieciDodaj::eventFilter(QObject *watched, QEvent *event)
 }
 
 namespace {
-const QString ZapiszDlaOpiekuna = QStringLiteral("Aby przypisać dziecku opiekuna, należy zapisać dane dziecka.");
+const QString ZapiszDlaOpiekuna = QStringLiteral(
+    "Aby przypisać dziecku opiekuna, należy zapisać dane dziecka.");
 } // namespace
 
 void T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute()
@@ -874,8 +877,8 @@ void T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute()
         || !ZapiszNajpierw(ZapiszDlaOpiekuna))
         return;
     const int obecny = cbxOpiekun->currentData().toInt();
-    const std::optional<int> wybrany =
-        pickGuardian(this, Session(), obecny > 0 ? std::optional<int>(obecny) : std::nullopt, true);
+    const std::optional<int> wybrany = pickGuardian(
+        this, Session(), obecny > 0 ? std::optional<int>(obecny) : std::nullopt, true);
     if (wybrany)
         ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
                            [this, &wybrany] { fillGuardians(*wybrany); });
@@ -883,7 +886,8 @@ void T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute()
 
 void T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute()
 {
-    if (m_opiekunZablokowany || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie)
+    if (m_opiekunZablokowany
+        || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie)
         || !ZapiszNajpierw(ZapiszDlaOpiekuna))
         return;
     T_frmKartotekaOpiekunow lista(Session(), this);
@@ -891,5 +895,6 @@ void T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute()
     lista.ZablokujEdycjeDzieci();
     const std::optional<int> nowy = lista.DodajIZapisz();
     if (nowy)
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."), [this, &nowy] { fillGuardians(*nowy); });
+        ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                           [this, &nowy] { fillGuardians(*nowy); });
 }

@@ -8,7 +8,6 @@
 #include "ui/windows/MonthYearFields.h"
 
 #include <QCheckBox>
-#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -33,8 +33,9 @@ RecordColumn<GuardianListItem> tekst(const QString &name, const QString &caption
                                      QString GuardianListItem::*field,
                                      GridColumnShow show = GridColumnShow::Visible)
 {
-    return {name, caption, GridColumnKind::Text, width,
-            [field](const GuardianListItem &r) { return r.*field; }, show};
+    return {
+        name, caption, GridColumnKind::Text, width, [field](const GuardianListItem &r) { return r.*field; },
+        show};
 }
 
 RecordColumn<GuardianListItem> kwota(const QString &name, const QString &caption, int width,
@@ -67,8 +68,8 @@ RecordListDeclaration<GuardianListItem> T_frmKartotekaOpiekunow::declaration(T_f
             {
                 tekst(NazwiskoOpiekuna, QStringLiteral("Nazwisko i imię opiekuna głównego"), 240,
                       &GuardianListItem::nazwiskoOpiekuna),
-                tekst(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), 120, &GuardianListItem::nazwisko,
-                      ukryta),
+                tekst(QStringLiteral("NAZWISKO"), QStringLiteral("Nazwisko"), 120,
+                      &GuardianListItem::nazwisko, ukryta),
                 tekst(QStringLiteral("IMIE"), QStringLiteral("Imię"), 100, &GuardianListItem::imie, ukryta),
                 tekst(QStringLiteral("NOTATKA"), QStringLiteral("Notatka"), 120, &GuardianListItem::notatka),
                 tekst(QStringLiteral("INNIOPIEKUNOWIE"), QStringLiteral("Inni opiekunowie"), 170,
@@ -78,7 +79,8 @@ RecordListDeclaration<GuardianListItem> T_frmKartotekaOpiekunow::declaration(T_f
                 tekst(QStringLiteral("WSZYSCYOPIEKUNOWIE"), QStringLiteral("Wszyscy opiekunowie"), 240,
                       &GuardianListItem::wszyscyOpiekunowie, ukryta),
                 tekst(QStringLiteral("MAIL"), QStringLiteral("e-mail"), 150, &GuardianListItem::mail),
-                tekst(QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), 160, &GuardianListItem::uwagi, ukryta),
+                tekst(QStringLiteral("UWAGI"), QStringLiteral("Uwagi"), 160, &GuardianListItem::uwagi,
+                      ukryta),
                 kwota(Saldo, QStringLiteral("Saldo"), 150, &GuardianListItem::saldo),
                 kwota(SaldoOgolne, QStringLiteral("Saldo ogólne"), 135, &GuardianListItem::saldoOgolne),
                 kwota(SaldoBezPrzeniesien, QStringLiteral("Saldo bez przeniesień"), 155,
@@ -119,8 +121,8 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
     cbPokazTylko->setObjectName(QStringLiteral("cbPokazTylko"));
     cbxZnakSalda = new QComboBox(this);
     cbxZnakSalda->setObjectName(QStringLiteral("cbxZnakSalda"));
-    cbxZnakSalda->addItems({QStringLiteral("ujemnym"), QStringLiteral("dodatnim"), QStringLiteral("niezerowym"),
-                            QStringLiteral("zerowym")});
+    cbxZnakSalda->addItems({QStringLiteral("ujemnym"), QStringLiteral("dodatnim"),
+                            QStringLiteral("niezerowym"), QStringLiteral("zerowym")});
     cbxRodzajSalda = new QComboBox(this);
     cbxRodzajSalda->setObjectName(QStringLiteral("cbxRodzajSalda"));
     cbxRodzajSalda->addItems({QStringLiteral("saldem w bieżącym miesiącu"), QStringLiteral("saldem ogólnym"),
@@ -179,15 +181,16 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
     FilterArea()->addSpacing(4);
     FilterArea()->addWidget(tcOpiekunowie);
 
-    grid()->setColumnBand(QStringLiteral("Dane ogólne"),
-                          {Column(NazwiskoOpiekuna), Column(QStringLiteral("NAZWISKO")),
-                           Column(QStringLiteral("IMIE")), Column(QStringLiteral("NOTATKA")),
-                           Column(QStringLiteral("INNIOPIEKUNOWIE")), Column(QStringLiteral("RACHUNKIBANKOWE")),
-                           Column(QStringLiteral("WSZYSCYOPIEKUNOWIE")), Column(QStringLiteral("MAIL")),
-                           Column(QStringLiteral("UWAGI"))});
+    grid()->setColumnBand(
+        QStringLiteral("Dane ogólne"),
+        {Column(NazwiskoOpiekuna), Column(QStringLiteral("NAZWISKO")), Column(QStringLiteral("IMIE")),
+         Column(QStringLiteral("NOTATKA")), Column(QStringLiteral("INNIOPIEKUNOWIE")),
+         Column(QStringLiteral("RACHUNKIBANKOWE")), Column(QStringLiteral("WSZYSCYOPIEKUNOWIE")),
+         Column(QStringLiteral("MAIL")), Column(QStringLiteral("UWAGI"))});
     grid()->setColumnBand(QStringLiteral("Dzieci"), {Column(QStringLiteral("LICZBA")), Column(Dzieci)});
-    grid()->setColumnBand(QStringLiteral("Saldo"),
-                          {Column(Saldo), Column(SaldoOgolne), Column(SaldoBezPrzeniesien), Column(Zaliczki)});
+    grid()->setColumnBand(
+        QStringLiteral("Saldo"),
+        {Column(Saldo), Column(SaldoOgolne), Column(SaldoBezPrzeniesien), Column(Zaliczki)});
     for (const QString &c : {Saldo, SaldoOgolne, SaldoBezPrzeniesien, Zaliczki})
         grid()->setSummary(Column(c), GridSummaryKind::Sum);
     grid()->setSummary(Column(QStringLiteral("LICZBA")), GridSummaryKind::Sum);
@@ -253,7 +256,8 @@ void T_frmKartotekaOpiekunow::applyColumnRights()
     for (const QString &c : {Saldo, SaldoOgolne, SaldoBezPrzeniesien})
         grid()->setColumnAllowed(Column(c), finanse);
     grid()->setColumnAllowed(Column(Dzieci), op.HaveRight(TRights::ur_KartotekaDzieci_Przegladanie));
-    grid()->setColumnAllowed(Column(Zaliczki), op.HaveRight(TRights::ur_KartotekaOpiekunow_ZaliczkiPrzegladanie));
+    grid()->setColumnAllowed(Column(Zaliczki),
+                             op.HaveRight(TRights::ur_KartotekaOpiekunow_ZaliczkiPrzegladanie));
     // Filtering on a balance would tell it.
     cbPokazTylko->setEnabled(finanse);
     cbxZnakSalda->setEnabled(finanse);
@@ -290,7 +294,8 @@ void T_frmKartotekaOpiekunow::LoadControlsState()
             cbZakresSalda->setChecked(true);
         } else {
             cbxMiesiacPoczatkowy->setCurrentIndex(
-                std::clamp(ReadVariable(QStringLiteral("MiesiacNaleznosciPoczatkowy"), 1).toInt(), 1, 12) - 1);
+                std::clamp(ReadVariable(QStringLiteral("MiesiacNaleznosciPoczatkowy"), 1).toInt(), 1, 12)
+                - 1);
             cbxMiesiacKoncowy->setCurrentIndex(
                 std::clamp(ReadVariable(QStringLiteral("MiesiacNaleznosciKoncowy"), 12).toInt(), 1, 12) - 1);
             cbZakresSalda->setChecked(ReadVariable(QStringLiteral("SaldoWZakresie"), true).toBool());
@@ -332,8 +337,9 @@ GuardianListFilter T_frmKartotekaOpiekunow::filter() const
     f.odDaty = ustawienia.PoczatekBiezacegoMiesiaca().date();
     f.doDaty = ustawienia.KoniecBiezacegoMiesiaca().date();
     if (cbZakresSalda->isChecked()) {
-        const TWybranyZakresDat z{cbxMiesiacPoczatkowy->currentIndex() + 1, cbxMiesiacKoncowy->currentIndex() + 1,
-                                  seRokNaleznosciPoczatkowy->value(), seRokNaleznosciKoncowy->value()};
+        const TWybranyZakresDat z{cbxMiesiacPoczatkowy->currentIndex() + 1,
+                                  cbxMiesiacKoncowy->currentIndex() + 1, seRokNaleznosciPoczatkowy->value(),
+                                  seRokNaleznosciKoncowy->value()};
         f.odDatySalda = z.pierwszyDzien();
         f.doDatySalda = z.ostatniDzien();
     }
@@ -345,7 +351,8 @@ void T_frmKartotekaOpiekunow::updateCaptions()
     IConfiguration &ustawienia = Session().settings();
     const QString miesiac = miesiacIRok(ustawienia.BiezacyMiesiac(), ustawienia.BiezacyRok());
     Model()->setColumnCaption(Column(Saldo), QStringLiteral("Saldo ") + miesiac);
-    cbxRodzajSalda->setItemText(0, QStringLiteral("saldem w bieżącym miesiącu (") + miesiac + QLatin1Char(')'));
+    cbxRodzajSalda->setItemText(0,
+                                QStringLiteral("saldem w bieżącym miesiącu (") + miesiac + QLatin1Char(')'));
 }
 
 void T_frmKartotekaOpiekunow::LoadRows()
@@ -409,8 +416,8 @@ std::optional<int> T_frmKartotekaOpiekunow::DodajIZapisz()
     return key;
 }
 
-void T_frmKartotekaOpiekunow::mark(bool zArchiwum, TRights right, const QString &question, const QString &caption,
-                                   void (GuardianRepository::*write)(int))
+void T_frmKartotekaOpiekunow::mark(bool zArchiwum, TRights right, const QString &question,
+                                   const QString &caption, void (GuardianRepository::*write)(int))
 {
     const int key = CurrentKey();
     if (key <= 0 || archiwum() != zArchiwum || !MayRun(right))
@@ -423,16 +430,18 @@ void T_frmKartotekaOpiekunow::mark(bool zArchiwum, TRights right, const QString 
 void T_frmKartotekaOpiekunow::actPrzeniesDoArchiwumExecute()
 {
     mark(false, TRights::ur_KartotekaOpiekunow_Usuwanie,
-         QStringLiteral("Opiekun \"%1\" zostanie przeniesiony do archiwum. W przypadku konieczności przywrócenia "
-                        "opiekuna, dzieci należy przypisać mu ponownie.\r\n\r\nNa pewno kontynuować?"),
+         QStringLiteral(
+             "Opiekun \"%1\" zostanie przeniesiony do archiwum. W przypadku konieczności przywrócenia "
+             "opiekuna, dzieci należy przypisać mu ponownie.\r\n\r\nNa pewno kontynuować?"),
          QStringLiteral("Przenoszenie opiekuna do archiwum"), &GuardianRepository::archive);
 }
 
 void T_frmKartotekaOpiekunow::actPrzywrocExecute()
 {
     mark(true, TRights::ur_KartotekaOpiekunow_PrzywracanieUsunietych,
-         QStringLiteral("Opiekun \"%1\" zostanie przywrócony z archiwum. Należy ponownie przypisać dzieci temu "
-                        "opiekunowi, jeśli wcześniej miał je przypisane.\r\n\r\nNa pewno kontynuować?"),
+         QStringLiteral(
+             "Opiekun \"%1\" zostanie przywrócony z archiwum. Należy ponownie przypisać dzieci temu "
+             "opiekunowi, jeśli wcześniej miał je przypisane.\r\n\r\nNa pewno kontynuować?"),
          QStringLiteral("Przywracanie opiekuna z archiwum"), &GuardianRepository::restore);
 }
 

@@ -40,7 +40,8 @@ bool confirm(const QString &caption, const QString &text)
 }
 
 template<typename Record>
-Grid *makeGrid(QWidget *parent, const QString &objectName, const QString &emptyText, RecordTableModel<Record> *model)
+Grid *makeGrid(QWidget *parent, const QString &objectName, const QString &emptyText,
+               RecordTableModel<Record> *model)
 {
     auto *grid = new Grid(parent);
     grid->setObjectName(objectName);
@@ -57,7 +58,8 @@ int currentKey(Grid *grid, RecordTableModel<Record> *model)
 
 } // namespace
 
-T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &session, int idOpiekuna, QWidget *owner)
+T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &session, int idOpiekuna,
+                                                           QWidget *owner)
     : RecordEditorWindow(session, owner), m_idOpiekuna(idOpiekuna), m_ledgerTr(session.database())
 {
     setObjectName(QStringLiteral("frmKartotekaOpiekunowDodaj"));
@@ -72,11 +74,9 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
     notatka->addWidget(lblNotatka);
     notatka->addWidget(edNotatka, 1);
 
-    const GuardianWindowContext context{Transaction(), m_ledgerTr, [this] { return commitAll(); },
-                                        [this] {
-                                            return m_persons.isEmpty() ? QString()
-                                                                       : m_persons.first().nazwiskoImie;
-                                        }};
+    const GuardianWindowContext context{
+        Transaction(), m_ledgerTr, [this] { return commitAll(); },
+        [this] { return m_persons.isEmpty() ? QString() : m_persons.first().nazwiskoImie; }};
     pcOpiekunowie = new QTabWidget(this);
     pcOpiekunowie->setObjectName(QStringLiteral("pcOpiekunowie"));
     tsOpiekunowie = buildOpiekunowie();
@@ -121,7 +121,8 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
 T_frmKartotekaOpiekunowDodaj::~T_frmKartotekaOpiekunowDodaj() = default;
 
 QPushButton *T_frmKartotekaOpiekunowDodaj::command(const QString &objectName, const QString &caption,
-                                                   void (T_frmKartotekaOpiekunowDodaj::*run)(), QWidget *parent)
+                                                   void (T_frmKartotekaOpiekunowDodaj::*run)(),
+                                                   QWidget *parent)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
@@ -159,7 +160,8 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildOpiekunowie()
         {QStringLiteral("IDOPIEKUNADETAIL"), &GuardianPersonRecord::idOpiekunaDetail}, this);
     grdOpiekunowie = makeGrid(page, QStringLiteral("grdOpiekunowie"), QStringLiteral("<Dodaj opiekuna>"),
                               m_personsModel);
-    connect(grdOpiekunowie, &Grid::rowActivated, this, &T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute);
+    connect(grdOpiekunowie, &Grid::rowActivated, this,
+            &T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute);
     connect(grdOpiekunowie, &Grid::currentRowChanged, this, &T_frmKartotekaOpiekunowDodaj::updateActions);
     btnDodajOpiekuna = command(QStringLiteral("btnDodajOpiekuna"), QStringLiteral("&Dodaj opiekuna"),
                                &T_frmKartotekaOpiekunowDodaj::actDodajOpiekunaExecute, page);
@@ -190,15 +192,15 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildDzieci()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsDzieci"));
     m_childrenModel = new RecordTableModel<GuardianChildItem>(
-        {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię dziecka"), GridColumnKind::Text, 220,
-          [](const GuardianChildItem &c) { return c.nazwiskoImie; }},
+        {{QStringLiteral("NAZWISKOIMIE"), QStringLiteral("Nazwisko i imię dziecka"), GridColumnKind::Text,
+          220, [](const GuardianChildItem &c) { return c.nazwiskoImie; }},
          {QStringLiteral("NAZWAGRUPY"), QStringLiteral("Grupa"), GridColumnKind::Text, 140,
           [](const GuardianChildItem &c) { return c.nazwaGrupy; }},
          {QStringLiteral("NAZWISKAWYCHOWAWCOW"), QStringLiteral("Wychowawca"), GridColumnKind::Text, 220,
           [](const GuardianChildItem &c) { return c.nazwiskaWychowawcow; }}},
         {QStringLiteral("IDDZIECKA"), &GuardianChildItem::idDziecka}, this);
-    grdDzieci = makeGrid(page, QStringLiteral("grdDzieci"), QStringLiteral("<Opiekun nie ma przypisanych dzieci>"),
-                         m_childrenModel);
+    grdDzieci = makeGrid(page, QStringLiteral("grdDzieci"),
+                         QStringLiteral("<Opiekun nie ma przypisanych dzieci>"), m_childrenModel);
     connect(grdDzieci, &Grid::rowActivated, this, &T_frmKartotekaOpiekunowDodaj::actEdytujDzieckoExecute);
     connect(grdDzieci, &Grid::currentRowChanged, this, &T_frmKartotekaOpiekunowDodaj::updateActions);
     btnDodajDziecko = command(QStringLiteral("btnDodajDziecko"), QStringLiteral("Dodaj dziecko"),
@@ -208,9 +210,9 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildDzieci()
                                &T_frmKartotekaOpiekunowDodaj::actEdytujDzieckoExecute, page);
     btnUsunDziecko = command(QStringLiteral("btnUsunDziecko"), QStringLiteral("Usuń dziecko"),
                              &T_frmKartotekaOpiekunowDodaj::actUsunDzieckoExecute, page);
-    btnUsunDziecko->setToolTip(
-        QStringLiteral("Usunięcie przypisania dziecka do opiekuna.\r\nDziecko nie zostaje usunięte z kartoteki "
-                       "dzieci, jedynie staje się dzieckiem bez opiekuna."));
+    btnUsunDziecko->setToolTip(QStringLiteral(
+        "Usunięcie przypisania dziecka do opiekuna.\r\nDziecko nie zostaje usunięte z kartoteki "
+        "dzieci, jedynie staje się dzieckiem bez opiekuna."));
     auto *przyciski = new QVBoxLayout;
     przyciski->addWidget(btnDodajDziecko);
     przyciski->addWidget(btnEdytujDziecko);
@@ -405,7 +407,8 @@ bool T_frmKartotekaOpiekunowDodaj::commitAll()
     return true;
 }
 
-bool T_frmKartotekaOpiekunowDodaj::write(fdb::Transaction &tr, const std::function<void(fdb::Transaction &)> &work)
+bool T_frmKartotekaOpiekunowDodaj::write(fdb::Transaction &tr,
+                                         const std::function<void(fdb::Transaction &)> &work)
 {
     return WriteShowingRefusal([&tr, &work] {
         tr.startIfNeeded();
@@ -474,7 +477,8 @@ void T_frmKartotekaOpiekunowDodaj::actDodajOpiekunaExecute()
     const std::optional<int> saved = runEditor(okno);
     if (!saved)
         return;
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."), [this] { reloadPersons(Transaction()); });
+    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                       [this] { reloadPersons(Transaction()); });
     grdOpiekunowie->setCurrentSourceRow(m_personsModel->rowOfKey(*saved));
     if (m_dodajIZapisz)
         accept();
@@ -487,7 +491,8 @@ void T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute()
         return;
     T_frmKartotekaOpiekunowDodajDetail okno(Session(), Transaction(), m_idOpiekuna, key, this);
     runEditor(okno);
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."), [this] { reloadPersons(Transaction()); });
+    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                       [this] { reloadPersons(Transaction()); });
 }
 
 void T_frmKartotekaOpiekunowDodaj::actUsunOpiekunaExecute()
@@ -502,7 +507,8 @@ void T_frmKartotekaOpiekunowDodaj::actUsunOpiekunaExecute()
                      .arg(p.nazwisko)))
         return;
     write(Transaction(), [key](fdb::Transaction &tr) { GuardianRepository(tr).removePerson(key); });
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."), [this] { reloadPersons(Transaction()); });
+    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                       [this] { reloadPersons(Transaction()); });
 }
 
 // --- children ---
@@ -520,7 +526,8 @@ void T_frmKartotekaOpiekunowDodaj::actDodajDzieckoExecute()
     if (!dziecko)
         return;
     const int id = *dziecko;
-    if (write(Transaction(), [this, id](fdb::Transaction &tr) { GuardianRepository(tr).assignChild(m_idOpiekuna, id); }))
+    if (write(Transaction(),
+              [this, id](fdb::Transaction &tr) { GuardianRepository(tr).assignChild(m_idOpiekuna, id); }))
         m_dzieciZmienione.insert(id);
     ReadShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
                        [this] { reloadChildren(Transaction()); });
@@ -565,7 +572,8 @@ void T_frmKartotekaOpiekunowDodaj::actUsunDzieckoExecute()
 
 void T_frmKartotekaOpiekunowDodaj::bankNumber(int idRachunku, const QString &current)
 {
-    const QString brakZmian = QStringLiteral("Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje");
+    const QString brakZmian = QStringLiteral(
+        "Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje");
     T_frmDodawanieRachunkuBankowego okno(this);
     okno.SetNrKonta(current);
     if (okno.ShowModal() != QDialog::Accepted) {

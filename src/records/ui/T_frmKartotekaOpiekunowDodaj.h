@@ -72,8 +72,8 @@ private:
     QWidget *buildDzieci();
     QWidget *buildRachunki();
     QWidget *placeholder(const QString &objectName);
-    QPushButton *command(const QString &objectName, const QString &caption, void (T_frmKartotekaOpiekunowDodaj::*run)(),
-                         QWidget *parent);
+    QPushButton *command(const QString &objectName, const QString &caption,
+                         void (T_frmKartotekaOpiekunowDodaj::*run)(), QWidget *parent);
     void reloadPersons(fdb::Transaction &tr);
     void reloadChildren(fdb::Transaction &tr);
     void reloadBankAccounts(fdb::Transaction &tr);

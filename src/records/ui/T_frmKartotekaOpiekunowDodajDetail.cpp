@@ -48,8 +48,9 @@ T_frmKartotekaOpiekunowDodajDetail::T_frmKartotekaOpiekunowDodajDetail(FacilityS
     build();
 }
 
-T_frmKartotekaOpiekunowDodajDetail::T_frmKartotekaOpiekunowDodajDetail(FacilitySession &session, int idOpiekuna,
-                                                                       int idOpiekunaDetail, QWidget *owner)
+T_frmKartotekaOpiekunowDodajDetail::T_frmKartotekaOpiekunowDodajDetail(FacilitySession &session,
+                                                                       int idOpiekuna, int idOpiekunaDetail,
+                                                                       QWidget *owner)
     : RecordEditorWindow(session, owner), m_idOpiekuna(idOpiekuna), m_idOpiekunaDetail(idOpiekunaDetail)
 {
     build();
@@ -90,15 +91,15 @@ QWidget *T_frmKartotekaOpiekunowDodajDetail::buildDaneOgolne()
 
     cbOpiekunDomyslny = new QCheckBox(QStringLiteral("Opiekun główny (domyślny)"), page);
     cbOpiekunDomyslny->setObjectName(QStringLiteral("cbOpiekunDomyslny"));
-    cbOpiekunDomyslny->setToolTip(
-        QStringLiteral("Nazwisko opiekuna głównego wyświetlane jest w kartotece dziec w kolumnie \"opiekun\".\r\n"
-                       "Opiekun główny może być tylko jeden."));
+    cbOpiekunDomyslny->setToolTip(QStringLiteral(
+        "Nazwisko opiekuna głównego wyświetlane jest w kartotece dziec w kolumnie \"opiekun\".\r\n"
+        "Opiekun główny może być tylko jeden."));
     cbOpiekunPrawny = new QCheckBox(QStringLiteral("Opiekun prawny"), page);
     cbOpiekunPrawny->setObjectName(QStringLiteral("cbOpiekunPrawny"));
-    cbOpiekunPrawny->setToolTip(
-        QStringLiteral("Jeśli opiekun nie jest opiekunem prawnym, oznacza to, że ma tylko upoważnienie na przykład "
-                       "do przyprowadzania i odbierania dziecka z przedszkola.\r\nOpiekunowie prawni to zwykle "
-                       "rodzice."));
+    cbOpiekunPrawny->setToolTip(QStringLiteral(
+        "Jeśli opiekun nie jest opiekunem prawnym, oznacza to, że ma tylko upoważnienie na przykład "
+        "do przyprowadzania i odbierania dziecka z przedszkola.\r\nOpiekunowie prawni to zwykle "
+        "rodzice."));
 
     auto *dowod = new QGroupBox(QStringLiteral("Dowód tożsamości"), page);
     cbxTypDowodu = new QComboBox(dowod);
