@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -152,30 +151,10 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     FilterArea()->addLayout(wiersz1);
     FilterArea()->addLayout(wiersz2);
 
-    tcKartoteka = new QTabBar(this);
-    tcKartoteka->setObjectName(QStringLiteral("tcKartoteka"));
-    tcKartoteka->addTab(QStringLiteral("Aktywne dzieci"));
-    tcKartoteka->addTab(QStringLiteral("Archiwum"));
-    tcKartoteka->setDrawBase(false);
-    tcKartoteka->setExpanding(false);
-    FilterArea()->addSpacing(4);
-    FilterArea()->addWidget(tcKartoteka);
-
-    // --- commands after "&Dodaj" and "&Edytuj" ---
-    // One button and one shortcut for both tabs: it archives the active children and restores the
-    // archived ones.
-    btnArchiwum = AddCommand(
-        QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
-        [this] {
-            if (archiwum())
-                actPrzywrocExecute();
-            else
-                actPrzeniesDoArchiwumExecute();
-        },
-        Needs::CurrentRow);
-    btnUsunBezpowrotnie = AddCommand(
-        QStringLiteral("btnUsunBezpowrotnie"), QStringLiteral("Usuń bezpowrotnie"), {},
-        [this] { actUsunBezpowrotnieExecute(); }, Needs::CurrentRow);
+    AddArchive(
+        QStringLiteral("tcKartoteka"), QStringLiteral("Aktywne dzieci"),
+        [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
+        [this] { actUsunBezpowrotnieExecute(); });
     AddCommandSpacing();
     btnDziennik = AddCommand(
         QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
@@ -194,7 +173,6 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     btnDrukuj->setToolTip(NotReadyTooltip());
 
     auto reload = [this] { Reload(); };
-    connect(tcKartoteka, &QTabBar::currentChanged, this, reload);
     connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reload);
     connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reload);
     connect(cbxGrupa, &QComboBox::currentIndexChanged, this, [this] {
@@ -220,7 +198,7 @@ void T_frmKartotekaDzieci::LoadControlsState()
 
 bool T_frmKartotekaDzieci::archiwum() const
 {
-    return tcKartoteka->currentIndex() == 1;
+    return InArchive();
 }
 
 void T_frmKartotekaDzieci::SetTylkoBezOpiekuna(bool on)
@@ -274,18 +252,11 @@ void T_frmKartotekaDzieci::AfterUpdateActions()
 {
     const bool wiersz = CurrentKey() > 0;
     const bool arch = archiwum();
-    btnArchiwum->setText(arch ? QStringLiteral("Przywróć") : QStringLiteral("Przenieś do archiwum"));
-    btnUsunBezpowrotnie->setVisible(arch);
-    btnUsunBezpowrotnie->setEnabled(arch && wiersz);
     btnDziennik->setEnabled(!arch && wiersz);
     btnPrzyjmij->setEnabled(!arch && wiersz);
     const std::optional<ChildListItem> r = CurrentRecord();
     btnPokazOpiekuna->setEnabled(r && r->child.idOpiekuna > 0);
     btnDrukuj->setEnabled(false);
-    // A picker chooses among the active children only.
-    tcKartoteka->setTabEnabled(1, !PickerMode());
-    if (auto *wybierz = findChild<QPushButton *>(QStringLiteral("btnWybierz")))
-        wybierz->setEnabled(wiersz && !arch);
 }
 
 bool T_frmKartotekaDzieci::requireChildRight(int idDziecka, TRights wlasne, TRights obce)

@@ -9,7 +9,6 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 class T_frmKartotekaDzieciDodaj;
 
 // "Kartoteka dzieci": the active children and the archive, with the filters (no guardian, a group
@@ -66,14 +65,11 @@ private:
     void mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question, const QString &caption,
               void (ChildRepository::*write)(int));
 
-    QTabBar *tcKartoteka;
     QCheckBox *cbTylkoBezOpiekuna;
     QCheckBox *cbTylkoZGrupy;
     QComboBox *cbxGrupa;
     QDateEdit *deNaDzien;
     QLineEdit *edSzukaj;
-    QPushButton *btnArchiwum;
-    QPushButton *btnUsunBezpowrotnie;
     QPushButton *btnDziennik;
     QPushButton *btnPokazOpiekuna;
     QPushButton *btnPrzyjmij;

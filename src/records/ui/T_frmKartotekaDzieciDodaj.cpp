@@ -4,6 +4,7 @@
 
 #include "ui/records/UserWrite.h"
 #include "ui/windows/MonthYearFields.h"
+#include "ui/windows/NotReadyPage.h"
 #include "ui/windows/WindowTitle.h"
 
 #include "ChildParticipationTab.h"
@@ -409,14 +410,7 @@ QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
 {
     // The fees tab comes from the finance windows (registerChildWindowTab); a program without
     // them shows the tab empty.
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsOplaty"));
-    auto *uklad = new QVBoxLayout(page);
-    auto *opis = new QLabel(NotReadyTooltip(), page);
-    opis->setEnabled(false);
-    opis->setAlignment(Qt::AlignCenter);
-    uklad->addWidget(opis);
-    return page;
+    return makeNotReadyPage(this, QStringLiteral("tsOplaty"));
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()

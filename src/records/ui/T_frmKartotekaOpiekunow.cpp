@@ -14,7 +14,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -172,15 +171,6 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
     FilterArea()->addLayout(wiersz1);
     FilterArea()->addLayout(wiersz2);
 
-    tcOpiekunowie = new QTabBar(this);
-    tcOpiekunowie->setObjectName(QStringLiteral("tcOpiekunowie"));
-    tcOpiekunowie->addTab(QStringLiteral("Lista aktywnych opiekunów \"głównych\" (domyślnych)"));
-    tcOpiekunowie->addTab(QStringLiteral("Archiwum"));
-    tcOpiekunowie->setDrawBase(false);
-    tcOpiekunowie->setExpanding(false);
-    FilterArea()->addSpacing(4);
-    FilterArea()->addWidget(tcOpiekunowie);
-
     grid()->setColumnBand(
         QStringLiteral("Dane ogólne"),
         {Column(NazwiskoOpiekuna), Column(QStringLiteral("NAZWISKO")), Column(QStringLiteral("IMIE")),
@@ -197,18 +187,11 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
     applyColumnRights();
 
     // --- commands after "&Dodaj" and "&Edytuj" ---
-    btnArchiwum = AddCommand(
-        QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
-        [this] {
-            if (archiwum())
-                actPrzywrocExecute();
-            else
-                actPrzeniesDoArchiwumExecute();
-        },
-        Needs::CurrentRow);
-    btnUsunBezpowrotnie = AddCommand(
-        QStringLiteral("btnUsunBezpowrotnie"), QStringLiteral("Usuń bezpowrotnie"), {},
-        [this] { actUsunBezpowrotnieExecute(); }, Needs::CurrentRow);
+    AddArchive(
+        QStringLiteral("tcOpiekunowie"),
+        QStringLiteral("Lista aktywnych opiekunów \"głównych\" (domyślnych)"),
+        [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
+        [this] { actUsunBezpowrotnieExecute(); });
     AddCommandSpacing();
     // The payment dialogs come with the account window's finance tab.
     btnDodajWplate = AddCommand(QStringLiteral("btnDodajWplate"), QStringLiteral("Dodaj wpłatę"),
@@ -226,7 +209,6 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
         if (m_stateRestored)
             Reload();
     };
-    connect(tcOpiekunowie, &QTabBar::currentChanged, this, reload);
     connect(cbPokazTylko, &QCheckBox::toggled, this, reload);
     connect(cbxZnakSalda, &QComboBox::currentIndexChanged, this, [this] {
         if (cbPokazTylko->isChecked() && m_stateRestored)
@@ -323,7 +305,7 @@ void T_frmKartotekaOpiekunow::SaveControlsState()
 
 bool T_frmKartotekaOpiekunow::archiwum() const
 {
-    return tcOpiekunowie->currentIndex() == 1;
+    return InArchive();
 }
 
 GuardianListFilter T_frmKartotekaOpiekunow::filter() const
@@ -363,18 +345,9 @@ void T_frmKartotekaOpiekunow::LoadRows()
 
 void T_frmKartotekaOpiekunow::AfterUpdateActions()
 {
-    const bool wiersz = CurrentKey() > 0;
-    const bool arch = archiwum();
-    btnArchiwum->setText(arch ? QStringLiteral("Przywróć") : QStringLiteral("Przenieś do archiwum"));
-    btnUsunBezpowrotnie->setVisible(arch);
-    btnUsunBezpowrotnie->setEnabled(arch && wiersz);
     btnDodajWplate->setEnabled(false);
     btnKartaRodzica->setEnabled(false);
     btnWyslijMaila->setEnabled(false);
-    // A picker chooses among the active accounts only.
-    tcOpiekunowie->setTabEnabled(1, !PickerMode());
-    if (auto *wybierz = findChild<QPushButton *>(QStringLiteral("btnWybierz")))
-        wybierz->setEnabled(wiersz && !arch);
 }
 
 void T_frmKartotekaOpiekunow::SetIdOpiekuna(int idOpiekuna)

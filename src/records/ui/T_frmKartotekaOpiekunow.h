@@ -6,7 +6,6 @@
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
-class QTabBar;
 class QToolButton;
 class T_frmKartotekaOpiekunowDodaj;
 
@@ -55,7 +54,6 @@ private:
     void mark(bool zArchiwum, TRights right, const QString &question, const QString &caption,
               void (GuardianRepository::*write)(int));
 
-    QTabBar *tcOpiekunowie;
     QCheckBox *cbPokazTylko;
     QComboBox *cbxZnakSalda;
     QComboBox *cbxRodzajSalda;
@@ -65,8 +63,6 @@ private:
     QComboBox *cbxMiesiacKoncowy;
     QSpinBox *seRokNaleznosciKoncowy;
     QToolButton *btnOkresSalda;
-    QPushButton *btnArchiwum;
-    QPushButton *btnUsunBezpowrotnie;
     QPushButton *btnDodajWplate;
     QPushButton *btnKartaRodzica;
     QPushButton *btnWyslijMaila;

@@ -15,6 +15,7 @@
 #include "ui/grid/RecordTableModel.h"
 #include "ui/messages/MessageBoxService.h"
 #include "ui/records/UserWrite.h"
+#include "ui/windows/NotReadyPage.h"
 
 #include <QAction>
 #include <QColor>
@@ -89,8 +90,8 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
             connect(tab, &GuardianWindowTab::changed, this, &T_frmKartotekaOpiekunowDodaj::updateCaption);
         }
     }
-    tsFinanse = finanse ? finanse : placeholder(QStringLiteral("tsFinanse"));
-    tsZaliczki = zaliczki ? zaliczki : placeholder(QStringLiteral("tsZaliczki"));
+    tsFinanse = finanse ? finanse : makeNotReadyPage(this, QStringLiteral("tsFinanse"));
+    tsZaliczki = zaliczki ? zaliczki : makeNotReadyPage(this, QStringLiteral("tsZaliczki"));
     tsRachunki = buildRachunki();
     pcOpiekunowie->addTab(tsOpiekunowie, QStringLiteral("Opiekunowie (F1)"));
     pcOpiekunowie->addTab(tsDzieci, QStringLiteral("Dzieci (F2)"));
@@ -129,19 +130,6 @@ QPushButton *T_frmKartotekaOpiekunowDodaj::command(const QString &objectName, co
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, run);
     return b;
-}
-
-QWidget *T_frmKartotekaOpiekunowDodaj::placeholder(const QString &objectName)
-{
-    // These tabs come from the finance windows; a program without them shows the tab empty.
-    auto *page = new QWidget(this);
-    page->setObjectName(objectName);
-    auto *uklad = new QVBoxLayout(page);
-    auto *opis = new QLabel(NotReadyTooltip(), page);
-    opis->setEnabled(false);
-    opis->setAlignment(Qt::AlignCenter);
-    uklad->addWidget(opis);
-    return page;
 }
 
 QWidget *T_frmKartotekaOpiekunowDodaj::buildOpiekunowie()

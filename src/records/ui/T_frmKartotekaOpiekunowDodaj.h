@@ -71,7 +71,6 @@ private:
     QWidget *buildOpiekunowie();
     QWidget *buildDzieci();
     QWidget *buildRachunki();
-    QWidget *placeholder(const QString &objectName);
     QPushButton *command(const QString &objectName, const QString &caption,
                          void (T_frmKartotekaOpiekunowDodaj::*run)(), QWidget *parent);
     void reloadPersons(fdb::Transaction &tr);

@@ -17,6 +17,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTabBar;
 class QVBoxLayout;
 
 // Makes the editor of a record (`key` 0: a new one); it is loaded and shown by the list.
@@ -161,6 +162,14 @@ protected:
     QPushButton *AddCommand(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                             std::function<void()> run, Needs needs = Needs::Nothing);
     void AddCommandSpacing(int pixels = 12);
+    // A list with an archive: the tabs `activeCaption` and "Archiwum" at the bottom of the filters
+    // (switching reloads), the command "Przenieś do archiwum" (Delete) that reads "Przywróć" on the
+    // archive and runs `restore` there, and "Usuń bezpowrotnie", shown on the archive only. A picker
+    // chooses on the first tab only.
+    void AddArchive(const QString &tabsName, const QString &activeCaption, std::function<void()> archive,
+                    std::function<void()> restore, std::function<void()> removePermanently);
+    // The archive tab is shown.
+    bool InArchive() const;
     // Above the grid: search box, filters.
     QVBoxLayout *FilterArea() const { return m_filterArea; }
     // Under the grid, on the left of "&Zamknij" (a row count, a warning).
@@ -201,6 +210,9 @@ private:
     QString m_findPanelVariable;
     std::optional<TRights> m_viewRight;
     QList<Command> m_commandList;
+    QTabBar *m_archiveTabs = nullptr;
+    QPushButton *m_btnArchiwum = nullptr;
+    QPushButton *m_btnUsunBezpowrotnie = nullptr;
     std::optional<int> m_chosen;
     bool m_picker = false;
 };
