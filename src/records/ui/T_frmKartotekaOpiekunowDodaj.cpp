@@ -132,6 +132,28 @@ QPushButton *T_frmKartotekaOpiekunowDodaj::command(const QString &objectName, co
     return b;
 }
 
+void T_frmKartotekaOpiekunowDodaj::wire(Grid *grid, void (T_frmKartotekaOpiekunowDodaj::*activate)())
+{
+    connect(grid, &Grid::rowActivated, this, activate);
+    connect(grid, &Grid::currentRowChanged, this, &T_frmKartotekaOpiekunowDodaj::updateActions);
+}
+
+void T_frmKartotekaOpiekunowDodaj::gridWithCommands(QWidget *page, Grid *grid,
+                                                    const QList<QPushButton *> &commands, QWidget *under)
+{
+    auto *przyciski = new QVBoxLayout;
+    for (QPushButton *b : commands)
+        przyciski->addWidget(b);
+    przyciski->addStretch(1);
+    auto *lewa = new QVBoxLayout;
+    lewa->addWidget(grid, 1);
+    if (under)
+        lewa->addWidget(under);
+    auto *layout = new QHBoxLayout(page);
+    layout->addLayout(lewa, 1);
+    layout->addLayout(przyciski);
+}
+
 QWidget *T_frmKartotekaOpiekunowDodaj::buildOpiekunowie()
 {
     auto *page = new QWidget(this);
@@ -148,30 +170,18 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildOpiekunowie()
         {QStringLiteral("IDOPIEKUNADETAIL"), &GuardianPersonRecord::idOpiekunaDetail}, this);
     grdOpiekunowie = makeGrid(page, QStringLiteral("grdOpiekunowie"), QStringLiteral("<Dodaj opiekuna>"),
                               m_personsModel);
-    connect(grdOpiekunowie, &Grid::rowActivated, this,
-            &T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute);
-    connect(grdOpiekunowie, &Grid::currentRowChanged, this, &T_frmKartotekaOpiekunowDodaj::updateActions);
+    wire(grdOpiekunowie, &T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute);
     btnDodajOpiekuna = command(QStringLiteral("btnDodajOpiekuna"), QStringLiteral("&Dodaj opiekuna"),
                                &T_frmKartotekaOpiekunowDodaj::actDodajOpiekunaExecute, page);
     btnEdytujOpiekuna = command(QStringLiteral("btnEdytujOpiekuna"), QStringLiteral("&Edytuj opiekuna"),
                                 &T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute, page);
     btnUsunOpiekuna = command(QStringLiteral("btnUsunOpiekuna"), QStringLiteral("U&suń opiekuna"),
                               &T_frmKartotekaOpiekunowDodaj::actUsunOpiekunaExecute, page);
-    auto *przyciski = new QVBoxLayout;
-    przyciski->addWidget(btnDodajOpiekuna);
-    przyciski->addWidget(btnEdytujOpiekuna);
-    przyciski->addWidget(btnUsunOpiekuna);
-    przyciski->addStretch(1);
     auto *legenda = new QLabel(QStringLiteral("Pogrubiony: opiekun główny; szary: osoba upoważniona, "
                                               "która nie jest opiekunem prawnym"),
                                page);
     legenda->setEnabled(false);
-    auto *lewa = new QVBoxLayout;
-    lewa->addWidget(grdOpiekunowie, 1);
-    lewa->addWidget(legenda);
-    auto *layout = new QHBoxLayout(page);
-    layout->addLayout(lewa, 1);
-    layout->addLayout(przyciski);
+    gridWithCommands(page, grdOpiekunowie, {btnDodajOpiekuna, btnEdytujOpiekuna, btnUsunOpiekuna}, legenda);
     return page;
 }
 
@@ -189,8 +199,7 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildDzieci()
         {QStringLiteral("IDDZIECKA"), &GuardianChildItem::idDziecka}, this);
     grdDzieci = makeGrid(page, QStringLiteral("grdDzieci"),
                          QStringLiteral("<Opiekun nie ma przypisanych dzieci>"), m_childrenModel);
-    connect(grdDzieci, &Grid::rowActivated, this, &T_frmKartotekaOpiekunowDodaj::actEdytujDzieckoExecute);
-    connect(grdDzieci, &Grid::currentRowChanged, this, &T_frmKartotekaOpiekunowDodaj::updateActions);
+    wire(grdDzieci, &T_frmKartotekaOpiekunowDodaj::actEdytujDzieckoExecute);
     btnDodajDziecko = command(QStringLiteral("btnDodajDziecko"), QStringLiteral("Dodaj dziecko"),
                               &T_frmKartotekaOpiekunowDodaj::actDodajDzieckoExecute, page);
     btnDodajDziecko->setToolTip(QStringLiteral("Przypisanie dziecka do opiekuna"));
@@ -201,14 +210,7 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildDzieci()
     btnUsunDziecko->setToolTip(QStringLiteral(
         "Usunięcie przypisania dziecka do opiekuna.\r\nDziecko nie zostaje usunięte z kartoteki "
         "dzieci, jedynie staje się dzieckiem bez opiekuna."));
-    auto *przyciski = new QVBoxLayout;
-    przyciski->addWidget(btnDodajDziecko);
-    przyciski->addWidget(btnEdytujDziecko);
-    przyciski->addWidget(btnUsunDziecko);
-    przyciski->addStretch(1);
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(grdDzieci, 1);
-    layout->addLayout(przyciski);
+    gridWithCommands(page, grdDzieci, {btnDodajDziecko, btnEdytujDziecko, btnUsunDziecko});
     return page;
 }
 
@@ -222,22 +224,14 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildRachunki()
         {QStringLiteral("IDRACHUNKU"), &GuardianBankAccount::idRachunku}, this);
     grdRachunki = makeGrid(page, QStringLiteral("grdRachunki"),
                            QStringLiteral("<Opiekun nie ma rachunków bankowych>"), m_bankModel);
-    connect(grdRachunki, &Grid::rowActivated, this, &T_frmKartotekaOpiekunowDodaj::actEdytujRachunekExecute);
-    connect(grdRachunki, &Grid::currentRowChanged, this, &T_frmKartotekaOpiekunowDodaj::updateActions);
+    wire(grdRachunki, &T_frmKartotekaOpiekunowDodaj::actEdytujRachunekExecute);
     btnDodajRachunek = command(QStringLiteral("btnDodajRachunek"), QStringLiteral("Dodaj rachunek"),
                                &T_frmKartotekaOpiekunowDodaj::actDodajRachunekExecute, page);
     btnEdytujRachunek = command(QStringLiteral("btnEdytujRachunek"), QStringLiteral("Edytuj rachunek"),
                                 &T_frmKartotekaOpiekunowDodaj::actEdytujRachunekExecute, page);
     btnUsunRachunek = command(QStringLiteral("btnUsunRachunek"), QStringLiteral("Usuń rachunek"),
                               &T_frmKartotekaOpiekunowDodaj::actUsunRachunekExecute, page);
-    auto *przyciski = new QVBoxLayout;
-    przyciski->addWidget(btnDodajRachunek);
-    przyciski->addWidget(btnEdytujRachunek);
-    przyciski->addWidget(btnUsunRachunek);
-    przyciski->addStretch(1);
-    auto *layout = new QHBoxLayout(page);
-    layout->addWidget(grdRachunki, 1);
-    layout->addLayout(przyciski);
+    gridWithCommands(page, grdRachunki, {btnDodajRachunek, btnEdytujRachunek, btnUsunRachunek});
     return page;
 }
 

@@ -71,6 +71,11 @@ private:
     QWidget *buildOpiekunowie();
     QWidget *buildDzieci();
     QWidget *buildRachunki();
+    // A tab's grid: a double click runs `activate`, a move of the current row updates the commands.
+    void wire(Grid *grid, void (T_frmKartotekaOpiekunowDodaj::*activate)());
+    // The grid (with `under` below it) on the left of the page, its commands in a column on the right.
+    void gridWithCommands(QWidget *page, Grid *grid, const QList<QPushButton *> &commands,
+                          QWidget *under = nullptr);
     QPushButton *command(const QString &objectName, const QString &caption,
                          void (T_frmKartotekaOpiekunowDodaj::*run)(), QWidget *parent);
     void reloadPersons(fdb::Transaction &tr);
