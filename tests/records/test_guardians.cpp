@@ -587,29 +587,79 @@ private Q_SLOTS:
     }
 
     // A bank number is stored once over all guardians, compared without spaces, dashes and "PL":
-    // the second is refused with the window's text and nothing is stored.
-    void bankNumberStoredOnce()
+    // a number another guardian has is refused with the window's text and nothing changes; the
+    // same number typed differently is accepted when editing; "Anuluj" changes nothing.
+    void bankNumbers_data()
+    {
+        QTest::addColumn<int>("konto");
+        QTest::addColumn<bool>("edycja");
+        QTest::addColumn<QString>("numer");
+        QTest::addColumn<QString>("przycisk");
+        QTest::addColumn<bool>("odmowa");
+        QTest::addColumn<QStringList>("rachunki");
+        const QString a = QStringLiteral("101|PL 61 1090 1014 0000 0712 1981 2874");
+        const QString c = QStringLiteral("103|10 1020 1026 0000 0000 0000 0001");
+        QTest::newRow("add: another guardian's number")
+            << Cichy << false << "61-1090-1014-0000-0712-1981-2874"
+            << "btnOK" << true << QStringList{a, c};
+        QTest::newRow("add: a new number")
+            << Cichy << false << "PL 27 1140 2004 0000 3002 0135 5387"
+            << "btnOK" << false << QStringList{a, c, "103|PL 27 1140 2004 0000 3002 0135 5387"};
+        QTest::newRow("add: cancelled") << Cichy << false << "27114020040000300201355387"
+                                        << "btnAnuluj" << true << QStringList{a, c};
+        QTest::newRow("edit: to another guardian's number") << Cichy << true << "pl61109010140000071219812874"
+                                                            << "btnOK" << true << QStringList{a, c};
+        QTest::newRow("edit: the same number written otherwise")
+            << Adamska << true << "61109010140000071219812874"
+            << "btnOK" << false << QStringList{"101|61109010140000071219812874", c};
+    }
+    void bankNumbers()
+    {
+        QFETCH(int, konto);
+        QFETCH(bool, edycja);
+        QFETCH(QString, numer);
+        QFETCH(QString, przycisk);
+        QFETCH(bool, odmowa);
+        QFETCH(QStringList, rachunki);
+        fac.exec(QStringLiteral("INSERT INTO RACHUNKI (IDOPIEKUNA, NRRACHUNKU) VALUES (101, "
+                                "'PL 61 1090 1014 0000 0712 1981 2874')"));
+        fac.exec(QStringLiteral("INSERT INTO RACHUNKI (IDOPIEKUNA, NRRACHUNKU) VALUES (103, "
+                                "'10 1020 1026 0000 0000 0000 0001')"));
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunowDodaj okno(fac.session(), konto);
+        QVERIFY(okno.Load());
+        okno.InitializeWindow();
+        okno.show();
+        QCOMPARE(okno.findChild<Grid *>(QStringLiteral("grdRachunki"))->visibleRowCount(), 1);
+        answerNextModal<T_frmDodawanieRachunkuBankowego>(
+            przycisk, [numer](T_frmDodawanieRachunkuBankowego *d) {
+                d->findChild<QLineEdit *>(QStringLiteral("edtNrKonta"))->setText(numer);
+            });
+        click(&okno, edycja ? "btnEdytujRachunek" : "btnDodajRachunek");
+        QCOMPARE(boxes.Texts(),
+                 odmowa ? QStringList{QStringLiteral(
+                     "Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje")}
+                        : QStringList{});
+        click(&okno, "btnOK");
+        QCOMPARE(committed(QStringLiteral(
+                     "SELECT IDOPIEKUNA || '|' || NRRACHUNKU FROM RACHUNKI ORDER BY IDRACHUNKU")),
+                 rachunki);
+    }
+
+    // The number dialog closes with OK only with a number typed.
+    void bankNumberDialogNeedsANumber()
     {
         ScriptedMessageBoxes boxes;
-        for (const auto &[konto, nr] :
-             {std::pair{Adamska, QStringLiteral("PL 61 1090 1014 0000 0712 1981 2874")},
-              std::pair{Cichy, QStringLiteral("61-1090-1014-0000-0712-1981-2874")}}) {
-            T_frmKartotekaOpiekunowDodaj okno(fac.session(), konto);
-            QVERIFY(okno.Load());
-            okno.InitializeWindow();
-            okno.show();
-            answerNextModal<T_frmDodawanieRachunkuBankowego>(
-                QStringLiteral("btnOK"), [nr](T_frmDodawanieRachunkuBankowego *d) {
-                    d->findChild<QLineEdit *>(QStringLiteral("edtNrKonta"))->setText(nr);
-                });
-            click(&okno, "btnDodajRachunek");
-            click(&okno, "btnOK");
-        }
-        QCOMPARE(boxes.Texts(),
-                 QStringList{
-                     QStringLiteral("Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje")});
-        QCOMPARE(committed(QStringLiteral("SELECT IDOPIEKUNA || '|' || RAWIBAN FROM RACHUNKI")),
-                 QStringList{QStringLiteral("%1|61109010140000071219812874").arg(Adamska)});
+        T_frmDodawanieRachunkuBankowego d;
+        d.InitializeWindow();
+        d.show();
+        click(&d, "btnOK");
+        QVERIFY(d.isVisible());
+        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Podaj numer konta bankowego (IBAN)")});
+        d.findChild<QLineEdit *>(QStringLiteral("edtNrKonta"))->setText(QStringLiteral("PL 61 1090"));
+        QCOMPARE(d.RAWIBAN(), QStringLiteral("611090"));
+        click(&d, "btnOK");
+        QVERIFY(!d.isVisible());
     }
 };
 

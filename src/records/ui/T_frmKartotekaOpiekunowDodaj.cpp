@@ -435,18 +435,37 @@ void T_frmKartotekaOpiekunowDodaj::DeclareStoredComponents()
             RegisterGrid(g);
 }
 
+QList<std::pair<Grid *, QString>> T_frmKartotekaOpiekunowDodaj::findPanels() const
+{
+    QList<std::pair<Grid *, QString>> panele{
+        {grdOpiekunowie, QStringLiteral("FindPanelVisibleOpiekunowie")},
+        {grdDzieci, QStringLiteral("FindPanelVisibleDzieci")},
+        {grdRachunki, QStringLiteral("FindPanelVisibleRachunkiBankowe")}};
+    for (GuardianWindowTab *tab : std::as_const(m_tabs)) {
+        if (Grid *g = tab->grid())
+            panele.append({g,
+                           tab == tsFinanse ? QStringLiteral("FindPanelVisibleFinanse")
+                                            : QStringLiteral("FindPanelVisibleZaliczki")});
+    }
+    return panele;
+}
+
 void T_frmKartotekaOpiekunowDodaj::LoadControlsState()
 {
     RecordEditorWindow::LoadControlsState();
     const int strona = ReadVariable(QStringLiteral("PageOpiekunowieLastActivePageIndex"), 0).toInt();
     if (strona >= 0 && strona < pcOpiekunowie->count() && pcOpiekunowie->isTabVisible(strona))
         pcOpiekunowie->setCurrentIndex(strona);
+    for (const auto &[grid, nazwa] : findPanels())
+        grid->setFindPanelVisible(ReadVariable(nazwa, false).toBool());
 }
 
 void T_frmKartotekaOpiekunowDodaj::SaveControlsState()
 {
     RecordEditorWindow::SaveControlsState();
     WriteVariable(QStringLiteral("PageOpiekunowieLastActivePageIndex"), pcOpiekunowie->currentIndex());
+    for (const auto &[grid, nazwa] : findPanels())
+        WriteVariable(nazwa, grid->isFindPanelVisible());
 }
 
 // --- persons ---

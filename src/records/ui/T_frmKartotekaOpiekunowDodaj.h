@@ -89,6 +89,8 @@ private:
     // Commits both transactions keeping the window open (GuardianWindowContext::commitAll).
     bool commitAll();
     void bankNumber(int idRachunku, const QString &current);
+    // Each grid of the window with the stored name of its find panel's visibility.
+    QList<std::pair<Grid *, QString>> findPanels() const;
 
     int m_idOpiekuna;
     bool m_dodajIZapisz = false;
