@@ -259,26 +259,37 @@ int GuardianRepository::savePerson(GuardianPersonRecord &person)
 {
     if (QString(person.nazwisko + person.imie).trimmed().isEmpty())
         throw RecordRefusedError(QStringLiteral("Podaj nazwisko i imię opiekuna."));
-    if (person.idOpiekuna <= 0 || !exists(person.idOpiekuna))
-        throw RecordRefusedError(QStringLiteral("Tego opiekuna nie ma już w kartotece opiekunów."));
-
-    const QList<GuardianPersonRecord> inne = [&] {
-        QList<GuardianPersonRecord> r = persons(person.idOpiekuna);
-        r.removeIf(
-            [&](const GuardianPersonRecord &p) { return p.idOpiekunaDetail == person.idOpiekunaDetail; });
-        return r;
-    }();
-    const std::optional<GuardianPersonRecord> zapisana = person.idOpiekunaDetail > 0
-        ? this->person(person.idOpiekunaDetail)
-        : std::nullopt;
+    // The account and its other persons as they stand, in one statement (the demo facility saves
+    // thousands of persons).
+    fdb::Query stan(
+        m_tr,
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM OPIEKUNOWIE WHERE IDOPIEKUNA = :IDOPIEKUNA), "
+                       "(SELECT COUNT(*) FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = :IDOPIEKUNA "
+                       "AND IDOPIEKUNADETAIL <> :IDOPIEKUNADETAIL), "
+                       "(SELECT COUNT(*) FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNA = :IDOPIEKUNA "
+                       "AND IDOPIEKUNADETAIL <> :IDOPIEKUNADETAIL AND OPIEKUNDOMYSLNY = 1), "
+                       "(SELECT OPIEKUNDOMYSLNY FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = "
+                       ":IDOPIEKUNADETAIL), "
+                       "(SELECT NAZWISKOIMIE FROM OPIEKUNOWIEDETAIL WHERE IDOPIEKUNADETAIL = "
+                       ":IDOPIEKUNADETAIL) FROM RDB$DATABASE"));
+    stan.param(Id).setInt(person.idOpiekuna);
+    stan.param(IdDetail).setInt(person.idOpiekunaDetail);
+    stan.execute();
+    const bool konto = stan.field(0).asInt() > 0;
+    const int inne = stan.field(1).asInt();
+    const int inniGlowni = stan.field(2).asInt();
     // Unmarking the main person hands the mark to another; with no other person it stays.
-    const bool bylGlowny = zapisana && zapisana->opiekunDomyslny;
-    if (inne.isEmpty()) {
+    const bool bylGlowny = stan.field(3).asInt() == 1;
+    const QString bylaNazwa = stan.field(4).asString();
+    stan.close();
+    if (person.idOpiekuna <= 0 || !konto)
+        throw RecordRefusedError(QStringLiteral("Tego opiekuna nie ma już w kartotece opiekunów."));
+    if (inne == 0) {
         if (bylGlowny && !person.opiekunDomyslny)
             throw RecordRefusedError(
                 QStringLiteral("Opiekun \"%1\" jest jedyną osobą tego konta, więc musi pozostać opiekunem "
                                "głównym. Dodaj najpierw innego opiekuna i jego zaznacz jako głównego.")
-                    .arg(zapisana->nazwiskoImie));
+                    .arg(bylaNazwa));
         person.opiekunDomyslny = true; // the first person is the main one
     }
 
@@ -327,15 +338,16 @@ int GuardianRepository::savePerson(GuardianPersonRecord &person)
         person.idOpiekunaDetail = q.field(IdDetail).asInt();
 
     if (person.opiekunDomyslny) {
-        fdb::Query clear(
-            m_tr,
-            QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 0 "
-                           "WHERE IDOPIEKUNA = :IDOPIEKUNA AND IDOPIEKUNADETAIL <> :IDOPIEKUNADETAIL "
-                           "AND OPIEKUNDOMYSLNY = 1"));
-        clear.param(Id).setInt(person.idOpiekuna);
-        clear.param(IdDetail).setInt(person.idOpiekunaDetail);
-        clear.execute();
-    } else {
+        if (inniGlowni > 0) {
+            fdb::Query clear(m_tr,
+                             QStringLiteral("UPDATE OPIEKUNOWIEDETAIL SET OPIEKUNDOMYSLNY = 0 WHERE "
+                                            "IDOPIEKUNA = :IDOPIEKUNA AND IDOPIEKUNADETAIL <> "
+                                            ":IDOPIEKUNADETAIL AND OPIEKUNDOMYSLNY = 1"));
+            clear.param(Id).setInt(person.idOpiekuna);
+            clear.param(IdDetail).setInt(person.idOpiekunaDetail);
+            clear.execute();
+        }
+    } else if (bylGlowny || inniGlowni != 1) {
         ensureMainPerson(person.idOpiekuna, bylGlowny ? person.idOpiekunaDetail : 0);
     }
     if (const auto poZapisie = this->person(person.idOpiekunaDetail))

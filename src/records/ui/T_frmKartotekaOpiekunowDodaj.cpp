@@ -119,7 +119,11 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
     resize(900, 560);
 }
 
-T_frmKartotekaOpiekunowDodaj::~T_frmKartotekaOpiekunowDodaj() = default;
+T_frmKartotekaOpiekunowDodaj::~T_frmKartotekaOpiekunowDodaj()
+{
+    // The supplied tabs hold the ledger transaction, which goes before the widgets would.
+    qDeleteAll(m_tabs);
+}
 
 QPushButton *T_frmKartotekaOpiekunowDodaj::command(const QString &objectName, const QString &caption,
                                                    void (T_frmKartotekaOpiekunowDodaj::*run)(),
