@@ -11,6 +11,7 @@
 #include "core/settings/TKonfiguracja.h"
 #include "core/users/TUzytkownik.h"
 #include "records/guardians/GuardianRepository.h"
+#include "records/ui/GuardianWindowTabs.h"
 #include "records/ui/T_frmDodawanieRachunkuBankowego.h"
 #include "records/ui/T_frmKartotekaDzieci.h"
 #include "records/ui/T_frmKartotekaDzieciDodaj.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -39,6 +41,29 @@ constexpr int Adamska = 101; // -350.00 in the settlement month
 constexpr int Bak = 102; // 0.00: a fee and its payment
 constexpr int Cichy = 103; // +120.00 in the settlement month
 constexpr int Dudek = 104; // only a carry-over (+80.00) a month earlier: 0 without carry-overs
+
+// A tab as the finance windows supply one: it records what the account window tells it and
+// writes into the ledger transaction it is given.
+class LedgerTab : public GuardianWindowTab
+{
+public:
+    using GuardianWindowTab::GuardianWindowTab;
+    void reload() override { loaded << idOpiekuna(); }
+    void setDateRange(const QDate &from, const QDate &to) override { range = {from, to}; }
+    void pay(const QString &kwota)
+    {
+        fdb::Query q(context().ledgerTransaction,
+                     QStringLiteral("INSERT INTO FINANSE (IDOPIEKUNA, TYPOPERACJI, KWOTA, DATAKSIEGOWANIA) "
+                                    "VALUES (%1, 1, %2, CURRENT_DATE)")
+                         .arg(idOpiekuna())
+                         .arg(kwota));
+        q.execute();
+    }
+    bool commitAll() { return context().commitAll(); }
+
+    QList<int> loaded;
+    std::pair<QDate, QDate> range;
+};
 
 Money zl(qint64 grosze)
 {
@@ -348,6 +373,53 @@ private Q_SLOTS:
         });
         click(&list, "btnPokazOpiekuna");
         QVERIFY(*otwarte);
+    }
+
+    // The finance tabs other windows supply: the account window gives them the account and the
+    // list's range, shows them with the right only, and commits their ledger transaction with
+    // "&Zapisz" (or when they ask), while "&Anuluj" takes back what they did not commit.
+    void suppliedTabsShareTheWindowsWork()
+    {
+        ScriptedMessageBoxes boxes;
+        registerGuardianWindowTab(QStringLiteral("Finanse"),
+                                  [](FacilitySession &session, const GuardianWindowContext &context,
+                                     QWidget *parent) { return new LedgerTab(session, context, parent); });
+        const auto wplaty = [this] {
+            return committed(
+                QStringLiteral("SELECT KWOTA FROM FINANSE WHERE IDOPIEKUNA = %1 AND TYPOPERACJI = 1")
+                    .arg(Cichy));
+        };
+        {
+            T_frmKartotekaOpiekunowDodaj okno(fac.session(), Cichy);
+            auto *tab = okno.findChild<LedgerTab *>();
+            QVERIFY(tab);
+            okno.SetDateRange(9, 2025, 2026, 6);
+            QCOMPARE(tab->range, std::pair(QDate(2025, 9, 1), QDate(2026, 6, 30)));
+            QVERIFY(okno.Load());
+            QCOMPARE(tab->loaded, QList<int>{Cichy});
+            okno.InitializeWindow();
+            okno.show();
+            tab->pay(QStringLiteral("50"));
+            QVERIFY(tab->commitAll());
+            QCOMPARE(wplaty().size(), 2);
+            tab->pay(QStringLiteral("70"));
+            click(&okno, "btnAnuluj");
+        }
+        QCOMPARE(wplaty().size(), 2);
+        {
+            T_frmKartotekaOpiekunowDodaj okno(fac.session(), Cichy);
+            QVERIFY(okno.Load());
+            okno.InitializeWindow();
+            okno.show();
+            okno.findChild<LedgerTab *>()->pay(QStringLiteral("70"));
+            click(&okno, "btnOK");
+        }
+        QCOMPARE(wplaty().size(), 3);
+        fac.session().currentOperator().RemoveRight(TRights::ur_KartotekaOpiekunow_FinansePrzegladanie);
+        T_frmKartotekaOpiekunowDodaj okno(fac.session(), Cichy);
+        auto *zakladki = okno.findChild<QTabWidget *>(QStringLiteral("pcOpiekunowie"));
+        QVERIFY(!zakladki->isTabVisible(zakladki->indexOf(okno.findChild<LedgerTab *>())));
+        registerGuardianWindowTab(QStringLiteral("Finanse"), {});
     }
 
     // The sign filter of each balance kind through the list window: the accounts shown and the
