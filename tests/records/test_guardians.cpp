@@ -148,7 +148,7 @@ private Q_SLOTS:
 
     void init()
     {
-        fac.session().currentOperator().SetRights(m_prawa);
+        fac.session().currentOperator().setRights(m_prawa);
         fac.exec(QStringLiteral("DELETE FROM FINANSE"));
         fac.exec(QStringLiteral("DELETE FROM RACHUNKI"));
         fac.exec(QStringLiteral("DELETE FROM DZIECI"));
@@ -185,8 +185,8 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunow list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(Adamska));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(Adamska));
         onNextModal<T_frmKartotekaOpiekunowDodaj>([](T_frmKartotekaOpiekunowDodaj *w) {
             answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
                 QStringLiteral("btnOK"), [](T_frmKartotekaOpiekunowDodajDetail *d) {
@@ -210,8 +210,8 @@ private Q_SLOTS:
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
         QCOMPARE(names(grid).count(QStringLiteral("Adamska Babcia")), 1);
         QCOMPARE(names(grid).count(QStringLiteral("Adamska Ewa")), 0);
-        QCOMPARE(list.KeysInOrder().count(Adamska), 1);
-        QCOMPARE(list.CurrentRecord()->saldo, zl(-35000));
+        QCOMPARE(list.keysInOrder().count(Adamska), 1);
+        QCOMPARE(list.currentRecord()->saldo, zl(-35000));
     }
 
     // Data written elsewhere with two main persons: the account is listed once, its sums not
@@ -288,7 +288,7 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunow list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         const auto bezOsoby = answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
             QStringLiteral("btnAnuluj"));
         onNextModal<T_frmKartotekaOpiekunowDodaj>([bezOsoby](T_frmKartotekaOpiekunowDodaj *w) {
@@ -308,9 +308,9 @@ private Q_SLOTS:
             });
         click(&list, "btnDodaj");
         QVERIFY(*zOsoba);
-        QCOMPARE(list.CurrentRecord()->nazwiskoOpiekuna, QStringLiteral("Żak Marta"));
-        QCOMPARE(glowni(list.CurrentKey()), QStringList{QStringLiteral("Żak Marta")});
-        QCOMPARE(list.KeysInOrder().last(), list.CurrentKey());
+        QCOMPARE(list.currentRecord()->nazwiskoOpiekuna, QStringLiteral("Żak Marta"));
+        QCOMPARE(glowni(list.currentKey()), QStringList{QStringLiteral("Żak Marta")});
+        QCOMPARE(list.keysInOrder().last(), list.currentKey());
     }
 
     // The child window gives a child a guardian chosen in the guardians list, or a new guardian
@@ -329,7 +329,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj okno(fac.session(), 303);
         QVERIFY(okno.Load());
-        okno.InitializeWindow();
+        okno.initializeWindow();
         okno.show();
         if (nowy) {
             answerNextModal<T_frmKartotekaOpiekunowDodajDetail>(
@@ -340,7 +340,7 @@ private Q_SLOTS:
             click(&okno, "btnDodajOpiekuna");
         } else {
             onNextModal<T_frmKartotekaOpiekunow>([](T_frmKartotekaOpiekunow *lista) {
-                QVERIFY(lista->LocateKey(Cichy));
+                QVERIFY(lista->locateKey(Cichy));
                 click(lista, "btnWybierz");
             });
             click(&okno, "btnKartotekaOpiekunow");
@@ -359,10 +359,10 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(303));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(303));
         QVERIFY(!button(&list, "btnPokazOpiekuna")->isEnabled());
-        QVERIFY(list.LocateKey(301));
+        QVERIFY(list.locateKey(301));
         const auto otwarte = std::make_shared<bool>(false);
         onNextModal<T_frmKartotekaOpiekunowDodaj>([otwarte](T_frmKartotekaOpiekunowDodaj *w) {
             *otwarte = w->IdOpiekuna() == Adamska;
@@ -397,7 +397,7 @@ private Q_SLOTS:
             QCOMPARE(tab->range, std::pair(QDate(2025, 9, 1), QDate(2026, 6, 30)));
             QVERIFY(okno.Load());
             QCOMPARE(tab->loaded, QList<int>{Cichy});
-            okno.InitializeWindow();
+            okno.initializeWindow();
             okno.show();
             tab->pay(QStringLiteral("50"));
             QVERIFY(tab->commitAll());
@@ -409,7 +409,7 @@ private Q_SLOTS:
         {
             T_frmKartotekaOpiekunowDodaj okno(fac.session(), Cichy);
             QVERIFY(okno.Load());
-            okno.InitializeWindow();
+            okno.initializeWindow();
             okno.show();
             okno.findChild<LedgerTab *>()->pay(QStringLiteral("70"));
             click(&okno, "btnOK");
@@ -452,7 +452,7 @@ private Q_SLOTS:
         QFETCH(QString, kolumna);
         QFETCH(qint64, suma);
         T_frmKartotekaOpiekunow list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
         QCOMPARE(grid->visibleRowCount(), 4);
         // The whole history.
@@ -469,20 +469,20 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunow list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(Adamska));
-        boxes.Answer(mrYes);
+        list.initializeWindow();
+        QVERIFY(list.locateKey(Adamska));
+        boxes.answer(mrYes);
         click(&list, "btnArchiwum");
         QVERIFY(
-            boxes.Last().Text.startsWith(QStringLiteral("Opiekun \"Adamska Ewa\" zostanie przeniesiony")));
+            boxes.last().Text.startsWith(QStringLiteral("Opiekun \"Adamska Ewa\" zostanie przeniesiony")));
         QCOMPARE(committed(QStringLiteral("SELECT COUNT(*) FROM DZIECI WHERE IDOPIEKUNA IS NOT NULL")),
                  QStringList{QStringLiteral("0")});
-        QVERIFY(!list.KeysInOrder().contains(Adamska));
+        QVERIFY(!list.keysInOrder().contains(Adamska));
 
         list.findChild<QTabBar *>(QStringLiteral("tcOpiekunowie"))->setCurrentIndex(1);
-        QCOMPARE(list.KeysInOrder(), QList<int>{Adamska});
+        QCOMPARE(list.keysInOrder(), QList<int>{Adamska});
         QCOMPARE(button(&list, "btnArchiwum")->text(), QStringLiteral("Przywróć"));
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         click(&list, "btnArchiwum");
         QCOMPARE(
             committed(QStringLiteral("SELECT USUNIETY FROM OPIEKUNOWIE WHERE IDOPIEKUNA = %1").arg(Adamska)),
@@ -499,7 +499,7 @@ private Q_SLOTS:
                                 QStringLiteral("SALDOOGOLNEBEZPRZENIESIENIA")};
         {
             T_frmKartotekaOpiekunow list(fac.session());
-            list.InitializeWindow();
+            list.initializeWindow();
             auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
             for (const QString &c : salda)
                 grid->setColumnVisible(column(grid, c), true);
@@ -507,14 +507,14 @@ private Q_SLOTS:
         }
         {
             T_frmKartotekaOpiekunow list(fac.session());
-            list.InitializeWindow();
+            list.initializeWindow();
             auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
             QVERIFY(grid->isColumnVisible(column(grid, QStringLiteral("SALDOOGOLNE"))));
             list.reject();
         }
         fac.session().currentOperator().RemoveRight(TRights::ur_KartotekaOpiekunow_FinansePrzegladanie);
         T_frmKartotekaOpiekunow list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdOpiekunowie"));
         for (const QString &c : salda) {
             QVERIFY2(!grid->isColumnVisible(column(grid, c)), qPrintable(c));
@@ -533,7 +533,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunowDodaj okno(fac.session(), Adamska);
         QVERIFY(okno.Load());
-        okno.InitializeWindow();
+        okno.initializeWindow();
         {
             GuardianPersonRecord p = *GuardianRepository(okno.Transaction()).person(202);
             p.telefon = QStringLiteral("600 100 200");
@@ -582,11 +582,11 @@ private Q_SLOTS:
         okno.show();
         click(&okno, "btnOK");
         QVERIFY(okno.isVisible());
-        QVERIFY2(boxes.Last().Text.startsWith(QStringLiteral(
+        QVERIFY2(boxes.last().Text.startsWith(QStringLiteral(
                      "Danych opiekuna nie można teraz zapisać: jego rozliczenia są w tej chwili "
                      "zapisywane na innym stanowisku (komputer: BIURO-2, program: fedmir, "
                      "operator: anna)")),
-                 qPrintable(boxes.Last().Text));
+                 qPrintable(boxes.last().Text));
         trzyma.rollback();
         click(&okno, "btnOK");
         QVERIFY(!okno.isVisible());
@@ -619,7 +619,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunowDodaj okno(fac.session(), Adamska);
         QVERIFY(okno.Load());
-        okno.InitializeWindow();
+        okno.initializeWindow();
         okno.show();
         auto *dzieci = okno.findChild<Grid *>(QStringLiteral("grdDzieci"));
         QCOMPARE(dzieci->visibleRowCount(), 2);
@@ -627,7 +627,7 @@ private Q_SLOTS:
 
         onNextModal<T_frmKartotekaDzieci>([](T_frmKartotekaDzieci *lista) {
             // Only children without a guardian are offered.
-            QCOMPARE(lista->KeysInOrder(), QList<int>{303});
+            QCOMPARE(lista->keysInOrder(), QList<int>{303});
             click(lista, "btnWybierz");
         });
         click(&okno, "btnDodajDziecko");
@@ -639,17 +639,17 @@ private Q_SLOTS:
         // Kuba, the second by name.
         dzieci->setCurrentSourceRow(static_cast<GridTableModel *>(dzieci->model())
                                         ->findRow(column(dzieci, QStringLiteral("IDDZIECKA")), 301));
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         click(&okno, "btnUsunDziecko");
         if (prawo) {
-            QCOMPARE(boxes.Last().Text,
+            QCOMPARE(boxes.last().Text,
                      QStringLiteral(
                          "Dziecku \"Adamski Kuba\" zostanie usunięty opiekun.\r\n\r\nNa pewno kontynuować?"));
             QCOMPARE(dzieci->visibleRowCount(), 2);
         } else {
             QCOMPARE(dzieci->visibleRowCount(), 3);
-            QCOMPARE(boxes.Last().Text,
-                     TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+            QCOMPARE(boxes.last().Text,
+                     TUzytkownik::noRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
         }
         click(&okno, zapisz ? "btnOK" : "btnAnuluj");
         QCOMPARE(
@@ -700,7 +700,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaOpiekunowDodaj okno(fac.session(), konto);
         QVERIFY(okno.Load());
-        okno.InitializeWindow();
+        okno.initializeWindow();
         okno.show();
         QCOMPARE(okno.findChild<Grid *>(QStringLiteral("grdRachunki"))->visibleRowCount(), 1);
         answerNextModal<T_frmDodawanieRachunkuBankowego>(
@@ -708,7 +708,7 @@ private Q_SLOTS:
                 d->findChild<QLineEdit *>(QStringLiteral("edtNrKonta"))->setText(numer);
             });
         click(&okno, edycja ? "btnEdytujRachunek" : "btnDodajRachunek");
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  odmowa ? QStringList{QStringLiteral(
                      "Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje")}
                         : QStringList{});
@@ -723,11 +723,11 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmDodawanieRachunkuBankowego d;
-        d.InitializeWindow();
+        d.initializeWindow();
         d.show();
         click(&d, "btnOK");
         QVERIFY(d.isVisible());
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Podaj numer konta bankowego (IBAN)")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Podaj numer konta bankowego (IBAN)")});
         d.findChild<QLineEdit *>(QStringLiteral("edtNrKonta"))->setText(QStringLiteral("PL 61 1090"));
         QCOMPARE(d.RAWIBAN(), QStringLiteral("611090"));
         click(&d, "btnOK");

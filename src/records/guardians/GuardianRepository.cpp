@@ -446,7 +446,7 @@ void GuardianRepository::detachChild(int idDziecka, const TUzytkownik &op)
 {
     if (!op.HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja))
         throw RecordRefusedError(
-            TUzytkownik::NoRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+            TUzytkownik::noRightMessage(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
     runWithKey(m_tr, QStringLiteral("UPDATE DZIECI SET IDOPIEKUNA = NULL WHERE IDDZIECKA = :IDDZIECKA"),
                QStringLiteral("IDDZIECKA"), idDziecka);
 }

@@ -148,36 +148,36 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     wiersz2->addStretch(1);
     wiersz2->addWidget(lblSzukaj);
     wiersz2->addWidget(edSzukaj);
-    FilterArea()->addLayout(wiersz1);
-    FilterArea()->addLayout(wiersz2);
+    filterArea()->addLayout(wiersz1);
+    filterArea()->addLayout(wiersz2);
 
     AddArchive(
         QStringLiteral("tcKartoteka"), QStringLiteral("Aktywne dzieci"),
         [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
         [this] { actUsunBezpowrotnieExecute(); });
-    AddCommandSpacing();
-    btnDziennik = AddCommand(
+    addCommandSpacing();
+    btnDziennik = addCommand(
         QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
         QKeySequence(Qt::CTRL | Qt::Key_D), [this] { actDziennikExecute(); }, Needs::CurrentRow);
-    btnPokazOpiekuna = AddCommand(
+    btnPokazOpiekuna = addCommand(
         QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {},
         [this] { actPokazOpiekunaExecute(); }, Needs::CurrentRow);
-    AddCommandSpacing();
-    btnPrzyjmij = AddCommand(
+    addCommandSpacing();
+    btnPrzyjmij = addCommand(
         QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dzieci na kolejny okres"), {},
         [this] { actPrzyjmijNaKolejnyOkresExecute(); }, Needs::CurrentRow);
     btnPrzyjmij->setToolTip(
         QStringLiteral("Przyjęcie wszystkich wyświetlonych dzieci do grup na kolejny okres"));
     // The children list printout comes with the reports of its kind.
-    btnDrukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
-    btnDrukuj->setToolTip(NotReadyTooltip());
+    btnDrukuj = addCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
+    btnDrukuj->setToolTip(notReadyTooltip());
 
-    auto reload = [this] { Reload(); };
+    auto reload = [this] { reload(); };
     connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reload);
     connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reload);
     connect(cbxGrupa, &QComboBox::currentIndexChanged, this, [this] {
         if (cbTylkoZGrupy->isChecked())
-            Reload();
+            reload();
     });
     connect(deNaDzien, &QDateEdit::dateChanged, this, reload);
     connect(edSzukaj, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -188,8 +188,8 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
 void T_frmKartotekaDzieci::LoadControlsState()
 {
     // "(na dzień)" starts on the first day of the settlement month.
-    Guarded([this] {
-        const QDate poczatek = Session().settings().PoczatekBiezacegoMiesiaca().date();
+    guarded([this] {
+        const QDate poczatek = session().settings().PoczatekBiezacegoMiesiaca().date();
         const QSignalBlocker blocker(deNaDzien);
         deNaDzien->setDate(poczatek.isValid() ? poczatek : QDate::currentDate());
     });
@@ -201,7 +201,7 @@ bool T_frmKartotekaDzieci::archiwum() const
     return InArchive();
 }
 
-void T_frmKartotekaDzieci::SetTylkoBezOpiekuna(bool on)
+void T_frmKartotekaDzieci::setTylkoBezOpiekuna(bool on)
 {
     const QSignalBlocker blocker(cbTylkoBezOpiekuna);
     cbTylkoBezOpiekuna->setChecked(on);
@@ -221,7 +221,7 @@ void T_frmKartotekaDzieci::fillGroups()
 {
     const int wybrana = cbxGrupa->currentData().toInt();
     const QList<GroupLookupItem> grupy = fdb::inOwnTransaction(
-        Session().database(), [](fdb::Transaction &tr) { return ChildLookups::grupy(tr); });
+        session().database(), [](fdb::Transaction &tr) { return ChildLookups::grupy(tr); });
     const QSignalBlocker blocker(cbxGrupa);
     cbxGrupa->clear();
     for (const GroupLookupItem &g : grupy)
@@ -230,17 +230,17 @@ void T_frmKartotekaDzieci::fillGroups()
     cbxGrupa->setCurrentIndex(i >= 0 ? i : 0);
 }
 
-void T_frmKartotekaDzieci::LoadRows()
+void T_frmKartotekaDzieci::loadRows()
 {
     fillGroups();
-    Model()->setColumnHint(Column(NazwaGrupy),
+    model()->setColumnHint(Column(NazwaGrupy),
                            QStringLiteral("Uczestnictwo w grupie na dzień ") + deNaDzien->text());
-    RecordList<ChildListItem>::LoadRows();
+    RecordList<ChildListItem>::loadRows();
 }
 
 int T_frmKartotekaDzieci::neighbour(int key, int step) const
 {
-    const QList<int> keys = KeysInOrder();
+    const QList<int> keys = keysInOrder();
     const int i = int(keys.indexOf(key));
     if (i < 0)
         return 0;
@@ -248,54 +248,54 @@ int T_frmKartotekaDzieci::neighbour(int key, int step) const
     return j >= 0 && j < keys.size() ? keys.at(j) : 0;
 }
 
-void T_frmKartotekaDzieci::AfterUpdateActions()
+void T_frmKartotekaDzieci::afterUpdateActions()
 {
-    const bool wiersz = CurrentKey() > 0;
+    const bool wiersz = currentKey() > 0;
     const bool arch = archiwum();
     btnDziennik->setEnabled(!arch && wiersz);
     btnPrzyjmij->setEnabled(!arch && wiersz);
-    const std::optional<ChildListItem> r = CurrentRecord();
+    const std::optional<ChildListItem> r = currentRecord();
     btnPokazOpiekuna->setEnabled(r && r->child.idOpiekuna > 0);
     btnDrukuj->setEnabled(false);
 }
 
 bool T_frmKartotekaDzieci::requireChildRight(int idDziecka, TRights wlasne, TRights obce)
 {
-    TUzytkownik &op = Session().currentOperator();
+    TUzytkownik &op = session().currentOperator();
     bool wlasneDziecko = false;
     try {
-        wlasneDziecko = fdb::inOwnTransaction(Session().database(), [&](fdb::Transaction &tr) {
+        wlasneDziecko = fdb::inOwnTransaction(session().database(), [&](fdb::Transaction &tr) {
             return TChild::ChildBelongToMyGroups(tr, idDziecka, op.OwnGroups(), QDate::currentDate());
         });
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return false;
     }
-    return RequireRight(op, wlasneDziecko ? wlasne : obce);
+    return requireRight(op, wlasneDziecko ? wlasne : obce);
 }
 
 std::unique_ptr<T_frmKartotekaDzieciDodaj> T_frmKartotekaDzieci::childWindow(int idDziecka)
 {
-    auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(Session(), idDziecka, this);
+    auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(session(), idDziecka, this);
     if (m_idOpiekuna > 0)
         okno->ZablokujWyborOpiekuna();
     else if (idDziecka > 0)
-        okno->SetNawigacja([this](int key, int step) { return neighbour(key, step); });
+        okno->setNawigacja([this](int key, int step) { return neighbour(key, step); });
     if (idDziecka == 0)
-        okno->SetNowyOpiekun(m_idOpiekuna);
+        okno->setNowyOpiekun(m_idOpiekuna);
     // Every save of the window (before a group, on previous/next) shows in the list at once, and
     // the list follows the child being edited.
-    connect(okno.get(), &T_frmKartotekaDzieciDodaj::childSaved, this, &RecordListWindow::RecordSaved);
+    connect(okno.get(), &T_frmKartotekaDzieciDodaj::childSaved, this, &RecordListWindow::recordSaved);
     connect(okno.get(), &T_frmKartotekaDzieciDodaj::childLoaded, this, [this](int key) {
-        LocateKey(key);
-        UpdateActions();
+        locateKey(key);
+        updateActions();
     });
     return okno;
 }
 
 void T_frmKartotekaDzieci::actDziennikExecute()
 {
-    const int key = CurrentKey();
+    const int key = currentKey();
     if (key <= 0) {
         Messages::info(
             QStringLiteral("W kartotece nie ma żadnego dziecka, któremu można edytować dziennik. Wprowadź "
@@ -305,19 +305,19 @@ void T_frmKartotekaDzieci::actDziennikExecute()
     const std::unique_ptr<T_frmKartotekaDzieciDodaj> okno = childWindow(key);
     if (!okno->Load())
         return;
-    okno->PokazZakladkeDziennik();
-    RunEditor(*okno, key);
+    okno->pokazZakladkeDziennik();
+    runEditor(*okno, key);
 }
 
 void T_frmKartotekaDzieci::mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question,
                                 const QString &caption, void (ChildRepository::*write)(int))
 {
-    const int key = CurrentKey();
+    const int key = currentKey();
     if (key <= 0 || archiwum() != zArchiwum || !requireChildRight(key, wlasne, obce))
         return;
-    const std::optional<ChildListItem> r = CurrentRecord();
-    if (r && Confirm(caption, question.arg(r->child.nazwiskoImie)))
-        WriteRecord(key, [key, write](fdb::Transaction &tr) { (ChildRepository(tr).*write)(key); });
+    const std::optional<ChildListItem> r = currentRecord();
+    if (r && confirm(caption, question.arg(r->child.nazwiskoImie)))
+        writeRecord(key, [key, write](fdb::Transaction &tr) { (ChildRepository(tr).*write)(key); });
 }
 
 void T_frmKartotekaDzieci::actPrzeniesDoArchiwumExecute()
@@ -348,22 +348,22 @@ void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
 {
     if (archiwum())
         return;
-    const QList<int> dzieci = KeysInOrder();
+    const QList<int> dzieci = keysInOrder();
     if (dzieci.isEmpty())
         return;
-    if (PrzyjmijDzieciNaKolejnyOkres(this, Session(), dzieci))
-        Reload();
+    if (przyjmijDzieciNaKolejnyOkres(this, session(), dzieci))
+        reload();
 }
 
 void T_frmKartotekaDzieci::actPokazOpiekunaExecute()
 {
-    const std::optional<ChildListItem> r = CurrentRecord();
-    if (!r || r->child.idOpiekuna <= 0 || !MayRun(TRights::ur_KartotekaOpiekunow_Przegladanie))
+    const std::optional<ChildListItem> r = currentRecord();
+    if (!r || r->child.idOpiekuna <= 0 || !mayRun(TRights::ur_KartotekaOpiekunow_Przegladanie))
         return;
-    T_frmKartotekaOpiekunowDodaj okno(Session(), r->child.idOpiekuna, this);
+    T_frmKartotekaOpiekunowDodaj okno(session(), r->child.idOpiekuna, this);
     okno.ZablokujEdycjeDzieci();
     if (runEditor(okno))
-        Reload();
+        reload();
 }
 
 std::optional<int> pickChild(QWidget *parent, FacilitySession &session, std::optional<int> current)

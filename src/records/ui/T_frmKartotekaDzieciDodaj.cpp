@@ -124,7 +124,7 @@ Grid *notReadyGrid(const QString &objectName, const QList<GridColumn> &columns, 
     auto *grid = new Grid(parent);
     grid->setObjectName(objectName);
     grid->setModel(new GridTableModel(columns, grid));
-    grid->setEmptyText(QLatin1Char('<') + NotReadyTooltip() + QLatin1Char('>'));
+    grid->setEmptyText(QLatin1Char('<') + notReadyTooltip() + QLatin1Char('>'));
     return grid;
 }
 
@@ -134,7 +134,7 @@ void disableNotReadyFilters(QLayout *filters)
     for (int i = 0; i < filters->count(); ++i)
         if (QWidget *w = filters->itemAt(i)->widget()) {
             w->setEnabled(false);
-            w->setToolTip(NotReadyTooltip());
+            w->setToolTip(notReadyTooltip());
         }
 }
 
@@ -184,7 +184,7 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     pcDziecko->setObjectName(QStringLiteral("pcDziecko"));
     tsDaneOgolne = buildDaneOgolne();
     tsUwagi = buildUwagi();
-    const auto zapiszNajpierw = [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); };
+    const auto zapiszNajpierw = [this](const QString &zdanie) { return zapiszNajpierw(zdanie); };
     tsUczestnictwo = new ChildParticipationTab(session, Transaction(), zapiszNajpierw, pcDziecko);
     m_tabs << tsUczestnictwo;
     // The fees tab comes from the finance windows when they are part of the program.
@@ -210,9 +210,9 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     // so far, so there is nothing to read yet.
     connect(tsUczestnictwo, &ChildParticipationTab::journalChanged, this, [] {});
 
-    ContentLayout()->addLayout(gora);
-    ContentLayout()->addWidget(pcDziecko, 1);
-    ContentLayout()->addStretch(0);
+    contentLayout()->addLayout(gora);
+    contentLayout()->addWidget(pcDziecko, 1);
+    contentLayout()->addStretch(0);
 
     m_kalendarz = deDataUrodzenia->calendarWidget();
     edPesel->installEventFilter(this);
@@ -388,7 +388,7 @@ QPushButton *T_frmKartotekaDzieciDodaj::notReadyButton(const QString &objectName
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     b->setEnabled(false);
-    b->setToolTip(NotReadyTooltip());
+    b->setToolTip(notReadyTooltip());
     return b;
 }
 
@@ -509,16 +509,16 @@ QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
 void T_frmKartotekaDzieciDodaj::DeclareStoredComponents()
 {
     for (Grid *grid : std::as_const(m_grids))
-        RegisterGrid(grid);
+        registerGrid(grid);
 }
 
-void T_frmKartotekaDzieciDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmKartotekaDzieciDodaj::loadRecord(fdb::Transaction &tr)
 {
     fillCombo(cbxTypMiejscowosci, ChildLookups::typyMiejscowosci(tr), 0, false);
     fillCombo(cbxWojewodztwo, ChildLookups::wojewodztwa(tr), 0, false);
     // The month fields of the tabs show the settlement month.
-    const int miesiac = Session().settings().BiezacyMiesiac();
-    const int rok = Session().settings().BiezacyRok();
+    const int miesiac = session().settings().BiezacyMiesiac();
+    const int rok = session().settings().BiezacyRok();
     for (QComboBox *box : std::as_const(m_monthBoxes))
         box->setCurrentIndex((miesiac >= 1 && miesiac <= 12 ? miesiac : QDate::currentDate().month()) - 1);
     for (QSpinBox *box : std::as_const(m_yearBoxes))
@@ -526,13 +526,13 @@ void T_frmKartotekaDzieciDodaj::LoadRecord(fdb::Transaction &tr)
     loadChild(tr, m_idDoZaladowania);
 }
 
-bool T_frmKartotekaDzieciDodaj::SetIdDziecka(int idDziecka)
+bool T_frmKartotekaDzieciDodaj::setIdDziecka(int idDziecka)
 {
-    if (!IsLoaded()) {
+    if (!isLoaded()) {
         m_idDoZaladowania = idDziecka;
         return Load();
     }
-    return ReadShowingFailure(QStringLiteral("Nie udało się odczytać danych dziecka."),
+    return readShowingFailure(QStringLiteral("Nie udało się odczytać danych dziecka."),
                               [this, idDziecka] { loadChild(Transaction(), idDziecka); });
 }
 
@@ -546,7 +546,7 @@ void T_frmKartotekaDzieciDodaj::loadChild(fdb::Transaction &tr, int idDziecka)
         child.idOpiekuna = m_nowyOpiekun;
     // Decided once per child: every command of the window uses this answer.
     const bool wlasne = idDziecka > 0
-        && TChild::ChildBelongToMyGroups(tr, idDziecka, Session().currentOperator().OwnGroups(),
+        && TChild::ChildBelongToMyGroups(tr, idDziecka, session().currentOperator().OwnGroups(),
                                          QDate::currentDate());
     m_child = child;
     fChildBelongToMyGroups = wlasne;
@@ -562,7 +562,7 @@ void T_frmKartotekaDzieciDodaj::loadChild(fdb::Transaction &tr, int idDziecka)
 void T_frmKartotekaDzieciDodaj::showChildOnTabs()
 {
     for (ChildWindowTab *tab : std::as_const(m_tabs))
-        tab->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+        tab->setChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
 }
 
 void T_frmKartotekaDzieciDodaj::showChild()
@@ -640,7 +640,7 @@ void T_frmKartotekaDzieciDodaj::updateGuardianButtons()
 
 bool T_frmKartotekaDzieciDodaj::right(TRights wlasne, TRights obce) const
 {
-    return Session().currentOperator().HaveRight(fChildBelongToMyGroups ? wlasne : obce);
+    return session().currentOperator().HaveRight(fChildBelongToMyGroups ? wlasne : obce);
 }
 
 void T_frmKartotekaDzieciDodaj::applyRights()
@@ -674,7 +674,7 @@ void T_frmKartotekaDzieciDodaj::applyRights()
     }
     cbxOpiekun->setEnabled(
         !m_opiekunZablokowany
-        && Session().currentOperator().HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+        && session().currentOperator().HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
 }
 
 void T_frmKartotekaDzieciDodaj::updateCaption()
@@ -697,13 +697,13 @@ void T_frmKartotekaDzieciDodaj::ZablokujWyborOpiekuna()
     btnDodajOpiekuna->setEnabled(false);
 }
 
-void T_frmKartotekaDzieciDodaj::SetNawigacja(Sasiad sasiad)
+void T_frmKartotekaDzieciDodaj::setNawigacja(Sasiad sasiad)
 {
     m_sasiad = std::move(sasiad);
     updateNavigation();
 }
 
-void T_frmKartotekaDzieciDodaj::PokazZakladkeDziennik()
+void T_frmKartotekaDzieciDodaj::pokazZakladkeDziennik()
 {
     if (pcDziecko->isTabVisible(pcDziecko->indexOf(tsDziennik)))
         pcDziecko->setCurrentWidget(tsDziennik);
@@ -746,7 +746,7 @@ QString T_frmKartotekaDzieciDodaj::Validate()
 {
     if (m_bezUprawnien || !QString(edNazwisko->text() + edImie->text()).trimmed().isEmpty())
         return {};
-    MissingField(edNazwisko);
+    missingField(edNazwisko);
     return QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n");
 }
 
@@ -761,7 +761,7 @@ int T_frmKartotekaDzieciDodaj::Save(fdb::Transaction &tr)
     return c.idDziecka;
 }
 
-bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
+bool T_frmKartotekaDzieciDodaj::zapiszNajpierw(const QString &zdanie)
 {
     if (m_bezUprawnien)
         return m_child.idDziecka > 0;
@@ -770,7 +770,7 @@ bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
         Messages::info(zdanie + QStringLiteral(" Aby to zrobić uzupełnij:\r\n") + braki);
         return false;
     }
-    const bool zapisano = WriteShowingRefusal([this] {
+    const bool zapisano = writeShowingRefusal([this] {
         // Save() takes the record over only once the savepoint holds it.
         Transaction().startIfNeeded();
         fdb::TransactionGuard zapis(Transaction());
@@ -803,12 +803,12 @@ void T_frmKartotekaDzieciDodaj::move(int step, const QString &zdanie)
         return;
     // The neighbour in the order the user sees now, before the save may move the row.
     const int next = m_sasiad(key, step);
-    if (next <= 0 || !ZapiszNajpierw(zdanie))
+    if (next <= 0 || !zapiszNajpierw(zdanie))
         return;
     setEnabled(false);
     // Whatever happens on the way, the window is given back to the user.
     const auto enable = qScopeGuard([this] { setEnabled(true); });
-    SetIdDziecka(next);
+    setIdDziecka(next);
 }
 
 void T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute()
@@ -865,30 +865,30 @@ const QString ZapiszDlaOpiekuna = QStringLiteral(
 
 void T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute()
 {
-    const TUzytkownik &op = Session().currentOperator();
-    if (m_opiekunZablokowany || !RequireRight(op, TRights::ur_KartotekaOpiekunow_Przegladanie)
-        || !RequireRight(op, TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja)
-        || !ZapiszNajpierw(ZapiszDlaOpiekuna))
+    const TUzytkownik &op = session().currentOperator();
+    if (m_opiekunZablokowany || !requireRight(op, TRights::ur_KartotekaOpiekunow_Przegladanie)
+        || !requireRight(op, TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja)
+        || !zapiszNajpierw(ZapiszDlaOpiekuna))
         return;
     const int obecny = cbxOpiekun->currentData().toInt();
     const std::optional<int> wybrany = pickGuardian(
-        this, Session(), obecny > 0 ? std::optional<int>(obecny) : std::nullopt, true);
+        this, session(), obecny > 0 ? std::optional<int>(obecny) : std::nullopt, true);
     if (wybrany)
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+        readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
                            [this, &wybrany] { fillGuardians(*wybrany); });
 }
 
 void T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute()
 {
     if (m_opiekunZablokowany
-        || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie)
-        || !ZapiszNajpierw(ZapiszDlaOpiekuna))
+        || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie)
+        || !zapiszNajpierw(ZapiszDlaOpiekuna))
         return;
-    T_frmKartotekaOpiekunow lista(Session(), this);
+    T_frmKartotekaOpiekunow lista(session(), this);
     // The child is not the new account's yet; its window leaves the children alone.
     lista.ZablokujEdycjeDzieci();
     const std::optional<int> nowy = lista.DodajIZapisz();
     if (nowy)
-        ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+        readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
                            [this, &nowy] { fillGuardians(*nowy); });
 }

@@ -38,10 +38,10 @@ public:
     // After OK: the period as written, with its key.
     const ParticipationRecord &Record() const { return m_saved; }
     // After OK: whether the period's journal was filled.
-    bool DziennikZalozony() const { return m_dziennikZalozony; }
+    bool dziennikZalozony() const { return m_dziennikZalozony; }
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     int Save(fdb::Transaction &tr) override;
 
 private:

@@ -88,7 +88,7 @@ T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySessi
     auto *szukaj = new QHBoxLayout;
     szukaj->addWidget(lblSzukaj);
     szukaj->addWidget(m_edSzukaj, 1);
-    FilterArea()->addLayout(szukaj);
+    filterArea()->addLayout(szukaj);
     connect(m_edSzukaj, &QLineEdit::textChanged, this, &T_frmKartotekaGrupPrzedszkolnych::search);
 
     grid()->setColumnBand(
@@ -114,7 +114,7 @@ void T_frmKartotekaGrupPrzedszkolnych::headerClicked(int column)
         || name == QStringLiteral("NAZWASALI");
     m_searchColumn = tekst ? column : -1;
     grid()->setIncrementalSearchColumn(tekst ? column : Column(NazwaGrupy));
-    Reload();
+    reload();
 }
 
 std::optional<int> pickGroup(QWidget *parent, FacilitySession &session, std::optional<int> current)

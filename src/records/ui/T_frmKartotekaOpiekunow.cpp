@@ -149,7 +149,7 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
         cbxMiesiacKoncowy->setCurrentIndex(z.DoMiesiaca - 1);
         seRokNaleznosciKoncowy->setValue(z.DoRoku);
         cbZakresSalda->setChecked(true);
-        Reload();
+        reload();
     });
 
     auto *wiersz1 = new QHBoxLayout;
@@ -168,8 +168,8 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
     wiersz2->addWidget(seRokNaleznosciKoncowy);
     wiersz2->addWidget(btnOkresSalda);
     wiersz2->addStretch(1);
-    FilterArea()->addLayout(wiersz1);
-    FilterArea()->addLayout(wiersz2);
+    filterArea()->addLayout(wiersz1);
+    filterArea()->addLayout(wiersz2);
 
     grid()->setColumnBand(
         QStringLiteral("Dane ogólne"),
@@ -192,48 +192,48 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
         QStringLiteral("Lista aktywnych opiekunów \"głównych\" (domyślnych)"),
         [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
         [this] { actUsunBezpowrotnieExecute(); });
-    AddCommandSpacing();
+    addCommandSpacing();
     // The payment dialogs come with the account window's finance tab.
-    btnDodajWplate = AddCommand(QStringLiteral("btnDodajWplate"), QStringLiteral("Dodaj wpłatę"),
+    btnDodajWplate = addCommand(QStringLiteral("btnDodajWplate"), QStringLiteral("Dodaj wpłatę"),
                                 QKeySequence(Qt::CTRL | Qt::Key_W), [] {});
-    btnDodajWplate->setToolTip(NotReadyTooltip());
-    btnKartaRodzica = AddCommand(QStringLiteral("btnKartaRodzica"),
+    btnDodajWplate->setToolTip(notReadyTooltip());
+    btnKartaRodzica = addCommand(QStringLiteral("btnKartaRodzica"),
                                  QStringLiteral("Drukuj/wyślij mailem kartę rodzica"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R), [] {});
-    btnKartaRodzica->setToolTip(NotReadyTooltip());
-    btnWyslijMaila = AddCommand(QStringLiteral("btnWyslijMaila"), QStringLiteral("Wyślij maila"),
+    btnKartaRodzica->setToolTip(notReadyTooltip());
+    btnWyslijMaila = addCommand(QStringLiteral("btnWyslijMaila"), QStringLiteral("Wyślij maila"),
                                 QKeySequence(Qt::CTRL | Qt::Key_M), [] {});
-    btnWyslijMaila->setToolTip(NotReadyTooltip());
+    btnWyslijMaila->setToolTip(notReadyTooltip());
 
     auto reload = [this] {
         if (m_stateRestored)
-            Reload();
+            reload();
     };
     connect(cbPokazTylko, &QCheckBox::toggled, this, reload);
     connect(cbxZnakSalda, &QComboBox::currentIndexChanged, this, [this] {
         if (cbPokazTylko->isChecked() && m_stateRestored)
-            Reload();
+            reload();
     });
     connect(cbxRodzajSalda, &QComboBox::currentIndexChanged, this, [this] {
         if (cbPokazTylko->isChecked() && m_stateRestored)
-            Reload();
+            reload();
     });
     connect(cbZakresSalda, &QCheckBox::toggled, this, reload);
     for (QComboBox *box : {cbxMiesiacPoczatkowy, cbxMiesiacKoncowy})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (cbZakresSalda->isChecked() && m_stateRestored)
-                Reload();
+                reload();
         });
     for (QSpinBox *box : {seRokNaleznosciPoczatkowy, seRokNaleznosciKoncowy})
         connect(box, &QSpinBox::valueChanged, this, [this] {
             if (cbZakresSalda->isChecked() && m_stateRestored)
-                Reload();
+                reload();
         });
 }
 
 void T_frmKartotekaOpiekunow::applyColumnRights()
 {
-    const TUzytkownik &op = Session().currentOperator();
+    const TUzytkownik &op = session().currentOperator();
     const bool finanse = op.HaveRight(TRights::ur_KartotekaOpiekunow_FinansePrzegladanie);
     for (const QString &c : {Saldo, SaldoOgolne, SaldoBezPrzeniesien})
         grid()->setColumnAllowed(Column(c), finanse);
@@ -268,7 +268,7 @@ void T_frmKartotekaOpiekunow::LoadControlsState()
             b4(seRokNaleznosciPoczatkowy), b5(seRokNaleznosciKoncowy);
         if (seRokNaleznosciPoczatkowy->value() <= PierwszyRok) {
             // The first use: the balance of the current school year.
-            const TWybranyZakresDat z = RokSzkolnyMiesiacaRozliczeniowego(Session().settings());
+            const TWybranyZakresDat z = rokSzkolnyMiesiacaRozliczeniowego(session().settings());
             cbxMiesiacPoczatkowy->setCurrentIndex(z.OdMiesiaca - 1);
             seRokNaleznosciPoczatkowy->setValue(z.OdRoku);
             cbxMiesiacKoncowy->setCurrentIndex(z.DoMiesiaca - 1);
@@ -289,9 +289,9 @@ void T_frmKartotekaOpiekunow::LoadControlsState()
     // A stored layout may show a column the operator may not see: the rights win.
     applyColumnRights();
     if (fIdOpiekunaToLocate > 0) {
-        LocateKey(fIdOpiekunaToLocate);
+        locateKey(fIdOpiekunaToLocate);
         fIdOpiekunaToLocate = 0;
-        UpdateActions();
+        updateActions();
     }
 }
 
@@ -315,7 +315,7 @@ GuardianListFilter T_frmKartotekaOpiekunow::filter() const
     if (cbPokazTylko->isChecked() && cbPokazTylko->isEnabled())
         f.saldo = std::pair{GuardianBalanceKind(cbxRodzajSalda->currentIndex()),
                             GuardianBalanceSign(cbxZnakSalda->currentIndex())};
-    IConfiguration &ustawienia = Session().settings();
+    IConfiguration &ustawienia = session().settings();
     f.odDaty = ustawienia.PoczatekBiezacegoMiesiaca().date();
     f.doDaty = ustawienia.KoniecBiezacegoMiesiaca().date();
     if (cbZakresSalda->isChecked()) {
@@ -330,39 +330,39 @@ GuardianListFilter T_frmKartotekaOpiekunow::filter() const
 
 void T_frmKartotekaOpiekunow::updateCaptions()
 {
-    IConfiguration &ustawienia = Session().settings();
+    IConfiguration &ustawienia = session().settings();
     const QString miesiac = miesiacIRok(ustawienia.BiezacyMiesiac(), ustawienia.BiezacyRok());
-    Model()->setColumnCaption(Column(Saldo), QStringLiteral("Saldo ") + miesiac);
+    model()->setColumnCaption(Column(Saldo), QStringLiteral("Saldo ") + miesiac);
     cbxRodzajSalda->setItemText(0,
                                 QStringLiteral("saldem w bieżącym miesiącu (") + miesiac + QLatin1Char(')'));
 }
 
-void T_frmKartotekaOpiekunow::LoadRows()
+void T_frmKartotekaOpiekunow::loadRows()
 {
     updateCaptions();
-    RecordList<GuardianListItem>::LoadRows();
+    RecordList<GuardianListItem>::loadRows();
 }
 
-void T_frmKartotekaOpiekunow::AfterUpdateActions()
+void T_frmKartotekaOpiekunow::afterUpdateActions()
 {
     btnDodajWplate->setEnabled(false);
     btnKartaRodzica->setEnabled(false);
     btnWyslijMaila->setEnabled(false);
 }
 
-void T_frmKartotekaOpiekunow::SetIdOpiekuna(int idOpiekuna)
+void T_frmKartotekaOpiekunow::setIdOpiekuna(int idOpiekuna)
 {
     fIdOpiekunaToLocate = idOpiekuna;
-    if (IsInitialized()) {
-        LocateKey(idOpiekuna);
+    if (isInitialized()) {
+        locateKey(idOpiekuna);
         fIdOpiekunaToLocate = 0;
-        UpdateActions();
+        updateActions();
     }
 }
 
 std::unique_ptr<T_frmKartotekaOpiekunowDodaj> T_frmKartotekaOpiekunow::accountWindow(int idOpiekuna)
 {
-    auto okno = std::make_unique<T_frmKartotekaOpiekunowDodaj>(Session(), idOpiekuna, this);
+    auto okno = std::make_unique<T_frmKartotekaOpiekunowDodaj>(session(), idOpiekuna, this);
     if (m_zablokujEdycjeDzieci)
         okno->ZablokujEdycjeDzieci();
     // A new account starts with its first person.
@@ -372,32 +372,32 @@ std::unique_ptr<T_frmKartotekaOpiekunowDodaj> T_frmKartotekaOpiekunow::accountWi
         okno->SetDateRange(cbxMiesiacPoczatkowy->currentIndex() + 1, seRokNaleznosciPoczatkowy->value(),
                            seRokNaleznosciKoncowy->value(), cbxMiesiacKoncowy->currentIndex() + 1);
     // Every save of the window shows in the list at once.
-    connect(okno.get(), &T_frmKartotekaOpiekunowDodaj::accountSaved, this, &RecordListWindow::RecordSaved);
+    connect(okno.get(), &T_frmKartotekaOpiekunowDodaj::accountSaved, this, &RecordListWindow::recordSaved);
     return okno;
 }
 
 std::optional<int> T_frmKartotekaOpiekunow::DodajIZapisz()
 {
-    if (!MayRun(TRights::ur_KartotekaOpiekunow_Dodawanie))
+    if (!mayRun(TRights::ur_KartotekaOpiekunow_Dodawanie))
         return std::nullopt;
     const std::unique_ptr<T_frmKartotekaOpiekunowDodaj> okno = accountWindow(0);
     if (!okno->Load())
         return std::nullopt;
     const std::optional<int> key = runEditor(*okno);
     if (key)
-        RecordSaved(*key);
+        recordSaved(*key);
     return key;
 }
 
 void T_frmKartotekaOpiekunow::mark(bool zArchiwum, TRights right, const QString &question,
                                    const QString &caption, void (GuardianRepository::*write)(int))
 {
-    const int key = CurrentKey();
-    if (key <= 0 || archiwum() != zArchiwum || !MayRun(right))
+    const int key = currentKey();
+    if (key <= 0 || archiwum() != zArchiwum || !mayRun(right))
         return;
-    const std::optional<GuardianListItem> r = CurrentRecord();
-    if (r && Confirm(caption, question.arg(r->nazwiskoOpiekuna)))
-        WriteRecord(key, [key, write](fdb::Transaction &tr) { (GuardianRepository(tr).*write)(key); });
+    const std::optional<GuardianListItem> r = currentRecord();
+    if (r && confirm(caption, question.arg(r->nazwiskoOpiekuna)))
+        writeRecord(key, [key, write](fdb::Transaction &tr) { (GuardianRepository(tr).*write)(key); });
 }
 
 void T_frmKartotekaOpiekunow::actPrzeniesDoArchiwumExecute()
@@ -430,5 +430,5 @@ std::optional<int> pickGuardian(QWidget *parent, FacilitySession &session, std::
 {
     T_frmKartotekaOpiekunow list(session, parent);
     list.ZablokujEdycjeDzieci(zablokujEdycjeDzieci);
-    return list.RunPicker(current);
+    return list.runPicker(current);
 }

@@ -24,8 +24,8 @@ public:
     // The account to make current at the next load (the window then keeps no stored range).
     void SetfIdOpiekunaToLocate(int idOpiekuna) { fIdOpiekunaToLocate = idOpiekuna; }
     // The current account, 0 without one.
-    int IdOpiekuna() const { return CurrentKey(); }
-    void SetIdOpiekuna(int idOpiekuna);
+    int IdOpiekuna() const { return currentKey(); }
+    void setIdOpiekuna(int idOpiekuna);
     // The account window opened from here does not change the account's children.
     void ZablokujEdycjeDzieci(bool on = true) { m_zablokujEdycjeDzieci = on; }
     // Add-and-save: a new account in the account window, which opens its person dialog at once;
@@ -41,8 +41,8 @@ protected:
     void DeclareStoredComponents() override;
     void LoadControlsState() override;
     void SaveControlsState() override;
-    void LoadRows() override;
-    void AfterUpdateActions() override;
+    void loadRows() override;
+    void afterUpdateActions() override;
 
 private:
     static RecordListDeclaration<GuardianListItem> declaration(T_frmKartotekaOpiekunow *list);

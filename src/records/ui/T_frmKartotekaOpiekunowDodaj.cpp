@@ -34,9 +34,9 @@ const QString Tytul = QStringLiteral("Dodawanie/edycja opiekunów");
 
 bool confirm(const QString &caption, const QString &text)
 {
-    MessageBoxes().SetCaptionOverride(caption);
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(caption);
+    const int odpowiedz = messageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
+    messageBoxes().setCaptionOverride(QString());
     return odpowiedz == mrYes;
 }
 
@@ -112,10 +112,10 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
         addAction(a);
     }
 
-    ContentLayout()->addLayout(notatka);
-    ContentLayout()->addWidget(pcOpiekunowie, 1);
-    OkButton()->setText(QStringLiteral("&Zapisz"));
-    OkButton()->setEnabled(false);
+    contentLayout()->addLayout(notatka);
+    contentLayout()->addWidget(pcOpiekunowie, 1);
+    okButton()->setText(QStringLiteral("&Zapisz"));
+    okButton()->setEnabled(false);
     resize(900, 560);
 }
 
@@ -239,7 +239,7 @@ QWidget *T_frmKartotekaOpiekunowDodaj::buildRachunki()
     return page;
 }
 
-void T_frmKartotekaOpiekunowDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmKartotekaOpiekunowDodaj::loadRecord(fdb::Transaction &tr)
 {
     GuardianRepository repo(tr);
     if (m_idOpiekuna > 0) {
@@ -322,7 +322,7 @@ void T_frmKartotekaOpiekunowDodaj::updateActions()
     const bool rachunek = currentKey(grdRachunki, m_bankModel) > 0;
     btnEdytujRachunek->setEnabled(rachunek);
     btnUsunRachunek->setEnabled(rachunek);
-    OkButton()->setEnabled(!m_persons.isEmpty());
+    okButton()->setEnabled(!m_persons.isEmpty());
 }
 
 void T_frmKartotekaOpiekunowDodaj::ZablokujEdycjeDzieci()
@@ -355,7 +355,7 @@ QString T_frmKartotekaOpiekunowDodaj::Validate()
 {
     if (!m_persons.isEmpty())
         return {};
-    MissingField(btnDodajOpiekuna);
+    missingField(btnDodajOpiekuna);
     return QStringLiteral("Dodaj co najmniej jednego opiekuna\r\n\r\n");
 }
 
@@ -365,7 +365,7 @@ int T_frmKartotekaOpiekunowDodaj::Save(fdb::Transaction &tr)
         GuardianRepository(tr).setNotatka(m_idOpiekuna, edNotatka->text());
     } catch (const fdb::DbError &e) {
         if (e.isLockConflict())
-            throw RecordRefusedError(guardianBusyMessage(Session().database(), e));
+            throw RecordRefusedError(guardianBusyMessage(session().database(), e));
         throw;
     }
     m_ledgerTr.startIfNeeded();
@@ -386,7 +386,7 @@ bool T_frmKartotekaOpiekunowDodaj::commitAll()
     try {
         Transaction().commitRetaining();
     } catch (const fdb::DbError &e) {
-        Messages::info(e.isLockConflict() ? guardianBusyMessage(Session().database(), e) : e.message());
+        Messages::info(e.isLockConflict() ? guardianBusyMessage(session().database(), e) : e.message());
         return false;
     }
     Q_EMIT accountSaved(m_idOpiekuna);
@@ -396,7 +396,7 @@ bool T_frmKartotekaOpiekunowDodaj::commitAll()
 bool T_frmKartotekaOpiekunowDodaj::write(fdb::Transaction &tr,
                                          const std::function<void(fdb::Transaction &)> &work)
 {
-    return WriteShowingRefusal([&tr, &work] {
+    return writeShowingRefusal([&tr, &work] {
         tr.startIfNeeded();
         fdb::TransactionGuard zapis(tr);
         work(tr);
@@ -431,12 +431,12 @@ void T_frmKartotekaOpiekunowDodaj::showEvent(QShowEvent *event)
 
 void T_frmKartotekaOpiekunowDodaj::DeclareStoredComponents()
 {
-    RegisterGrid(grdOpiekunowie);
-    RegisterGrid(grdDzieci);
-    RegisterGrid(grdRachunki);
+    registerGrid(grdOpiekunowie);
+    registerGrid(grdDzieci);
+    registerGrid(grdRachunki);
     for (GuardianWindowTab *tab : std::as_const(m_tabs))
         if (Grid *g = tab->grid())
-            RegisterGrid(g);
+            registerGrid(g);
 }
 
 QList<std::pair<Grid *, QString>> T_frmKartotekaOpiekunowDodaj::findPanels() const
@@ -476,13 +476,13 @@ void T_frmKartotekaOpiekunowDodaj::SaveControlsState()
 
 void T_frmKartotekaOpiekunowDodaj::actDodajOpiekunaExecute()
 {
-    if (!IsLoaded() || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Dodawanie))
+    if (!isLoaded() || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_Dodawanie))
         return;
-    T_frmKartotekaOpiekunowDodajDetail okno(Session(), Transaction(), m_idOpiekuna, 0, this);
+    T_frmKartotekaOpiekunowDodajDetail okno(session(), Transaction(), m_idOpiekuna, 0, this);
     const std::optional<int> saved = runEditor(okno);
     if (!saved)
         return;
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
                        [this] { reloadPersons(Transaction()); });
     grdOpiekunowie->setCurrentSourceRow(m_personsModel->rowOfKey(*saved));
     if (m_dodajIZapisz)
@@ -492,11 +492,11 @@ void T_frmKartotekaOpiekunowDodaj::actDodajOpiekunaExecute()
 void T_frmKartotekaOpiekunowDodaj::actEdytujOpiekunaExecute()
 {
     const int key = currentKey(grdOpiekunowie, m_personsModel);
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_Edycja))
+    if (key <= 0 || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_Edycja))
         return;
-    T_frmKartotekaOpiekunowDodajDetail okno(Session(), Transaction(), m_idOpiekuna, key, this);
+    T_frmKartotekaOpiekunowDodajDetail okno(session(), Transaction(), m_idOpiekuna, key, this);
     runEditor(okno);
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
                        [this] { reloadPersons(Transaction()); });
 }
 
@@ -504,7 +504,7 @@ void T_frmKartotekaOpiekunowDodaj::actUsunOpiekunaExecute()
 {
     const int key = currentKey(grdOpiekunowie, m_personsModel);
     if (key <= 0
-        || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_UsuwanieBezpowrotne))
+        || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_UsuwanieBezpowrotne))
         return;
     const GuardianPersonRecord &p = m_personsModel->record(m_personsModel->rowOfKey(key));
     if (!confirm(QStringLiteral("Usuwanie opiekuna"),
@@ -512,7 +512,7 @@ void T_frmKartotekaOpiekunowDodaj::actUsunOpiekunaExecute()
                      .arg(p.nazwisko)))
         return;
     write(Transaction(), [key](fdb::Transaction &tr) { GuardianRepository(tr).removePerson(key); });
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
                        [this] { reloadPersons(Transaction()); });
 }
 
@@ -520,21 +520,21 @@ void T_frmKartotekaOpiekunowDodaj::actUsunOpiekunaExecute()
 
 void T_frmKartotekaOpiekunowDodaj::actDodajDzieckoExecute()
 {
-    const TUzytkownik &op = Session().currentOperator();
-    if (m_dzieciZablokowane || !RequireRight(op, TRights::ur_KartotekaDzieci_Przegladanie)
-        || !RequireRight(op, TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja))
+    const TUzytkownik &op = session().currentOperator();
+    if (m_dzieciZablokowane || !requireRight(op, TRights::ur_KartotekaDzieci_Przegladanie)
+        || !requireRight(op, TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja))
         return;
-    T_frmKartotekaDzieci lista(Session(), this);
-    lista.SetIdOpiekuna(m_idOpiekuna);
-    lista.SetTylkoBezOpiekuna(true);
-    const std::optional<int> dziecko = lista.RunPicker({});
+    T_frmKartotekaDzieci lista(session(), this);
+    lista.setIdOpiekuna(m_idOpiekuna);
+    lista.setTylkoBezOpiekuna(true);
+    const std::optional<int> dziecko = lista.runPicker({});
     if (!dziecko)
         return;
     const int id = *dziecko;
     if (write(Transaction(),
               [this, id](fdb::Transaction &tr) { GuardianRepository(tr).assignChild(m_idOpiekuna, id); }))
         m_dzieciZmienione.insert(id);
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
                        [this] { reloadChildren(Transaction()); });
     grdDzieci->setCurrentSourceRow(m_childrenModel->rowOfKey(id));
 }
@@ -548,10 +548,10 @@ void T_frmKartotekaOpiekunowDodaj::actEdytujDzieckoExecute()
     // is committed first, or that window would wait for it.
     if (m_dzieciZmienione.contains(id) && !commitAll())
         return;
-    T_frmKartotekaDzieciDodaj okno(Session(), id, this);
+    T_frmKartotekaDzieciDodaj okno(session(), id, this);
     okno.ZablokujWyborOpiekuna();
     runEditor(okno);
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
                        [this] { reloadChildren(Transaction()); });
 }
 
@@ -559,17 +559,17 @@ void T_frmKartotekaOpiekunowDodaj::actUsunDzieckoExecute()
 {
     const int id = currentKey(grdDzieci, m_childrenModel);
     if (m_dzieciZablokowane || id <= 0
-        || !RequireRight(Session().currentOperator(), TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja))
+        || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja))
         return;
     const GuardianChildItem &c = m_childrenModel->record(m_childrenModel->rowOfKey(id));
     if (!confirm(QStringLiteral("Usuwanie przypisania dziecka do opiekuna"),
                  QStringLiteral("Dziecku \"%1\" zostanie usunięty opiekun.\r\n\r\nNa pewno kontynuować?")
                      .arg(c.nazwiskoImie)))
         return;
-    const TUzytkownik &op = Session().currentOperator();
+    const TUzytkownik &op = session().currentOperator();
     if (write(Transaction(), [id, &op](fdb::Transaction &tr) { GuardianRepository(tr).detachChild(id, op); }))
         m_dzieciZmienione.insert(id);
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać dzieci opiekuna."),
                        [this] { reloadChildren(Transaction()); });
 }
 
@@ -594,7 +594,7 @@ void T_frmKartotekaOpiekunowDodaj::bankNumber(int idRachunku, const QString &cur
     });
     if (ok && !zapisano)
         Messages::info(brakZmian);
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać rachunków bankowych opiekuna."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać rachunków bankowych opiekuna."),
                        [this] { reloadBankAccounts(m_ledgerTr); });
 }
 
@@ -620,6 +620,6 @@ void T_frmKartotekaOpiekunowDodaj::actUsunRachunekExecute()
                  QStringLiteral("Usunąć opiekunowi rachunek bankowy \"%1\"?").arg(nr)))
         return;
     write(m_ledgerTr, [id](fdb::Transaction &tr) { GuardianRepository(tr).removeBankAccount(id); });
-    ReadShowingFailure(QStringLiteral("Nie udało się odczytać rachunków bankowych opiekuna."),
+    readShowingFailure(QStringLiteral("Nie udało się odczytać rachunków bankowych opiekuna."),
                        [this] { reloadBankAccounts(m_ledgerTr); });
 }

@@ -31,7 +31,7 @@ public:
     T_frmKartotekaOpiekunowDodaj(FacilitySession &session, int idOpiekuna, QWidget *owner = nullptr);
     ~T_frmKartotekaOpiekunowDodaj() override;
 
-    void SetIdOpiekuna(int idOpiekuna) { m_idOpiekuna = idOpiekuna; }
+    void setIdOpiekuna(int idOpiekuna) { m_idOpiekuna = idOpiekuna; }
     int IdOpiekuna() const { return m_idOpiekuna; }
     // "Dodaj dziecko", "Edytuj dziecko" and "Usuń dziecko" are off.
     void ZablokujEdycjeDzieci();
@@ -59,7 +59,7 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
     void DeclareStoredComponents() override;

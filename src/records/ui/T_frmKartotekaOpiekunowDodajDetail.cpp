@@ -71,7 +71,7 @@ void T_frmKartotekaOpiekunowDodajDetail::build()
     auto *u = new QVBoxLayout(uwagi);
     u->addWidget(memUwagi);
     pcOpiekun->addTab(uwagi, QStringLiteral("Uwagi"));
-    ContentLayout()->addWidget(pcOpiekun, 1);
+    contentLayout()->addWidget(pcOpiekun, 1);
     resize(560, 520);
 }
 
@@ -144,7 +144,7 @@ QWidget *T_frmKartotekaOpiekunowDodajDetail::buildDaneOgolne()
     return page;
 }
 
-void T_frmKartotekaOpiekunowDodajDetail::LoadRecord(fdb::Transaction &tr)
+void T_frmKartotekaOpiekunowDodajDetail::loadRecord(fdb::Transaction &tr)
 {
     GuardianRepository repo(tr);
     if (m_idOpiekunaDetail > 0) {
@@ -182,7 +182,7 @@ QString T_frmKartotekaOpiekunowDodajDetail::Validate()
 {
     if (!QString(edNazwisko->text() + edImie->text()).trimmed().isEmpty())
         return {};
-    MissingField(edNazwisko);
+    missingField(edNazwisko);
     return QStringLiteral("Podaj nazwisko i imię opiekuna\r\n\r\n");
 }
 

@@ -27,7 +27,7 @@ public:
     const GuardianPersonRecord &Person() const { return m_person; }
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

@@ -35,10 +35,10 @@ std::optional<QList<int>> chooseKindsInWindow(QWidget *parent, const QList<Choic
                                               const QList<int> &chosen)
 {
     T_frmWyborCzynnosci window(parent);
-    window.SetPozycje(kinds, chosen);
+    window.setPozycje(kinds, chosen);
     if (window.ShowModal() != QDialog::Accepted)
         return std::nullopt;
-    return window.Wybrane();
+    return window.wybrane();
 }
 
 } // namespace
@@ -159,22 +159,22 @@ void T_frmRaportWykonywanychCzynnosci::AfterFormCreate()
         m_tr.reset();
         ShowInformation(QStringLiteral("Nie udało się połączyć z bazą danych placówki.\n") + e.message());
     }
-    WypelnijOperatorow();
+    wypelnijOperatorow();
 }
 
-bool T_frmRaportWykonywanychCzynnosci::HasConnection() const
+bool T_frmRaportWykonywanychCzynnosci::hasConnection() const
 {
     return m_tr && m_tr->isActive();
 }
 
-void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
+void T_frmRaportWykonywanychCzynnosci::wypelnijOperatorow()
 {
     const QVariant chosen = cbxOperator->currentData();
     cbxOperator->clear();
-    if (!HasConnection())
+    if (!hasConnection())
         return;
     try {
-        for (const OperatorRecord &o : OperatorRepository(*m_tr).List())
+        for (const OperatorRecord &o : OperatorRepository(*m_tr).list())
             cbxOperator->addItem(o.NAZWISKO, o.IDUZYTKOWNIKA);
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
@@ -186,7 +186,7 @@ void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
 QList<ChoiceItem> T_frmRaportWykonywanychCzynnosci::readKinds()
 {
     QList<ChoiceItem> kinds;
-    if (!HasConnection())
+    if (!hasConnection())
         return kinds;
     try {
         for (const report::ActivityKind &k : report::ActivityReport::kinds(*m_tr))
@@ -244,17 +244,17 @@ void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
         ShowInformation(invalid);
         return;
     }
-    if (!HasConnection()) {
+    if (!hasConnection()) {
         ShowInformation(
             QStringLiteral("Brak połączenia z bazą danych placówki – nie można utworzyć raportu."));
         return;
     }
     Tfr4PreviewManager manager;
     manager.SetReportCategory(report::kinds::Aktywnosc, report::ActivityReport::TemplateName, &m_store);
-    manager.SetPreparer([this, options](const QString &templateName, const report::PrepareOptions &prepare) {
+    manager.setPreparer([this, options](const QString &templateName, const report::PrepareOptions &prepare) {
         return report::ActivityReport::prepare(*m_tr, m_store, options, templateName, prepare);
     });
-    manager.SetPreviewButtonsExt(0);
+    manager.setPreviewButtonsExt(0);
     if (m_runPreview)
         m_runPreview(manager, this);
     manager.ReleasePreview();
@@ -264,8 +264,8 @@ TemplateSampleData T_frmRaportWykonywanychCzynnosci::reportData(const report::Re
 {
     // The window's own rows when the options can be printed, otherwise made-up ones.
     const report::ActivityReportOptions options = Options();
-    if (!HasConnection() || !report::ActivityReport::validate(options).isEmpty())
-        return MakeSampleData(tpl);
+    if (!hasConnection() || !report::ActivityReport::validate(options).isEmpty())
+        return makeSampleData(tpl);
     TemplateSampleData data;
     data.datasets.push_back(report::ActivityReport::dataset(*m_tr, options));
     report::ActivityReport::addVariables(data.variables, *m_tr, options);
@@ -280,5 +280,5 @@ void T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute()
     editing.kind = report::kinds::Aktywnosc;
     editing.templateName = report::ActivityReport::TemplateName;
     editing.sampleData = [this](const report::ReportTemplate &tpl) { return reportData(tpl); };
-    EditChosenTemplate(editing);
+    editChosenTemplate(editing);
 }

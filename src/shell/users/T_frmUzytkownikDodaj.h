@@ -53,7 +53,7 @@ public:
     QPushButton *btnAnuluj = nullptr;
 
     // The tree item of a right (null when it is not in the tree).
-    QTreeWidgetItem *RightItem(TRights right) const;
+    QTreeWidgetItem *rightItem(TRights right) const;
 
 public Q_SLOTS:
     void btnOKClick();

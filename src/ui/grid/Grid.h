@@ -117,10 +117,10 @@ public:
     // layout waits for it.
     bool restoreLayout(const QByteArray &layout);
 
-    QString LayoutName() const override;
-    QByteArray SaveLayout() const override { return saveLayout(); }
-    void RestoreLayout(const QByteArray &layout) override { restoreLayout(layout); }
-    void ClearSorting() override { clearSorting(); }
+    QString layoutName() const override;
+    QByteArray saveLayout() const override { return saveLayout(); }
+    void restoreLayout(const QByteArray &layout) override { restoreLayout(layout); }
+    void clearSorting() override { clearSorting(); }
 
 Q_SIGNALS:
     // -1 when no data row is current (an empty list, a group row).

@@ -11,11 +11,11 @@ class IStoredGridLayout
 public:
     virtual ~IStoredGridLayout() = default;
     // Unique within its window (the grid's object name serves).
-    virtual QString LayoutName() const = 0;
-    virtual QByteArray SaveLayout() const = 0;
-    virtual void RestoreLayout(const QByteArray &layout) = 0;
+    virtual QString layoutName() const = 0;
+    virtual QByteArray saveLayout() const = 0;
+    virtual void restoreLayout(const QByteArray &layout) = 0;
     // Opening a window always starts unsorted.
-    virtual void ClearSorting() = 0;
+    virtual void clearSorting() = 0;
 };
 
 // The operator's grid layout file: the user-settings folder + "_placementGrids " + operator name

@@ -10,7 +10,7 @@ QWidget *makeNotReadyPage(QWidget *parent, const QString &objectName)
     auto *page = new QWidget(parent);
     page->setObjectName(objectName);
     auto *uklad = new QVBoxLayout(page);
-    auto *opis = new QLabel(NotReadyTooltip(), page);
+    auto *opis = new QLabel(notReadyTooltip(), page);
     opis->setEnabled(false);
     opis->setAlignment(Qt::AlignCenter);
     uklad->addWidget(opis);

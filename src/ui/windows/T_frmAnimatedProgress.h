@@ -7,7 +7,7 @@ class QProgressBar;
 class QPushButton;
 
 // The window shown during a long batch. A batch run as a Job (core/jobs) is bound to it with
-// ShowJobProgress (JobProgressWindow.h). A batch on the window thread itself creates it (without
+// showJobProgress (JobProgressWindow.h). A batch on the window thread itself creates it (without
 // owner), sets the header, shows it, and for each item lets the interface process pending input,
 // stops when fPrzerwij is set, updates lblStatus and the bar; it frees the window at the end,
 // also when the batch fails. Its placement is not kept. Closing it by the window button asks for
@@ -20,7 +20,7 @@ public:
     explicit T_frmAnimatedProgress(QWidget *owner = nullptr);
 
     // Shows the overall bar with this maximum and position 0.
-    void ShowOverallProgress(int maximum);
+    void showOverallProgress(int maximum);
 
     QLabel *lblHeader;
     QLabel *lblStatus;
