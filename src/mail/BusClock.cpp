@@ -2,8 +2,8 @@
 
 #include "TvdSynchro.h"
 
-bool RealBusClock::Wait(qint64 aMs, TvdSimpleEvent &aStop)
+bool RealBusClock::wait(qint64 aMs, TvdSimpleEvent &aStop)
 {
     // The stop event is manual-reset: once set, every wait ends at once.
-    return !aStop.WaitFor(qMax<qint64>(0, aMs));
+    return !aStop.waitFor(qMax<qint64>(0, aMs));
 }

@@ -12,17 +12,17 @@ class BusClock
 public:
     virtual ~BusClock() = default;
     // Monotonic milliseconds.
-    virtual qint64 NowMs() = 0;
+    virtual qint64 nowMs() = 0;
     // Waits aMs unless aStop is (or becomes) set; false when it was stopped.
-    virtual bool Wait(qint64 aMs, TvdSimpleEvent &aStop) = 0;
+    virtual bool wait(qint64 aMs, TvdSimpleEvent &aStop) = 0;
 };
 
 class RealBusClock : public BusClock
 {
 public:
     RealBusClock() { fTimer.start(); }
-    qint64 NowMs() override { return fTimer.elapsed(); }
-    bool Wait(qint64 aMs, TvdSimpleEvent &aStop) override;
+    qint64 nowMs() override { return fTimer.elapsed(); }
+    bool wait(qint64 aMs, TvdSimpleEvent &aStop) override;
 
 private:
     QElapsedTimer fTimer;

@@ -34,13 +34,13 @@ bool isKey(const QString &aKey)
 MimePartStore::MimePartStore() : fClock(monotonicMs)
 { }
 
-MimePartStore &MimePartStore::Instance()
+MimePartStore &MimePartStore::instance()
 {
     static MimePartStore store;
     return store;
 }
 
-QString MimePartStore::KeyOf(const QByteArray &aContent)
+QString MimePartStore::keyOf(const QByteArray &aContent)
 {
     const QString text = QString::fromLatin1(aContent);
     QByteArray utf16le;
@@ -57,9 +57,9 @@ qint64 MimePartStore::now() const
     return fClock();
 }
 
-QString MimePartStore::AddReference(const QByteArray &aContent)
+QString MimePartStore::addReference(const QByteArray &aContent)
 {
-    const QString key = KeyOf(aContent);
+    const QString key = keyOf(aContent);
     TvdWriteGuard guard(fLock);
     std::shared_ptr<TMIMEPart> &part = fParts[key];
     if (!part) {
@@ -71,7 +71,7 @@ QString MimePartStore::AddReference(const QByteArray &aContent)
     return key;
 }
 
-std::optional<QByteArray> MimePartStore::TakeReference(const QString &aKey)
+std::optional<QByteArray> MimePartStore::takeReference(const QString &aKey)
 {
     TvdReadGuard guard(fLock);
     const auto it = fParts.constFind(aKey);
@@ -85,7 +85,7 @@ std::optional<QByteArray> MimePartStore::TakeReference(const QString &aKey)
     return part.Content;
 }
 
-void MimePartStore::Purge()
+void MimePartStore::purge()
 {
     TvdWriteGuard guard(fLock);
     const qint64 t = now();
@@ -139,7 +139,7 @@ int MimePartStore::LoadPartStore(const QByteArray &aJson)
         if (!isKey(key) || fParts.contains(key))
             continue;
         const QByteArray content = text.toLatin1();
-        if (QString::fromLatin1(content) != text || KeyOf(content) != key)
+        if (QString::fromLatin1(content) != text || keyOf(content) != key)
             continue;
         auto part = std::make_shared<TMIMEPart>();
         part->Content = content;
@@ -156,7 +156,7 @@ int MimePartStore::LoadPartStore(QIODevice &aDevice)
     return LoadPartStore(aDevice.readAll());
 }
 
-bool MimePartStore::SaveCacheFile(const QString &aFileName) const
+bool MimePartStore::saveCacheFile(const QString &aFileName) const
 {
     const QByteArray json = SavePartStore();
     if (json.size() <= 5) {
@@ -172,7 +172,7 @@ bool MimePartStore::SaveCacheFile(const QString &aFileName) const
     return file.commit();
 }
 
-int MimePartStore::LoadCacheFile(const QString &aFileName)
+int MimePartStore::loadCacheFile(const QString &aFileName)
 {
     QFile file(aFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -180,13 +180,13 @@ int MimePartStore::LoadCacheFile(const QString &aFileName)
     return LoadPartStore(file);
 }
 
-int MimePartStore::Count() const
+int MimePartStore::count() const
 {
     TvdReadGuard guard(fLock);
     return int(fParts.size());
 }
 
-bool MimePartStore::Contains(const QString &aKey) const
+bool MimePartStore::contains(const QString &aKey) const
 {
     TvdReadGuard guard(fLock);
     return fParts.contains(aKey);
@@ -199,7 +199,7 @@ int MimePartStore::UsageCount(const QString &aKey) const
     return it == fParts.constEnd() ? -1 : (*it)->UsageCount.loadRelaxed();
 }
 
-void MimePartStore::SetClock(std::function<qint64()> aClock)
+void MimePartStore::setClock(std::function<qint64()> aClock)
 {
     TvdWriteGuard guard(fLock);
     fClock = aClock ? std::move(aClock) : std::function<qint64()>(monotonicMs);

@@ -33,19 +33,19 @@ public:
     // Parts of at most this many characters stay in the message itself.
     static constexpr qsizetype InlineLimit = 128;
 
-    static MimePartStore &Instance();
+    static MimePartStore &instance();
 
     // The key of a part: MD5 of its text as UTF-16 little-endian code units, lowercase hex.
-    static QString KeyOf(const QByteArray &aContent);
+    static QString keyOf(const QByteArray &aContent);
 
     // Finds or inserts the part and counts one more reference to it, all under the write
     // lock; returns its key.
-    QString AddReference(const QByteArray &aContent);
+    QString addReference(const QByteArray &aContent);
     // The part's content, with one reference fewer (never below 0); nothing when unknown.
-    std::optional<QByteArray> TakeReference(const QString &aKey);
+    std::optional<QByteArray> takeReference(const QString &aKey);
 
     // Removes the parts nobody refers to that were last used more than PurgeAfterMs ago.
-    void Purge();
+    void purge();
 
     // UTF-8 JSON array of {"key","content","usageCount","lastUsedTimestamp"}.
     QByteArray SavePartStore() const;
@@ -57,15 +57,15 @@ public:
     int LoadPartStore(QIODevice &aDevice);
     // The cache file between runs: written (atomically) only when the saved store is longer
     // than 5 bytes; otherwise an existing file is removed. False when writing failed.
-    bool SaveCacheFile(const QString &aFileName) const;
-    int LoadCacheFile(const QString &aFileName);
+    bool saveCacheFile(const QString &aFileName) const;
+    int loadCacheFile(const QString &aFileName);
 
-    int Count() const;
-    bool Contains(const QString &aKey) const;
+    int count() const;
+    bool contains(const QString &aKey) const;
     int UsageCount(const QString &aKey) const; // -1 when absent
 
     // For tests: the millisecond tick source (monotonic by default) and emptying the store.
-    void SetClock(std::function<qint64()> aClock);
+    void setClock(std::function<qint64()> aClock);
     void Clear();
 
 private:

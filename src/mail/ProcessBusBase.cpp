@@ -13,13 +13,13 @@ ProcessBusBase::ProcessDataProc ProcessBusBase::OnProcessData() const
     return fOnProcessData;
 }
 
-void ProcessBusBase::SetOnProcessData(ProcessDataProc aProc)
+void ProcessBusBase::setOnProcessData(ProcessDataProc aProc)
 {
     std::lock_guard<std::mutex> lock(fProcLock);
     fOnProcessData = std::move(aProc);
 }
 
-void ProcessBusBase::SetClock(std::shared_ptr<BusClock> aClock)
+void ProcessBusBase::setClock(std::shared_ptr<BusClock> aClock)
 {
     fClock = aClock ? std::move(aClock) : std::make_shared<RealBusClock>();
 }
@@ -37,10 +37,10 @@ void ProcessBusBase::Notify(quint32 aDataId, int aResultCode, const QString &aRe
                 app,
                 [proc, done, aDataId, aResultCode, aResultMessage] {
                     proc(aDataId, aResultCode, aResultMessage);
-                    done->SetEvent();
+                    done->setEvent();
                 },
                 Qt::QueuedConnection);
-            while (!done->WaitFor(50)) {
+            while (!done->waitFor(50)) {
                 if (InTerminate())
                     break;
             }
@@ -48,5 +48,5 @@ void ProcessBusBase::Notify(quint32 aDataId, int aResultCode, const QString &aRe
             proc(aDataId, aResultCode, aResultMessage);
         }
     }
-    Q_EMIT DataProcessed(aDataId, aResultCode, aResultMessage);
+    Q_EMIT dataProcessed(aDataId, aResultCode, aResultMessage);
 }

@@ -35,26 +35,26 @@ public:
     // waiting). Besides it, DataProcessed is emitted; connected to an object of the
     // user-interface thread it arrives there queued, never blocking that thread.
     ProcessDataProc OnProcessData() const;
-    void SetOnProcessData(ProcessDataProc aProc);
+    void setOnProcessData(ProcessDataProc aProc);
     bool UseSafeModeForNotify() const { return fUseSafeModeForNotify.load(); }
-    void SetUseSafeModeForNotify(bool aValue) { fUseSafeModeForNotify = aValue; }
+    void setUseSafeModeForNotify(bool aValue) { fUseSafeModeForNotify = aValue; }
 
     // Set before the first item is handed in.
-    void SetClock(std::shared_ptr<BusClock> aClock);
+    void setClock(std::shared_ptr<BusClock> aClock);
 
 Q_SIGNALS:
-    void DataProcessed(quint32 aDataId, int aResultCode, const QString &aResultMessage);
+    void dataProcessed(quint32 aDataId, int aResultCode, const QString &aResultMessage);
 
 protected:
     // Every wait of the bus is scaled by this factor.
     int fSlowdownFactor = 5;
 
     void Notify(quint32 aDataId, int aResultCode, const QString &aResultMessage);
-    BusClock &Clock() const { return *fClock; }
+    BusClock &clock() const { return *fClock; }
     // Waits through the clock; false (at once) when the bus is terminating.
-    bool WaitUnlessTerminated(qint64 aMs) { return fClock->Wait(aMs, fStop); }
+    bool waitUnlessTerminated(qint64 aMs) { return fClock->wait(aMs, fStop); }
     // Sleeps aMs of real time unless the bus is terminating.
-    void SleepUnlessTerminated(qint64 aMs) { fStop.WaitFor(aMs); }
+    void sleepUnlessTerminated(qint64 aMs) { fStop.waitFor(aMs); }
 
     std::atomic<bool> fInTerminate{false};
     // Set once on termination; every throttle wait and retry pause ends on it.

@@ -20,7 +20,7 @@
 //    is reported as cancelled. Returns when every item has been taken by a worker.
 //  - Terminate(false), the forced one: additionally the item being processed is the last;
 //    every other one is reported as cancelled (ResultCancelled).
-// A derived class must call ShutDown() first in its destructor, before its own members
+// A derived class must call shutDown() first in its destructor, before its own members
 // (those DoJob uses) go away. Destroying a bus that was not terminated terminates it forcibly.
 template<typename TData>
 class TProcessBus : public ProcessBusBase
@@ -37,7 +37,7 @@ public:
     explicit TProcessBus(const QString &aDebugName, QObject *aParent = nullptr)
         : ProcessBusBase(aDebugName, aParent)
     { }
-    ~TProcessBus() override { ShutDown(); }
+    ~TProcessBus() override { shutDown(); }
 
     // False (and the item dropped, never notified) once the bus is terminating.
     bool ProcessData(const TData &aData, quint32 *aDataId = nullptr)
@@ -53,7 +53,7 @@ public:
             TvdWriteGuard output(fOutputLock);
             moveInputToOutput();
             fWaitingForData = false;
-            fCanReplace.SetEvent();
+            fCanReplace.setEvent();
         }
         return true;
     }
@@ -102,8 +102,8 @@ public:
                 moveInputToOutput();
             }
         }
-        fStop.SetEvent();
-        fCanReplace.SetEvent();
+        fStop.setEvent();
+        fCanReplace.setEvent();
         if (aWaitToEnd) {
             while (WorkerThreadsCount() > 0) {
                 {
@@ -134,9 +134,9 @@ protected:
         return false;
     }
     // Called after an item has been notified.
-    virtual void DataRelease(TData &aData) { Q_UNUSED(aData); }
+    virtual void dataRelease(TData &aData) { Q_UNUSED(aData); }
     // The text notified with ResultCancelled.
-    virtual QString CancelledMessage() const
+    virtual QString cancelledMessage() const
     {
         return QStringLiteral("Anulowano: zadanie nie zostało wykonane.");
     }
@@ -158,7 +158,7 @@ protected:
 
     // Stops the workers (forcibly unless a termination with waiting was asked for first),
     // waits for their threads and reports every item still waiting as cancelled. Idempotent.
-    void ShutDown()
+    void shutDown()
     {
         if (fShutDown.exchange(true))
             return;
@@ -231,11 +231,11 @@ private:
         }
         if (empty && !fInTerminate.load()) {
             fWaitingForData = true;
-            fCanReplace.ResetEvent();
+            fCanReplace.resetEvent();
             // A producer may have appended just before the flag was set.
             takeInputIfWaiting();
             while (fWaitingForData.load() && !fInTerminate.load() && !aWorker.terminate.load()) {
-                if (!fCanReplace.WaitFor(qint64(fSlowdownFactor) * 200))
+                if (!fCanReplace.waitFor(qint64(fSlowdownFactor) * 200))
                     takeInputIfWaiting();
             }
         }
@@ -251,7 +251,7 @@ private:
     void finish(Worker &aWorker, Item &aItem, int aCode, const QString &aMessage)
     {
         Notify(aItem.id, aCode, aMessage);
-        DataRelease(aItem.data);
+        dataRelease(aItem.data);
         aWorker.counter.fetch_sub(1);
     }
 
@@ -259,7 +259,7 @@ private:
     {
         for (Item &item : aBatch) {
             if (aWorker.force.load()) {
-                finish(aWorker, item, ResultCancelled, CancelledMessage());
+                finish(aWorker, item, ResultCancelled, cancelledMessage());
                 continue;
             }
             JobResult result;
@@ -270,14 +270,14 @@ private:
                 qint64 pause = 0;
                 if (aWorker.force.load() || !OnJobResultFalse(item.data, attempt, result, pause))
                     break;
-                if (!WaitUnlessTerminated(pause)) {
-                    result = JobResult{false, ResultCancelled, CancelledMessage(), true};
+                if (!waitUnlessTerminated(pause)) {
+                    result = JobResult{false, ResultCancelled, cancelledMessage(), true};
                     break;
                 }
             }
             if (result.cancelled)
                 finish(aWorker, item, ResultCancelled,
-                       result.message.isEmpty() ? CancelledMessage() : result.message);
+                       result.message.isEmpty() ? cancelledMessage() : result.message);
             else
                 finish(aWorker, item, result.code, result.message);
         }
@@ -287,8 +287,8 @@ private:
     void cancelList(QList<Item> &aItems)
     {
         for (Item &item : aItems) {
-            Notify(item.id, ResultCancelled, CancelledMessage());
-            DataRelease(item.data);
+            Notify(item.id, ResultCancelled, cancelledMessage());
+            dataRelease(item.data);
         }
         aItems.clear();
     }
@@ -308,12 +308,12 @@ private:
 
     void workerLoop(Worker &aWorker)
     {
-        SleepUnlessTerminated(qint64(fSlowdownFactor) * 2);
+        sleepUnlessTerminated(qint64(fSlowdownFactor) * 2);
         while (!aWorker.terminate.load()) {
             QList<Item> batch = getData(aWorker);
             if (batch.isEmpty()) {
                 if (!aWorker.terminate.load())
-                    SleepUnlessTerminated(qint64(fSlowdownFactor) * 40);
+                    sleepUnlessTerminated(qint64(fSlowdownFactor) * 40);
                 if (fInTerminate.load())
                     QThread::msleep(qMax(1, fSlowdownFactor));
                 continue;

@@ -12,7 +12,7 @@ TSMTPBus::TSMTPBus(std::unique_ptr<IvdSMTPClient> aClient, const QString &aDebug
 TSMTPBus::~TSMTPBus()
 {
     // The worker uses the client: it must be gone before the client is.
-    ShutDown();
+    shutDown();
 }
 
 bool TSMTPBus::SendMessage(const TvdDependedMessageString &aMessage, quint32 *aMessageId)
@@ -20,13 +20,13 @@ bool TSMTPBus::SendMessage(const TvdDependedMessageString &aMessage, quint32 *aM
     return ProcessData(aMessage, aMessageId);
 }
 
-void TSMTPBus::SetRetryPolicy(int aMaxRetries, qint64 aFirstPauseMs)
+void TSMTPBus::setRetryPolicy(int aMaxRetries, qint64 aFirstPauseMs)
 {
     fMaxRetries = qMax(0, aMaxRetries);
     fFirstRetryPauseMs = qMax<qint64>(0, aFirstPauseMs);
 }
 
-QString TSMTPBus::CancelledMessage() const
+QString TSMTPBus::cancelledMessage() const
 {
     return QStringLiteral("Wysyłka przerwana przed wysłaniem wiadomości; wiadomość nadal czeka na wysłanie.");
 }
@@ -37,18 +37,18 @@ TSMTPBus::JobResult TSMTPBus::DoJob(TvdDependedMessageString &aData, int aAttemp
     fTestFailure = false;
     if (fSentBefore) {
         for (;;) {
-            const qint64 elapsed = Clock().NowMs() - fPreviousSendTime;
+            const qint64 elapsed = clock().nowMs() - fPreviousSendTime;
             const qint64 limit = qint64(fSendNextTimeLimit.load());
             if (elapsed >= limit)
                 break;
-            if (!WaitUnlessTerminated(qMin<qint64>(100, limit - elapsed)))
-                return JobResult{false, ResultCancelled, CancelledMessage(), true};
+            if (!waitUnlessTerminated(qMin<qint64>(100, limit - elapsed)))
+                return JobResult{false, ResultCancelled, cancelledMessage(), true};
         }
     }
     if (fTestMode.load()) {
-        if (!WaitUnlessTerminated(200))
-            return JobResult{false, ResultCancelled, CancelledMessage(), true};
-        fPreviousSendTime = Clock().NowMs();
+        if (!waitUnlessTerminated(200))
+            return JobResult{false, ResultCancelled, cancelledMessage(), true};
+        fPreviousSendTime = clock().nowMs();
         fSentBefore = true;
         if (QRandomGenerator::global()->bounded(2) == 0)
             return JobResult{true, SmtpResultCode::Ok, QString()};
@@ -63,13 +63,13 @@ TSMTPBus::JobResult TSMTPBus::DoJob(TvdDependedMessageString &aData, int aAttemp
         try {
             if (aData.IsEmpty())
                 throw EvdMailMessageError(QStringLiteral("Message stream is empty!"));
-            fResolved = DependedMessage::Decode(aData);
+            fResolved = DependedMessage::decode(aData);
         } catch (const EvdMailError &e) {
             fResolveFailed = true;
             return JobResult{false, SmtpResultCode::InvalidMessage, e.message()};
         }
     }
-    fPreviousSendTime = Clock().NowMs();
+    fPreviousSendTime = clock().nowMs();
     fSentBefore = true;
     if (fClient->SendMessage(fResolved))
         return JobResult{true, SmtpResultCode::Ok, QString()};
@@ -83,7 +83,7 @@ bool TSMTPBus::OnJobResultFalse(const TvdDependedMessageString &aData, int aAtte
     Q_UNUSED(aResult);
     if (fTestMode.load() || fTestFailure || fResolveFailed)
         return false;
-    if (fClient->DeliveryUncertain() || !fClient->TransientFailure())
+    if (fClient->deliveryUncertain() || !fClient->transientFailure())
         return false;
     if (aAttempt >= fMaxRetries)
         return false;

@@ -25,15 +25,15 @@ public:
     virtual ~ISMTPBus() = default;
 
     virtual ProcessBusBase::ProcessDataProc OnProcessMessage() const = 0;
-    virtual void SetOnProcessMessage(ProcessBusBase::ProcessDataProc aProc) = 0;
+    virtual void setOnProcessMessage(ProcessBusBase::ProcessDataProc aProc) = 0;
     virtual qint64 MessageCountInProcessing() const = 0;
     virtual IvdSMTPClient *GetSMTPClient() const = 0;
     virtual quint32 SendNextTimeLimit() const = 0;
-    virtual void SetSendNextTimeLimit(quint32 aValue) = 0;
+    virtual void setSendNextTimeLimit(quint32 aValue) = 0;
     virtual bool TestMode() const = 0;
-    virtual void SetTestMode(bool aValue) = 0;
-    virtual bool GetUseSafeModeForNotify() const = 0;
-    virtual void SetUseSafeModeForNotify(bool aValue) = 0;
+    virtual void setTestMode(bool aValue) = 0;
+    virtual bool getUseSafeModeForNotify() const = 0;
+    virtual void setUseSafeModeForNotify(bool aValue) = 0;
     virtual bool SendMessage(const TvdDependedMessageString &aMessage, quint32 *aMessageId = nullptr) = 0;
     virtual void Terminate() = 0;
     virtual void ForceTerminate() = 0;
@@ -50,29 +50,29 @@ public:
     ~TSMTPBus() override;
 
     ProcessDataProc OnProcessMessage() const override { return OnProcessData(); }
-    void SetOnProcessMessage(ProcessDataProc aProc) override { SetOnProcessData(std::move(aProc)); }
+    void setOnProcessMessage(ProcessDataProc aProc) override { setOnProcessData(std::move(aProc)); }
     qint64 MessageCountInProcessing() const override { return DataCountInProcessing(); }
     // The worker thread uses the client between the first message and termination.
     IvdSMTPClient *GetSMTPClient() const override { return fClient.get(); }
     quint32 SendNextTimeLimit() const override { return fSendNextTimeLimit.load(); }
-    void SetSendNextTimeLimit(quint32 aValue) override { fSendNextTimeLimit = aValue; }
+    void setSendNextTimeLimit(quint32 aValue) override { fSendNextTimeLimit = aValue; }
     bool TestMode() const override { return fTestMode.load(); }
-    void SetTestMode(bool aValue) override { fTestMode = aValue; }
-    bool GetUseSafeModeForNotify() const override { return UseSafeModeForNotify(); }
-    void SetUseSafeModeForNotify(bool aValue) override { ProcessBusBase::SetUseSafeModeForNotify(aValue); }
+    void setTestMode(bool aValue) override { fTestMode = aValue; }
+    bool getUseSafeModeForNotify() const override { return UseSafeModeForNotify(); }
+    void setUseSafeModeForNotify(bool aValue) override { ProcessBusBase::setUseSafeModeForNotify(aValue); }
     bool SendMessage(const TvdDependedMessageString &aMessage, quint32 *aMessageId = nullptr) override;
     void Terminate() override { TProcessBus::Terminate(true); }
     void ForceTerminate() override { TProcessBus::Terminate(false); }
 
     // Set before the first message is handed in.
-    void SetRetryPolicy(int aMaxRetries, qint64 aFirstPauseMs);
+    void setRetryPolicy(int aMaxRetries, qint64 aFirstPauseMs);
 
 protected:
-    quint32 DataUniqueId(const TvdDependedMessageString &aData) const override { return aData.Hash(); }
+    quint32 DataUniqueId(const TvdDependedMessageString &aData) const override { return aData.hash(); }
     JobResult DoJob(TvdDependedMessageString &aData, int aAttempt) override;
     bool OnJobResultFalse(const TvdDependedMessageString &aData, int aAttempt, const JobResult &aResult,
                           qint64 &aPauseMs) override;
-    QString CancelledMessage() const override;
+    QString cancelledMessage() const override;
 
 private:
     std::unique_ptr<IvdSMTPClient> fClient;

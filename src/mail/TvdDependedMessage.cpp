@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-quint32 TvdDependedMessageString::Hash() const
+quint32 TvdDependedMessageString::hash() const
 {
     if (fHash == 0 && !fBytes.isEmpty()) {
         uLong crc = crc32(0L, Z_NULL, 0);
@@ -32,7 +32,7 @@ namespace {
 // promises in its contract.
 struct PurgeOnExit
 {
-    ~PurgeOnExit() { MimePartStore::Instance().Purge(); }
+    ~PurgeOnExit() { MimePartStore::instance().purge(); }
 };
 
 const QRegularExpression &referenceLine()
@@ -83,8 +83,8 @@ qsizetype headerLength(const QByteArray &aEntity)
 
 QByteArray multipartBoundary(const QByteArray &aHeaders)
 {
-    const TvdMimeMessage m = TvdMimeMessage::Parse(aHeaders);
-    const QByteArray type = m.HeaderValue("Content-Type");
+    const TvdMimeMessage m = TvdMimeMessage::parse(aHeaders);
+    const QByteArray type = m.headerValue("Content-Type");
     if (!type.trimmed().toLower().startsWith("multipart/"))
         return {};
     return MimeCoding::headerParameter(type, "boundary");
@@ -98,7 +98,7 @@ void writePart(const QByteArray &aPart, QByteArray &aOut)
     if (h > 0 && !multipartBoundary(aPart.left(h)).isEmpty()) {
         writeEntity(aPart, aOut);
     } else if (aPart.size() > MimePartStore::InlineLimit) {
-        const QString key = MimePartStore::Instance().AddReference(aPart);
+        const QString key = MimePartStore::instance().addReference(aPart);
         aOut += "[part:" + key.toLatin1() + "]\r\n";
     } else {
         aOut += aPart;
@@ -152,7 +152,7 @@ void writeEntity(const QByteArray &aEntity, QByteArray &aOut)
 
 } // namespace
 
-TvdDependedMessageString Encode(const TvdRawMessageString &aRaw)
+TvdDependedMessageString encode(const TvdRawMessageString &aRaw)
 {
     PurgeOnExit purge;
     QByteArray out;
@@ -161,10 +161,10 @@ TvdDependedMessageString Encode(const TvdRawMessageString &aRaw)
     return TvdDependedMessageString(out);
 }
 
-TvdRawMessageString Decode(const TvdDependedMessageString &aDepended)
+TvdRawMessageString decode(const TvdDependedMessageString &aDepended)
 {
     PurgeOnExit purge;
-    const QByteArray &bytes = aDepended.Bytes();
+    const QByteArray &bytes = aDepended.bytes();
     QByteArray out;
     out.reserve(bytes.size());
     qsizetype pos = 0;
@@ -183,7 +183,7 @@ TvdRawMessageString Decode(const TvdDependedMessageString &aDepended)
             continue;
         }
         const QString key = m.captured(1);
-        const std::optional<QByteArray> content = MimePartStore::Instance().TakeReference(key);
+        const std::optional<QByteArray> content = MimePartStore::instance().takeReference(key);
         if (!content)
             throw EvdMailMessageError(
                 QStringLiteral("Nie można odtworzyć wiadomości: brak części [part:%1] w magazynie części.")
@@ -193,7 +193,7 @@ TvdRawMessageString Decode(const TvdDependedMessageString &aDepended)
     return out;
 }
 
-bool ContainsPartReference(const QByteArray &aBytes)
+bool containsPartReference(const QByteArray &aBytes)
 {
     qsizetype pos = 0;
     while ((pos = aBytes.indexOf("[part:", pos)) >= 0) {

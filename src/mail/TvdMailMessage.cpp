@@ -153,23 +153,23 @@ QByteArray priorityValue(TMessagePriority aPriority)
 
 bool TvdMailMessage::HasBody() const
 {
-    return !fMessage.Body().isEmpty();
+    return !fMessage.body().isEmpty();
 }
 
 bool TvdMailMessage::HasSender() const
 {
-    return !fMessage.HeaderValue("From").trimmed().isEmpty();
+    return !fMessage.headerValue("From").trimmed().isEmpty();
 }
 
 bool TvdMailMessage::HasRecipients() const
 {
-    return !fMessage.HeaderValue("To").trimmed().isEmpty() || !fMessage.HeaderValue("Cc").trimmed().isEmpty()
-        || !fMessage.HeaderValue("Bcc").trimmed().isEmpty();
+    return !fMessage.headerValue("To").trimmed().isEmpty() || !fMessage.headerValue("Cc").trimmed().isEmpty()
+        || !fMessage.headerValue("Bcc").trimmed().isEmpty();
 }
 
 bool TvdMailMessage::HasSubject() const
 {
-    return !fMessage.HeaderValue("Subject").trimmed().isEmpty();
+    return !fMessage.headerValue("Subject").trimmed().isEmpty();
 }
 
 void TvdMailMessage::AddAttachment(const QString &aFileName)
@@ -233,7 +233,7 @@ void TvdMailMessage::ClearRecipients()
     fBCCRecipients.clear();
 }
 
-void TvdMailMessage::SetHTMLBody(const QString &aValue)
+void TvdMailMessage::setHtmlBody(const QString &aValue)
 {
     if (aValue == fHTMLBody)
         return;
@@ -242,7 +242,7 @@ void TvdMailMessage::SetHTMLBody(const QString &aValue)
     fPrepared = false;
 }
 
-void TvdMailMessage::SetTextBody(const QString &aValue)
+void TvdMailMessage::setTextBody(const QString &aValue)
 {
     if (aValue == fTextBody)
         return;
@@ -251,7 +251,7 @@ void TvdMailMessage::SetTextBody(const QString &aValue)
     fPrepared = false;
 }
 
-void TvdMailMessage::SetPriority(TMessagePriority aValue)
+void TvdMailMessage::setPriority(TMessagePriority aValue)
 {
     if (int(aValue) < int(TMessagePriority::Highest) || int(aValue) > int(TMessagePriority::Lowest))
         throw EvdMailMessageError(QStringLiteral("Unknown priority value"));
@@ -280,11 +280,11 @@ void TvdMailMessage::buildBody()
         top = multipart("mixed", parts);
     }
     TvdMimeMessage m;
-    m.SetHeader("Date", MimeCoding::formatDate(QDateTime::currentDateTime()));
-    m.SetHeader("MIME-Version", "1.0");
+    m.setHeader("Date", MimeCoding::formatDate(QDateTime::currentDateTime()));
+    m.setHeader("MIME-Version", "1.0");
     for (const auto &h : std::as_const(top.headers))
-        m.SetHeader(h.first, h.second);
-    m.SetBody(serialize(top, false));
+        m.setHeader(h.first, h.second);
+    m.setBody(serialize(top, false));
     fMessage = m;
 }
 
@@ -297,9 +297,9 @@ void TvdMailMessage::applyHeaders()
     checkAddresses(bcc);
     auto set = [this](const QByteArray &aName, const QByteArray &aValue) {
         if (aValue.isEmpty())
-            fMessage.RemoveHeader(aName);
+            fMessage.removeHeader(aName);
         else
-            fMessage.SetHeader(aName, aValue, "MIME-Version");
+            fMessage.setHeader(aName, aValue, "MIME-Version");
     };
     set("Subject", MimeCoding::encodeUnstructured(fSubject, 9));
     set("To", MimeCoding::formatAddressList(fRecipients, 4));
@@ -322,22 +322,22 @@ TvdRawMessageString TvdMailMessage::ExportRawMessage()
     PrepareMessage();
     TvdMimeMessage m = fMessage;
     if (fDispositionNotification)
-        m.SetHeader(DispositionNotificationHeader, "1", "MIME-Version");
+        m.setHeader(DispositionNotificationHeader, "1", "MIME-Version");
     else
-        m.RemoveHeader(DispositionNotificationHeader);
-    return m.ToBytes();
+        m.removeHeader(DispositionNotificationHeader);
+    return m.toBytes();
 }
 
 TvdDependedMessageString TvdMailMessage::ExportDependedMessage()
 {
-    return DependedMessage::Encode(ExportRawMessage());
+    return DependedMessage::encode(ExportRawMessage());
 }
 
 void TvdMailMessage::ImportDependedMessage(const TvdDependedMessageString &aMessage)
 {
     // Resolve first: a message whose parts are gone leaves this object as it was.
     const TvdRawMessageString raw = aMessage.IsEmpty() ? TvdRawMessageString()
-                                                       : DependedMessage::Decode(aMessage);
+                                                       : DependedMessage::decode(aMessage);
     fMessage.Clear();
     fTextBody.clear();
     fHTMLBody.clear();
@@ -352,16 +352,16 @@ void TvdMailMessage::ImportDependedMessage(const TvdDependedMessageString &aMess
     fPrepared = false;
     if (raw.isEmpty())
         return;
-    fMessage = TvdMimeMessage::Parse(raw);
-    fDispositionNotification = fMessage.HasHeader(DispositionNotificationHeader);
-    fMessage.RemoveHeader(DispositionNotificationHeader);
-    fSubject = MimeCoding::decodeHeaderText(fMessage.HeaderValue("Subject"));
-    fRecipients = MimeCoding::parseAddressList(fMessage.HeaderValue("To"));
-    for (const TRecipient &r : MimeCoding::parseAddressList(fMessage.HeaderValue("Cc")))
+    fMessage = TvdMimeMessage::parse(raw);
+    fDispositionNotification = fMessage.hasHeader(DispositionNotificationHeader);
+    fMessage.removeHeader(DispositionNotificationHeader);
+    fSubject = MimeCoding::decodeHeaderText(fMessage.headerValue("Subject"));
+    fRecipients = MimeCoding::parseAddressList(fMessage.headerValue("To"));
+    for (const TRecipient &r : MimeCoding::parseAddressList(fMessage.headerValue("Cc")))
         fCCRecipients << r.EmailAddress;
-    for (const TRecipient &r : MimeCoding::parseAddressList(fMessage.HeaderValue("Bcc")))
+    for (const TRecipient &r : MimeCoding::parseAddressList(fMessage.headerValue("Bcc")))
         fBCCRecipients << r.EmailAddress;
-    const QByteArray priority = fMessage.HeaderValue("X-Priority").trimmed();
+    const QByteArray priority = fMessage.headerValue("X-Priority").trimmed();
     if (!priority.isEmpty() && priority.at(0) >= '1' && priority.at(0) <= '5')
         fPriority = TMessagePriority(priority.at(0) - '1');
     // The body stays as imported until a body, attachment or image is set again.

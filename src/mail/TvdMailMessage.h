@@ -32,9 +32,9 @@ public:
     virtual QString HTMLBody() const = 0;
     virtual QString Subject() const = 0;
     virtual QString TextBody() const = 0;
-    virtual void SetHTMLBody(const QString &aValue) = 0;
-    virtual void SetSubject(const QString &aValue) = 0;
-    virtual void SetTextBody(const QString &aValue) = 0;
+    virtual void setHtmlBody(const QString &aValue) = 0;
+    virtual void setSubject(const QString &aValue) = 0;
+    virtual void setTextBody(const QString &aValue) = 0;
     // Both exports prepare the message first and throw EvdMailMessageError when it cannot be
     // built (a missing attachment or image file, an address that cannot be used).
     virtual TvdDependedMessageString ExportDependedMessage() = 0;
@@ -44,8 +44,8 @@ public:
     // Throws EvdMailMessageError when a part reference cannot be resolved.
     virtual void ImportDependedMessage(const TvdDependedMessageString &aMessage) = 0;
     virtual void PrepareMessage() = 0;
-    virtual void SetDispositionNotification(bool aValue) = 0;
-    virtual void SetPriority(TMessagePriority aValue) = 0;
+    virtual void setDispositionNotification(bool aValue) = 0;
+    virtual void setPriority(TMessagePriority aValue) = 0;
 };
 
 class IvdEnhancedMailMessage : public IvdMailMessage
@@ -78,17 +78,17 @@ public:
     QString HTMLBody() const override { return fHTMLBody; }
     QString Subject() const override { return fSubject; }
     QString TextBody() const override { return fTextBody; }
-    void SetHTMLBody(const QString &aValue) override;
-    void SetSubject(const QString &aValue) override { fSubject = aValue; }
-    void SetTextBody(const QString &aValue) override;
+    void setHtmlBody(const QString &aValue) override;
+    void setSubject(const QString &aValue) override { fSubject = aValue; }
+    void setTextBody(const QString &aValue) override;
     TvdDependedMessageString ExportDependedMessage() override;
     TvdRawMessageString ExportRawMessage() override;
     bool DispositionNotification() const override { return fDispositionNotification; }
     TMessagePriority Priority() const override { return fPriority; }
     void ImportDependedMessage(const TvdDependedMessageString &aMessage) override;
     void PrepareMessage() override;
-    void SetDispositionNotification(bool aValue) override { fDispositionNotification = aValue; }
-    void SetPriority(TMessagePriority aValue) override;
+    void setDispositionNotification(bool aValue) override { fDispositionNotification = aValue; }
+    void setPriority(TMessagePriority aValue) override;
     const TvdMimeMessage &GetMessage() const override { return fMessage; }
 
     const QStringList &Attachments() const { return fAttachments; }

@@ -8,7 +8,7 @@ void TvdMimeMessage::Clear()
     fBody.clear();
 }
 
-TvdMimeMessage TvdMimeMessage::Parse(const QByteArray &aBytes)
+TvdMimeMessage TvdMimeMessage::parse(const QByteArray &aBytes)
 {
     TvdMimeMessage m;
     qsizetype pos = 0;
@@ -40,7 +40,7 @@ TvdMimeMessage TvdMimeMessage::Parse(const QByteArray &aBytes)
     return m;
 }
 
-QByteArray TvdMimeMessage::ToBytes() const
+QByteArray TvdMimeMessage::toBytes() const
 {
     QByteArray out;
     qsizetype size = fBody.size() + 2;
@@ -65,12 +65,12 @@ qsizetype TvdMimeMessage::indexOf(const QByteArray &aName, qsizetype aFrom) cons
     return -1;
 }
 
-bool TvdMimeMessage::HasHeader(const QByteArray &aName) const
+bool TvdMimeMessage::hasHeader(const QByteArray &aName) const
 {
     return indexOf(aName) >= 0;
 }
 
-QByteArray TvdMimeMessage::HeaderValue(const QByteArray &aName) const
+QByteArray TvdMimeMessage::headerValue(const QByteArray &aName) const
 {
     const qsizetype i = indexOf(aName);
     if (i < 0)
@@ -85,7 +85,7 @@ QByteArray TvdMimeMessage::HeaderValue(const QByteArray &aName) const
     return value;
 }
 
-void TvdMimeMessage::SetHeader(const QByteArray &aName, const QByteArray &aValue, const QByteArray &aBefore)
+void TvdMimeMessage::setHeader(const QByteArray &aName, const QByteArray &aValue, const QByteArray &aBefore)
 {
     Field f{aName, aName + ": " + aValue};
     qsizetype i = indexOf(aName);
@@ -103,13 +103,13 @@ void TvdMimeMessage::SetHeader(const QByteArray &aName, const QByteArray &aValue
         fFields << f;
 }
 
-void TvdMimeMessage::PrependHeader(const QByteArray &aName, const QByteArray &aValue)
+void TvdMimeMessage::prependHeader(const QByteArray &aName, const QByteArray &aValue)
 {
-    RemoveHeader(aName);
+    removeHeader(aName);
     fFields.prepend(Field{aName, aName + ": " + aValue});
 }
 
-void TvdMimeMessage::RemoveHeader(const QByteArray &aName)
+void TvdMimeMessage::removeHeader(const QByteArray &aName)
 {
     qsizetype i;
     while ((i = indexOf(aName)) >= 0)

@@ -20,21 +20,21 @@ public:
 
     // Reads headers up to the first empty line; the rest is the body. Lines may end with
     // CRLF or LF.
-    static TvdMimeMessage Parse(const QByteArray &aBytes);
-    QByteArray ToBytes() const;
+    static TvdMimeMessage parse(const QByteArray &aBytes);
+    QByteArray toBytes() const;
 
-    bool HasHeader(const QByteArray &aName) const;
+    bool hasHeader(const QByteArray &aName) const;
     // The value of the first field of that name, unfolded and without leading white space.
-    QByteArray HeaderValue(const QByteArray &aName) const;
+    QByteArray headerValue(const QByteArray &aName) const;
     // Replaces the first field of that name in place and drops the others; an absent field
     // is inserted before aBefore (when present) or appended. aValue may hold folding.
-    void SetHeader(const QByteArray &aName, const QByteArray &aValue, const QByteArray &aBefore = {});
-    void PrependHeader(const QByteArray &aName, const QByteArray &aValue);
-    void RemoveHeader(const QByteArray &aName);
+    void setHeader(const QByteArray &aName, const QByteArray &aValue, const QByteArray &aBefore = {});
+    void prependHeader(const QByteArray &aName, const QByteArray &aValue);
+    void removeHeader(const QByteArray &aName);
 
-    const QList<Field> &Fields() const { return fFields; }
-    const QByteArray &Body() const { return fBody; }
-    void SetBody(const QByteArray &aBody) { fBody = aBody; }
+    const QList<Field> &fields() const { return fFields; }
+    const QByteArray &body() const { return fBody; }
+    void setBody(const QByteArray &aBody) { fBody = aBody; }
 
 private:
     qsizetype indexOf(const QByteArray &aName, qsizetype aFrom = 0) const;

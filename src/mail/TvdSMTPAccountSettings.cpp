@@ -1,6 +1,6 @@
 #include "TvdSMTPAccountSettings.h"
 
-void TvdSMTPAccountSettings::SetSMTPPort(int aValue)
+void TvdSMTPAccountSettings::setSmtpPort(int aValue)
 {
     if (aValue == fSMTPPort)
         return;
@@ -13,7 +13,7 @@ void TvdSMTPAccountSettings::SetSMTPPort(int aValue)
         fTLSMode = TTLSMode::ExplicitTLS;
 }
 
-void TvdSMTPAccountSettings::SetTLSMode(TTLSMode aValue)
+void TvdSMTPAccountSettings::setTlsMode(TTLSMode aValue)
 {
     if (aValue == fTLSMode)
         return;

@@ -24,23 +24,23 @@ public:
     virtual QString SenderOrganization() const = 0;
     // A PEM file of certificate authorities to trust instead of the system's (a private
     // authority); empty: the system's. Certificates are always checked.
-    virtual QString CAFile() const = 0;
+    virtual QString caFile() const = 0;
     // One SASL mechanism to use ("PLAIN", "LOGIN", "CRAM-MD5" …); empty: chosen by the
     // authentication type (DefaultAuth: LOGIN or PLAIN; SASLAuth: the best the server offers).
-    virtual QString AuthMechanism() const = 0;
+    virtual QString authMechanism() const = 0;
 
-    virtual void SetAuthenticationType(TAuthenticationType aValue) = 0;
-    virtual void SetLinkedTLSModeAndPort(bool aValue) = 0;
-    virtual void SetSMTPHost(const QString &aValue) = 0;
-    virtual void SetSMTPPort(int aValue) = 0;
-    virtual void SetSenderEmail(const QString &aValue) = 0;
-    virtual void SetSenderName(const QString &aValue) = 0;
-    virtual void SetTLSMode(TTLSMode aValue) = 0;
-    virtual void SetUserName(const QString &aValue) = 0;
+    virtual void setAuthenticationType(TAuthenticationType aValue) = 0;
+    virtual void setLinkedTlsModeAndPort(bool aValue) = 0;
+    virtual void setSmtpHost(const QString &aValue) = 0;
+    virtual void setSmtpPort(int aValue) = 0;
+    virtual void setSenderEmail(const QString &aValue) = 0;
+    virtual void setSenderName(const QString &aValue) = 0;
+    virtual void setTlsMode(TTLSMode aValue) = 0;
+    virtual void setUserName(const QString &aValue) = 0;
     virtual void SetPassword(const QString &aValue) = 0;
-    virtual void SetSenderOrganization(const QString &aValue) = 0;
-    virtual void SetCAFile(const QString &aValue) = 0;
-    virtual void SetAuthMechanism(const QString &aValue) = 0;
+    virtual void setSenderOrganization(const QString &aValue) = 0;
+    virtual void setCaFile(const QString &aValue) = 0;
+    virtual void setAuthMechanism(const QString &aValue) = 0;
 };
 
 class TvdSMTPAccountSettings : public IvdSMTPAccountSettings
@@ -56,21 +56,21 @@ public:
     QString SenderName() const override { return fSenderName; }
     QString GetPassword() const override { return fPassword; }
     QString SenderOrganization() const override { return fSenderOrganization; }
-    QString CAFile() const override { return fCAFile; }
-    QString AuthMechanism() const override { return fAuthMechanism; }
+    QString caFile() const override { return fCAFile; }
+    QString authMechanism() const override { return fAuthMechanism; }
 
-    void SetAuthenticationType(TAuthenticationType aValue) override { fAuthenticationType = aValue; }
-    void SetLinkedTLSModeAndPort(bool aValue) override { fLinkedTLSModeAndPort = aValue; }
-    void SetSMTPHost(const QString &aValue) override { fSMTPHost = aValue; }
-    void SetSMTPPort(int aValue) override;
-    void SetSenderEmail(const QString &aValue) override { fSenderEmail = aValue; }
-    void SetSenderName(const QString &aValue) override { fSenderName = aValue; }
-    void SetTLSMode(TTLSMode aValue) override;
-    void SetUserName(const QString &aValue) override { fUserName = aValue; }
+    void setAuthenticationType(TAuthenticationType aValue) override { fAuthenticationType = aValue; }
+    void setLinkedTlsModeAndPort(bool aValue) override { fLinkedTLSModeAndPort = aValue; }
+    void setSmtpHost(const QString &aValue) override { fSMTPHost = aValue; }
+    void setSmtpPort(int aValue) override;
+    void setSenderEmail(const QString &aValue) override { fSenderEmail = aValue; }
+    void setSenderName(const QString &aValue) override { fSenderName = aValue; }
+    void setTlsMode(TTLSMode aValue) override;
+    void setUserName(const QString &aValue) override { fUserName = aValue; }
     void SetPassword(const QString &aValue) override { fPassword = aValue; }
-    void SetSenderOrganization(const QString &aValue) override { fSenderOrganization = aValue; }
-    void SetCAFile(const QString &aValue) override { fCAFile = aValue; }
-    void SetAuthMechanism(const QString &aValue) override { fAuthMechanism = aValue; }
+    void setSenderOrganization(const QString &aValue) override { fSenderOrganization = aValue; }
+    void setCaFile(const QString &aValue) override { fCAFile = aValue; }
+    void setAuthMechanism(const QString &aValue) override { fAuthMechanism = aValue; }
 
 private:
     TAuthenticationType fAuthenticationType = TAuthenticationType::DefaultAuth;

@@ -174,23 +174,23 @@ TvdSMTPClient::TvdSMTPClient(LogProc aOnLog, TWhatLogs aWhatLogs)
 
 void TvdSMTPClient::AssignAccount(const IvdSMTPAccountSettings &aSettings)
 {
-    fSettings.SetAuthenticationType(aSettings.AuthenticationType());
-    fSettings.SetUserName(aSettings.GetUserName());
+    fSettings.setAuthenticationType(aSettings.AuthenticationType());
+    fSettings.setUserName(aSettings.GetUserName());
     fSettings.SetPassword(aSettings.GetPassword());
-    fSettings.SetSenderEmail(aSettings.SenderEmail());
-    fSettings.SetSenderName(aSettings.SenderName());
-    fSettings.SetSMTPHost(aSettings.SMTPHost());
-    fSettings.SetSenderOrganization(aSettings.SenderOrganization());
-    fSettings.SetCAFile(aSettings.CAFile());
-    fSettings.SetAuthMechanism(aSettings.AuthMechanism());
+    fSettings.setSenderEmail(aSettings.SenderEmail());
+    fSettings.setSenderName(aSettings.SenderName());
+    fSettings.setSmtpHost(aSettings.SMTPHost());
+    fSettings.setSenderOrganization(aSettings.SenderOrganization());
+    fSettings.setCaFile(aSettings.caFile());
+    fSettings.setAuthMechanism(aSettings.authMechanism());
     // With the link off the copied port and mode stay exactly as given.
-    fSettings.SetLinkedTLSModeAndPort(false);
-    fSettings.SetSMTPPort(aSettings.SMTPPort());
-    fSettings.SetTLSMode(aSettings.TLSMode());
-    fSettings.SetLinkedTLSModeAndPort(aSettings.LinkedTLSModeAndPort());
+    fSettings.setLinkedTlsModeAndPort(false);
+    fSettings.setSmtpPort(aSettings.SMTPPort());
+    fSettings.setTlsMode(aSettings.TLSMode());
+    fSettings.setLinkedTlsModeAndPort(aSettings.LinkedTLSModeAndPort());
 }
 
-void TvdSMTPClient::SetTimeouts(int aConnectTimeoutMs, int aReadTimeoutMs)
+void TvdSMTPClient::setTimeouts(int aConnectTimeoutMs, int aReadTimeoutMs)
 {
     fConnectTimeoutMs = qMax(1, aConnectTimeoutMs);
     fReadTimeoutMs = qMax(1, aReadTimeoutMs);
@@ -201,7 +201,7 @@ bool TvdSMTPClient::SendMessage(const TvdDependedMessageString &aMessage)
     return send([&aMessage] {
         if (aMessage.IsEmpty())
             throw EvdMailMessageError(QStringLiteral("Message stream is empty!"));
-        return TvdMimeMessage::Parse(DependedMessage::Decode(aMessage));
+        return TvdMimeMessage::parse(DependedMessage::decode(aMessage));
     });
 }
 
@@ -210,13 +210,13 @@ bool TvdSMTPClient::SendMessage(const TvdRawMessageString &aMessage)
     return send([&aMessage] {
         if (aMessage.isEmpty())
             throw EvdMailMessageError(QStringLiteral("Message stream is empty!"));
-        return TvdMimeMessage::Parse(aMessage);
+        return TvdMimeMessage::parse(aMessage);
     });
 }
 
 bool TvdSMTPClient::SendMessage(IvdMailMessage &aMessage)
 {
-    return send([&aMessage] { return TvdMimeMessage::Parse(aMessage.ExportRawMessage()); });
+    return send([&aMessage] { return TvdMimeMessage::parse(aMessage.ExportRawMessage()); });
 }
 
 void TvdSMTPClient::resetResult()
@@ -302,13 +302,13 @@ void TvdSMTPClient::checkSettings() const
         if (fSettings.GetPassword().isEmpty())
             throw EvdSMTPClientError(QStringLiteral("SMTP password not defined"));
         static const QRegularExpression mechanism(QStringLiteral("^[A-Za-z0-9_-]+$"));
-        if (!fSettings.AuthMechanism().isEmpty() && !mechanism.match(fSettings.AuthMechanism()).hasMatch())
+        if (!fSettings.authMechanism().isEmpty() && !mechanism.match(fSettings.authMechanism()).hasMatch())
             throw EvdSMTPClientError(QStringLiteral("Nieprawidłowa metoda uwierzytelniania: \"%1\".")
-                                         .arg(fSettings.AuthMechanism()));
+                                         .arg(fSettings.authMechanism()));
     }
-    if (!fSettings.CAFile().isEmpty() && !QFileInfo(fSettings.CAFile()).isFile())
+    if (!fSettings.caFile().isEmpty() && !QFileInfo(fSettings.caFile()).isFile())
         throw EvdSMTPClientError(
-            QStringLiteral("Brak pliku urzędów certyfikacji \"%1\".").arg(fSettings.CAFile()));
+            QStringLiteral("Brak pliku urzędów certyfikacji \"%1\".").arg(fSettings.caFile()));
 }
 
 bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
@@ -339,13 +339,13 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
                                    : SmtpTransferRequest::Tls::StartTlsOptional;
         break;
     }
-    request.caFile = QFile::encodeName(fSettings.CAFile());
+    request.caFile = QFile::encodeName(fSettings.caFile());
     request.authenticate = authenticate;
     if (authenticate) {
         request.userName = fSettings.GetUserName().toUtf8();
         request.password = fSettings.GetPassword().toUtf8();
-        if (!fSettings.AuthMechanism().isEmpty())
-            request.loginOptions = "AUTH=" + fSettings.AuthMechanism().toUpper().toLatin1();
+        if (!fSettings.authMechanism().isEmpty())
+            request.loginOptions = "AUTH=" + fSettings.authMechanism().toUpper().toLatin1();
         else if (fSettings.AuthenticationType() == TAuthenticationType::DefaultAuth)
             request.loginOptions = "AUTH=LOGIN;AUTH=PLAIN";
         else
@@ -368,23 +368,23 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
     // Sender headers come from the account.
     const QString organization = MimeCoding::neutralizeHeaderText(fSettings.SenderOrganization()).trimmed();
     if (organization.isEmpty())
-        aMessage.RemoveHeader("Organization");
+        aMessage.removeHeader("Organization");
     else
-        aMessage.PrependHeader("Organization", MimeCoding::encodeUnstructured(organization, 14));
-    aMessage.PrependHeader("Reply-To", MimeCoding::formatAddress(TRecipient{sender, QString()}));
-    aMessage.PrependHeader("From", MimeCoding::formatAddress(senderRecipient));
-    aMessage.RemoveHeader("Disposition-Notification-To");
-    if (aMessage.HasHeader(TvdMailMessage::DispositionNotificationHeader)) {
-        aMessage.RemoveHeader(TvdMailMessage::DispositionNotificationHeader);
-        aMessage.SetHeader("Disposition-Notification-To", MimeCoding::formatAddress(senderRecipient),
+        aMessage.prependHeader("Organization", MimeCoding::encodeUnstructured(organization, 14));
+    aMessage.prependHeader("Reply-To", MimeCoding::formatAddress(TRecipient{sender, QString()}));
+    aMessage.prependHeader("From", MimeCoding::formatAddress(senderRecipient));
+    aMessage.removeHeader("Disposition-Notification-To");
+    if (aMessage.hasHeader(TvdMailMessage::DispositionNotificationHeader)) {
+        aMessage.removeHeader(TvdMailMessage::DispositionNotificationHeader);
+        aMessage.setHeader("Disposition-Notification-To", MimeCoding::formatAddress(senderRecipient),
                            "MIME-Version");
     }
     if (!fMailAgent.isEmpty())
-        aMessage.SetHeader("X-Mailer", MimeCoding::encodeUnstructured(fMailAgent, 10), "MIME-Version");
-    if (!aMessage.HasHeader("Date"))
-        aMessage.SetHeader("Date", MimeCoding::formatDate(QDateTime::currentDateTime()), "MIME-Version");
-    if (!aMessage.HasHeader("Message-ID"))
-        aMessage.SetHeader("Message-ID",
+        aMessage.setHeader("X-Mailer", MimeCoding::encodeUnstructured(fMailAgent, 10), "MIME-Version");
+    if (!aMessage.hasHeader("Date"))
+        aMessage.setHeader("Date", MimeCoding::formatDate(QDateTime::currentDateTime()), "MIME-Version");
+    if (!aMessage.hasHeader("Message-ID"))
+        aMessage.setHeader("Message-ID",
                            "<" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
                                + domainOf(sender) + ">",
                            "MIME-Version");
@@ -392,7 +392,7 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
     // The envelope: every To, Cc and Bcc address once; the Bcc header itself stays here.
     QStringList recipients;
     for (const char *name : {"To", "Cc", "Bcc"}) {
-        for (const TRecipient &r : MimeCoding::parseAddressList(aMessage.HeaderValue(name))) {
+        for (const TRecipient &r : MimeCoding::parseAddressList(aMessage.headerValue(name))) {
             const QString address = MimeCoding::cleanAddress(r.EmailAddress);
             if (!MimeCoding::isUsableAddress(address))
                 throw EvdMailMessageError(QStringLiteral("Nieprawidłowy adres e-mail: \"%1\".").arg(address));
@@ -400,15 +400,15 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
                 recipients << address;
         }
     }
-    aMessage.RemoveHeader("Bcc");
+    aMessage.removeHeader("Bcc");
     if (recipients.isEmpty())
         throw EvdMailMessageError(QStringLiteral("Wiadomość nie ma adresata."));
 
     request.mailFrom = sender.toUtf8();
     for (const QString &r : std::as_const(recipients))
         request.recipients << r.toUtf8();
-    request.data = MimeCoding::normalizeLineEnds(aMessage.ToBytes());
-    if (DependedMessage::ContainsPartReference(request.data))
+    request.data = MimeCoding::normalizeLineEnds(aMessage.toBytes());
+    if (DependedMessage::containsPartReference(request.data))
         throw EvdMailMessageError(QStringLiteral(
             "Wiadomość zawiera nierozwiązane odwołanie do części \"[part:…]\" i nie zostanie wysłana."));
 
@@ -423,7 +423,7 @@ bool TvdSMTPClient::internalSend(TvdMimeMessage &aMessage)
     const SmtpTransferOutcome outcome = runSmtpTransfer(request);
     if (outcome.curlCode == CURLE_OK) {
         fail(TSendResult::Properly, SmtpResultCode::Ok, 0, QStringLiteral("OK"));
-        const QString subject = MimeCoding::decodeHeaderText(aMessage.HeaderValue("Subject"));
+        const QString subject = MimeCoding::decodeHeaderText(aMessage.headerValue("Subject"));
         log(LogHighLevel,
             QStringLiteral("E-mail \"%1...\" sent to the recipient: %2")
                 .arg(subject.left(20), recipients.join(QStringLiteral(", "))));

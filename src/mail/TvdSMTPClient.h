@@ -24,8 +24,8 @@ public:
     virtual TSendResult SendResult() const = 0;
     virtual QString ResultDescription() const = 0;
     virtual TWhatLogs WhatLogs() const = 0;
-    virtual void SetOnLog(LogProc aValue) = 0;
-    virtual void SetWhatLogs(TWhatLogs aValue) = 0;
+    virtual void setOnLog(LogProc aValue) = 0;
+    virtual void setWhatLogs(TWhatLogs aValue) = 0;
     virtual void AssignAccount(const IvdSMTPAccountSettings &aSettings) = 0;
     virtual quint32 InternalErrorCode() const = 0;
     virtual QString MailAgent() const = 0;
@@ -33,15 +33,15 @@ public:
     virtual bool SendMessage(const TvdDependedMessageString &aMessage) = 0;
     virtual bool SendMessage(const TvdRawMessageString &aMessage) = 0;
     virtual bool SendMessage(IvdMailMessage &aMessage) = 0;
-    virtual void SetMailAgent(const QString &aValue) = 0;
+    virtual void setMailAgent(const QString &aValue) = 0;
 
     // The server took the whole message but did not confirm it (time-out or lost connection
     // after the end of data): it may have been delivered and must not be sent again
     // automatically. ResultCode is then SmtpResultCode::DeliveryUncertain.
-    virtual bool DeliveryUncertain() const = 0;
+    virtual bool deliveryUncertain() const = 0;
     // The failure may go away when the same message is sent again later: a time-out or a
     // 4xx reply before the server had the whole message, or a 4xx reply to the end of data.
-    virtual bool TransientFailure() const = 0;
+    virtual bool transientFailure() const = 0;
 };
 
 class TvdSMTPClient : public IvdSMTPClient
@@ -56,8 +56,8 @@ public:
     TSendResult SendResult() const override { return fSendResult; }
     QString ResultDescription() const override { return fResultDescription; }
     TWhatLogs WhatLogs() const override { return fWhatLogs; }
-    void SetOnLog(LogProc aValue) override { fOnLog = std::move(aValue); }
-    void SetWhatLogs(TWhatLogs aValue) override { fWhatLogs = aValue; }
+    void setOnLog(LogProc aValue) override { fOnLog = std::move(aValue); }
+    void setWhatLogs(TWhatLogs aValue) override { fWhatLogs = aValue; }
     void AssignAccount(const IvdSMTPAccountSettings &aSettings) override;
     quint32 InternalErrorCode() const override { return fInternalErrorCode; }
     QString MailAgent() const override { return fMailAgent; }
@@ -65,13 +65,13 @@ public:
     bool SendMessage(const TvdDependedMessageString &aMessage) override;
     bool SendMessage(const TvdRawMessageString &aMessage) override;
     bool SendMessage(IvdMailMessage &aMessage) override;
-    void SetMailAgent(const QString &aValue) override { fMailAgent = aValue; }
-    bool DeliveryUncertain() const override { return fDeliveryUncertain; }
-    bool TransientFailure() const override { return fTransientFailure; }
+    void setMailAgent(const QString &aValue) override { fMailAgent = aValue; }
+    bool deliveryUncertain() const override { return fDeliveryUncertain; }
+    bool transientFailure() const override { return fTransientFailure; }
 
     // Connect and read time-outs (10 s each by default). curl counts the wait for a reply
     // in whole seconds, so the read time-out is rounded up to a second.
-    void SetTimeouts(int aConnectTimeoutMs, int aReadTimeoutMs);
+    void setTimeouts(int aConnectTimeoutMs, int aReadTimeoutMs);
 
 private:
     bool send(const std::function<TvdMimeMessage()> &aBuild);

@@ -72,7 +72,7 @@ void TvdOptimalMREW::EndWrite()
 TvdSimpleEvent::TvdSimpleEvent(bool aManualReset) : fManualReset(aManualReset)
 { }
 
-void TvdSimpleEvent::SetEvent()
+void TvdSimpleEvent::setEvent()
 {
     {
         std::lock_guard<std::mutex> lock(fMutex);
@@ -81,19 +81,19 @@ void TvdSimpleEvent::SetEvent()
     fCondition.notify_all();
 }
 
-void TvdSimpleEvent::ResetEvent()
+void TvdSimpleEvent::resetEvent()
 {
     std::lock_guard<std::mutex> lock(fMutex);
     fSignaled = false;
 }
 
-bool TvdSimpleEvent::IsSet() const
+bool TvdSimpleEvent::isSet() const
 {
     std::lock_guard<std::mutex> lock(fMutex);
     return fSignaled;
 }
 
-bool TvdSimpleEvent::WaitFor(qint64 aTimeoutMs)
+bool TvdSimpleEvent::waitFor(qint64 aTimeoutMs)
 {
     std::unique_lock<std::mutex> lock(fMutex);
     bool signaled;

@@ -55,11 +55,11 @@ class TvdSimpleEvent
 public:
     explicit TvdSimpleEvent(bool aManualReset);
 
-    void SetEvent();
-    void ResetEvent();
-    bool IsSet() const;
+    void setEvent();
+    void resetEvent();
+    bool isSet() const;
     // True when the event was set within aTimeoutMs (a negative time waits without limit).
-    bool WaitFor(qint64 aTimeoutMs);
+    bool waitFor(qint64 aTimeoutMs);
 
 private:
     const bool fManualReset;

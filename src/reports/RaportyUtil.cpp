@@ -69,7 +69,7 @@ QString columnText(fdb::Transaction &tr, const QString &column)
 
 } // namespace
 
-bool IsFacilityVariable(const QString &name)
+bool isFacilityVariable(const QString &name)
 {
     return !columnOf(name).isEmpty();
 }
@@ -92,7 +92,7 @@ QString FacilityVariableText(fdb::Transaction &tr, const QString &name)
     return out.toString();
 }
 
-void AddFacilityVariables(report::VariableChain &chain, fdb::Transaction &tr)
+void addFacilityVariables(report::VariableChain &chain, fdb::Transaction &tr)
 {
     chain.add([&tr](const QString &name, QVariant &value) {
         const QString column = columnOf(name);

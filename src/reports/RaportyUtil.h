@@ -21,8 +21,8 @@ namespace RaportyUtil {
 bool ResolveFacilityVariable(fdb::Transaction &tr, const QString &name, const QVariant &in, QVariant &out);
 // The text ResolveFacilityVariable gives for an empty value in.
 QString FacilityVariableText(fdb::Transaction &tr, const QString &name);
-bool IsFacilityVariable(const QString &name);
+bool isFacilityVariable(const QString &name);
 // Adds the facility resolver to a report's variable chain (first, as every report asks it first).
-void AddFacilityVariables(report::VariableChain &chain, fdb::Transaction &tr);
+void addFacilityVariables(report::VariableChain &chain, fdb::Transaction &tr);
 
 } // namespace RaportyUtil

@@ -43,14 +43,14 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
     const QString listFile = FacilityList::defaultFilePath();
     std::optional<TBazaDanych> facility;
     try {
-        FacilityChoice::ensureDefaultFacility(listFile, AppPaths().DatabaseDefaultPath());
+        FacilityChoice::ensureDefaultFacility(listFile, appPaths().DatabaseDefaultPath());
         facility = FacilityChoice::facilityToOpen(listFile);
     } catch (const FacilityListError &e) {
         Messages::info(e.message());
         return 1;
     }
     QString error;
-    if (!facility || !dm.OtworzPlacowkeDoPracy(*facility, &error)) {
+    if (!facility || !dm.otworzPlacowkeDoPracy(*facility, &error)) {
         if (!error.isEmpty())
             Messages::info(error);
         return 1;
@@ -60,11 +60,11 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
         TUzytkownik main;
         QString message = loginOperator(QString(), QString(), &main);
         if (message.isEmpty())
-            Login::MakeCurrent(main);
+            Login::makeCurrent(main);
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
     }
-    mainWindow.AfterLogin();
+    mainWindow.afterLogin();
     mainWindow.setAskOnClose(false);
 
     splash.Tekst1(QStringLiteral("Proszę czekać. Trwa inicjalizacja programu."));
@@ -74,12 +74,12 @@ int runGallery(QApplication &app, const QString &folder, TDM &dm, T_frmSplash &s
     infoWindow.Progress->setValue(35);
 
     QList<QWidget *> windows{&splash, &infoWindow, &mainWindow};
-    const QList<QWidget *> users = usersGalleryWindows(mainWindow.Session());
+    const QList<QWidget *> users = usersGalleryWindows(mainWindow.session());
     windows += users;
     std::unique_ptr<QWidget> grid(gridGalleryWindow());
     windows << grid.get();
     QList<QWidget *> extra;
-    if (FacilitySession *session = mainWindow.Session()) {
+    if (FacilitySession *session = mainWindow.session()) {
         for (const auto &provider : galleryProviders())
             extra += provider(*session);
     }
@@ -106,14 +106,14 @@ QString noServerMessage(const InstallationSettings &settings)
         + QStringLiteral(
             " jest w pełni zainstalowany (przy użyciu instalatora programu dostępnego na stronie "
             "internetowej ");
-    if (!settings.WebSiteAddress().isEmpty())
-        text += QStringLiteral("pod adresem ") + settings.WebSiteAddress();
+    if (!settings.webSiteAddress().isEmpty())
+        text += QStringLiteral("pod adresem ") + settings.webSiteAddress();
     text += QStringLiteral(") oraz czy po instalacji uruchomiono ponownie komputer. ")
         + QStringLiteral("\r\n\r\n") + QStringLiteral("Program ") + AppName
         + QStringLiteral(" nie może pracować bez serwera Firebird i zakończy teraz działanie.");
-    if (!settings.FirebirdDownloadAddress().isEmpty())
+    if (!settings.firebirdDownloadAddress().isEmpty())
         text += QStringLiteral("\r\n\r\nNaciśnij tutaj, aby pobrać i zainstalować serwer Firebird: ")
-            + settings.FirebirdDownloadAddress();
+            + settings.firebirdDownloadAddress();
     return text;
 }
 
@@ -144,11 +144,11 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     if (!screenshotsFolder(arguments).isEmpty()) {
         // Nobody answers boxes in the gallery: they are recorded, and printed for whoever ran it.
         auto scripted = std::make_shared<ScriptedMessageBoxPresenter>();
-        MessageBoxes().SetPresenter(scripted);
+        messageBoxes().setPresenter(scripted);
         Messages::setInfoHandler([](const QString &text) { qWarning("%s", qPrintable(text)); });
     }
-    const IContextAppPaths &paths = AppPaths();
-    Locales();
+    const IContextAppPaths &paths = appPaths();
+    locales();
     // The program log: failures shown to the user are written there with their details.
     ProgramLog::install(paths.LogPath());
 
@@ -187,8 +187,8 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
 
     // 7. The data module and the server.
     const InstallationSettings settings = InstallationSettings::current();
-    TDM dm(settings.ServerAddress(), settings.AdministratorPassword());
-    dm.setWebSiteAddress(settings.WebSiteAddress());
+    TDM dm(settings.serverAddress(), settings.administratorPassword());
+    dm.setWebSiteAddress(settings.webSiteAddress());
     dm.setFolders(paths.AppPath(), paths.TempPath(), paths.LogPath(), paths.DatabaseDefaultPath());
     DataModuleFeedback feedback;
     feedback.status = [&](const QString &t) { splash.Tekst1(t); };
@@ -215,17 +215,17 @@ int runMainSequence(QApplication &app, const QStringList &arguments)
     if (!gallery.isEmpty())
         return runGallery(app, gallery, dm, splash, infoWindow, mainWindow);
     splash.hide();
-    if (!mainWindow.LoginStep()) {
+    if (!mainWindow.loginStep()) {
         dm.OdlaczOdBazyDanych();
         return 0;
     }
-    Configuration().UstalUUIDPlacowki();
+    Configuration().ustalUuidPlacowki();
     mainWindow.show();
 
     // 10. The message loop.
     const int code = app.exec();
     // 11. Windows still held by the windows manager go before the application does.
-    ReleaseWindowsManager();
+    releaseWindowsManager();
     dm.OdlaczOdBazyDanych();
     return code;
 }

@@ -80,9 +80,9 @@ QStringList skinNames(const QString &section)
 {
     // The list of offered skins: "skins.ini" in the common program-data folder, else the one
     // that comes with the program.
-    QString file = AppPaths().CommonAppDataPath() + QStringLiteral("skins.ini");
+    QString file = appPaths().CommonAppDataPath() + QStringLiteral("skins.ini");
     if (!QFileInfo::exists(file))
-        file = QDir(AppPaths().AppPath()).filePath(QStringLiteral("skins/skins.ini"));
+        file = QDir(appPaths().AppPath()).filePath(QStringLiteral("skins/skins.ini"));
     if (!QFileInfo::exists(file))
         return {};
     QSettings ini(file, QSettings::IniFormat);
@@ -102,7 +102,7 @@ T_frmMain::T_frmMain(QWidget *parent) : TfrmBaseMainForm(parent)
     buildToolBars();
     buildBottomStrip();
     fillSkinMenus();
-    setWindowTitle(BuildTitle());
+    setWindowTitle(buildTitle());
     buildCentralPanel();
 }
 
@@ -139,7 +139,7 @@ void T_frmMain::refreshCentralPanel()
     if (!dm || !dm->Database())
         return;
     lblFacility->setText(dm->Database()->NazwaBazyDanych);
-    QString details = QStringLiteral("Operator: ") + CurrentUser().UserName();
+    QString details = QStringLiteral("Operator: ") + currentUser().UserName();
     details += QStringLiteral("\nMiesiąc rozliczeniowy: ")
         + TkxLocales::MonthName(cbxBiezacyMiesiac->currentIndex() + 1) + QLatin1Char(' ')
         + QString::number(seBiezacyRok->value());
@@ -149,8 +149,8 @@ void T_frmMain::refreshCentralPanel()
 
 void T_frmMain::buildActions()
 {
-    const MainWindowHookTable &hooks = MainWindowHooks();
-    for (const MainCommand &c : MainCommands()) {
+    const MainWindowHookTable &hooks = mainWindowHooks();
+    for (const MainCommand &c : mainCommands()) {
         auto *a = new QAction(c.caption, this);
         a->setObjectName(c.action);
         if (!c.shortcut.isEmpty())
@@ -162,17 +162,17 @@ void T_frmMain::buildActions()
         a->setToolTip(state.toolTip);
         a->setStatusTip(state.statusTip);
         const QString name = c.action;
-        connect(a, &QAction::triggered, this, [this, name]() { RunCommand(name); });
+        connect(a, &QAction::triggered, this, [this, name]() { runCommand(name); });
         m_actions.insert(c.action, a);
     }
 }
 
-QAction *T_frmMain::Action(const QString &actionName) const
+QAction *T_frmMain::action(const QString &actionName) const
 {
     return m_actions.value(actionName);
 }
 
-QToolBar *T_frmMain::ToolBar(const QString &objectName) const
+QToolBar *T_frmMain::toolBar(const QString &objectName) const
 {
     return m_toolBars.value(objectName);
 }
@@ -318,21 +318,21 @@ void T_frmMain::fillSkinMenus()
     lblWybranySchemat->setEnabled(false);
     for (const QString &name : skinNames(QStringLiteral("skins"))) {
         QAction *a = mnuSchematy->addAction(name);
-        connect(a, &QAction::triggered, this, [this, name]() { ChooseSkin(name); });
+        connect(a, &QAction::triggered, this, [this, name]() { chooseSkin(name); });
     }
     mnuSchematy->addSeparator();
     mnuWiecejSchematow = mnuSchematy->addMenu(QStringLiteral("Więcej schematów"));
     for (const QString &name : skinNames(QStringLiteral("additional skins"))) {
         QAction *a = mnuWiecejSchematow->addAction(name);
-        connect(a, &QAction::triggered, this, [this, name]() { ChooseSkin(name); });
+        connect(a, &QAction::triggered, this, [this, name]() { chooseSkin(name); });
     }
 }
 
-bool T_frmMain::ChooseSkin(const QString &name)
+bool T_frmMain::chooseSkin(const QString &name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return false;
-    QFile f(QDir(AppPaths().AppPath()).filePath(QStringLiteral("skins/") + name + QStringLiteral(".qss")));
+    QFile f(QDir(appPaths().AppPath()).filePath(QStringLiteral("skins/") + name + QStringLiteral(".qss")));
     if (!f.open(QIODevice::ReadOnly))
         return false; // a missing skin changes nothing
     qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
@@ -346,48 +346,48 @@ bool T_frmMain::ChooseSkin(const QString &name)
     return true;
 }
 
-QString T_frmMain::BuildTitle() const
+QString T_frmMain::buildTitle() const
 {
-    QString title = QStringLiteral("Fedmir ") + PathUtil::FileVersion(true);
-    if (CurrentUser().UserID() > 0)
-        title += QStringLiteral(" [") + CurrentUser().UserName() + QLatin1Char(']');
+    QString title = QStringLiteral("Fedmir ") + PathUtil::fileVersion(true);
+    if (currentUser().UserID() > 0)
+        title += QStringLiteral(" [") + currentUser().UserName() + QLatin1Char(']');
     return title;
 }
 
-bool T_frmMain::LoginStep()
+bool T_frmMain::loginStep()
 {
     if (!runLogin(this))
         return false;
-    AfterLogin();
+    afterLogin();
     return true;
 }
 
-void T_frmMain::AfterLogin()
+void T_frmMain::afterLogin()
 {
     // The facility the login opened, with the working week read once for it.
     TDM *dm = TDM::instance();
     m_session.reset();
-    if (dm && dm->Polaczony()) {
+    if (dm && dm->polaczony()) {
         try {
-            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser());
+            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), currentUser());
         } catch (const std::exception &e) {
             ShowInformation(QStringLiteral("Nie udało się odczytać ustawień placówki.\n")
                             + QString::fromUtf8(e.what()));
-            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), CurrentUser(),
+            m_session = std::make_unique<FacilitySession>(dm->DB(), Configuration(), currentUser(),
                                                           WorkingWeek());
         }
     }
-    setWindowTitle(BuildTitle());
+    setWindowTitle(buildTitle());
     m_loadingMonth = true;
     cbxBiezacyMiesiac->setCurrentIndex(qBound(1, Configuration().BiezacyMiesiac(), 12) - 1);
     seBiezacyRok->setValue(Configuration().BiezacyRok());
     m_loadingMonth = false;
-    RefreshCloseMonthButton();
+    refreshCloseMonthButton();
     refreshCentralPanel();
     if (!m_session)
         return;
     // A step that fails is shown; the steps after it still run.
-    for (const auto &step : MainWindowHooks().afterLogin)
+    for (const auto &step : mainWindowHooks().afterLogin)
         runGuarded(QStringLiteral("Nie udało się dokończyć przygotowania programu po zalogowaniu."),
                    [&] { step(this, *m_session); });
 }
@@ -397,18 +397,18 @@ void T_frmMain::monthOrYearChanged()
     if (m_loadingMonth)
         return;
     runGuarded(QStringLiteral("Nie udało się zapamiętać bieżącego miesiąca."), [this] {
-        Configuration().SetBiezacyMiesiac(cbxBiezacyMiesiac->currentIndex() + 1);
-        Configuration().SetBiezacyRok(seBiezacyRok->value());
+        Configuration().setBiezacyMiesiac(cbxBiezacyMiesiac->currentIndex() + 1);
+        Configuration().setBiezacyRok(seBiezacyRok->value());
     });
-    RefreshCloseMonthButton();
+    refreshCloseMonthButton();
     refreshCentralPanel();
 }
 
-void T_frmMain::RefreshCloseMonthButton()
+void T_frmMain::refreshCloseMonthButton()
 {
     const int month = cbxBiezacyMiesiac->currentIndex() + 1;
     const int year = seBiezacyRok->value();
-    const auto &available = MainWindowHooks().closeMonthAvailable;
+    const auto &available = mainWindowHooks().closeMonthAvailable;
     bool offered = false;
     // Not knowing whether the month is closed, the button is not offered.
     runGuarded(QStringLiteral("Nie udało się sprawdzić, czy miesiąc jest zamknięty."), [&] {
@@ -420,7 +420,7 @@ void T_frmMain::RefreshCloseMonthButton()
 
 void T_frmMain::closeMonthClicked()
 {
-    const auto &close = MainWindowHooks().closeMonth;
+    const auto &close = mainWindowHooks().closeMonth;
     const int month = cbxBiezacyMiesiac->currentIndex() + 1;
     const int year = seBiezacyRok->value();
     bool closed = false;
@@ -430,21 +430,21 @@ void T_frmMain::closeMonthClicked()
         btnCloseMonth->setVisible(false);
 }
 
-void T_frmMain::RunCommand(const QString &actionName)
+void T_frmMain::runCommand(const QString &actionName)
 {
-    const MainCommand *c = FindMainCommand(actionName);
+    const MainCommand *c = findMainCommand(actionName);
     if (!c)
         return;
     // Whatever the command or the window it opens throws ends here: the window is gone, the
     // user reads what failed, and the main window goes on.
     runGuarded(QStringLiteral("Nie udało się wykonać polecenia „%1”.").arg(c->caption), [&] {
-        if (c->right && !RequireRight(*c->right))
+        if (c->right && !requireRight(*c->right))
             return;
         if (actionName == QLatin1String("actKoniec")) {
             close();
             return;
         }
-        const auto opener = MainWindowHooks().openers.value(actionName);
+        const auto opener = mainWindowHooks().openers.value(actionName);
         if (opener && m_session)
             opener(this, *m_session);
     });
@@ -453,7 +453,7 @@ void T_frmMain::RunCommand(const QString &actionName)
 bool T_frmMain::askBeforeClosing()
 {
     QString question = QStringLiteral("Na pewno zakończyć pracę programu?");
-    const int waiting = MainWindowHooks().waitingMails ? MainWindowHooks().waitingMails() : 0;
+    const int waiting = mainWindowHooks().waitingMails ? mainWindowHooks().waitingMails() : 0;
     if (waiting > 0)
         question += QStringLiteral("\r\n(") + QString::number(waiting)
             + TkxLocales::PolishDeclination(QStringLiteral(" mail oczekuje"),
@@ -465,14 +465,14 @@ bool T_frmMain::askBeforeClosing()
     // "Wykonaj kopię zapasową" is offered only where a backup can be made: a local facility and
     // a program that has the backup (the hook). Until then a ticked box would promise a backup
     // that never happens.
-    const bool backupPossible = !remote && MainWindowHooks().backupAtExit && m_session;
+    const bool backupPossible = !remote && mainWindowHooks().backupAtExit && m_session;
     m_backupAtExit = false;
     int answer;
     if (!backupPossible) {
-        answer = MessageBoxes().ShowMessageDialog(question, MsgDlgType::mtConfirmation, {mbYes, mbNo});
+        answer = messageBoxes().ShowMessageDialog(question, MsgDlgType::mtConfirmation, {mbYes, mbNo});
     } else {
         bool backup = Configuration().GetOpcja(QStringLiteral("Archiwizacja automatyczna"), true, 1);
-        answer = MessageBoxes().ShowMessageDialogWithChoice(question, MsgDlgType::mtConfirmation,
+        answer = messageBoxes().ShowMessageDialogWithChoice(question, MsgDlgType::mtConfirmation,
                                                             {mbYes, mbNo}, backup,
                                                             QStringLiteral("Wykonaj kopię zapasową"));
         m_backupAtExit = backup;
@@ -484,7 +484,7 @@ void T_frmMain::closeEvent(QCloseEvent *event)
 {
     // The question is asked only of a logged-in operator; after a failed login the window closes
     // without one.
-    const bool loggedIn = CurrentUser().UserID() > 0;
+    const bool loggedIn = currentUser().UserID() > 0;
     bool goOn = true;
     if (m_askOnClose && loggedIn && isVisible())
         goOn = askBeforeClosing();
@@ -495,9 +495,9 @@ void T_frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    const auto &backupAtExit = MainWindowHooks().backupAtExit;
+    const auto &backupAtExit = mainWindowHooks().backupAtExit;
     if (m_backupAtExit && backupAtExit && m_session
-        && CurrentUser().HaveRight(TRights::ur_TworzenieKopiiZapasowej))
+        && currentUser().HaveRight(TRights::ur_TworzenieKopiiZapasowej))
         runGuarded(QStringLiteral("Nie udało się wykonać kopii zapasowej bazy danych."),
                    [&] { backupAtExit(this, *m_session); });
     TfrmBaseMainForm::closeEvent(event);

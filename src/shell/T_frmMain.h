@@ -24,31 +24,31 @@ public:
     explicit T_frmMain(QWidget *parent = nullptr);
 
     // The login and the steps after it; false when the user did not log in.
-    bool LoginStep();
+    bool loginStep();
     // The steps after a login that happened elsewhere (the gallery, tests).
-    void AfterLogin();
+    void afterLogin();
 
     // Runs a command as its menu item does: the right first, then the command.
-    void RunCommand(const QString &actionName);
-    QAction *Action(const QString &actionName) const;
-    QToolBar *ToolBar(const QString &objectName) const;
+    void runCommand(const QString &actionName);
+    QAction *action(const QString &actionName) const;
+    QToolBar *toolBar(const QString &objectName) const;
 
     // "Fedmir 1.0.0.0 [operator]"
-    QString BuildTitle() const;
-    void RefreshCloseMonthButton();
-    QPushButton *CloseMonthButton() const { return btnCloseMonth; }
-    QComboBox *MonthBox() const { return cbxBiezacyMiesiac; }
-    QSpinBox *YearBox() const { return seBiezacyRok; }
+    QString buildTitle() const;
+    void refreshCloseMonthButton();
+    QPushButton *closeMonthButton() const { return btnCloseMonth; }
+    QComboBox *monthBox() const { return cbxBiezacyMiesiac; }
+    QSpinBox *yearBox() const { return seBiezacyRok; }
 
     // Skins offered in "Widok / Schematy wyglądu" and the choice of one.
-    bool ChooseSkin(const QString &name);
-    QString CurrentSkin() const { return m_skin; }
+    bool chooseSkin(const QString &name);
+    QString currentSkin() const { return m_skin; }
 
     // Closing without the question (the gallery and tests).
     void setAskOnClose(bool ask) { m_askOnClose = ask; }
 
     // The facility opened by the last login (null before one); every command gets it.
-    FacilitySession *Session() const { return m_session.get(); }
+    FacilitySession *session() const { return m_session.get(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -40,8 +40,8 @@ class TestCalendarWindow : public QObject
     QStringList lista(const T_frmKalendarzDniWolnych &w)
     {
         QStringList rows;
-        for (int r = 0; r < w.Model()->rowCount(); ++r)
-            rows << w.Model()->value(r, 0).toString() + QLatin1Char('|') + w.Model()->value(r, 1).toString();
+        for (int r = 0; r < w.model()->rowCount(); ++r)
+            rows << w.model()->value(r, 0).toString() + QLatin1Char('|') + w.model()->value(r, 1).toString();
         return rows;
     }
 
@@ -53,7 +53,7 @@ class TestCalendarWindow : public QObject
             wynik.data.isValid() ? QStringLiteral("btnOK") : QStringLiteral("btnAnuluj"),
             [wynik, dane](T_frmKalendarzDniWolnychDodaj *d) {
                 if (dane)
-                    *dane = d->Zapis();
+                    *dane = d->zapis();
                 if (!wynik.data.isValid())
                     return;
                 d->deDataSwieta->setDate(wynik.data);
@@ -71,8 +71,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("calendar-window")), QString());
-        Configuration().SetBiezacyMiesiac(5);
-        Configuration().SetBiezacyRok(2026);
+        Configuration().setBiezacyMiesiac(5);
+        Configuration().setBiezacyRok(2026);
     }
 
     void cleanupTestCase() { fac.close(); }
@@ -83,8 +83,8 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
-        w.InitializeWindow();
-        QCOMPARE(w.Model()->rowCount(), 0);
+        w.initializeWindow();
+        QCOMPARE(w.model()->rowCount(), 0);
         QVERIFY(!w.btnEdytuj->isEnabled());
 
         // Adding starts with today's date and an empty description.
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(dane.opis.isEmpty());
         QCOMPARE(dzien(QDate(2026, 5, 4)), QStringList{"1|0|Dzień dyrektora"});
         QCOMPARE(lista(w), QStringList{"04.05.2026 (poniedziałek)|Dzień dyrektora"});
-        QCOMPARE(w.CurrentDay().data, QDate(2026, 5, 4));
+        QCOMPARE(w.currentDay().data, QDate(2026, 5, 4));
         QVERIFY(w.btnEdytuj->isEnabled() && w.btnUsun->isEnabled());
 
         // Editing moves the day off: the old date becomes an ordinary Monday again.
@@ -114,18 +114,18 @@ private Q_SLOTS:
         QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
 
         // Removing asks first; the row stays as an ordinary day by its weekday.
-        boxes.Answer(mrNo);
+        boxes.answer(mrNo);
         w.btnUsun->click();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Na pewno usunąć dzień wolny 05.05.2026?"));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie dnia wolnego"));
-        QCOMPARE(boxes.Last().Kind, MsgDlgType::mtConfirmation);
+        QCOMPARE(boxes.last().Text, QStringLiteral("Na pewno usunąć dzień wolny 05.05.2026?"));
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Usuwanie dnia wolnego"));
+        QCOMPARE(boxes.last().Kind, MsgDlgType::mtConfirmation);
         QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"1|0|Dzień dyrektora szkoły"});
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         w.btnUsun->click();
         QCOMPARE(dzien(QDate(2026, 5, 5)), QStringList{"0|1|Dzień dyrektora szkoły"});
-        QCOMPARE(w.Model()->rowCount(), 0);
+        QCOMPARE(w.model()->rowCount(), 0);
         QVERIFY(!w.btnUsun->isEnabled());
-        QVERIFY2(boxes.Problems().isEmpty(), qPrintable(boxes.Problems().join('\n')));
+        QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join('\n')));
     }
 
     void wpisyDziennika_data()
@@ -146,7 +146,7 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO DZIENNIKOBECNOSC (IDOBECNOSCI, IDDZIECKA, DATAOBECNOSCI, NIEOBECNY) "
                            "VALUES (2, 5, '2026-05-05', 1)"));
         T_frmKalendarzDniWolnych w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         okno({QDate(), QDate(2026, 5, 4), QStringLiteral("Dzień dyrektora"), usunZDziennika}, nullptr);
         w.btnDodaj->click();
         QStringList oczekiwane{QStringLiteral("2026-05-05")};
@@ -175,12 +175,12 @@ private Q_SLOTS:
                                 "VALUES ('2027-01-01', 1, 0, 'Nowy Rok - zamknięte')"));
         ScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         w.seRokSwiat->setValue(2027);
-        boxes.Answer(odpowiedz);
+        boxes.answer(odpowiedz);
         w.btnSwietaPanstwowe->click();
-        QCOMPARE(boxes.Shown().size(), 1);
-        const QString pytanie = boxes.Last().Text;
+        QCOMPARE(boxes.shown().size(), 1);
+        const QString pytanie = boxes.last().Text;
         QVERIFY(pytanie.startsWith(
             QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku 2027?")));
         QVERIFY(pytanie.contains(QStringLiteral("28.03.2027 (niedziela) - ")));
@@ -206,13 +206,13 @@ private Q_SLOTS:
         QCOMPARE(fac.committed(QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO = 1 "
                                               "ORDER BY DATASWIETA")),
                  oczekiwane);
-        QCOMPARE(w.Model()->rowCount(), oczekiwane.size());
+        QCOMPARE(w.model()->rowCount(), oczekiwane.size());
         if (!zapisane)
             return;
         // Asked again: nothing is missing any more, so nothing is asked.
         boxes.Clear();
         w.btnSwietaPanstwowe->click();
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{"Wszystkie święta państwowe roku 2027 są już w kalendarzu dni wolnych."});
     }
 
@@ -225,15 +225,15 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("INSERT INTO SWIETA (DATASWIETA, SWIETO, DZIENROBOCZY, OPIS) "
                                 "VALUES ('2026-11-10', 0, 1, 'zwykły dzień')"));
         T_frmKalendarzDniWolnych w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         w.cbPokazBiezacyRok->setChecked(false);
         QCOMPARE(lista(w),
                  (QStringList{"24.12.2025 (środa)|Wigilia", "11.11.2026 (środa)|Święto Niepodległości"}));
-        QVERIFY(w.SelectDate(QDate(2026, 11, 11)));
+        QVERIFY(w.selectDate(QDate(2026, 11, 11)));
         w.cbPokazBiezacyRok->setChecked(true);
         QCOMPARE(lista(w), QStringList{"11.11.2026 (środa)|Święto Niepodległości"});
         // The selection survives the reload.
-        QCOMPARE(w.CurrentDay().data, QDate(2026, 11, 11));
+        QCOMPARE(w.currentDay().data, QDate(2026, 11, 11));
         w.resize(720, 420);
         zapiszObraz(w, QStringLiteral("kalendarz-dni-wolnych.png"));
         w.cbPokazBiezacyRok->setChecked(false);
@@ -259,28 +259,28 @@ private Q_SLOTS:
             QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA"));
         ScriptedMessageBoxes boxes;
         T_frmKalendarzDniWolnych w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         okno({QDate(), QDate(2026, 6, 2), QStringLiteral("inny"), true}, nullptr);
-        boxes.Answer(mrYes);
-        CurrentUser().RemoveRight(TRights(prawo));
+        boxes.answer(mrYes);
+        currentUser().RemoveRight(TRights(prawo));
         w.findChild<QPushButton *>(przycisk)->click();
-        CurrentUser().SetRight(TRights(prawo));
-        QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(TRights(prawo))});
+        currentUser().SetRight(TRights(prawo));
+        QCOMPARE(boxes.texts(), QStringList{TUzytkownik::noRightMessage(TRights(prawo))});
         QCOMPARE(fac.committed(QStringLiteral("SELECT DATASWIETA, SWIETO, OPIS FROM SWIETA")), przed);
     }
 
     void oknoDnia()
     {
         T_frmKalendarzDniWolnychDodaj d;
-        d.InitializeWindow();
+        d.initializeWindow();
         QCOMPARE(d.windowTitle(), QStringLiteral("Dodawanie/edycja dnia wolnego"));
         QVERIFY(d.cbUsunZDziennika->isChecked());
         QCOMPARE(d.cbUsunZDziennika->text(), QStringLiteral("Usuń dzień wolny/święto z dziennika "));
-        d.SetZapis({QDate(2026, 5, 1), QDate(2026, 5, 1), QStringLiteral("Święto Pracy"), true});
+        d.setZapis({QDate(2026, 5, 1), QDate(2026, 5, 1), QStringLiteral("Święto Pracy"), true});
         d.deDataSwieta->setDate(QDate(2026, 5, 2));
         d.edOpis->setText(QStringLiteral("  Majówka "));
         d.cbUsunZDziennika->setChecked(false);
-        const DayOffInput z = d.Zapis();
+        const DayOffInput z = d.zapis();
         QCOMPARE(z.poprzedniaData, QDate(2026, 5, 1));
         QCOMPARE(z.data, QDate(2026, 5, 2));
         QCOMPARE(z.opis, QStringLiteral("Majówka"));

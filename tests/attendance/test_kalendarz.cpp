@@ -69,7 +69,7 @@ class TestKalendarz : public QObject
     void ustawTydzien(const QString &dni, bool swieta)
     {
         for (int i = 0; i < 7; ++i)
-            QVERIFY(Configuration().SetOpcja(PracujeWDzienTygodnia(i), dni.contains(QChar(u'0' + i)),
+            QVERIFY(Configuration().SetOpcja(pracujeWDzienTygodnia(i), dni.contains(QChar(u'0' + i)),
                                              Scope::Facility));
         QVERIFY(Configuration().SetOpcja(PracujeWDniSwiateczne, swieta, Scope::Facility));
         m_tydzien = WorkingWeek::wczytaj(Configuration());
@@ -191,11 +191,11 @@ private Q_SLOTS:
                         QStringLiteral("2026-03-03/0/1")});
         const WorkingDayCalendar k(tr(), QDate(2026, 3, 1), QDate(2026, 3, 31),
                                    tydzien(QStringLiteral("12345"), false));
-        QCOMPARE(k.LiczbaDniRoboczych(QDate(2026, 3, 1), QDate(2026, 3, 31)), 21);
-        QCOMPARE(k.DniRobocze(QDate(2026, 3, 14), QDate(2026, 3, 18)),
+        QCOMPARE(k.liczbaDniRoboczych(QDate(2026, 3, 1), QDate(2026, 3, 31)), 21);
+        QCOMPARE(k.dniRobocze(QDate(2026, 3, 14), QDate(2026, 3, 18)),
                  (QList<QDate>{QDate(2026, 3, 17), QDate(2026, 3, 18)}));
-        QCOMPARE(k.LiczbaDniRoboczychWKalendarzu(QDate(2026, 2, 1), QDate(2026, 3, 31)), 2);
-        QCOMPARE(k.OpisSwieta(QDate(2026, 3, 16)), QStringLiteral("Dzień wolny"));
+        QCOMPARE(k.liczbaDniRoboczychWKalendarzu(QDate(2026, 2, 1), QDate(2026, 3, 31)), 2);
+        QCOMPARE(k.opisSwieta(QDate(2026, 3, 16)), QStringLiteral("Dzień wolny"));
     }
 
     void nastepnyIPoprzedni_data()
@@ -317,7 +317,7 @@ private Q_SLOTS:
                  1);
         const WorkingDayCalendar k(tr(), QDate(2025, 1, 1), QDate(2025, 12, 31), domyslny);
         for (QDate d(2025, 1, 1); d.year() == 2025; d = d.addDays(1))
-            QCOMPARE(k.DzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
+            QCOMPARE(k.dzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
 
         QCOMPARE(UzupelnijKalendarz(tr(), m_tydzien), QList<int>{});
     }
@@ -348,13 +348,13 @@ private Q_SLOTS:
         wpiszObecnosc(1, stara.addDays(-1));
         ustawTydzien(QStringLiteral("12345"), pracujeWSwieta);
 
-        const int usuniete = ZapiszDzienWolny(tr(), m_tydzien,
+        const int usuniete = zapiszDzienWolny(tr(), m_tydzien,
                                               {stara, nowa, QStringLiteral("Majówka"), usunZDziennika});
         tr().commitRetaining();
         QCOMPARE(qint64(usuniete), (4 - wpisyPo) / 2);
         QCOMPARE(wpisyDziennika(nowa), wpisyPo);
         QCOMPARE(wpisyDziennika(stara.addDays(-1)), 2);
-        QCOMPARE(ListaDniWolnych(tr()), (QList<DayOff>{{nowa, QStringLiteral("Majówka")}}));
+        QCOMPARE(listaDniWolnych(tr()), (QList<DayOff>{{nowa, QStringLiteral("Majówka")}}));
         // The old date is an ordinary working Friday again, without journal entries created.
         QCOMPARE(scalar(QStringLiteral("SELECT SWIETO * 10 + DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"),
                         stara),
@@ -378,24 +378,24 @@ private Q_SLOTS:
         QFETCH(int, dzienRoboczy);
         wpiszKalendarz({data.toString(Qt::ISODate) + QStringLiteral("/1/0/Wolne")});
         const qint64 id = scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D"), data);
-        UsunDzienWolny(tr(), tydzien(QStringLiteral("12345"), false), data);
+        usunDzienWolny(tr(), tydzien(QStringLiteral("12345"), false), data);
         tr().commitRetaining();
         QCOMPARE(
             scalar(QStringLiteral("SELECT IDSWIETA FROM SWIETA WHERE DATASWIETA = :D AND SWIETO = 0"), data),
             id);
         QCOMPARE(scalar(QStringLiteral("SELECT DZIENROBOCZY FROM SWIETA WHERE DATASWIETA = :D"), data),
                  dzienRoboczy);
-        QVERIFY(ListaDniWolnych(tr()).isEmpty());
+        QVERIFY(listaDniWolnych(tr()).isEmpty());
     }
 
     void listaDniWolnychRoku()
     {
         wpiszKalendarz({QStringLiteral("2025-12-26/1/0/B"), QStringLiteral("2026-01-01/1/0/A"),
                         QStringLiteral("2026-01-06/1/0/C"), QStringLiteral("2026-01-07/0/1")});
-        QCOMPARE(ListaDniWolnych(tr(), 2026),
+        QCOMPARE(listaDniWolnych(tr(), 2026),
                  (QList<DayOff>{{QDate(2026, 1, 1), QStringLiteral("A")},
                                 {QDate(2026, 1, 6), QStringLiteral("C")}}));
-        QCOMPARE(ListaDniWolnych(tr()).size(), 3);
+        QCOMPARE(listaDniWolnych(tr()).size(), 3);
     }
 
     void wielkanoc_data()
@@ -413,7 +413,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rok);
         QFETCH(QDate, data);
-        QCOMPARE(Wielkanoc(rok), data);
+        QCOMPARE(::wielkanoc(rok), data);
     }
 
     void swietaPanstwowe_data()
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QFETCH(int, rok);
         QFETCH(QStringList, daty);
         daty.sort();
-        const QList<DayOff> swieta = SwietaPanstwowe(rok);
+        const QList<DayOff> swieta = ::swietaPanstwowe(rok);
         QStringList wynik;
         for (const DayOff &s : swieta) {
             wynik << s.data.toString(Qt::ISODate);
@@ -463,7 +463,7 @@ private Q_SLOTS:
             return s.opis == QStringLiteral("Boże Ciało");
         });
         QVERIFY(boze != swieta.end());
-        QCOMPARE(boze->data, Wielkanoc(rok).addDays(60));
+        QCOMPARE(boze->data, ::wielkanoc(rok).addDays(60));
     }
 
     void wpisanieSwiatPanstwowych()
@@ -474,16 +474,16 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
         wpiszObecnosc(3, QDate(2026, 4, 6));
-        const QList<DayOff> swieta = SwietaPanstwowe(2026);
-        QCOMPARE(WpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true),
+        const QList<DayOff> swieta = ::swietaPanstwowe(2026);
+        QCOMPARE(wpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true),
                  swieta.size() - 1);
         tr().commitRetaining();
-        const QList<DayOff> lista = ListaDniWolnych(tr(), 2026);
+        const QList<DayOff> lista = listaDniWolnych(tr(), 2026);
         QCOMPARE(lista.size(), swieta.size());
         QCOMPARE(lista[1], (DayOff{QDate(2026, 1, 6), QStringLiteral("Trzech Króli (nasz opis)")}));
         QCOMPARE(wpisyDziennika(QDate(2026, 4, 6)), 0);
         // Written twice: nothing new.
-        QCOMPARE(WpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true), 0);
+        QCOMPARE(wpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true), 0);
         tr().commitRetaining();
     }
 };

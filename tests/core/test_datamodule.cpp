@@ -160,7 +160,7 @@ private Q_SLOTS:
         const QString path = work(QStringLiteral("nowhere/brak.fdb"));
         QCOMPARE(dm->PolaczZBazaDanych(localFacility(path)),
                  QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + path + QStringLiteral("\"."));
-        QVERIFY(!dm->Polaczony());
+        QVERIFY(!dm->polaczony());
         QVERIFY(!dm->Database());
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(shown.isEmpty());
@@ -179,7 +179,7 @@ private Q_SLOTS:
                                     "zdalną. ")),
                  qPrintable(message));
         QVERIFY(message.size() > 140); // the sentence telling the user what to install follows
-        QVERIFY(!dm->Polaczony());
+        QVERIFY(!dm->polaczony());
         QVERIFY(!dm->Database());
     }
 
@@ -188,7 +188,7 @@ private Q_SLOTS:
         const auto dm = makeDm(QStringLiteral(FEDMIR_BIN_DIR));
         const QString path = TestDb::freshCopy(QStringLiteral("connect"));
         QCOMPARE(dm->PolaczZBazaDanych(localFacility(path)), QString());
-        QVERIFY(dm->Polaczony());
+        QVERIFY(dm->polaczony());
         QVERIFY(dm->Database());
         QCOMPARE(dm->Database()->ConnectionString, path);
         QCOMPARE(dm->WersjaBazy(), 57);
@@ -205,10 +205,10 @@ private Q_SLOTS:
                                     + QStringLiteral("\" wystąpił błąd: \r\n\"")),
                  qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("\"\r\n\r\nSerwer Firebird: ")));
-        QVERIFY(!dm->Polaczony());
+        QVERIFY(!dm->polaczony());
         QCOMPARE(dm->Database()->PelnaNazwaPlikuBazyDanych, path);
         QCOMPARE(dm->PrzywrocPolaczenieDoPoprzedniejBazyDanych(), QString());
-        QVERIFY(dm->Polaczony());
+        QVERIFY(dm->polaczony());
         QCOMPARE(dm->WersjaBazy(), 57);
     }
 
@@ -265,10 +265,10 @@ private Q_SLOTS:
         const auto dm = makeDm(folder);
 
         QString error;
-        const bool result = dm->OtworzPlacowkeDoPracy(localFacility(path), &error);
+        const bool result = dm->otworzPlacowkeDoPracy(localFacility(path), &error);
         QCOMPARE(result, opened);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(dm->Polaczony(), opened);
+        QCOMPARE(dm->polaczony(), opened);
         if (!realUpdater)
             QCOMPARE(argsSeenBy(folder), QStringList());
         if (messageStart.isEmpty()) {
@@ -328,7 +328,7 @@ private Q_SLOTS:
         const QString folder = fakeProgramFolder(QStringLiteral("args"), QStringLiteral("exit 3"));
         const auto dm = makeDm(folder);
         QString error;
-        QVERIFY(!dm->OtworzPlacowkeDoPracy(localFacility(path), &error));
+        QVERIFY(!dm->otworzPlacowkeDoPracy(localFacility(path), &error));
         QCOMPARE(shown, QStringList{"Błąd wykonania skryptu aktualizacji. Kończę pracę."});
 
         const QStringList args = argsSeenBy(folder);

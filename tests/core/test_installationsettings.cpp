@@ -22,13 +22,13 @@ void TestInstallationSettings::missingFileGivesDefaults()
 {
     QTemporaryDir dir;
     const InstallationSettings s = InstallationSettings::fromFile(dir.filePath(QStringLiteral("brak.conf")));
-    QCOMPARE(s.AdministratorPassword(), QStringLiteral("quillbark"));
-    QCOMPARE(s.CipherKey(), QStringLiteral("7AE1D04C96B2F83E0D5A71C4B9E6208F"));
-    QCOMPARE(s.BackupArchivePassword(), QStringLiteral("Wolpi4Tun7xaGodrifby"));
-    QVERIFY(s.ServerAddress().isEmpty());
-    QVERIFY(s.WebSiteAddress().isEmpty());
-    QVERIFY(s.FirebirdDownloadAddress().isEmpty());
-    QVERIFY(!s.UsesServer());
+    QCOMPARE(s.administratorPassword(), QStringLiteral("quillbark"));
+    QCOMPARE(s.cipherKey(), QStringLiteral("7AE1D04C96B2F83E0D5A71C4B9E6208F"));
+    QCOMPARE(s.backupArchivePassword(), QStringLiteral("Wolpi4Tun7xaGodrifby"));
+    QVERIFY(s.serverAddress().isEmpty());
+    QVERIFY(s.webSiteAddress().isEmpty());
+    QVERIFY(s.firebirdDownloadAddress().isEmpty());
+    QVERIFY(!s.usesServer());
 }
 
 void TestInstallationSettings::valuesFromFile()
@@ -45,12 +45,12 @@ void TestInstallationSettings::valuesFromFile()
     f.close();
 
     const InstallationSettings s = InstallationSettings::fromFile(path);
-    QCOMPARE(s.AdministratorPassword(), QStringLiteral("tajne;hasło"));
-    QCOMPARE(s.CipherKey(), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
-    QCOMPARE(s.BackupArchivePassword(), QStringLiteral("Wolpi4Tun7xaGodrifby")); // not in the file
-    QCOMPARE(s.WebSiteAddress(), QStringLiteral("https://przyklad.invalid/"));
-    QCOMPARE(s.ServerHost(), QStringLiteral("serwer.lan"));
-    QCOMPARE(s.ServerPort(), 3051);
+    QCOMPARE(s.administratorPassword(), QStringLiteral("tajne;hasło"));
+    QCOMPARE(s.cipherKey(), QStringLiteral("00112233445566778899AABBCCDDEEFF"));
+    QCOMPARE(s.backupArchivePassword(), QStringLiteral("Wolpi4Tun7xaGodrifby")); // not in the file
+    QCOMPARE(s.webSiteAddress(), QStringLiteral("https://przyklad.invalid/"));
+    QCOMPARE(s.serverHost(), QStringLiteral("serwer.lan"));
+    QCOMPARE(s.serverPort(), 3051);
 }
 
 void TestInstallationSettings::serverAddress_data()
@@ -85,9 +85,9 @@ void TestInstallationSettings::serverAddress()
     f.close();
 
     const InstallationSettings s = InstallationSettings::fromFile(path);
-    QCOMPARE(s.UsesServer(), server);
-    QCOMPARE(s.ServerHost(), host);
-    QCOMPARE(s.ServerPort(), port);
+    QCOMPARE(s.usesServer(), server);
+    QCOMPARE(s.serverHost(), host);
+    QCOMPARE(s.serverPort(), port);
 }
 
 void TestInstallationSettings::configVariableNamesTheFile()
@@ -102,7 +102,7 @@ void TestInstallationSettings::configVariableNamesTheFile()
     qputenv("FEDMIR_CONFIG", path.toUtf8());
     QCOMPARE(InstallationSettings::defaultFilePath(), path);
     InstallationSettings::reload();
-    QCOMPARE(InstallationSettings::current().BackupArchivePassword(), QStringLiteral("archiwum"));
+    QCOMPARE(InstallationSettings::current().backupArchivePassword(), QStringLiteral("archiwum"));
     qunsetenv("FEDMIR_CONFIG");
 }
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
         QCOMPARE(fac.open(QStringLiteral("konfiguracja"), TestFacility::LoggedIn::Nobody), QString());
         QVERIFY(TDM::instance() == &fac.dm());
-        QVERIFY(fac.dm().Polaczony());
+        QVERIFY(fac.dm().polaczony());
     }
 
     void cleanupTestCase()
@@ -74,15 +74,15 @@ private Q_SLOTS:
     void twoUsersKeepTheirOwnMonth()
     {
         TContextUser anna;
-        anna.SetUserID(1);
+        anna.setUserId(1);
         TContextUser jan;
-        jan.SetUserID(2);
+        jan.setUserId(2);
         TKonfiguracja annaCfg(kancelaria, &anna);
         TKonfiguracja janCfg(kancelaria, &jan);
 
-        annaCfg.SetBiezacyMiesiac(3);
-        annaCfg.SetBiezacyRok(2023);
-        janCfg.SetBiezacyMiesiac(11);
+        annaCfg.setBiezacyMiesiac(3);
+        annaCfg.setBiezacyRok(2023);
+        janCfg.setBiezacyMiesiac(11);
         QCOMPARE(annaCfg.BiezacyMiesiac(), 3);
         QCOMPARE(janCfg.BiezacyMiesiac(), 11);
         QCOMPARE(annaCfg.BiezacyRok(), 2023);
@@ -126,10 +126,10 @@ private Q_SLOTS:
 
         QVERIFY(cfg.SetOpcja(PobierajWersjeBeta, true, Scope::Facility));
         QCOMPARE(storedRows(PobierajWersjeBeta), QStringList{QStringLiteral("0=-1")});
-        cfg.SetZamykanieMiesiaca(true);
+        cfg.setZamykanieMiesiaca(true);
         QCOMPARE(storedRows(ZamykanieMiesiaca), QStringList{QStringLiteral("0=-1")});
         QCOMPARE(cfg.ZamykanieMiesiaca(), true);
-        cfg.SetZamykanieMiesiaca(false);
+        cfg.setZamykanieMiesiaca(false);
         QCOMPARE(storedRows(ZamykanieMiesiaca), QStringList{QStringLiteral("0=0")});
     }
 
@@ -140,11 +140,11 @@ private Q_SLOTS:
         QVERIFY(cfg.IsEmpty());
         QVERIFY(cfg.IsNull());
         QCOMPARE(cfg.OstatnioZalogowanyUzytkownik(), 1);
-        QCOMPARE(cfg.GetOpcja(PracujeWDzienTygodnia(0), PracujeWDzienTygodniaDomyslnie(0), Scope::Facility),
+        QCOMPARE(cfg.GetOpcja(pracujeWDzienTygodnia(0), pracujeWDzienTygodniaDomyslnie(0), Scope::Facility),
                  false);
-        QCOMPARE(cfg.GetOpcja(PracujeWDzienTygodnia(6), PracujeWDzienTygodniaDomyslnie(6), Scope::Facility),
+        QCOMPARE(cfg.GetOpcja(pracujeWDzienTygodnia(6), pracujeWDzienTygodniaDomyslnie(6), Scope::Facility),
                  false);
-        QCOMPARE(cfg.GetOpcja(PracujeWDzienTygodnia(1), PracujeWDzienTygodniaDomyslnie(1), Scope::Facility),
+        QCOMPARE(cfg.GetOpcja(pracujeWDzienTygodnia(1), pracujeWDzienTygodniaDomyslnie(1), Scope::Facility),
                  true);
 
         fac.exec(QStringLiteral("INSERT INTO SYSTEM (NAZWA, WARTOSC, IDUZYTKOWNIKA) "
@@ -157,7 +157,7 @@ private Q_SLOTS:
     void roundTrip()
     {
         TContextUser user;
-        user.SetUserID(7);
+        user.setUserId(7);
         TKonfiguracja cfg(kancelaria, &user);
 
         QVERIFY(cfg.SetOpcja(OstatniTypWplaty, QStringLiteral("Opłata za wyżywienie"), Scope::User));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         empty.setParams(p);
         empty.create(fdb::CreateParams());
         TContextUser user;
-        user.SetUserID(1);
+        user.setUserId(1);
         TKonfiguracja cfg(kancelaria, &user, &empty);
         QVERIFY_THROWS_EXCEPTION(
             SettingReadError,
@@ -224,27 +224,27 @@ private Q_SLOTS:
     void facilityIdentifierIsMadeOnce()
     {
         TKonfiguracja cfg(kancelaria);
-        const QString made = cfg.UstalUUIDPlacowki();
+        const QString made = cfg.ustalUuidPlacowki();
         const QRegularExpression guid(
             QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
         QVERIFY2(guid.match(made).hasMatch(), qPrintable(made));
-        QCOMPARE(cfg.UstalUUIDPlacowki(), made);
+        QCOMPARE(cfg.ustalUuidPlacowki(), made);
         QCOMPARE(storedRows(UUID), QStringList{QStringLiteral("0=") + made});
     }
 
     void processWideSettingsUseTheLoggedInUser()
     {
-        SetContextUser(nullptr);
-        SetConfiguration(std::make_unique<TKonfiguracja>(kancelaria));
-        ContextUser().SetUserID(1);
-        Configuration().SetBiezacyMiesiac(4);
-        ContextUser().SetUserID(2);
-        Configuration().SetBiezacyMiesiac(9);
+        setContextUser(nullptr);
+        setConfiguration(std::make_unique<TKonfiguracja>(kancelaria));
+        contextUser().setUserId(1);
+        Configuration().setBiezacyMiesiac(4);
+        contextUser().setUserId(2);
+        Configuration().setBiezacyMiesiac(9);
         QCOMPARE(Configuration().BiezacyMiesiac(), 9);
-        ContextUser().SetUserID(1);
+        contextUser().setUserId(1);
         QCOMPARE(Configuration().BiezacyMiesiac(), 4);
-        SetConfiguration(nullptr);
-        SetContextUser(nullptr);
+        setConfiguration(nullptr);
+        setContextUser(nullptr);
     }
 };
 

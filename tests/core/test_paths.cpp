@@ -21,7 +21,7 @@ void touch(const QString &path)
 QStringList pathsInOrder(const IContextAppPaths &p)
 {
     return {p.AppPath(),         p.CommonAppDataPath(), p.UserAppDataPath(), p.LogPath(),
-            p.TempPath(),        p.ReportsPath(),       p.ArchivePath(),     p.DatabaseDefaultPath(),
+            p.TempPath(),        p.reportsPath(),       p.ArchivePath(),     p.DatabaseDefaultPath(),
             p.UserSettingsPath()};
 }
 
@@ -86,7 +86,7 @@ void TestPaths::safeFileName()
 {
     QFETCH(QString, name);
     QFETCH(QString, safe);
-    QCOMPARE(PathUtil::SafeFileName(name), safe);
+    QCOMPARE(PathUtil::safeFileName(name), safe);
 }
 
 void TestPaths::nameWithoutExtension_data()
@@ -106,7 +106,7 @@ void TestPaths::nameWithoutExtension()
 {
     QFETCH(QString, name);
     QFETCH(QString, base);
-    QCOMPARE(PathUtil::NameWithoutExtension(name), base);
+    QCOMPARE(PathUtil::nameWithoutExtension(name), base);
 }
 
 void TestPaths::uniqueFileName_data()
@@ -140,8 +140,8 @@ void TestPaths::uniqueFileName()
     QVERIFY(dir.isValid());
     for (const QString &e : existing)
         touch(dir.filePath(e));
-    QCOMPARE(PathUtil::UniqueFileName(dir.path(), name), unique);
-    QCOMPARE(PathUtil::UniqueFileName(dir.path() + QLatin1Char('/'), name), unique);
+    QCOMPARE(PathUtil::uniqueFileName(dir.path(), name), unique);
+    QCOMPARE(PathUtil::uniqueFileName(dir.path() + QLatin1Char('/'), name), unique);
 }
 
 void TestPaths::filesWithExtension()
@@ -153,18 +153,18 @@ void TestPaths::filesWithExtension()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.fmr")));
 
     for (const QString &ext : {QStringLiteral("fmr"), QStringLiteral(".fmr")}) {
-        QStringList found = PathUtil::FilesWithExtension(dir.path(), ext);
+        QStringList found = PathUtil::filesWithExtension(dir.path(), ext);
         found.sort();
         QCOMPARE(found, (QStringList{QStringLiteral("karta rodzica"), QStringLiteral("rozliczenie")}));
     }
     const QString missing = dir.filePath(QStringLiteral("brak"));
-    QVERIFY(PathUtil::FilesWithExtension(missing, QStringLiteral("fmr")).isEmpty());
+    QVERIFY(PathUtil::filesWithExtension(missing, QStringLiteral("fmr")).isEmpty());
 }
 
 void TestPaths::fileVersion()
 {
-    const QString full = PathUtil::FileVersion(true);
-    const QString shortForm = PathUtil::FileVersion();
+    const QString full = PathUtil::fileVersion(true);
+    const QString shortForm = PathUtil::fileVersion();
     QCOMPARE(full.split(QLatin1Char('.')).size(), 4);
     QCOMPARE(shortForm.split(QLatin1Char('.')).size(), 2);
     QVERIFY(full.startsWith(shortForm + QLatin1Char('.')));
@@ -276,15 +276,15 @@ void TestPaths::processWideFolders()
     qputenv("FEDMIR_DATA_HOME", (tmp.path() + QStringLiteral("/dane")).toUtf8());
     qputenv("FEDMIR_COMMON_DATA", (tmp.path() + QStringLiteral("/wspolne")).toUtf8());
 
-    SetAppPaths(nullptr);
-    QCOMPARE(AppPaths().LogPath(), tmp.path() + QStringLiteral("/dane/Log/"));
-    QVERIFY(QFileInfo(AppPaths().LogPath()).isDir());
+    setAppPaths(nullptr);
+    QCOMPARE(appPaths().LogPath(), tmp.path() + QStringLiteral("/dane/Log/"));
+    QVERIFY(QFileInfo(appPaths().LogPath()).isDir());
 
     auto replacement = std::make_unique<TContextAppPathsBase>();
-    replacement->SetTempPath(QStringLiteral("/gdzies/Temp/"));
-    SetAppPaths(std::move(replacement));
-    QCOMPARE(AppPaths().TempPath(), QStringLiteral("/gdzies/Temp/"));
-    SetAppPaths(nullptr);
+    replacement->setTempPath(QStringLiteral("/gdzies/Temp/"));
+    setAppPaths(std::move(replacement));
+    QCOMPARE(appPaths().TempPath(), QStringLiteral("/gdzies/Temp/"));
+    setAppPaths(nullptr);
 }
 
 FEDMIR_TEST_GUILESS_MAIN(TestPaths)

@@ -199,20 +199,20 @@ void TestSettings::nullDateTime()
 void TestSettings::scopeKeys()
 {
     TContextUser user;
-    user.SetUserID(17);
+    user.setUserId(17);
     TKonfiguracja cfg(-468471947, &user);
-    QCOMPARE(cfg.ScopeKey(Scope::User), 17);
-    QCOMPARE(cfg.ScopeKey(Scope::Computer), -468471947);
-    QCOMPARE(cfg.ScopeKey(Scope::Facility), 0);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cfg.ScopeKey(3));
+    QCOMPARE(cfg.scopeKey(Scope::User), 17);
+    QCOMPARE(cfg.scopeKey(Scope::Computer), -468471947);
+    QCOMPARE(cfg.scopeKey(Scope::Facility), 0);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, cfg.scopeKey(3));
 
     // Before login the process-wide operator has key 0.
-    SetContextUser(nullptr);
+    setContextUser(nullptr);
     TKonfiguracja global(5);
-    QCOMPARE(global.ScopeKey(Scope::User), 0);
-    ContextUser().SetUserID(4);
-    QCOMPARE(global.ScopeKey(Scope::User), 4);
-    SetContextUser(nullptr);
+    QCOMPARE(global.scopeKey(Scope::User), 0);
+    contextUser().setUserId(4);
+    QCOMPARE(global.scopeKey(Scope::User), 4);
+    setContextUser(nullptr);
 }
 
 void TestSettings::withoutDatabaseReadsGiveDefaults()
@@ -242,7 +242,7 @@ void TestSettings::withoutDatabaseReadsGiveDefaults()
     });
     QVERIFY2(today.fits(month, [](const QDate &d) { return d.month(); }), qPrintable(QString::number(month)));
     QVERIFY2(today.fits(year, [](const QDate &d) { return d.year(); }), qPrintable(QString::number(year)));
-    QVERIFY(cfg.UstalUUIDPlacowki().isEmpty());
+    QVERIFY(cfg.ustalUuidPlacowki().isEmpty());
 }
 
 void TestSettings::withoutDatabaseWritesStoreNothing()
@@ -251,7 +251,7 @@ void TestSettings::withoutDatabaseWritesStoreNothing()
     QVERIFY(!cfg.SetOpcja(Rcp78wrPort, 3, Scope::Computer));
     QVERIFY(!cfg.SetOpcja(OstatniTypWplaty, "inna", Scope::User));
     QVERIFY(!cfg.SetOpcja(ZamykanieMiesiaca, true, Scope::Facility));
-    cfg.SetBiezacyMiesiac(2);
+    cfg.setBiezacyMiesiac(2);
     int month = 0;
     const AroundToday today = aroundToday([&] { month = cfg.BiezacyMiesiac(); });
     QVERIFY2(today.fits(month, [](const QDate &d) { return d.month(); }), qPrintable(QString::number(month)));

@@ -14,8 +14,8 @@ namespace {
 TUzytkownik user(int id, const QString &rights = {})
 {
     TUzytkownik u;
-    u.SetUserID(id);
-    u.SetRights(rights);
+    u.setUserId(id);
+    u.setRights(rights);
     return u;
 }
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, expected);
         TUzytkownik u;
-        u.SetRights(stored);
+        u.setRights(stored);
         QCOMPARE(u.Rights(), expected);
         QCOMPARE(u.Rights().size(), 144);
     }
@@ -114,9 +114,9 @@ private Q_SLOTS:
     void overlayOnRefusedRights()
     {
         TUzytkownik u;
-        u.SetRights(QStringLiteral("000"));
+        u.setRights(QStringLiteral("000"));
         // A later string with other characters at those places does not give them back.
-        u.SetRights(QStringLiteral("x1-"));
+        u.setRights(QStringLiteral("x1-"));
         QVERIFY(u.HaveNoRight(TRights::ur_DodawanieUzytkownikow));
         QVERIFY(u.HaveRight(TRights::ur_UsuwanieUzytkownikow));
         QVERIFY(u.HaveNoRight(TRights::ur_ZmianaUprawnienUzytkownika));
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QFETCH(int, right);
         QFETCH(bool, held);
         TUzytkownik u;
-        u.SetRights(stored);
+        u.setRights(stored);
         QCOMPARE(u.HaveRight(static_cast<TRights>(right)), held);
         QCOMPARE(u.HaveNoRight(static_cast<TRights>(right)), !held);
     }
@@ -162,11 +162,11 @@ private Q_SLOTS:
     void assignLeavesOwnGroups()
     {
         TUzytkownik source = user(7, QStringLiteral("0"));
-        source.SetUserName(QStringLiteral("Ewa Nowak"));
-        source.SetUserPassword(QStringLiteral("ABCD"));
-        source.SetOwnGroups({3, 4});
+        source.setUserName(QStringLiteral("Ewa Nowak"));
+        source.setUserPassword(QStringLiteral("ABCD"));
+        source.setOwnGroups({3, 4});
         TUzytkownik target;
-        target.SetOwnGroups({9});
+        target.setOwnGroups({9});
         target.Assign(source);
         QCOMPARE(target.UserName(), QStringLiteral("Ewa Nowak"));
         QCOMPARE(target.UserPassword(), QStringLiteral("ABCD"));
@@ -178,7 +178,7 @@ private Q_SLOTS:
     void ownGroupRight()
     {
         TUzytkownik u = user(5, allBut({TRights::ur_KartotekaDzieci_WlasneUwagi}));
-        u.SetOwnGroups({2});
+        u.setOwnGroups({2});
         QVERIFY(u.IsOwnGroup(2));
         QVERIFY(!u.IsOwnGroup(3));
         QVERIFY(u.HaveOwnGroupRight(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty, 2));
@@ -190,24 +190,24 @@ private Q_SLOTS:
     {
         QStringList shown;
         Messages::ScopedHandler handler([&](const QString &t) { shown << t; });
-        const TUzytkownik saved = CurrentUser();
-        CurrentUser().SetRights(allBut({TRights::ur_Sale_Usuwanie}));
+        const TUzytkownik saved = currentUser();
+        currentUser().setRights(allBut({TRights::ur_Sale_Usuwanie}));
 
-        QVERIFY(RequireRight(TRights::ur_Sale_Dodawanie));
+        QVERIFY(requireRight(TRights::ur_Sale_Dodawanie));
         QVERIFY(shown.isEmpty());
-        QVERIFY(!RequireRight(TRights::ur_Sale_Usuwanie));
+        QVERIFY(!requireRight(TRights::ur_Sale_Usuwanie));
         QCOMPARE(shown,
                  QStringList{QStringLiteral("Nie posiadasz prawa \"Usuwanie sali\". Jeśli uważasz, że prawo "
                                             "to jest Ci potrzebne, skontaktuj się z "
                                             "administratorem programu.")});
-        CurrentUser() = saved;
+        currentUser() = saved;
     }
 
     // --- the rights tree ---------------------------------------------------------------------
 
     void treeHoldsEveryRightOnce()
     {
-        const QList<int> inTree = RightsTree::RightsInTree();
+        const QList<int> inTree = RightsTree::rightsInTree();
         QSet<int> expected;
         for (int r = 1; r <= Rights::Count; ++r)
             if (!Rights::isReserved(r))
@@ -224,28 +224,28 @@ private Q_SLOTS:
     {
         TUzytkownik edited = user(2), logged = user(1);
         RightsTree tree;
-        tree.SetEditedUser(&edited);
-        tree.SetLoggedUser(&logged);
+        tree.setEditedUser(&edited);
+        tree.setLoggedUser(&logged);
         tree.RightsToTree();
         QStringList top;
-        for (int i = 0; i < tree.Count(); ++i)
-            if (tree.At(i).Parent < 0)
-                top << tree.At(i).Text;
+        for (int i = 0; i < tree.count(); ++i)
+            if (tree.at(i).Parent < 0)
+                top << tree.at(i).Text;
         QCOMPARE(top, (QStringList{"Administracja", "Kartoteki", "Słowniki", "Raporty", "Narzędzia"}));
 
         int reports = -1;
-        for (int i = 0; i < tree.Count(); ++i)
-            if (tree.At(i).Parent < 0 && tree.At(i).Text == QLatin1String("Raporty"))
+        for (int i = 0; i < tree.count(); ++i)
+            if (tree.at(i).Parent < 0 && tree.at(i).Text == QLatin1String("Raporty"))
                 reports = i;
         QStringList underReports;
-        for (int child : tree.Children(reports))
-            underReports << (tree.At(child).IsGroup() ? tree.At(child).Text
-                                                      : QString::number(tree.At(child).Right));
+        for (int child : tree.children(reports))
+            underReports << (tree.at(child).isGroup() ? tree.at(child).Text
+                                                      : QString::number(tree.at(child).Right));
         QCOMPARE(underReports, (QStringList{"Dziennik", "55", "56", "61", "57", "58", "59", "60"}));
-        const int own = tree.IndexOf(TRights::ur_KartotekaDzieci_WlasneUwagi);
-        QCOMPARE(tree.At(tree.At(own).Parent).Text, QStringLiteral("Dane osobowe"));
-        QCOMPARE(tree.At(tree.At(tree.At(own).Parent).Parent).Text, QStringLiteral("Dzieci z własnych grup"));
-        QCOMPARE(tree.At(own).Text, QStringLiteral("Przeglądanie/dodawanie i edycja uwag o dziecku"));
+        const int own = tree.indexOf(TRights::ur_KartotekaDzieci_WlasneUwagi);
+        QCOMPARE(tree.at(tree.at(own).Parent).Text, QStringLiteral("Dane osobowe"));
+        QCOMPARE(tree.at(tree.at(tree.at(own).Parent).Parent).Text, QStringLiteral("Dzieci z własnych grup"));
+        QCOMPARE(tree.at(own).Text, QStringLiteral("Przeglądanie/dodawanie i edycja uwag o dziecku"));
     }
 
     // Which right nodes can be changed, by who is logged in and who is edited.
@@ -290,18 +290,18 @@ private Q_SLOTS:
         const TUzytkownik logged = user(3, loggedRights);
         const QString before = edited.Rights();
         RightsTree tree;
-        tree.SetEditedUser(&edited);
-        tree.SetLoggedUser(&logged);
+        tree.setEditedUser(&edited);
+        tree.setLoggedUser(&logged);
         tree.RightsToTree();
 
-        const int node = tree.IndexOf(static_cast<TRights>(right));
+        const int node = tree.indexOf(static_cast<TRights>(right));
         QVERIFY(node >= 0);
-        QCOMPARE(tree.At(node).Checked, checked);
-        QCOMPARE(tree.At(node).Enabled, enabled);
-        QCOMPARE(tree.At(tree.At(node).Parent).Enabled, groupsEnabled);
+        QCOMPARE(tree.at(node).Checked, checked);
+        QCOMPARE(tree.at(node).Enabled, enabled);
+        QCOMPARE(tree.at(tree.at(node).Parent).Enabled, groupsEnabled);
 
         // Try to flip it: a disabled node refuses, and the saved string keeps its state.
-        QCOMPARE(tree.SetChecked(node, !checked), enabled);
+        QCOMPARE(tree.setChecked(node, !checked), enabled);
         const QString after = tree.TreeToRights();
         QString expected = before;
         if (enabled)
@@ -314,12 +314,12 @@ private Q_SLOTS:
         TUzytkownik main = user(1);
         const TUzytkownik logged = user(1);
         RightsTree tree;
-        tree.SetEditedUser(&main);
-        tree.SetLoggedUser(&logged);
+        tree.setEditedUser(&main);
+        tree.setLoggedUser(&logged);
         tree.RightsToTree();
-        for (int i = 0; i < tree.Count(); ++i) {
-            QVERIFY2(!tree.At(i).Enabled, qPrintable(tree.At(i).Text));
-            QVERIFY(!tree.SetChecked(i, false));
+        for (int i = 0; i < tree.count(); ++i) {
+            QVERIFY2(!tree.at(i).Enabled, qPrintable(tree.at(i).Text));
+            QVERIFY(!tree.setChecked(i, false));
         }
         QCOMPARE(tree.TreeToRights(), QString(144, QLatin1Char('1')));
     }
@@ -331,15 +331,15 @@ private Q_SLOTS:
             4, QString(22, QLatin1Char('1')) + QStringLiteral("000") + QStringLiteral("11111"));
         const TUzytkownik logged = user(1);
         RightsTree tree;
-        tree.SetEditedUser(&edited);
-        tree.SetLoggedUser(&logged);
+        tree.setEditedUser(&edited);
+        tree.setLoggedUser(&logged);
         tree.RightsToTree();
-        QVERIFY(tree.SetChecked(tree.IndexOf(TRights::ur_NarzedziaWysylkaMaila), false));
+        QVERIFY(tree.setChecked(tree.indexOf(TRights::ur_NarzedziaWysylkaMaila), false));
         const QString rights = tree.TreeToRights();
         QCOMPARE(rights.mid(22, 3), QStringLiteral("000"));
         QCOMPARE(rights.at(143), QLatin1Char('0'));
         QCOMPARE(rights.count(QLatin1Char('0')), 4);
-        QVERIFY(!tree.SetChecked(0, true)); // a group carries no right
+        QVERIFY(!tree.setChecked(0, true)); // a group carries no right
     }
 };
 

@@ -85,7 +85,7 @@ private:
         FacilityList::addOrUpdate(listFile, QStringLiteral("Przedszkole Słoneczko"), path, QString(), 3050,
                                   false, QString());
         dm->OdlaczOdBazyDanych();
-        Login::ResetCurrent();
+        Login::resetCurrent();
     }
 
     void addOperator(int id, const QString &name, const QString &stored, const QString &rights = {})
@@ -102,8 +102,8 @@ private:
 
     int indexOf(const LoginSession &s, const QString &name)
     {
-        for (int i = 0; i < s.Operators().size(); ++i)
-            if (s.Operators().at(i).UserName() == name)
+        for (int i = 0; i < s.operators().size(); ++i)
+            if (s.operators().at(i).UserName() == name)
                 return i;
         return -1;
     }
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Login::ResetCurrent();
+        Login::resetCurrent();
         dm.reset();
         handler.reset();
     }
@@ -135,7 +135,7 @@ private Q_SLOTS:
         fdb::Transaction tr(dm->DB());
         OperatorRepository repo(tr);
 
-        QList<OperatorRecord> list = repo.List();
+        QList<OperatorRecord> list = repo.list();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list[0].IDUZYTKOWNIKA, 1);
         QCOMPARE(list[0].NAZWISKO, QStringLiteral("Administrator"));
@@ -143,34 +143,34 @@ private Q_SLOTS:
 
         // A new row has its key before it is stored, and starts with the given rights.
         const QString rights = noRight(TRights::ur_UsuwanieUzytkownikow);
-        OperatorRecord added = repo.Append(rights);
+        OperatorRecord added = repo.append(rights);
         QCOMPARE(added.IDUZYTKOWNIKA, 2);
         QCOMPARE(added.PRAWA, rights);
         added.NAZWISKO = QStringLiteral("Łucja Wróbel");
         added.HASLO = PasswordStore::hash(QStringLiteral("sekret"), 2000);
-        repo.Insert(added);
+        repo.insert(added);
         tr.commit();
         QCOMPARE(rows(QStringLiteral("SELECT IDUZYTKOWNIKA, NAZWISKO, USUNIETY FROM UZYTKOWNICY ORDER BY 1")),
                  (QStringList{"1|Administrator|0", "2|Łucja Wróbel|0"}));
 
         OperatorRecord read;
-        QVERIFY(repo.Read(2, &read));
+        QVERIFY(repo.read(2, &read));
         QCOMPARE(read, added);
-        QCOMPARE(read.ToUser().HaveRight(TRights::ur_UsuwanieUzytkownikow), false);
+        QCOMPARE(read.toUser().HaveRight(TRights::ur_UsuwanieUzytkownikow), false);
 
         // A key taken behind the generator's back is skipped, and inserting over a key fails
         // instead of overwriting that operator.
         exec({QStringLiteral(
             "INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, USUNIETY) VALUES (3, 'Obcy', 0)")});
-        QCOMPARE(repo.Append(QString()).IDUZYTKOWNIKA, 4);
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, repo.Insert(read));
+        QCOMPARE(repo.append(QString()).IDUZYTKOWNIKA, 4);
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, repo.insert(read));
         exec({QStringLiteral("DELETE FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")});
 
         read.NAZWISKO = QStringLiteral("Łucja Wróbel-Nowak");
-        repo.Update(read);
-        repo.MarkDeleted(2);
+        repo.update(read);
+        repo.markDeleted(2);
         tr.commit();
-        QCOMPARE(repo.List().size(), 1);
+        QCOMPARE(repo.list().size(), 1);
         QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO, USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
                  QStringList{QStringLiteral("Łucja Wróbel-Nowak|1")});
         tr.commit();
@@ -190,31 +190,31 @@ private Q_SLOTS:
         fdb::Transaction tr(dm->DB());
         OperatorRepository repo(tr);
 
-        QList<GroupChoice> active = repo.Groups(5, false);
+        QList<GroupChoice> active = repo.groups(5, false);
         QCOMPARE(active.size(), 2);
         QCOMPARE(active[0].NAZWAGRUPY, QStringLiteral("Biedronki"));
         QCOMPARE(active[0].Checked, false); // assigned to operator 6, not 5
         QCOMPARE(active[1].NAZWAGRUPY, QStringLiteral("Żabki"));
         QCOMPARE(active[1].Checked, true);
-        QList<GroupChoice> archived = repo.Groups(5, true);
+        QList<GroupChoice> archived = repo.groups(5, true);
         QCOMPARE(archived.size(), 1);
         QCOMPARE(archived[0].NAZWAGRUPY, QStringLiteral("Motyle"));
 
         active[0].Checked = true; // inserted
         active[1].Checked = false; // deleted
         archived[0].Checked = true; // inserted
-        repo.SaveGroups(active + archived);
+        repo.saveGroups(active + archived);
         tr.commit();
         QCOMPARE(rows(QStringLiteral(
                      "SELECT IDGRUPY, IDUZYTKOWNIKA FROM GRUPYPRAWA ORDER BY IDUZYTKOWNIKA, IDGRUPY")),
                  (QStringList{"11|5", "12|5", "11|6"}));
 
         TUzytkownik u;
-        u.SetUserID(5);
-        u.SetOwnGroups({99});
+        u.setUserId(5);
+        u.setOwnGroups({99});
         u.ReadOwnGroups(tr);
         QCOMPARE(u.OwnGroups(), (QList<int>{11, 12}));
-        u.SetUserID(7);
+        u.setUserId(7);
         u.ReadOwnGroups(tr);
         QVERIFY(u.OwnGroups().isEmpty());
         tr.commit();
@@ -302,8 +302,8 @@ private Q_SLOTS:
         QFETCH(QString, typedCurrent);
         QFETCH(QString, message);
         TUzytkownik current;
-        current.SetUserID(3);
-        current.SetRights(currentRights);
+        current.setUserId(3);
+        current.setRights(currentRights);
         OperatorEditInput in;
         in.Name = name;
         in.ChangePassword = change;
@@ -320,17 +320,17 @@ private Q_SLOTS:
         row.HASLO = QStringLiteral("keep");
         OperatorEditInput in;
         in.Name = QStringLiteral("Ola");
-        OperatorEdit::Apply(row, in, QStringLiteral("0101"));
+        OperatorEdit::apply(row, in, QStringLiteral("0101"));
         QCOMPARE(row.NAZWISKO, QStringLiteral("Ola"));
         QCOMPARE(row.HASLO, QStringLiteral("keep"));
         QCOMPARE(row.PRAWA, QStringLiteral("0101"));
         in.ChangePassword = true;
         in.NewPassword = in.RepeatPassword = QStringLiteral("Kwiecień");
-        OperatorEdit::Apply(row, in, QStringLiteral("0101"));
+        OperatorEdit::apply(row, in, QStringLiteral("0101"));
         QCOMPARE(PasswordStore::verifyExact(row.HASLO, QStringLiteral("Kwiecień")),
                  PasswordStore::Result::Match);
         in.NewPassword = in.RepeatPassword = QString();
-        OperatorEdit::Apply(row, in, QStringLiteral("0101"));
+        OperatorEdit::apply(row, in, QStringLiteral("0101"));
         QCOMPARE(row.HASLO, QString()); // an empty new password removes it
     }
 
@@ -366,14 +366,14 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(bool, remove);
         TUzytkownik current;
-        current.SetUserID(currentId);
-        current.SetRights(rights);
+        current.setUserId(currentId);
+        current.setRights(rights);
         OperatorRecord row;
         row.IDUZYTKOWNIKA = rowId;
         const OperatorRecord *r = rowId ? &row : nullptr;
-        QCOMPARE(OperatorsPage::CanAdd(current), add);
-        QCOMPARE(OperatorsPage::CanEdit(r, current), edit);
-        QCOMPARE(OperatorsPage::CanDelete(r, rowCount, current), remove);
+        QCOMPARE(OperatorsPage::canAdd(current), add);
+        QCOMPARE(OperatorsPage::canEdit(r, current), edit);
+        QCOMPARE(OperatorsPage::canDelete(r, rowCount, current), remove);
     }
 
     // --- the login's steps -------------------------------------------------------------------
@@ -414,21 +414,21 @@ private Q_SLOTS:
         FacilityList::setLastUsed(listFile, QString());
 
         LoginSession session(*dm, listFile, TestDb::workDir());
-        QVERIFY(session.PrepareFacilityList());
-        session.LoadFacilities();
-        QCOMPARE(session.PreselectedFacility(), 0);
-        QCOMPARE(session.ChooseFacility(0), QString());
-        QVERIFY(!dm->Polaczony()); // listed, then disconnected
-        QCOMPARE(session.Operators().size(), 2);
-        QCOMPARE(session.PreselectedOperator(), indexOf(session, QStringLiteral("Administrator")));
+        QVERIFY(session.prepareFacilityList());
+        session.loadFacilities();
+        QCOMPARE(session.preselectedFacility(), 0);
+        QCOMPARE(session.chooseFacility(0), QString());
+        QVERIFY(!dm->polaczony()); // listed, then disconnected
+        QCOMPARE(session.operators().size(), 2);
+        QCOMPARE(session.preselectedOperator(), indexOf(session, QStringLiteral("Administrator")));
         const int basia = indexOf(session, QStringLiteral("Basia"));
         QVERIFY(basia >= 0);
-        QCOMPARE(Login::PasswordFieldEnabled(session.Operators().at(basia)), !stored.isEmpty());
+        QCOMPARE(Login::passwordFieldEnabled(session.operators().at(basia)), !stored.isEmpty());
 
         int opened = 0;
         LoginSession::hooks().facilityOpened = [&] { ++opened; };
         QString message;
-        const auto result = session.Accept(basia, typed, &message);
+        const auto result = session.accept(basia, typed, &message);
         LoginSession::hooks().facilityOpened = nullptr;
         QCOMPARE(int(result), outcome);
         QCOMPARE(opened, result == LoginSession::Outcome::LoggedIn ? 1 : 0);
@@ -438,25 +438,25 @@ private Q_SLOTS:
                      result == LoginSession::Outcome::WrongPassword
                          ? QStringLiteral("Podane hasło jest nieprawidłowe")
                          : PasswordStore::unreadableMessage(QStringLiteral("Basia")));
-            QCOMPARE(CurrentUser().UserID(), 0);
-            QCOMPARE(ContextUser().GetUserID(), 0);
+            QCOMPARE(currentUser().UserID(), 0);
+            QCOMPARE(contextUser().getUserId(), 0);
             QCOMPARE(FacilityList::lastUsed(listFile), QString());
             QCOMPARE(rows(QStringLiteral("SELECT HASLO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
                      QStringList{stored});
             QVERIFY(
                 rows(QStringLiteral("SELECT 1 FROM SYSTEM WHERE NAZWA = 'Ostatnio zalogowany użytkownik'"))
                     .isEmpty());
-            QVERIFY(!dm->Polaczony());
+            QVERIFY(!dm->polaczony());
             return;
         }
         QVERIFY(message.isEmpty());
-        QVERIFY(dm->Polaczony());
-        QCOMPARE(CurrentUser().UserID(), 2);
-        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Basia"));
-        QVERIFY(CurrentUser().HaveNoRight(TRights::ur_Sale_Dodawanie));
-        QCOMPARE(CurrentUser().OwnGroups(), QList<int>{10});
-        QCOMPARE(ContextUser().GetUserID(), 2);
-        QCOMPARE(ContextUser().GetUserName(), QStringLiteral("Basia"));
+        QVERIFY(dm->polaczony());
+        QCOMPARE(currentUser().UserID(), 2);
+        QCOMPARE(currentUser().UserName(), QStringLiteral("Basia"));
+        QVERIFY(currentUser().HaveNoRight(TRights::ur_Sale_Dodawanie));
+        QCOMPARE(currentUser().OwnGroups(), QList<int>{10});
+        QCOMPARE(contextUser().getUserId(), 2);
+        QCOMPARE(contextUser().GetUserName(), QStringLiteral("Basia"));
         QCOMPARE(FacilityList::lastUsed(listFile), uuid);
         QCOMPARE(Configuration().OstatnioZalogowanyUzytkownik(), 2);
         // A password in the old enciphered form is now a hash of the text as it was set.
@@ -467,28 +467,28 @@ private Q_SLOTS:
         } else {
             QCOMPARE(PasswordStore::formOf(now), PasswordStore::Form::Hash);
             QCOMPARE(PasswordStore::verifyExact(now, QStringLiteral("Jesień")), PasswordStore::Result::Match);
-            QCOMPARE(CurrentUser().UserPassword(), now);
+            QCOMPARE(currentUser().UserPassword(), now);
         }
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
 
         // The next listing on this computer offers the operator logged in last.
         LoginSession again(*dm, listFile, TestDb::workDir());
-        again.LoadFacilities();
-        QCOMPARE(again.ChooseFacility(again.PreselectedFacility()), QString());
-        QCOMPARE(again.PreselectedOperator(), indexOf(again, QStringLiteral("Basia")));
+        again.loadFacilities();
+        QCOMPARE(again.chooseFacility(again.preselectedFacility()), QString());
+        QCOMPARE(again.preselectedOperator(), indexOf(again, QStringLiteral("Basia")));
     }
 
     void okWithoutOperatorIsRefused()
     {
         freshFacility(QStringLiteral("nobody"));
         LoginSession session(*dm, listFile, TestDb::workDir());
-        session.LoadFacilities();
-        QCOMPARE(session.ChooseFacility(0), QString());
+        session.loadFacilities();
+        QCOMPARE(session.chooseFacility(0), QString());
         QString message;
-        QCOMPARE(session.Accept(-1, QString(), &message), LoginSession::Outcome::NoOperator);
-        QCOMPARE(message, LoginSession::NoOperatorMessage());
-        QCOMPARE(CurrentUser().UserID(), 0);
-        QVERIFY(!dm->Polaczony());
+        QCOMPARE(session.accept(-1, QString(), &message), LoginSession::Outcome::NoOperator);
+        QCOMPARE(message, LoginSession::noOperatorMessage());
+        QCOMPARE(currentUser().UserID(), 0);
+        QVERIFY(!dm->polaczony());
     }
 
     void missingFacilityFileOffersNobody()
@@ -498,12 +498,12 @@ private Q_SLOTS:
         FacilityList::addOrUpdate(listFile, QStringLiteral("Zniknięta"), gone, QString(), 3050, false,
                                   QString());
         LoginSession session(*dm, listFile, TestDb::workDir());
-        session.LoadFacilities();
-        QCOMPARE(session.Facilities().size(), 2);
-        QCOMPARE(session.ChooseFacility(1),
+        session.loadFacilities();
+        QCOMPARE(session.facilities().size(), 2);
+        QCOMPARE(session.chooseFacility(1),
                  QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + gone + QStringLiteral("\"."));
-        QVERIFY(session.Operators().isEmpty());
-        QCOMPARE(session.Accept(0, QString(), nullptr), LoginSession::Outcome::NoOperator);
+        QVERIFY(session.operators().isEmpty());
+        QCOMPARE(session.accept(0, QString(), nullptr), LoginSession::Outcome::NoOperator);
     }
 
     void defaultFacilityWhenThereIsNoList()
@@ -516,14 +516,14 @@ private Q_SLOTS:
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QString list = folder + QStringLiteral("/lista placówek.xml");
         LoginSession session(*dm, list, folder);
-        QVERIFY(session.PrepareFacilityList());
-        session.LoadFacilities();
-        QCOMPARE(session.Facilities().size(), 1);
-        QCOMPARE(session.Facilities()[0].NazwaBazyDanych, QStringLiteral("Fedmir - placówka domyślna"));
-        QCOMPARE(session.Facilities()[0].PelnaNazwaPlikuBazyDanych, folder + QStringLiteral("/FEDMIR.FDB"));
-        QCOMPARE(session.PreselectedFacility(), 0);
-        QCOMPARE(session.ChooseFacility(0), QString());
-        QCOMPARE(session.Operators().size(), 1);
+        QVERIFY(session.prepareFacilityList());
+        session.loadFacilities();
+        QCOMPARE(session.facilities().size(), 1);
+        QCOMPARE(session.facilities()[0].NazwaBazyDanych, QStringLiteral("Fedmir - placówka domyślna"));
+        QCOMPARE(session.facilities()[0].PelnaNazwaPlikuBazyDanych, folder + QStringLiteral("/FEDMIR.FDB"));
+        QCOMPARE(session.preselectedFacility(), 0);
+        QCOMPARE(session.chooseFacility(0), QString());
+        QCOMPARE(session.operators().size(), 1);
     }
 
     // --- the command-line login ----------------------------------------------------------------
@@ -570,7 +570,7 @@ private Q_SLOTS:
         TUzytkownik out;
         QCOMPARE(loginOperator(name, password, &out), error);
         QCOMPARE(out.UserID(), id);
-        QCOMPARE(CurrentUser().UserID(), 0); // checking does not log in
+        QCOMPARE(currentUser().UserID(), 0); // checking does not log in
     }
 
     // --- the activity log ----------------------------------------------------------------------
@@ -581,15 +581,15 @@ private Q_SLOTS:
         addOperator(2, QStringLiteral("Dorota"), QString());
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         // Before a login nobody's close is written.
-        QVERIFY(ActivityLog::WriteLogout(dm->DB(), CurrentUser().UserID()));
+        QVERIFY(ActivityLog::writeLogout(dm->DB(), currentUser().UserID()));
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
 
         TUzytkownik dorota;
         QCOMPARE(loginOperator(QStringLiteral("Dorota"), QString(), &dorota), QString());
-        Login::MakeCurrent(dorota);
+        Login::makeCurrent(dorota);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB(), dorota.UserID());
-        QVERIFY(ActivityLog::WriteLogout(dm->DB(), dorota.UserID()));
+        ActivityLog::write(ActivityLog::Zalogowanie, QString(), dm->DB(), dorota.UserID());
+        QVERIFY(ActivityLog::writeLogout(dm->DB(), dorota.UserID()));
         const QStringList entries = rows(QStringLiteral(
             "SELECT RODZAJ, UZYTKOWNIK, COALESCE(OPIS, '') FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI"));
         QCOMPARE(entries, (QStringList{"1|2|", "2|2|"}));
@@ -609,30 +609,30 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("writers"));
         QVERIFY(dm->PolaczZBazaDanych(facility(path)).isEmpty());
         // The entries name the operator their writer is handed, whoever is logged in.
-        CurrentUser().SetUserID(3);
+        currentUser().setUserId(3);
         const int op = 7;
 
         // With a transaction the entry waits for the caller's commit.
         {
             fdb::Transaction tr(dm->DB());
-            ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, QStringLiteral("Wrzesień 2024"), tr, op);
+            ActivityLog::write(ActivityLog::ZamkniecieMiesiaca, QStringLiteral("Wrzesień 2024"), tr, op);
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.rollback();
         }
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), tr,
+            QVERIFY(ActivityLog::writeWithWrapper(ActivityLog::KopiaZapasowa, QStringLiteral("kopia.zip"), tr,
                                                   op));
             QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
             tr.commit();
         }
         // On a connection the main writer commits at once; the kind keeps its low 8 bits.
-        ActivityLog::Write(256 + ActivityLog::DodanieWplaty, QStringLiteral("12, 4, od: Kowalska, kwota 150"),
+        ActivityLog::write(256 + ActivityLog::DodanieWplaty, QStringLiteral("12, 4, od: Kowalska, kwota 150"),
                            dm->DB(), op);
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(ActivityLog::WriteWithWrapper(ActivityLog::OdtworzenieZKopii,
+            QVERIFY(ActivityLog::writeWithWrapper(ActivityLog::OdtworzenieZKopii,
                                                   QStringLiteral("archiwum.zip"), tr, op));
             tr.commit();
         }
@@ -644,13 +644,13 @@ private Q_SLOTS:
         dm->OdlaczOdBazyDanych();
         {
             fdb::Transaction tr(dm->DB());
-            QVERIFY(!ActivityLog::WriteWithWrapper(ActivityLog::Zalogowanie, QString(), tr, op));
+            QVERIFY(!ActivityLog::writeWithWrapper(ActivityLog::Zalogowanie, QString(), tr, op));
         }
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith(QStringLiteral("TZapytanie.Execute nie powiodło się.")));
         QVERIFY_THROWS_EXCEPTION(fdb::DbError,
-                                 ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB(), op));
-        Login::ResetCurrent();
+                                 ActivityLog::write(ActivityLog::Zalogowanie, QString(), dm->DB(), op));
+        Login::resetCurrent();
     }
 };
 

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         const TkxCrypt crypt(DefaultKey);
         QString plain = QStringLiteral("left over");
-        QCOMPARE(crypt.TryDecodeString(text, &plain, format), ok);
+        QCOMPARE(crypt.tryDecodeString(text, &plain, format), ok);
         QCOMPARE(plain, QString());
         QCOMPARE(crypt.DecodeString(text, format), QString());
     }

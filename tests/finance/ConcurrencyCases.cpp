@@ -277,7 +277,7 @@ void ConcurrencyCases::closingDuringCalculation()
     {
         fdb::Database db;
         m_target.open(db);
-        TKonfiguracja(WorkstationKey::current(), nullptr, &db).SetZamykanieMiesiaca(true);
+        TKonfiguracja(WorkstationKey::current(), nullptr, &db).setZamykanieMiesiaca(true);
     }
 
     HeldCalculation calculation(m_target, QStringLiteral("closing"), QStringLiteral("blokada"),

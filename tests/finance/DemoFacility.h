@@ -18,7 +18,7 @@ inline void wypelnijDanymiDemo(TestFacility &fac, int liczbaDzieci, const QDate 
     opcje.liczbaDzieci = liczbaDzieci;
     opcje.dzien = dzien;
     opcje.tydzien = fac.session().workingWeek();
-    WypelnijDanymiDemo(tr, opcje);
+    wypelnijDanymiDemo(tr, opcje);
     tr.commit();
     fac.dm().Tr().start();
 }

@@ -83,7 +83,7 @@ private Q_SLOTS:
         o.dzien = QDate(2024, 3, 15);
         fdb::Transaction tr(db);
         tr.start();
-        opiekunowie = WypelnijDanymiDemo(tr, o).opiekunowie;
+        opiekunowie = wypelnijDanymiDemo(tr, o).opiekunowie;
         tr.commit();
         QVERIFY(opiekunowie > 40);
     }

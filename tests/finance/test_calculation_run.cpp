@@ -245,7 +245,7 @@ private Q_SLOTS:
             obcaBlokada.lock(lut24.pierwszyDzien(), lut24.pierwszyDzien(), MonthWork::Calculation,
                              {QStringLiteral("BIURO-2"), QStringLiteral("fedmir"), QStringLiteral("anna")});
         else if (przeszkoda == QLatin1String("opiekun"))
-            QVERIFY(ZablokujOpiekuna(obcyZapis, o));
+            QVERIFY(zablokujOpiekuna(obcyZapis, o));
 
         TPrzeliczenieMiesiaca p(f.db(), WorkingWeek());
         // The range asks once before the month, the month once before each guardian.

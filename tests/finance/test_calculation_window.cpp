@@ -65,8 +65,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QCOMPARE(fac.open(QStringLiteral("calculation-window")), QString());
-        Configuration().SetBiezacyMiesiac(1);
-        Configuration().SetBiezacyRok(2026);
+        Configuration().setBiezacyMiesiac(1);
+        Configuration().setBiezacyRok(2026);
         wypelnijDanymiDemo(fac, 40, QDate(2026, 3, 20));
         opiekunowie =
             fac.committed(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIEDOMYSLNI")).value(0).toInt();
@@ -101,12 +101,12 @@ private Q_SLOTS:
         fdb::Transaction tr(fac.dm().DB());
         tr.start();
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.SetTransaction(&tr);
-        w.InitializeWindow();
+        w.setTransaction(&tr);
+        w.initializeWindow();
         w.cbxOdMiesiaca->setCurrentIndex(0);
         w.cbxDoMiesiaca->setCurrentIndex(2);
         w.btnOK->click();
-        QVERIFY(!w.WTrakcie());
+        QVERIFY(!w.wTrakcie());
         tr.rollback();
         QCOMPARE(naPostep.count(), 1);
 
@@ -135,13 +135,13 @@ private Q_SLOTS:
         QCOMPARE(kroki.last().wartosc, kroki.last().maksimum);
 
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QVERIFY(w.Wynik().razem.pozycje > 0);
-        QCOMPARE(boxes.Texts(),
+        QVERIFY(w.wynik().razem.pozycje > 0);
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Przeliczanie miesiąca zakończone\n\n"
                                             "miesiące przeliczone: 3, pominięte: 0\n"
                                             "opiekunowie: %1, zapisane pozycje: %2, błędy: 0")
                                  .arg(3 * opiekunowie)
-                                 .arg(w.Wynik().razem.pozycje)});
+                                 .arg(w.wynik().razem.pozycje)});
     }
 
     // A guardian whose account another workstation is writing is left out of the month; the
@@ -155,24 +155,24 @@ private Q_SLOTS:
         const QString nazwisko = r.first().section(QLatin1Char('|'), 1);
         fdb::Transaction inne(fac.dm().DB());
         inne.start();
-        QVERIFY(ZablokujOpiekuna(inne, id));
+        QVERIFY(zablokujOpiekuna(inne, id));
 
         ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);
         w.btnOK->click();
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
         inne.rollback();
 
-        QCOMPARE(w.Wynik().razem.bledy.size(), 1);
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(w.wynik().razem.bledy.size(), 1);
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Przeliczanie miesiąca zakończone\n\n"
                                             "miesiące przeliczone: 1, pominięte: 0\n"
                                             "opiekunowie: %1, zapisane pozycje: %2, błędy: 1\n\n"
                                             "Nie przeliczono miesiąca styczeń 2026 dla opiekuna %3 (%4): %5")
                                  .arg(opiekunowie - 1)
-                                 .arg(w.Wynik().razem.pozycje)
+                                 .arg(w.wynik().razem.pozycje)
                                  .arg(nazwisko)
                                  .arg(id)
                                  .arg(GuardianBusyError(id).message())});
@@ -185,26 +185,26 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(!w.cbTylkoOpiekun->isChecked());
         QVERIFY(!w.cbxOpiekun->isEnabled());
         QCOMPARE(w.cbxOpiekun->currentIndex(), -1);
         QVERIFY(w.cbxOpiekun->currentText().isEmpty());
-        QCOMPARE(w.WybranyOpiekun(), 0);
+        QCOMPARE(w.wybranyOpiekun(), 0);
 
         w.cbTylkoOpiekun->click();
         QVERIFY(w.cbxOpiekun->isEnabled());
         QCOMPARE(w.cbxOpiekun->currentIndex(), -1);
         QCOMPARE(w.cbxOpiekun->count(), opiekunowie);
         w.btnOK->click();
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Wybierz opiekuna, którego rozliczenia mają zostać przeliczone, "
                                             "albo odznacz pole \"Tylko opiekun\".")});
-        QVERIFY(!w.WTrakcie());
+        QVERIFY(!w.wTrakcie());
         QCOMPARE(w.result(), 0);
 
         w.cbxOpiekun->setCurrentIndex(1);
-        QVERIFY(w.WybranyOpiekun() > 0);
+        QVERIFY(w.wybranyOpiekun() > 0);
         w.cbTylkoOpiekun->click();
         QVERIFY(!w.cbxOpiekun->isEnabled());
         QCOMPARE(w.cbxOpiekun->currentIndex(), -1);

@@ -35,7 +35,7 @@ private Q_SLOTS:
     {
         handler = std::make_unique<Messages::ScopedHandler>([this](const QString &t) { shown << t; });
         QCOMPARE(fac.open(QStringLiteral("closing"), TestFacility::LoggedIn::Nobody), QString());
-        CurrentUser().SetUserID(7);
+        currentUser().setUserId(7);
     }
 
     void cleanupTestCase()
@@ -66,11 +66,11 @@ private Q_SLOTS:
         zamknij({{2, 2024}});
         fdb::Transaction tr(fac.dm().DB());
         const QDate data = chwila.date();
-        QCOMPARE(MiesiacZamkniety(fac.dm().DB(), data), zamkniety);
-        QCOMPARE(MiesiacZamkniety(tr, data), zamkniety);
+        QCOMPARE(miesiacZamkniety(fac.dm().DB(), data), zamkniety);
+        QCOMPARE(miesiacZamkniety(tr, data), zamkniety);
         if (data.isValid()) {
-            QCOMPARE(MiesiacZamkniety(fac.dm().DB(), data.month(), data.year()), zamkniety);
-            QCOMPARE(MiesiacZamkniety(tr, data.month(), data.year()), zamkniety);
+            QCOMPARE(miesiacZamkniety(fac.dm().DB(), data.month(), data.year()), zamkniety);
+            QCOMPARE(miesiacZamkniety(tr, data.month(), data.year()), zamkniety);
         }
     }
 
@@ -81,9 +81,9 @@ private Q_SLOTS:
         fdb::Transaction tr(fac.dm().DB());
         QVERIFY(
             Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, false, SettingKeys::Scope::Facility));
-        QVERIFY(MiesiacZamkniety(fac.dm().DB(), 11, 2023));
+        QVERIFY(miesiacZamkniety(fac.dm().DB(), 11, 2023));
         QVERIFY_THROWS_EXCEPTION(MiesiacZamknietyError,
-                                 SprawdzMiesiacOtwarty(tr, LedgerOperation::Usuniecie, QDate(2023, 11, 5)));
+                                 sprawdzMiesiacOtwarty(tr, LedgerOperation::Usuniecie, QDate(2023, 11, 5)));
     }
 
     void zamkniecieMiesiaca()
@@ -91,21 +91,21 @@ private Q_SLOTS:
         zamknij({});
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         // The operator is the one handed over (9), not the one logged in (7).
-        ZamknijMiesiac(fac.dm().DB(), 2, 2024, 9);
+        zamknijMiesiac(fac.dm().DB(), 2, 2024, 9);
         // Committed at once, logged with the month text and the operator.
         QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK, OPIS FROM AKTYWNOSC")),
                  QStringList{"16|9|luty 2024"});
-        QVERIFY(MiesiacZamkniety(fac.dm().DB(), 2, 2024));
+        QVERIFY(miesiacZamkniety(fac.dm().DB(), 2, 2024));
 
         // Closing it again changes nothing and succeeds.
-        ZamknijMiesiac(fac.dm().DB(), 2, 2024, 7);
+        zamknijMiesiac(fac.dm().DB(), 2, 2024, 7);
         QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{"2|2024"});
 
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 13, 2024, 7));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ZamknijMiesiac(fac.dm().DB(), 0, 2024, 7));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, zamknijMiesiac(fac.dm().DB(), 13, 2024, 7));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, zamknijMiesiac(fac.dm().DB(), 0, 2024, 7));
     }
 
     void zamkniecieWTransakcji()
@@ -113,13 +113,13 @@ private Q_SLOTS:
         zamknij({});
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         fdb::Transaction tr(fac.dm().DB());
-        ZamknijMiesiac(tr, 12, 2023, 7);
+        zamknijMiesiac(tr, 12, 2023, 7);
         QVERIFY(fac.committed(QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")).isEmpty());
         tr.rollback();
-        QVERIFY(!MiesiacZamkniety(fac.dm().DB(), 12, 2023));
-        ZamknijMiesiac(tr, 12, 2023, 7);
+        QVERIFY(!miesiacZamkniety(fac.dm().DB(), 12, 2023));
+        zamknijMiesiac(tr, 12, 2023, 7);
         tr.commit();
-        QVERIFY(MiesiacZamkniety(fac.dm().DB(), 12, 2023));
+        QVERIFY(miesiacZamkniety(fac.dm().DB(), 12, 2023));
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  QStringList{"16|grudzień 2023"});
     }
@@ -131,10 +131,10 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("CREATE EXCEPTION E_TEST_ZAMKNIECIE 'zapis odrzucony'"));
         fac.exec(QStringLiteral("CREATE TRIGGER T_TEST_ZAMKNIECIE FOR ZAMKNIETE_MIESIACE BEFORE INSERT AS "
                                 "BEGIN EXCEPTION E_TEST_ZAMKNIECIE; END"));
-        QVERIFY_THROWS_EXCEPTION(fdb::DbError, ZamknijMiesiac(fac.dm().DB(), 3, 2024, 7));
+        QVERIFY_THROWS_EXCEPTION(fdb::DbError, zamknijMiesiac(fac.dm().DB(), 3, 2024, 7));
         fac.exec(QStringLiteral("DROP TRIGGER T_TEST_ZAMKNIECIE"));
         fac.exec(QStringLiteral("DROP EXCEPTION E_TEST_ZAMKNIECIE"));
-        QVERIFY(!MiesiacZamkniety(fac.dm().DB(), 3, 2024));
+        QVERIFY(!miesiacZamkniety(fac.dm().DB(), 3, 2024));
         QVERIFY(fac.committed(QStringLiteral("SELECT RODZAJ FROM AKTYWNOSC")).isEmpty());
     }
 
@@ -158,7 +158,7 @@ private Q_SLOTS:
         zamknij({{2, 2024}});
         QVERIFY(Configuration().SetOpcja(SettingKeys::ZamykanieMiesiaca, ustawienie,
                                          SettingKeys::Scope::Facility));
-        QCOMPARE(ZamknijMiesiacDostepne(fac.dm().DB(), Configuration(), miesiac, 2024), oferowane);
+        QCOMPARE(zamknijMiesiacDostepne(fac.dm().DB(), Configuration(), miesiac, 2024), oferowane);
     }
 
     void straznik_data()
@@ -209,7 +209,7 @@ private Q_SLOTS:
         zamknij({{2, 2024}});
         fdb::Transaction tr(fac.dm().DB());
         try {
-            SprawdzMiesiacOtwarty(tr, operacja, data, zapisana, nazwa);
+            sprawdzMiesiacOtwarty(tr, operacja, data, zapisana, nazwa);
             QVERIFY2(komunikat.isEmpty(), "the guard let a write into a closed month pass");
         } catch (const MiesiacZamknietyError &e) {
             QCOMPARE(e.message(), komunikat);
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QStringList zamkniete;
         for (int m = 1; m <= 3; ++m) {
             try {
-                SprawdzMiesiacOtwarty(tr, LedgerOperation::Przeliczenie, m, 2024);
+                sprawdzMiesiacOtwarty(tr, LedgerOperation::Przeliczenie, m, 2024);
             } catch (const MiesiacZamknietyError &e) {
                 zamkniete << e.message();
             }
@@ -249,7 +249,7 @@ private Q_SLOTS:
     {
         QFETCH(int, miesiac);
         QFETCH(QString, tekst);
-        QCOMPARE(TekstMiesiaca(miesiac, 2024), tekst);
+        QCOMPARE(::tekstMiesiaca(miesiac, 2024), tekst);
     }
 };
 

@@ -82,7 +82,7 @@ class TestDemo : public QObject
     static DemoResult wypelnij(fdb::Database &db, const DemoOptions &o, const DemoProgress &postep = {})
     {
         fdb::Transaction tr(db);
-        const DemoResult w = WypelnijDanymiDemo(tr, o, postep);
+        const DemoResult w = wypelnijDanymiDemo(tr, o, postep);
         tr.commit();
         return w;
     }
@@ -295,10 +295,10 @@ private Q_SLOTS:
     {
         const WorkingDayCalendar k(fac.dm().Tr(), QDate(2025, 1, 1), QDate(2026, 12, 31), WorkingWeek());
         for (int rok : {2025, 2026})
-            for (const DayOff &s : SwietaPanstwowe(rok))
-                QVERIFY2(k.Swieto(s.data), qPrintable(s.data.toString(Qt::ISODate)));
+            for (const DayOff &s : swietaPanstwowe(rok))
+                QVERIFY2(k.swieto(s.data), qPrintable(s.data.toString(Qt::ISODate)));
         for (QDate d(2026, 1, 1); d < Dzien; d = d.addDays(1))
-            QCOMPARE(k.DzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
+            QCOMPARE(k.dzienRoboczyWKalendarzu(d), k.DzienRoboczy(d));
     }
 
     void tenSamPosiewTaSamaPlacowka()
@@ -349,7 +349,7 @@ private Q_SLOTS:
         const qint64 przed = liczba(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE"));
         fac.dm().Tr().commit();
         fdb::Transaction tr(fac.dm().DB());
-        QVERIFY_THROWS_EXCEPTION(DemoDataError, WypelnijDanymiDemo(tr, opcje()));
+        QVERIFY_THROWS_EXCEPTION(DemoDataError, wypelnijDanymiDemo(tr, opcje()));
         tr.rollback();
         fac.dm().Tr().start();
         QCOMPARE(liczba(QStringLiteral("SELECT COUNT(*) FROM OPIEKUNOWIE")), przed);
@@ -375,7 +375,7 @@ private Q_SLOTS:
         o.liczbaDzieci = dzieci;
         o.miesiaceDziennika = miesiace;
         fdb::Transaction tr(db);
-        QVERIFY_THROWS_EXCEPTION(DemoDataError, WypelnijDanymiDemo(tr, o));
+        QVERIFY_THROWS_EXCEPTION(DemoDataError, wypelnijDanymiDemo(tr, o));
     }
 };
 

@@ -85,20 +85,20 @@ private Q_SLOTS:
         {
             ScriptedMessageBoxes boxes;
             T_frmSlownikTypowOplat list(fac.session());
-            list.InitializeWindow();
+            list.initializeWindow();
             auto *grid = list.findChild<Grid *>(QStringLiteral("grdTypyOplat"));
             QCOMPARE(grid->visibleRowCount(), 2);
-            QVERIFY(list.LocateKey(Typ));
-            boxes.Answer(mrYes);
+            QVERIFY(list.locateKey(Typ));
+            boxes.answer(mrYes);
             list.findChild<QPushButton *>(QStringLiteral("btnUsun"))->click();
             QCOMPARE(
-                boxes.Texts(),
+                boxes.texts(),
                 QStringList{QStringLiteral(
                     "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
                     "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")});
-            QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie typu opłaty"));
+            QCOMPARE(boxes.last().Caption, QStringLiteral("Usuwanie typu opłaty"));
             QCOMPARE(grid->visibleRowCount(), 1);
-            QVERIFY(!list.LocateKey(Typ));
+            QVERIFY(!list.locateKey(Typ));
         }
         QCOMPARE(fac.committed(QStringLiteral("SELECT USUNIETY FROM TYPYOPLAT WHERE IDTYPUOPLATY = 201")),
                  QStringList{QStringLiteral("1")});
@@ -115,7 +115,7 @@ private Q_SLOTS:
             T_frmKartotekaDzieciDodajOplate edycja(fac.session(), tr);
             QVERIFY(edycja.Load());
             const auto oplata = ChildFeeRepository(tr).list(Dziecko).value(0);
-            edycja.SetOplata(oplata);
+            edycja.setOplata(oplata);
             QCOMPARE(items(edycja.findChild<QComboBox *>(QStringLiteral("cbxOplata"))),
                      (QStringList{"CZ", "OB"}));
             QCOMPARE(edycja.IdTypuOplaty(), Typ);
@@ -125,8 +125,8 @@ private Q_SLOTS:
         // 3. The child keeps the fee on the fees tab of the child window.
         {
             T_frmKartotekaDzieciDodaj okno(fac.session());
-            okno.SetIdDziecka(Dziecko);
-            okno.InitializeWindow();
+            okno.setIdDziecka(Dziecko);
+            okno.initializeWindow();
             auto *tab = okno.findChild<ChildFeesTab *>();
             QVERIFY(tab);
             auto *grid = tab->findChild<Grid *>(QStringLiteral("grdOplaty"));

@@ -65,7 +65,7 @@ class TestFeesWindows : public QObject
     {
         if (!w.Load())
             return false;
-        w.InitializeWindow();
+        w.initializeWindow();
         w.show();
         QApplication::setActiveWindow(&w);
         return QTest::qWaitForWindowActive(&w);
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplat list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         onNextModal<T_frmSlownikTypowOplatWyborTypuOplaty>([](T_frmSlownikTypowOplatWyborTypuOplaty *w) {
             w->findChild<QPushButton *>("btnDalej")->click();
         });
@@ -123,7 +123,7 @@ private Q_SLOTS:
             wybierz(naliczanie, SposobNaliczania::Godzinowy);
             w->findChild<QPushButton *>("btnOK")->click();
             QVERIFY(w->isVisible());
-            QCOMPARE(boxes.Last().Text,
+            QCOMPARE(boxes.last().Text,
                      QStringLiteral("Wybrano nieprawidłowy sposób zwrotu. Jeśli sposób naliczania opłaty to "
                                     "\"Godzinowy\" (oraz opłata liczona jest z z góry), to możliwe są "
                                     "następujące sposoby zwrotu:\r\n\r\n\"Brak zwrotów\"\r\n\"")
@@ -132,7 +132,7 @@ private Q_SLOTS:
             wybierz(zwrot, SposobZwrotu::Brak);
             wybierz(zwrot, SposobZwrotu::ProporcjonalnieZaNieobecnosc);
             QCOMPARE(zwrot->currentData().value<SposobZwrotu>(), SposobZwrotu::Brak);
-            QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
+            QVERIFY(boxes.last().Text.startsWith(QStringLiteral("Wybrano nieprawidłowy sposób zwrotu.")));
             wybierz(zwrot, SposobZwrotu::Godzinowy);
             QCOMPARE(w->findChild<QLabel *>("lblDomyslnyZwrot")->text(),
                      QStringLiteral("Domyślny procent zwrotu:"));
@@ -164,12 +164,12 @@ private Q_SLOTS:
         for (const bool widoczny : {true, false}) {
             {
                 T_frmSlownikTypowOplat list(fac.session());
-                list.InitializeWindow();
+                list.initializeWindow();
                 list.findChild<Grid *>("grdTypyOplat")->setFindPanelVisible(widoczny);
-                list.FinishWindow();
+                list.finishWindow();
             }
             T_frmSlownikTypowOplat list(fac.session());
-            list.InitializeWindow();
+            list.initializeWindow();
             QCOMPARE(list.findChild<Grid *>("grdTypyOplat")->isFindPanelVisible(), widoczny);
         }
     }
@@ -179,11 +179,11 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmSlownikTypowOplat list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(201));
-        boxes.Answer(mrYes);
+        list.initializeWindow();
+        QVERIFY(list.locateKey(201));
+        boxes.answer(mrYes);
         QTest::mouseClick(list.findChild<QPushButton *>(QStringLiteral("btnUsun")), Qt::LeftButton);
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral(
                      "Typ opłaty \"Czesne\" zostanie usunięty.\r\n(NIE SPOWODUJE to usunięcia opłaty tego "
                      "typu dzieciom które mają ją przypisaną)\r\n\r\nNa pewno kontynuować?")});
@@ -238,7 +238,7 @@ private Q_SLOTS:
         wybierz(w.findChild<QComboBox *>("cbxKategoria"), 301);
         wybierz(w.findChild<QComboBox *>("cbxKategoriaZwrotu"), 301);
         w.findChild<QPushButton *>("btnOK")->click();
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(fac.committed(QStringLiteral("SELECT NAZWATYPUOPLATY, NAZWAZWROTU FROM TYPYOPLAT WHERE "
                                               "SYMBOLTYPUOPLATY = 'TEST'")),
                  QStringList{QStringLiteral("Opłata testowa|Zwrot testowy")});
@@ -254,8 +254,8 @@ private Q_SLOTS:
         tr.start();
         T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
         QVERIFY(w.Load());
-        w.SetIdTypuOplaty(201);
-        w.InitializeWindow();
+        w.setIdTypuOplaty(201);
+        w.initializeWindow();
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -308,7 +308,7 @@ private Q_SLOTS:
         zakladki->setCurrentIndex(0);
         w.findChild<QLineEdit *>("edSymbol")->setFocus();
         w.findChild<QPushButton *>("btnOK")->click();
-        QCOMPARE(boxes.Texts(), QStringList{tekst});
+        QCOMPARE(boxes.texts(), QStringList{tekst});
         QVERIFY(w.isVisible());
         QCOMPARE(zakladki->currentWidget()->objectName(), zakladka);
         QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget *>(pole));
@@ -321,10 +321,10 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmSlownikKategoriiOplat list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         onNextModal<T_frmSlownikKategoriiOplatDodaj>([&boxes](T_frmSlownikKategoriiOplatDodaj *w) {
             w->findChild<QPushButton *>("btnOK")->click();
-            QCOMPARE(boxes.Last().Text, QStringLiteral("Nazwa kategorii opłat nie może być pusta."));
+            QCOMPARE(boxes.last().Text, QStringLiteral("Nazwa kategorii opłat nie może być pusta."));
             w->findChild<QLineEdit *>("edNazwaKategorii")->setText(QStringLiteral("Bonifikaty"));
             w->findChild<QRadioButton *>("rbOdjac")->setChecked(true);
             w->findChild<QPushButton *>("btnOK")->click();
@@ -345,30 +345,30 @@ private Q_SLOTS:
         tr.start();
         T_frmKartotekaDzieciDodajOplate w(fac.session(), tr);
         QVERIFY(w.Load());
-        w.SetIdTypuOplaty(201);
+        w.setIdTypuOplaty(201);
         auto *stawka = w.findChild<QDoubleSpinBox *>("seOplata");
         QCOMPARE(stawka->value(), 450.0);
         stawka->setValue(0);
-        w.SetWybranyZakresDat({6, 3, 2024, 2024});
+        w.setWybranyZakresDat({6, 3, 2024, 2024});
         w.accept();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Podaj wysokość opłaty"));
+        QCOMPARE(boxes.last().Text, QStringLiteral("Podaj wysokość opłaty"));
         stawka->setValue(400);
         w.accept();
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Okres opłaty kończy się (marzec 2024)")));
+        QVERIFY(boxes.last().Text.startsWith(QStringLiteral("Okres opłaty kończy się (marzec 2024)")));
         QCOMPARE(w.result(), int(QDialog::Rejected));
-        w.SetWybranyZakresDat({3, 6, 2024, 2024});
+        w.setWybranyZakresDat({3, 6, 2024, 2024});
         w.accept();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        const ChildFeeRecord o = w.Oplata();
+        const ChildFeeRecord o = w.oplata();
         QCOMPARE(o.uczeszczaOd, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
         QCOMPARE(o.uczeszczaDo, QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59, 999)));
         QCOMPARE(o.idDziecka, 101);
 
-        w.SetOplataJednorazowa(true);
+        w.setOplataJednorazowa(true);
         QVERIFY(w.findChild<QComboBox *>("cbxDoMiesiaca")->isHidden());
         QCOMPARE(w.findChild<QLabel *>("lblOd")->text(), QStringLiteral("Za:"));
-        w.SetWybranyZakresDat({9, 12, 2024, 2025});
-        const ChildFeeRecord jednorazowa = w.Oplata();
+        w.setWybranyZakresDat({9, 12, 2024, 2025});
+        const ChildFeeRecord jednorazowa = w.oplata();
         QVERIFY(jednorazowa.oplataJednorazowa);
         QCOMPARE(jednorazowa.uczeszczaDo, QDateTime(QDate(2024, 9, 30), QTime(23, 59, 59, 999)));
         tr.commit();
@@ -384,16 +384,16 @@ private Q_SLOTS:
         const QString ile = QStringLiteral("SELECT COUNT(*) FROM DZIECIOPLATY WHERE IDDZIECKA = 101");
         const auto dodaj = [](ChildFeesTab *tab, int miesiac) {
             onNextModal<T_frmKartotekaDzieciDodajOplate>([miesiac](T_frmKartotekaDzieciDodajOplate *w) {
-                w->SetIdTypuOplaty(201);
-                w->SetWybranyZakresDat({miesiac, miesiac, 2025, 2025});
+                w->setIdTypuOplaty(201);
+                w->setWybranyZakresDat({miesiac, miesiac, 2025, 2025});
                 w->accept();
             });
             tab->findChild<QPushButton *>(QStringLiteral("btnDodajOplateCykliczna"))->click();
         };
         {
             T_frmKartotekaDzieciDodaj okno(fac.session());
-            okno.SetIdDziecka(101);
-            okno.InitializeWindow();
+            okno.setIdDziecka(101);
+            okno.initializeWindow();
             auto *tab = okno.findChild<ChildFeesTab *>();
             QVERIFY(tab);
             dodaj(tab, 9);
@@ -404,15 +404,15 @@ private Q_SLOTS:
         }
         {
             T_frmKartotekaDzieciDodaj okno(fac.session());
-            okno.SetIdDziecka(101);
-            okno.InitializeWindow();
+            okno.setIdDziecka(101);
+            okno.initializeWindow();
             auto *tab = okno.findChild<ChildFeesTab *>();
             dodaj(tab, 10);
             auto *grid = tab->findChild<Grid *>(QStringLiteral("grdOplaty"));
             QCOMPARE(grid->visibleRowCount(), 3);
-            boxes.Answer(mrYes);
+            boxes.answer(mrYes);
             tab->findChild<QPushButton *>(QStringLiteral("btnUsunOplate"))->click();
-            QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Opłata \"CZ\" od ")));
+            QVERIFY(boxes.last().Text.startsWith(QStringLiteral("Opłata \"CZ\" od ")));
             QCOMPARE(grid->visibleRowCount(), 2);
             okno.reject();
         }
@@ -438,8 +438,8 @@ private Q_SLOTS:
         };
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(101));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(101));
         int wierszeOli = -1, wierszeJana = -1, nastepne = 0;
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
             auto *grid = w->findChild<ChildFeesTab *>()->findChild<Grid *>(QStringLiteral("grdOplaty"));
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(nastepne, 102);
         QCOMPARE(wierszeOli, oplaty(101));
         QCOMPARE(wierszeJana, 1);
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 };
 

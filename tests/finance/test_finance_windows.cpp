@@ -62,7 +62,7 @@ class TestFinanceWindows : public QObject
         QSignalSpy koniec(&w, &QDialog::finished);
         start();
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
-        QVERIFY(!w.WTrakcie());
+        QVERIFY(!w.wTrakcie());
     }
 
     // The message after a run: the sentence of the end, then the summary fedmir-cli prints, then
@@ -109,8 +109,8 @@ private Q_SLOTS:
         QVERIFY(wstrzymania.isValid());
         qputenv("FEDMIR_TEST_PAUSE_DIR", QFile::encodeName(wstrzymania.path()));
         QCOMPARE(fac.open(QStringLiteral("finance-windows")), QString());
-        Configuration().SetBiezacyMiesiac(2);
-        Configuration().SetBiezacyRok(2026);
+        Configuration().setBiezacyMiesiac(2);
+        Configuration().setBiezacyRok(2026);
 
         wypelnijDanymiDemo(fac, 1000, QDate(2026, 3, 15));
 
@@ -133,8 +133,8 @@ private Q_SLOTS:
     void oknoZamykania()
     {
         T_frmCloseMonth w;
-        w.InitializeWindow();
-        w.SetMonthName(QStringLiteral("marzec 2024"));
+        w.initializeWindow();
+        w.setMonthName(QStringLiteral("marzec 2024"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Zamykanie miesiąca"));
         QCOMPARE(w.lblMonthName->text(), QStringLiteral("marzec 2024"));
         QCOMPARE(w.MonthName(), QStringLiteral("marzec 2024"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (11, 2025)"));
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
         registerFinanceWindows();
-        QVERIFY(MainWindowHooks().closeMonth);
+        QVERIFY(mainWindowHooks().closeMonth);
         QString pokazany;
         naOknieZamykania([&](T_frmCloseMonth &w) {
             pokazany = w.lblMonthName->text();
@@ -180,7 +180,7 @@ private Q_SLOTS:
             else
                 w.close();
         });
-        QCOMPARE(MainWindowHooks().closeMonth(nullptr, fac.session(), 1, 2026), zamkniety);
+        QCOMPARE(mainWindowHooks().closeMonth(nullptr, fac.session(), 1, 2026), zamkniety);
         QCOMPARE(pokazany, QStringLiteral("styczeń 2026"));
         QStringList oczekiwane{QStringLiteral("11|2025")};
         if (zamkniety)
@@ -190,7 +190,7 @@ private Q_SLOTS:
                  oczekiwane);
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
                  zamkniety ? QStringList{"16|styczeń 2026"} : QStringList{});
-        QVERIFY(!MainWindowHooks().closeMonthAvailable(fac.session(), 11, 2025));
+        QVERIFY(!mainWindowHooks().closeMonthAvailable(fac.session(), 11, 2025));
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
     }
 
@@ -234,22 +234,22 @@ private Q_SLOTS:
             w.cbCanCloseMonth->click();
             w.btnWybierz->click();
         });
-        QVERIFY(!MainWindowHooks().closeMonth(nullptr, fac.session(), 1, 2026));
-        QCOMPARE(boxes.Texts(),
+        QVERIFY(!mainWindowHooks().closeMonth(nullptr, fac.session(), 1, 2026));
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Miesiąc styczeń 2026") + trzyma
                              + QStringLiteral(" Miesiąc nie został zamknięty; spróbuj ponownie, gdy tamto "
                                               "stanowisko skończy pracę z tym miesiącem.")});
 
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
-        w.SetIdOpiekuna(opiekun);
-        w.SetMoznaZmienicOpiekuna(false);
+        w.initializeWindow();
+        w.setIdOpiekuna(opiekun);
+        w.setMoznaZmienicOpiekuna(false);
         w.cbxOdMiesiaca->setCurrentIndex(1);
         w.cbxDoMiesiaca->setCurrentIndex(2);
         w.actOKExecute();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.WTrakcie(), 300000);
-        QCOMPARE(boxes.Texts().size(), 2);
-        QCOMPARE(boxes.Texts().last(),
+        QTRY_VERIFY_WITH_TIMEOUT(!w.wTrakcie(), 300000);
+        QCOMPARE(boxes.texts().size(), 2);
+        QCOMPARE(boxes.texts().last(),
                  QStringLiteral("Przeliczanie miesiąca nie powiodło się.\nMiesiąc luty 2026") + trzyma
                      + QStringLiteral(" Przeliczanie nie zostało rozpoczęte; spróbuj ponownie, gdy tamto "
                                       "stanowisko skończy pracę z tym miesiącem."));
@@ -264,7 +264,7 @@ private Q_SLOTS:
     void otwarcie()
     {
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Przeliczanie miesiąca"));
         QCOMPARE(w.cbxOdMiesiaca->count(), 12);
         QCOMPARE(w.cbxOdMiesiaca->itemText(0), QStringLiteral("styczeń"));
@@ -282,16 +282,16 @@ private Q_SLOTS:
         QVERIFY(w.lblStatus->text().isEmpty());
 
         // The guardian window's way: its guardian, not to be changed.
-        w.SetIdOpiekuna(opiekun);
-        w.SetMoznaZmienicOpiekuna(false);
-        QCOMPARE(w.WybranyOpiekun(), opiekun);
+        w.setIdOpiekuna(opiekun);
+        w.setMoznaZmienicOpiekuna(false);
+        QCOMPARE(w.wybranyOpiekun(), opiekun);
         QCOMPARE(w.cbxOpiekun->currentText(), nazwisko);
         QVERIFY(w.cbTylkoOpiekun->isChecked());
         QVERIFY(!w.cbxOpiekun->isEnabled() && !w.cbTylkoOpiekun->isEnabled());
         // A key that is not listed selects the first guardian.
-        w.SetIdOpiekuna(999999);
+        w.setIdOpiekuna(999999);
         QCOMPARE(w.cbxOpiekun->currentIndex(), 0);
-        w.SetIdOpiekuna(opiekun);
+        w.setIdOpiekuna(opiekun);
         zapiszObraz(w, QStringLiteral("przeliczanie-miesiaca.png"));
     }
 
@@ -311,15 +311,15 @@ private Q_SLOTS:
 
         ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         w.cbxOpiekun->setCurrentIndex(w.cbxOpiekun->findData(opiekun));
         w.cbTylkoOpiekun->setChecked(true);
         (tylkoImie ? w.rbTylkoImie : w.rbImieINazwisko)->setChecked(true);
         przelicz(w, [&w] { w.btnOK->click(); });
-        QCOMPARE(boxes.Texts(), QStringList{podsumowanie(1, 0, 1, w.Wynik().razem.pozycje)});
+        QCOMPARE(boxes.texts(), QStringList{podsumowanie(1, 0, 1, w.wynik().razem.pozycje)});
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(w.Wynik().przeliczone.size(), 1);
-        QVERIFY(w.Wynik().razem.bledy.isEmpty());
+        QCOMPARE(w.wynik().przeliczone.size(), 1);
+        QVERIFY(w.wynik().razem.bledy.isEmpty());
 
         // Only this guardian's February was written.
         QStringList po = ksiegaMiesiaca(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-28"));
@@ -358,19 +358,19 @@ private Q_SLOTS:
 
         ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
-        w.SetIdOpiekuna(opiekun);
-        w.SetMoznaZmienicOpiekuna(false);
+        w.initializeWindow();
+        w.setIdOpiekuna(opiekun);
+        w.setMoznaZmienicOpiekuna(false);
         w.cbxOdMiesiaca->setCurrentIndex(0);
         w.cbxDoMiesiaca->setCurrentIndex(1);
         przelicz(w, [&w] { w.actOKExecute(); });
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{podsumowanie(
-                     1, 1, 1, w.Wynik().razem.pozycje,
+                     1, 1, 1, w.wynik().razem.pozycje,
                      QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."))});
         QCOMPARE(w.lblStatus->text(),
                  QStringLiteral("Miesiąc styczeń 2026 jest zamknięty i nie zostanie przeliczony."));
-        QCOMPARE(w.Wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
+        QCOMPARE(w.wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE WHERE IDOPIEKUNA = %1 "
                                               "AND TYLKODOODCZYTU = 1 "
                                               "AND DATAKSIEGOWANIA BETWEEN '2026-01-01' AND '2026-01-31'")
@@ -395,15 +395,15 @@ private Q_SLOTS:
         fdb::Transaction tr(fac.dm().DB());
         tr.start();
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.SetTransaction(&tr);
-        w.InitializeWindow();
-        w.SetIdOpiekuna(opiekun);
-        w.SetMoznaZmienicOpiekuna(false);
+        w.setTransaction(&tr);
+        w.initializeWindow();
+        w.setIdOpiekuna(opiekun);
+        w.setMoznaZmienicOpiekuna(false);
         w.actOKExecute();
-        QVERIFY(!w.WTrakcie());
+        QVERIFY(!w.wTrakcie());
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(boxes.Texts(), QStringList{podsumowanie(1, 0, 1, w.Wynik().razem.pozycje)});
-        QCOMPARE(w.Wynik().razem.opiekunowie, 1);
+        QCOMPARE(boxes.texts(), QStringList{podsumowanie(1, 0, 1, w.wynik().razem.pozycje)});
+        QCOMPARE(w.wynik().razem.opiekunowie, 1);
         QCOMPARE(fac.committed(luty), przed);
         tr.commit();
         QVERIFY(fac.committed(luty).value(0).toInt() > przed.value(0).toInt());
@@ -414,12 +414,12 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         const QStringList przed = fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE"));
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         w.cbxOdMiesiaca->setCurrentIndex(2);
         w.cbxDoMiesiaca->setCurrentIndex(1);
         przelicz(w, [&w] { w.actOKExecute(); });
-        QCOMPARE(boxes.Texts(), QStringList{podsumowanie(0, 0, 0, 0)});
-        QVERIFY(w.Wynik().przeliczone.isEmpty());
+        QCOMPARE(boxes.texts(), QStringList{podsumowanie(0, 0, 0, 0)});
+        QVERIFY(w.wynik().przeliczone.isEmpty());
         QCOMPARE(fac.committed(QStringLiteral("SELECT COUNT(*) FROM FINANSE")), przed);
     }
 
@@ -434,7 +434,7 @@ private Q_SLOTS:
         PausePoint wstrzymanie(wstrzymania.path(), QStringLiteral("opiekun-%1").arg(opiekunowie.at(1)));
         ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);
         w.btnOK->click();
         QTRY_VERIFY_WITH_TIMEOUT(wstrzymanie.held(), 300000);
@@ -451,17 +451,17 @@ private Q_SLOTS:
         QTRY_COMPARE(postep->pbProgressAll->value(), 1);
         QCOMPARE(postep->pbProgressAll->maximum(), int(opiekunowie.size()));
         QVERIFY(wstrzymanie.held());
-        QVERIFY(w.WTrakcie());
+        QVERIFY(w.wTrakcie());
         QCOMPARE(koniec.count(), 0);
 
         wstrzymanie.release();
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
-        QCOMPARE(boxes.Texts(),
-                 QStringList{podsumowanie(1, 0, int(opiekunowie.size()), w.Wynik().razem.pozycje)});
-        QCOMPARE(w.Wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
-        QVERIFY(w.Wynik().razem.bledy.isEmpty());
-        QVERIFY(!w.Wynik().razem.przerwane);
-        QCOMPARE(w.Wynik().razem.opiekunowie, int(opiekunowie.size()));
+        QCOMPARE(boxes.texts(),
+                 QStringList{podsumowanie(1, 0, int(opiekunowie.size()), w.wynik().razem.pozycje)});
+        QCOMPARE(w.wynik().przeliczone, QList<CalculationMonth>{CalculationMonth(2026, 2)});
+        QVERIFY(w.wynik().razem.bledy.isEmpty());
+        QVERIFY(!w.wynik().razem.przerwane);
+        QCOMPARE(w.wynik().razem.opiekunowie, int(opiekunowie.size()));
     }
 
     // "Przerwij" in the progress window stops the run before the next guardian. Pressed while the
@@ -487,7 +487,7 @@ private Q_SLOTS:
                                QStringLiteral("opiekun-%1").arg(opiekunowie.at(zrobieni - 1)));
         ScriptedMessageBoxes boxes;
         T_frmPrzeliczanieMiesiaca w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QSignalSpy koniec(&w, &QDialog::finished);
         w.btnOK->click();
         QTRY_VERIFY_WITH_TIMEOUT(wstrzymanie.held(), 300000);
@@ -498,13 +498,13 @@ private Q_SLOTS:
         wstrzymanie.release();
         QVERIFY(koniec.count() == 1 || koniec.wait(300000));
 
-        QCOMPARE(boxes.Texts(),
-                 QStringList{podsumowanie(1, 0, zrobieni, w.Wynik().razem.pozycje, QString(),
+        QCOMPARE(boxes.texts(),
+                 QStringList{podsumowanie(1, 0, zrobieni, w.wynik().razem.pozycje, QString(),
                                           QStringLiteral("Przeliczanie miesiąca przerwane. Miesiąc w toku "
                                                          "został przeliczony tylko dla części opiekunów."))});
-        QVERIFY(w.Wynik().razem.przerwane);
-        QVERIFY(w.Wynik().razem.bledy.isEmpty());
-        QCOMPARE(w.Wynik().razem.opiekunowie, zrobieni);
+        QVERIFY(w.wynik().razem.przerwane);
+        QVERIFY(w.wynik().razem.bledy.isEmpty());
+        QCOMPARE(w.wynik().razem.opiekunowie, zrobieni);
 
         // Exactly the guardians done have their February, and it is committed: their entry of the
         // earlier run is gone; everyone else's ledger is as it was.

@@ -179,7 +179,7 @@ private Q_SLOTS:
             blokada.lock(d(2024, 2), d(2024, 3), MonthWork::Calculation, biuro);
         } else if (trzyma == QLatin1String("zamkniecie")) {
             // A closing not committed yet.
-            ZamknijMiesiac(trzymajacy, 2, 2024, 0, biuro);
+            zamknijMiesiac(trzymajacy, 2, 2024, 0, biuro);
         } else {
             TestDb::exec(trzymajacy,
                          QStringLiteral("INSERT INTO ZAMKNIETE_MIESIACE (MIESIAC, ROK) VALUES (2, 2024)"));
@@ -188,7 +188,7 @@ private Q_SLOTS:
         QString otrzymany;
         try {
             if (odmowionoZamkniecie) {
-                ZamknijMiesiac(b, 2, 2024, 0);
+                zamknijMiesiac(b, 2, 2024, 0);
             } else {
                 MonthLock druga(b);
                 druga.lock(d(2024, 2), d(2024, 2), MonthWork::Calculation, Workstation::current());
@@ -222,9 +222,9 @@ private Q_SLOTS:
         auto blokada = std::make_unique<MonthLock>(*a);
         blokada->lock(d(2024, 1), d(2024, 2), MonthWork::Calculation, biuro);
         // The held months read as open to everyone, the holder included.
-        QVERIFY(!MiesiacZamkniety(f.db(), 2, 2024));
-        QVERIFY(!MiesiacZamkniety(*a, 2, 2024));
-        QVERIFY_THROWS_EXCEPTION(MonthBusyError, ZamknijMiesiac(f.db(), 2, 2024, 0));
+        QVERIFY(!miesiacZamkniety(f.db(), 2, 2024));
+        QVERIFY(!miesiacZamkniety(*a, 2, 2024));
+        QVERIFY_THROWS_EXCEPTION(MonthBusyError, zamknijMiesiac(f.db(), 2, 2024, 0));
 
         if (jak == QLatin1String("release")) {
             blokada->release();
@@ -241,7 +241,7 @@ private Q_SLOTS:
         druga.release();
         QVERIFY(zatwierdzone(f.path(), QStringLiteral("SELECT * FROM ZAMKNIETE_MIESIACE")).isEmpty());
         // A closing waits for no one once the lock is gone.
-        ZamknijMiesiac(f.db(), 2, 2024, 0);
+        zamknijMiesiac(f.db(), 2, 2024, 0);
         QCOMPARE(zatwierdzone(f.path(), QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  QStringList{QStringLiteral("2|2024")});
         QCOMPARE(zatwierdzone(f.path(), QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC")),
@@ -261,8 +261,8 @@ private Q_SLOTS:
         blokada.lock(d(2024, 1), d(2024, 2), MonthWork::Calculation, biuro);
         QVERIFY(blokada.covers(d(2024, 1, 31)) && blokada.covers(d(2024, 2, 29)));
         QVERIFY(!blokada.covers(d(2024, 3)));
-        ZamknijMiesiac(b, 1, 2024, 0);
-        QVERIFY_THROWS_EXCEPTION(MonthBusyError, ZamknijMiesiac(b, 2, 2024, 0));
+        zamknijMiesiac(b, 1, 2024, 0);
+        QVERIFY_THROWS_EXCEPTION(MonthBusyError, zamknijMiesiac(b, 2, 2024, 0));
         QCOMPARE(zatwierdzone(f.path(), QStringLiteral("SELECT MIESIAC FROM ZAMKNIETE_MIESIACE")),
                  QStringList{QStringLiteral("1")});
     }
@@ -296,7 +296,7 @@ private Q_SLOTS:
                                              PrzeliczanieZakresu::wszyscyOpiekunowie());
         QCOMPARE(w.przeliczone.size(), 3);
         QVERIFY(!f.ksiega().isEmpty());
-        QCOMPARE(przeliczenie.Blokada(), nullptr);
+        QCOMPARE(przeliczenie.blokada(), nullptr);
         MonthLock po(b);
         po.lock(d(2024, 1), d(2024, 3), MonthWork::Calculation, biuro);
     }
@@ -320,7 +320,7 @@ private Q_SLOTS:
             if (poziom != ProgressLevel::Opiekun || odmowiono)
                 return;
             try {
-                ZamknijMiesiac(b, 2, 2024, 0);
+                zamknijMiesiac(b, 2, 2024, 0);
             } catch (const MonthBusyError &e) {
                 odmowiono = true;
                 wTrakcie = e.holder();
@@ -332,8 +332,8 @@ private Q_SLOTS:
         QVERIFY(wTrakcie.has_value());
         QCOMPARE(wTrakcie->work, MonthWork::Calculation);
         QCOMPARE(wTrakcie->who, biuro);
-        ZamknijMiesiac(b, 2, 2024, 0);
-        QVERIFY(MiesiacZamkniety(f.db(), 2, 2024));
+        zamknijMiesiac(b, 2, 2024, 0);
+        QVERIFY(miesiacZamkniety(f.db(), 2, 2024));
     }
 
     // The guardian's lock: a second transaction is refused with the words to try again, another
@@ -349,9 +349,9 @@ private Q_SLOTS:
         fdb::Transaction ta(f.db());
         fdb::Transaction tb(b);
 
-        QVERIFY(ZablokujOpiekuna(ta, nowak));
+        QVERIFY(zablokujOpiekuna(ta, nowak));
         try {
-            ZablokujOpiekuna(tb, nowak);
+            zablokujOpiekuna(tb, nowak);
             QFAIL("the second lock was not refused");
         } catch (const GuardianBusyError &e) {
             QCOMPARE(e.idOpiekuna(), nowak);
@@ -360,10 +360,10 @@ private Q_SLOTS:
                                     "stanowisku (np. trwa przeliczanie miesiąca). Nic nie zostało "
                                     "zapisane – spróbuj ponownie za chwilę."));
         }
-        QVERIFY(ZablokujOpiekuna(tb, lis));
-        QVERIFY(!ZablokujOpiekuna(tb, 999999));
+        QVERIFY(zablokujOpiekuna(tb, lis));
+        QVERIFY(!zablokujOpiekuna(tb, 999999));
         ta.commit();
-        QVERIFY(ZablokujOpiekuna(tb, nowak));
+        QVERIFY(zablokujOpiekuna(tb, nowak));
         tb.rollback();
     }
 
@@ -475,7 +475,7 @@ private Q_SLOTS:
 
         // A second workstation saving a payment of the same guardian right now.
         fdb::Transaction obca(b);
-        QVERIFY(ZablokujOpiekuna(obca, nowak));
+        QVERIFY(zablokujOpiekuna(obca, nowak));
         QVERIFY_THROWS_EXCEPTION(GuardianBusyError, Wplaty::dodaj(tr, wplata(nowak, QStringLiteral("10"))));
         tr.rollback();
         obca.rollback();
@@ -484,7 +484,7 @@ private Q_SLOTS:
         // A refused entry lets the guardian go with the rest of its work.
         tr.start();
         QVERIFY_THROWS_EXCEPTION(WpisOdrzuconyError, Wplaty::dodaj(tr, wplata(nowak, QStringLiteral("0"))));
-        QVERIFY(ZablokujOpiekuna(obca, nowak));
+        QVERIFY(zablokujOpiekuna(obca, nowak));
         obca.rollback();
         // A guardian that does not exist counts as none chosen.
         QVERIFY_THROWS_EXCEPTION(WpisOdrzuconyError, Wplaty::dodaj(tr, wplata(999999, QStringLiteral("10"))));
@@ -582,7 +582,7 @@ private Q_SLOTS:
         przeliczenie.setStatusLabel([&](const QString &, ProgressLevel poziom) {
             if (poziom == ProgressLevel::Opiekun && ++opiekunowie == 2) {
                 blokada.release();
-                ZamknijMiesiac(b, 2, 2024, 0);
+                zamknijMiesiac(b, 2, 2024, 0);
             }
         });
         const CalculationResult w = przeliczenie.PrzeliczMiesiac(0, lut24);

@@ -140,32 +140,32 @@ private Q_SLOTS:
         QFETCH(QString, jest);
         ScriptedMessageBoxes boxes;
         const std::unique_ptr<RecordListWindow> list(lista(fac.session()));
-        list->InitializeWindow();
+        list->initializeWindow();
         auto *usun = list->findChild<QPushButton *>(QStringLiteral("btnUsun"));
 
-        QVERIFY(list->LocateKey(nieuzywany));
-        boxes.Answer(mrNo);
+        QVERIFY(list->locateKey(nieuzywany));
+        boxes.answer(mrNo);
         usun->click();
-        QCOMPARE(boxes.Last().Text, pytanie);
-        QCOMPARE(boxes.Last().Caption, tytul);
+        QCOMPARE(boxes.last().Text, pytanie);
+        QCOMPARE(boxes.last().Caption, tytul);
         QVERIFY(present(jest, nieuzywany));
-        QVERIFY(list->KeysInOrder().contains(nieuzywany));
+        QVERIFY(list->keysInOrder().contains(nieuzywany));
 
         if (uzywany > 0) {
-            QVERIFY(list->LocateKey(uzywany));
-            boxes.Answer(mrYes);
+            QVERIFY(list->locateKey(uzywany));
+            boxes.answer(mrYes);
             usun->click();
-            QVERIFY2(boxes.Last().Text.startsWith(odmowa), qPrintable(boxes.Last().Text));
+            QVERIFY2(boxes.last().Text.startsWith(odmowa), qPrintable(boxes.last().Text));
             QVERIFY(present(jest, uzywany));
-            QVERIFY(list->KeysInOrder().contains(uzywany));
+            QVERIFY(list->keysInOrder().contains(uzywany));
         }
 
-        QVERIFY(list->LocateKey(nieuzywany));
-        boxes.Answer(mrYes);
+        QVERIFY(list->locateKey(nieuzywany));
+        boxes.answer(mrYes);
         usun->click();
         QVERIFY(!present(jest, nieuzywany));
-        QVERIFY(!list->KeysInOrder().contains(nieuzywany));
-        QVERIFY(boxes.Problems().isEmpty());
+        QVERIFY(!list->keysInOrder().contains(nieuzywany));
+        QVERIFY(boxes.problems().isEmpty());
     }
 
     // The picker opens on the current key; "&Wybierz" gives the row chosen, closing gives nothing.
@@ -194,8 +194,8 @@ private Q_SLOTS:
         QFETCH(int, wybrany);
         int polozenie = 0;
         onNextModal<RecordListWindow>([&](RecordListWindow *w) {
-            polozenie = w->CurrentKey();
-            QVERIFY(w->LocateKey(wybrany));
+            polozenie = w->currentKey();
+            QVERIFY(w->locateKey(wybrany));
             w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->click();
         });
         QCOMPARE(wybierz(fac.session(), biezacy), std::optional<int>(wybrany));

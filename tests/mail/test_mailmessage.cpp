@@ -83,16 +83,16 @@ private:
     TvdMailMessage richMessage(const QByteArray &aAttachment)
     {
         TvdMailMessage m;
-        m.SetSubject(QStringLiteral("Rozliczenie za październik – żłobek „Słoneczko”"));
-        m.SetHTMLBody(QStringLiteral(
+        m.setSubject(QStringLiteral("Rozliczenie za październik – żłobek „Słoneczko”"));
+        m.setHtmlBody(QStringLiteral(
             "<p>Szanowni Państwo,<br />w załączniku rozliczenie.</p><img src=\"cid:logo.png\">"));
         m.AddImageToHTMLMessage(writeFile(QStringLiteral("logo.png"), randomBytes(3000, 7)));
         m.AddAttachment(writeFile(QStringLiteral("Rozliczenie październik.pdf"), aAttachment));
         m.AddRecipient(QStringLiteral("jan.kowalski@example.test"), QStringLiteral("Jan Kowalski-Żółć"));
         m.AddCCRecipient(QStringLiteral("kopia@example.test"));
         m.AddBCCRecipient(QStringLiteral("ukryta@example.test"));
-        m.SetDispositionNotification(true);
-        m.SetPriority(TMessagePriority::High);
+        m.setDispositionNotification(true);
+        m.setPriority(TMessagePriority::High);
         return m;
     }
 
@@ -100,12 +100,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        MimePartStore::Instance().SetClock([this] { return m_now; });
+        MimePartStore::instance().setClock([this] { return m_now; });
     }
 
-    void cleanupTestCase() { MimePartStore::Instance().SetClock({}); }
+    void cleanupTestCase() { MimePartStore::instance().setClock({}); }
 
-    void init() { MimePartStore::Instance().Clear(); }
+    void init() { MimePartStore::instance().Clear(); }
 
     void rawMessageReadsBackIndependently_data()
     {
@@ -143,11 +143,11 @@ private Q_SLOTS:
         QFETCH(QList<FileSpec>, images);
 
         TvdMailMessage m;
-        m.SetSubject(subject);
+        m.setSubject(subject);
         if (!html.isEmpty())
-            m.SetHTMLBody(html);
+            m.setHtmlBody(html);
         else
-            m.SetTextBody(text);
+            m.setTextBody(text);
         for (const FileSpec &f : attachments)
             m.AddAttachment(writeFile(f.name, f.data));
         for (const FileSpec &f : images)
@@ -219,8 +219,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         TvdMailMessage m;
-        m.SetSubject(QStringLiteral("Treść"));
-        m.SetTextBody(text);
+        m.setSubject(QStringLiteral("Treść"));
+        m.setTextBody(text);
         m.AddAttachment(writeFile(QStringLiteral("a.bin"), randomBytes(10, 9)));
         m.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
         const QByteArray raw = m.ExportRawMessage();
@@ -231,7 +231,7 @@ private Q_SLOTS:
         expected.replace(QLatin1String("\n"), QLatin1String("\r\n"));
         QCOMPARE(p.value("text").toString(), expected);
         // No body line can ever be taken for a part reference.
-        QVERIFY(!DependedMessage::ContainsPartReference(raw));
+        QVERIFY(!DependedMessage::containsPartReference(raw));
     }
 
     void subjectAndNamesDecodeExactly_data()
@@ -254,8 +254,8 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, name);
         TvdMailMessage m;
-        m.SetSubject(subject);
-        m.SetTextBody(QStringLiteral("x"));
+        m.setSubject(subject);
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("a@example.test"), name);
         m.AddRecipient(QStringLiteral("b@example.test"), QStringLiteral("Druga Osoba"));
         const QJsonObject p = parse(m.ExportRawMessage());
@@ -290,8 +290,8 @@ private Q_SLOTS:
         QFETCH(QString, subject);
         QFETCH(QString, name);
         TvdMailMessage m;
-        m.SetSubject(subject);
-        m.SetTextBody(QStringLiteral("Właściwa treść"));
+        m.setSubject(subject);
+        m.setTextBody(QStringLiteral("Właściwa treść"));
         m.AddRecipient(QStringLiteral("rodzic@example.test"), name);
         const QByteArray raw = m.ExportRawMessage();
         const QJsonObject p = parse(raw);
@@ -321,11 +321,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, address);
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(address, QString());
         QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, m.ExportRawMessage());
         TvdMailMessage bcc;
-        bcc.SetTextBody(QStringLiteral("x"));
+        bcc.setTextBody(QStringLiteral("x"));
         bcc.AddRecipient(QStringLiteral("ok@example.test"), QString());
         bcc.AddBCCRecipient(address);
         QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, bcc.ExportRawMessage());
@@ -334,10 +334,10 @@ private Q_SLOTS:
     void textSetAfterHtmlSendsTextOnly()
     {
         TvdMailMessage m;
-        m.SetHTMLBody(QStringLiteral("<p>HTML</p>"));
+        m.setHtmlBody(QStringLiteral("<p>HTML</p>"));
         m.PrepareMessage();
         QVERIFY(m.Prepared());
-        m.SetTextBody(QStringLiteral("Tylko tekst"));
+        m.setTextBody(QStringLiteral("Tylko tekst"));
         QVERIFY(!m.Prepared());
         QVERIFY(m.HTMLBody().isEmpty());
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
@@ -375,28 +375,28 @@ private Q_SLOTS:
     void readReceiptTravelsAsPrivateHeader()
     {
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
-        m.SetDispositionNotification(true);
+        m.setDispositionNotification(true);
         QVERIFY(SmtpTest::headerNames(parse(m.ExportRawMessage()))
                     .contains(QStringLiteral("DispositionNotificationHeader")));
-        m.SetDispositionNotification(false);
+        m.setDispositionNotification(false);
         QVERIFY(!SmtpTest::headerNames(parse(m.ExportRawMessage()))
                      .contains(QStringLiteral("DispositionNotificationHeader")));
-        QVERIFY(!m.GetMessage().HasHeader(TvdMailMessage::DispositionNotificationHeader));
+        QVERIFY(!m.GetMessage().hasHeader(TvdMailMessage::DispositionNotificationHeader));
     }
 
     void priority()
     {
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
-        m.SetPriority(TMessagePriority::Highest);
+        m.setPriority(TMessagePriority::Highest);
         QCOMPARE(SmtpTest::headerValue(parse(m.ExportRawMessage()), QStringLiteral("X-Priority")),
                  QStringLiteral("1 (Highest)"));
-        m.SetPriority(TMessagePriority::Normal);
+        m.setPriority(TMessagePriority::Normal);
         QVERIFY(SmtpTest::headerValue(parse(m.ExportRawMessage()), QStringLiteral("X-Priority")).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, m.SetPriority(TMessagePriority(7)));
+        QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, m.setPriority(TMessagePriority(7)));
         QCOMPARE(m.Priority(), TMessagePriority::Normal);
     }
 
@@ -413,10 +413,10 @@ private Q_SLOTS:
         TvdMailMessage m;
         const QString missing = m_dir.filePath(QStringLiteral("nie-ma-takiego.pdf"));
         if (image) {
-            m.SetHTMLBody(QStringLiteral("<p>x</p>"));
+            m.setHtmlBody(QStringLiteral("<p>x</p>"));
             m.AddImageToHTMLMessage(missing);
         } else {
-            m.SetTextBody(QStringLiteral("x"));
+            m.setTextBody(QStringLiteral("x"));
             m.AddAttachment(missing);
         }
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
@@ -426,7 +426,7 @@ private Q_SLOTS:
         } catch (const EvdMailMessageError &e) {
             QVERIFY(e.message().contains(missing));
         }
-        QCOMPARE(MimePartStore::Instance().Count(), 0);
+        QCOMPARE(MimePartStore::instance().count(), 0);
     }
 
     void dependedFormImportsBackToTheSameRawBytes_data()
@@ -444,16 +444,16 @@ private Q_SLOTS:
         if (kind == 2) {
             m = richMessage(randomBytes(40000, 11));
         } else {
-            m.SetSubject(QStringLiteral("Zażółć gęślą jaźń"));
-            m.SetTextBody(QString(QStringLiteral("Treść wiadomości. ")).repeated(kind == 0 ? 3 : 20));
+            m.setSubject(QStringLiteral("Zażółć gęślą jaźń"));
+            m.setTextBody(QString(QStringLiteral("Treść wiadomości. ")).repeated(kind == 0 ? 3 : 20));
             m.AddRecipient(QStringLiteral("a@example.test"), QStringLiteral("Łukasz Ćwik"));
             if (kind == 1)
                 m.AddAttachment(writeFile(QStringLiteral("załącznik.bin"), randomBytes(20000, 12)));
         }
         const TvdRawMessageString raw = m.ExportRawMessage();
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        QCOMPARE(depended.Bytes().contains("[part:"), kind != 0);
-        QVERIFY(depended.Bytes().size() < raw.size() || kind == 0);
+        QCOMPARE(depended.bytes().contains("[part:"), kind != 0);
+        QVERIFY(depended.bytes().size() < raw.size() || kind == 0);
 
         TvdMailMessage imported;
         imported.ImportDependedMessage(depended);
@@ -472,17 +472,17 @@ private Q_SLOTS:
         QList<TvdDependedMessageString> messages;
         for (const QString &to : {QStringLiteral("a@example.test"), QStringLiteral("b@example.test")}) {
             TvdMailMessage m;
-            m.SetSubject(QStringLiteral("Wspólny załącznik"));
-            m.SetTextBody(QStringLiteral("Krótko."));
+            m.setSubject(QStringLiteral("Wspólny załącznik"));
+            m.setTextBody(QStringLiteral("Krótko."));
             m.AddRecipient(to, QString());
             m.AddAttachment(path);
             messages << m.ExportDependedMessage();
         }
-        MimePartStore &store = MimePartStore::Instance();
-        QCOMPARE(store.Count(), 1);
-        QVERIFY(messages[0].Bytes().size() < attachment.size() / 10);
+        MimePartStore &store = MimePartStore::instance();
+        QCOMPARE(store.count(), 1);
+        QVERIFY(messages[0].bytes().size() < attachment.size() / 10);
         const QString key = QString::fromLatin1(
-            messages[0].Bytes().mid(messages[0].Bytes().indexOf("[part:") + 6, 32));
+            messages[0].bytes().mid(messages[0].bytes().indexOf("[part:") + 6, 32));
         QCOMPARE(store.UsageCount(key), 2);
 
         for (const TvdDependedMessageString &d : messages) {
@@ -491,14 +491,14 @@ private Q_SLOTS:
         }
         QCOMPARE(store.UsageCount(key), 0);
         // Still there: the last use was just now.
-        DependedMessage::Encode("Subject: x\r\n\r\ny\r\n");
-        QCOMPARE(store.Count(), 1);
+        DependedMessage::encode("Subject: x\r\n\r\ny\r\n");
+        QCOMPARE(store.count(), 1);
         m_now += MimePartStore::PurgeAfterMs;
-        DependedMessage::Encode("Subject: x\r\n\r\ny\r\n");
-        QCOMPARE(store.Count(), 1);
+        DependedMessage::encode("Subject: x\r\n\r\ny\r\n");
+        QCOMPARE(store.count(), 1);
         m_now += 1;
-        DependedMessage::Decode(TvdDependedMessageString("Subject: x\r\n\r\ny\r\n"));
-        QCOMPARE(store.Count(), 0);
+        DependedMessage::decode(TvdDependedMessageString("Subject: x\r\n\r\ny\r\n"));
+        QCOMPARE(store.count(), 0);
     }
 
     void inlineLimit_data()
@@ -521,35 +521,35 @@ private Q_SLOTS:
             "Subject: granica\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"B\"\r\n"
             "\r\n--B\r\n"
             + part + "--B--\r\n";
-        const TvdDependedMessageString depended = DependedMessage::Encode(raw);
-        QCOMPARE(depended.Bytes().contains("[part:"), referenced);
-        QCOMPARE(DependedMessage::Decode(depended), raw);
+        const TvdDependedMessageString depended = DependedMessage::encode(raw);
+        QCOMPARE(depended.bytes().contains("[part:"), referenced);
+        QCOMPARE(DependedMessage::decode(depended), raw);
     }
 
     void nestedPartsAreReferencedAndContainersStay()
     {
         TvdMailMessage m = richMessage(randomBytes(30000, 31));
-        const QByteArray depended = m.ExportDependedMessage().Bytes();
+        const QByteArray depended = m.ExportDependedMessage().bytes();
         QVERIFY(depended.contains("multipart/mixed"));
         QVERIFY(depended.contains("multipart/related"));
         // The HTML part, the image and the attachment.
         QCOMPARE(depended.count("[part:"), 3);
-        QCOMPARE(MimePartStore::Instance().Count(), 3);
+        QCOMPARE(MimePartStore::instance().count(), 3);
     }
 
     void unresolvedReferenceFails()
     {
         TvdMailMessage m;
-        m.SetSubject(QStringLiteral("Brak części"));
-        m.SetTextBody(QStringLiteral("x"));
+        m.setSubject(QStringLiteral("Brak części"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
         m.AddAttachment(writeFile(QStringLiteral("duży.bin"), randomBytes(5000, 41)));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore::Instance().Clear();
+        MimePartStore::instance().Clear();
 
-        QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, DependedMessage::Decode(depended));
+        QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, DependedMessage::decode(depended));
         TvdMailMessage imported;
-        imported.SetSubject(QStringLiteral("poprzedni"));
+        imported.setSubject(QStringLiteral("poprzedni"));
         QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, imported.ImportDependedMessage(depended));
         QCOMPARE(imported.Subject(), QStringLiteral("poprzedni"));
     }
@@ -558,14 +558,14 @@ private Q_SLOTS:
     {
         TvdMailMessage m = richMessage(randomBytes(10000, 51));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore &store = MimePartStore::Instance();
+        MimePartStore &store = MimePartStore::instance();
         const QByteArray json = store.SavePartStore();
         const QJsonArray array = QJsonDocument::fromJson(json).array();
         QCOMPARE(array.size(), 3);
         for (const QJsonValue &v : array) {
             const QJsonObject o = v.toObject();
             QCOMPARE(o.value("key").toString(),
-                     MimePartStore::KeyOf(o.value("content").toString().toLatin1()));
+                     MimePartStore::keyOf(o.value("content").toString().toLatin1()));
             QCOMPARE(o.value("usageCount").toInt(), 1);
             QVERIFY(o.contains("lastUsedTimestamp"));
         }
@@ -584,17 +584,17 @@ private Q_SLOTS:
         store.Clear();
         QCOMPARE(store.LoadPartStore(QByteArray("to nie JSON")), 0);
         QCOMPARE(store.LoadPartStore(QByteArray()), 0);
-        QCOMPARE(store.Count(), 0);
+        QCOMPARE(store.count(), 0);
 
         // The cache file between runs.
         const QString cache = m_dir.filePath(QStringLiteral("SMTP_CACHE/placowka.cache"));
-        QVERIFY(store.SaveCacheFile(cache));
+        QVERIFY(store.saveCacheFile(cache));
         QVERIFY(!QFile::exists(cache));
         QCOMPARE(store.LoadPartStore(json), 3);
-        QVERIFY(store.SaveCacheFile(cache));
+        QVERIFY(store.saveCacheFile(cache));
         QVERIFY(QFile::exists(cache));
         store.Clear();
-        QCOMPARE(store.LoadCacheFile(cache), 3);
+        QCOMPARE(store.loadCacheFile(cache), 3);
         TvdMailMessage imported;
         imported.ImportDependedMessage(depended);
         QCOMPARE(imported.ExportRawMessage(), m.ExportRawMessage());

@@ -19,10 +19,10 @@ namespace {
 class FakeClock : public BusClock
 {
 public:
-    qint64 NowMs() override { return m_now.load(); }
-    bool Wait(qint64 aMs, TvdSimpleEvent &aStop) override
+    qint64 nowMs() override { return m_now.load(); }
+    bool wait(qint64 aMs, TvdSimpleEvent &aStop) override
     {
-        if (aStop.IsSet())
+        if (aStop.isSet())
             return false;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -91,13 +91,13 @@ void waitUntil(const std::function<bool()> &condition)
 class Gate
 {
 public:
-    void open() { m_open.SetEvent(); }
+    void open() { m_open.setEvent(); }
     void pass()
     {
-        m_reached.SetEvent();
-        m_open.WaitFor(-1);
+        m_reached.setEvent();
+        m_open.waitFor(-1);
     }
-    bool reached(int aMs = 10000) { return m_reached.WaitFor(aMs); }
+    bool reached(int aMs = 10000) { return m_reached.waitFor(aMs); }
 
 private:
     TvdSimpleEvent m_open{true};
@@ -117,7 +117,7 @@ public:
         for (int i = 0; i < aWorkers; ++i)
             AddWorkerThread();
     }
-    ~TestBus() override { ShutDown(); }
+    ~TestBus() override { shutDown(); }
 
     QList<int> calls()
     {
@@ -149,8 +149,8 @@ private:
 
 void listen(ProcessBusBase &aBus, Notices &aNotices, BusClock *aClock = nullptr)
 {
-    aBus.SetOnProcessData([&aNotices, aClock](quint32 aId, int aCode, const QString &aMessage) {
-        aNotices.add(Notice{aId, aCode, aMessage, QThread::currentThread(), aClock ? aClock->NowMs() : 0});
+    aBus.setOnProcessData([&aNotices, aClock](quint32 aId, int aCode, const QString &aMessage) {
+        aNotices.add(Notice{aId, aCode, aMessage, QThread::currentThread(), aClock ? aClock->nowMs() : 0});
     });
 }
 
@@ -169,24 +169,24 @@ private:
     {
         auto c = std::make_unique<TvdSMTPClient>();
         IvdSMTPAccountSettings &s = c->SMTPAccountSettings();
-        s.SetLinkedTLSModeAndPort(false);
-        s.SetSMTPHost(QStringLiteral("127.0.0.1"));
-        s.SetSMTPPort(aPort ? aPort : m_server.port());
-        s.SetTLSMode(TTLSMode::NoTLS);
-        s.SetAuthenticationType(aPassword.isEmpty() ? TAuthenticationType::NoneAuth
+        s.setLinkedTlsModeAndPort(false);
+        s.setSmtpHost(QStringLiteral("127.0.0.1"));
+        s.setSmtpPort(aPort ? aPort : m_server.port());
+        s.setTlsMode(TTLSMode::NoTLS);
+        s.setAuthenticationType(aPassword.isEmpty() ? TAuthenticationType::NoneAuth
                                                     : TAuthenticationType::DefaultAuth);
-        s.SetUserName(QString::fromLatin1(SmtpTest::SmtpServer::User));
+        s.setUserName(QString::fromLatin1(SmtpTest::SmtpServer::User));
         s.SetPassword(aPassword);
-        s.SetSenderEmail(QStringLiteral("szkola@example.test"));
-        c->SetTimeouts(300, 1000);
+        s.setSenderEmail(QStringLiteral("szkola@example.test"));
+        c->setTimeouts(300, 1000);
         return c;
     }
 
     static TvdDependedMessageString message(const QString &aSubject, const QString &aTo)
     {
         TvdMailMessage m;
-        m.SetSubject(aSubject);
-        m.SetTextBody(QStringLiteral("Treść: ") + aSubject);
+        m.setSubject(aSubject);
+        m.setTextBody(QStringLiteral("Treść: ") + aSubject);
         m.AddRecipient(aTo, QString());
         return m.ExportDependedMessage();
     }
@@ -369,7 +369,7 @@ private Q_SLOTS:
                 aPause = 1000 << aAttempt;
                 return true;
             });
-        bus.SetClock(clock);
+        bus.setClock(clock);
         listen(bus, notices);
         bus.ProcessData(1);
         QTRY_COMPARE(notices.size(), 1);
@@ -400,9 +400,9 @@ private Q_SLOTS:
         Notices notices;
         QList<QThread *> signalThreads;
         TestBus bus({});
-        bus.SetUseSafeModeForNotify(true);
+        bus.setUseSafeModeForNotify(true);
         listen(bus, notices);
-        connect(&bus, &ProcessBusBase::DataProcessed, this, [&signalThreads](quint32, int, const QString &) {
+        connect(&bus, &ProcessBusBase::dataProcessed, this, [&signalThreads](quint32, int, const QString &) {
             signalThreads << QThread::currentThread();
         });
         for (int i = 1; i <= 5; ++i)
@@ -424,7 +424,7 @@ private Q_SLOTS:
                 gate.pass();
             return TestBus::JobResult{true, 0, QString()};
         });
-        bus->SetUseSafeModeForNotify(true);
+        bus->setUseSafeModeForNotify(true);
         listen(*bus, notices);
         bus->ProcessData(1);
         bus->ProcessData(2);
@@ -440,8 +440,8 @@ private Q_SLOTS:
         auto clock = std::make_shared<FakeClock>();
         Notices notices;
         TSMTPBus bus(client());
-        bus.SetClock(clock);
-        bus.SetSendNextTimeLimit(5000);
+        bus.setClock(clock);
+        bus.setSendNextTimeLimit(5000);
         listen(bus, notices, clock.get());
         QList<quint32> ids;
         for (int i = 1; i <= 3; ++i) {
@@ -498,14 +498,14 @@ private Q_SLOTS:
         Notices notices;
         std::atomic<int> sends{0};
         auto c = client(secret, port ? m_backlog.port() : 0);
-        c->SetWhatLogs(Configuration);
-        c->SetOnLog([&sends](const QString &aLine) {
+        c->setWhatLogs(Configuration);
+        c->setOnLog([&sends](const QString &aLine) {
             if (aLine.startsWith(QLatin1String("Host/Port:")))
                 ++sends;
         });
         TSMTPBus bus(std::move(c));
-        bus.SetClock(clock);
-        bus.SetRetryPolicy(2, 1000);
+        bus.setClock(clock);
+        bus.setRetryPolicy(2, 1000);
         listen(bus, notices);
         QVERIFY(bus.SendMessage(message(QStringLiteral("Ponowienia"), recipient)));
         QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 20000);
@@ -527,7 +527,7 @@ private Q_SLOTS:
     {
         Notices notices;
         TSMTPBus bus(client());
-        bus.SetSendNextTimeLimit(600000);
+        bus.setSendNextTimeLimit(600000);
         listen(bus, notices);
         bus.SendMessage(message(QStringLiteral("Pierwsza"), QStringLiteral("rodzic@example.test")));
         bus.SendMessage(message(QStringLiteral("Druga"), QStringLiteral("rodzic@example.test")));
@@ -547,8 +547,8 @@ private Q_SLOTS:
         auto clock = std::make_shared<FakeClock>();
         Notices notices;
         TSMTPBus bus(client());
-        bus.SetClock(clock);
-        bus.SetTestMode(true);
+        bus.setClock(clock);
+        bus.setTestMode(true);
         listen(bus, notices);
         constexpr int count = 40;
         for (int i = 0; i < count; ++i)
@@ -564,7 +564,7 @@ private Q_SLOTS:
 
     void partStoreIsSharedBetweenThreads()
     {
-        MimePartStore &store = MimePartStore::Instance();
+        MimePartStore &store = MimePartStore::instance();
         store.Clear();
         const QString path = m_dir.filePath(QStringLiteral("wspolny.bin"));
         QFile f(path);
@@ -577,8 +577,8 @@ private Q_SLOTS:
             threads.emplace_back([&, t] {
                 for (int i = 0; i < 25; ++i) {
                     TvdMailMessage m;
-                    m.SetSubject(QStringLiteral("Wątek %1, wiadomość %2").arg(t).arg(i));
-                    m.SetTextBody(QStringLiteral("Krótko."));
+                    m.setSubject(QStringLiteral("Wątek %1, wiadomość %2").arg(t).arg(i));
+                    m.setTextBody(QStringLiteral("Krótko."));
                     m.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
                     m.AddAttachment(path);
                     const TvdRawMessageString raw = m.ExportRawMessage();
@@ -592,7 +592,7 @@ private Q_SLOTS:
         for (std::thread &t : threads)
             t.join();
         QCOMPARE(mismatches.load(), 0);
-        QCOMPARE(store.Count(), 1);
+        QCOMPARE(store.count(), 1);
         const QString key = QString::fromLatin1(
             store.SavePartStore().mid(store.SavePartStore().indexOf("\"key\":\"") + 7, 32));
         QCOMPARE(store.UsageCount(key), 0);
@@ -601,7 +601,7 @@ private Q_SLOTS:
     void messageWithMissingPartFailsOnce()
     {
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
         const QString path = m_dir.filePath(QStringLiteral("duzy.bin"));
         QFile f(path);
@@ -610,7 +610,7 @@ private Q_SLOTS:
         f.close();
         m.AddAttachment(path);
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore::Instance().Clear();
+        MimePartStore::instance().Clear();
 
         Notices notices;
         TSMTPBus bus(client());

@@ -83,18 +83,18 @@ private:
                    const QString &aPassword = password(), bool aCa = true)
     {
         IvdSMTPAccountSettings &s = aClient.SMTPAccountSettings();
-        s.SetLinkedTLSModeAndPort(false);
-        s.SetSMTPHost(QStringLiteral("127.0.0.1"));
-        s.SetSMTPPort(portOf(aServer));
-        s.SetTLSMode(aTls);
-        s.SetAuthenticationType(aAuth);
-        s.SetUserName(QString::fromLatin1(SmtpServer::User));
+        s.setLinkedTlsModeAndPort(false);
+        s.setSmtpHost(QStringLiteral("127.0.0.1"));
+        s.setSmtpPort(portOf(aServer));
+        s.setTlsMode(aTls);
+        s.setAuthenticationType(aAuth);
+        s.setUserName(QString::fromLatin1(SmtpServer::User));
         s.SetPassword(aPassword);
-        s.SetSenderEmail(kSender);
-        s.SetSenderName(kSenderName);
-        s.SetSenderOrganization(QStringLiteral("Przedszkole nr 7 w Łodzi"));
-        s.SetCAFile(aCa ? m_pki.caCert : QString());
-        aClient.SetTimeouts(1000, 1000);
+        s.setSenderEmail(kSender);
+        s.setSenderName(kSenderName);
+        s.setSenderOrganization(QStringLiteral("Przedszkole nr 7 w Łodzi"));
+        s.setCaFile(aCa ? m_pki.caCert : QString());
+        aClient.setTimeouts(1000, 1000);
     }
 
     QString writeFile(const QString &aName, const QByteArray &aData)
@@ -273,11 +273,11 @@ private Q_SLOTS:
         TvdSMTPClient client([&log](const QString &aLine) { log << aLine; },
                              LogHighLevel | LogSMTP | LogLowLevel | Configuration);
         configure(client, serverName, TTLSMode(tls), TAuthenticationType(auth), secret, useCa);
-        client.SMTPAccountSettings().SetAuthMechanism(mechanism);
+        client.SMTPAccountSettings().setAuthMechanism(mechanism);
 
         TvdMailMessage message;
-        message.SetSubject(QStringLiteral("Próba wysyłki"));
-        message.SetTextBody(QStringLiteral("Treść próbna."));
+        message.setSubject(QStringLiteral("Próba wysyłki"));
+        message.setTextBody(QStringLiteral("Treść próbna."));
         message.AddRecipient(recipient, QStringLiteral("Rodzic"));
         const bool sent = client.SendMessage(message);
 
@@ -324,7 +324,7 @@ private Q_SLOTS:
         TvdSMTPClient client;
         configure(client, QStringLiteral("starttls"), TTLSMode::ExplicitTLS,
                   TAuthenticationType::DefaultAuth);
-        client.SetMailAgent(QStringLiteral("program Fedmir 1.0 (test)"));
+        client.setMailAgent(QStringLiteral("program Fedmir 1.0 (test)"));
 
         QRandomGenerator gen(5);
         QByteArray pdf(120000, Qt::Uninitialized);
@@ -339,20 +339,20 @@ private Q_SLOTS:
         const QString text = QStringLiteral("Dzień dobry,\n.\nkropka w osobnej linii i zażółć gęślą jaźń.\n");
 
         TvdMailMessage htmlMessage;
-        htmlMessage.SetSubject(subject);
-        htmlMessage.SetHTMLBody(html);
+        htmlMessage.setSubject(subject);
+        htmlMessage.setHtmlBody(html);
         htmlMessage.AddImageToHTMLMessage(writeFile(QStringLiteral("logo.png"), png));
         htmlMessage.AddAttachment(writeFile(QStringLiteral("Rozliczenie październik.pdf"), pdf));
         htmlMessage.AddRecipient(QStringLiteral("rodzic@example.test"), QStringLiteral("Łucja Żółkiewska"));
         htmlMessage.AddCCRecipient(QStringLiteral("kopia@example.test"));
         htmlMessage.AddBCCRecipient(QStringLiteral("ukryta@example.test"));
-        htmlMessage.SetDispositionNotification(true);
+        htmlMessage.setDispositionNotification(true);
         const TvdRawMessageString raw = htmlMessage.ExportRawMessage();
         QVERIFY(client.SendMessage(htmlMessage.ExportDependedMessage()));
 
         TvdMailMessage textMessage;
-        textMessage.SetSubject(subject);
-        textMessage.SetTextBody(text);
+        textMessage.setSubject(subject);
+        textMessage.setTextBody(text);
         textMessage.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
         QVERIFY(client.SendMessage(textMessage));
 
@@ -419,22 +419,22 @@ private Q_SLOTS:
         TvdSMTPClient client;
         configure(client, QStringLiteral("zwykły"), TTLSMode::NoTLS, TAuthenticationType::NoneAuth);
         TvdMailMessage m;
-        m.SetSubject(QStringLiteral("Cisza po danych"));
-        m.SetTextBody(QStringLiteral("x"));
+        m.setSubject(QStringLiteral("Cisza po danych"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("cisza@example.test"), QString());
         QVERIFY(!client.SendMessage(m));
         QCOMPARE(client.ResultCode(), SmtpResultCode::DeliveryUncertain);
         QCOMPARE(client.SendResult(), TSendResult::ReadTimeout);
-        QVERIFY(client.DeliveryUncertain());
-        QVERIFY(!client.TransientFailure());
+        QVERIFY(client.deliveryUncertain());
+        QVERIFY(!client.transientFailure());
         QCOMPARE(srv->messages().size(), 1);
 
         // A timeout before the end of data is a plain read timeout that may be retried.
         TvdSMTPClient silent;
         configure(silent, QStringLiteral("milczący"), TTLSMode::NoTLS, TAuthenticationType::NoneAuth);
         QVERIFY(!silent.SendMessage(m));
-        QVERIFY(!silent.DeliveryUncertain());
-        QVERIFY(silent.TransientFailure());
+        QVERIFY(!silent.deliveryUncertain());
+        QVERIFY(silent.transientFailure());
     }
 
     void everySendStartsFromACleanResult()
@@ -442,7 +442,7 @@ private Q_SLOTS:
         TvdSMTPClient client;
         configure(client, QStringLiteral("zwykły"), TTLSMode::NoTLS, TAuthenticationType::NoneAuth);
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("nieistnieje@example.test"), QString());
         QVERIFY(!client.SendMessage(m));
         QCOMPARE(client.InternalErrorCode(), 550u);
@@ -456,9 +456,9 @@ private Q_SLOTS:
         QCOMPARE(client.ResultDescription(), QStringLiteral("OK"));
 
         // A failed settings check after a success is never read as a result of 0.
-        client.SMTPAccountSettings().SetSenderEmail(QString());
+        client.SMTPAccountSettings().setSenderEmail(QString());
         QStringList log;
-        client.SetOnLog([&log](const QString &aLine) { log << aLine; });
+        client.setOnLog([&log](const QString &aLine) { log << aLine; });
         QVERIFY(!client.SendMessage(m));
         QCOMPARE(client.SendResult(), TSendResult::SomeError);
         QCOMPARE(client.ResultCode(), SmtpResultCode::InvalidSettings);
@@ -501,14 +501,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TvdSMTPClient client;
         IvdSMTPAccountSettings &s = client.SMTPAccountSettings();
-        s.SetSMTPHost(host);
-        s.SetSMTPPort(port);
-        s.SetUserName(user);
+        s.setSmtpHost(host);
+        s.setSmtpPort(port);
+        s.setUserName(user);
         s.SetPassword(secret);
-        s.SetSenderEmail(kSender);
-        s.SetCAFile(caFile);
+        s.setSenderEmail(kSender);
+        s.setCaFile(caFile);
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
         QVERIFY(!client.SendMessage(m));
         QCOMPARE(client.ResultCode(), SmtpResultCode::InvalidSettings);
@@ -532,21 +532,21 @@ private Q_SLOTS:
         TvdSMTPClient client;
         configure(client, QStringLiteral("zwykły"), TTLSMode::NoTLS, TAuthenticationType::NoneAuth);
         TvdMailMessage m;
-        m.SetTextBody(QStringLiteral("x"));
+        m.setTextBody(QStringLiteral("x"));
         m.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
         m.AddAttachment(writeFile(QStringLiteral("część.bin"), QByteArray(5000, 'z')));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore::Instance().Clear();
+        MimePartStore::instance().Clear();
         bool sent = true;
         if (form == 0)
             sent = client.SendMessage(depended);
         else if (form == 1)
-            sent = client.SendMessage(TvdRawMessageString(depended.Bytes()));
+            sent = client.SendMessage(TvdRawMessageString(depended.bytes()));
         else if (form == 2)
             sent = client.SendMessage(TvdDependedMessageString());
         else {
             TvdMailMessage missing;
-            missing.SetTextBody(QStringLiteral("x"));
+            missing.setTextBody(QStringLiteral("x"));
             missing.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
             missing.AddAttachment(m_dir.filePath(QStringLiteral("nie-ma.pdf")));
             sent = client.SendMessage(missing);
@@ -590,13 +590,13 @@ private Q_SLOTS:
         QCOMPARE(s.SMTPPort(), 25);
         QCOMPARE(s.TLSMode(), TTLSMode::NoTLS);
         QCOMPARE(s.AuthenticationType(), TAuthenticationType::DefaultAuth);
-        s.SetLinkedTLSModeAndPort(linked);
+        s.setLinkedTlsModeAndPort(linked);
         for (const QString &step : steps) {
             const int value = step.section(u' ', 1).toInt();
             if (step.startsWith(QLatin1String("port")))
-                s.SetSMTPPort(value);
+                s.setSmtpPort(value);
             else
-                s.SetTLSMode(TTLSMode(value));
+                s.setTlsMode(TTLSMode(value));
         }
         QCOMPARE(s.SMTPPort(), port);
         QCOMPARE(int(s.TLSMode()), tls);
@@ -605,13 +605,13 @@ private Q_SLOTS:
     void assignedAccountKeepsPortAndModeAsGiven()
     {
         TvdSMTPAccountSettings source;
-        source.SetLinkedTLSModeAndPort(false);
-        source.SetSMTPPort(25);
-        source.SetTLSMode(TTLSMode::ExplicitTLS);
-        source.SetLinkedTLSModeAndPort(true);
-        source.SetSMTPHost(QStringLiteral("smtp.example.test"));
+        source.setLinkedTlsModeAndPort(false);
+        source.setSmtpPort(25);
+        source.setTlsMode(TTLSMode::ExplicitTLS);
+        source.setLinkedTlsModeAndPort(true);
+        source.setSmtpHost(QStringLiteral("smtp.example.test"));
         source.SetPassword(QStringLiteral("p"));
-        source.SetCAFile(QStringLiteral("/etc/ca.pem"));
+        source.setCaFile(QStringLiteral("/etc/ca.pem"));
         TvdSMTPClient client;
         client.AssignAccount(source);
         const IvdSMTPAccountSettings &s = client.SMTPAccountSettings();
@@ -620,7 +620,7 @@ private Q_SLOTS:
         QVERIFY(s.LinkedTLSModeAndPort());
         QCOMPARE(s.SMTPHost(), QStringLiteral("smtp.example.test"));
         QCOMPARE(s.GetPassword(), QStringLiteral("p"));
-        QCOMPARE(s.CAFile(), QStringLiteral("/etc/ca.pem"));
+        QCOMPARE(s.caFile(), QStringLiteral("/etc/ca.pem"));
     }
 
     void cliSmtpTest_data()

@@ -232,7 +232,7 @@ private Q_SLOTS:
     {
         BulkAdmissionRow jan = wiersz(102, B);
         BulkAdmissionOrder z = zlecenie({wiersz(101, A), jan, wiersz(103, B)});
-        z.op.SetOwnGroups({A});
+        z.op.setOwnGroups({A});
         z.op.RemoveRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
         z.dzis = QDate(2024, 10, 1);
         // Ola attends A on 1 October 2024; child 103 attends nothing, so it is someone else's.
@@ -279,25 +279,25 @@ private Q_SLOTS:
     void okno()
     {
         ScriptedMessageBoxes boxes;
-        fac.session().settings().SetBiezacyMiesiac(3);
-        fac.session().settings().SetBiezacyRok(2025);
+        fac.session().settings().setBiezacyMiesiac(3);
+        fac.session().settings().setBiezacyRok(2025);
         T_frmZbioroweDodawanieUczestnictwaWGrupie okno(fac.session());
         okno.AddChild(103);
         okno.AddChild(101);
         okno.ShowData();
         okno.show();
         QCOMPARE(okno.windowTitle(), QStringLiteral("Zbiorowe dodawanie uczestnictwa dzieci  w grupie"));
-        QCOMPARE(okno.Rows().size(), 2);
-        QCOMPARE(okno.Rows().at(0).okres.uczestniczyOd, QDate(2024, 9, 1)); // the school year of March 2025
+        QCOMPARE(okno.rows().size(), 2);
+        QCOMPARE(okno.rows().at(0).okres.uczestniczyOd, QDate(2024, 9, 1)); // the school year of March 2025
         auto *ok = okno.findChild<QPushButton *>(QStringLiteral("btnOK"));
         ok->click();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Przypisz grupę wszystkim dzieciom"));
+        QCOMPARE(boxes.last().Text, QStringLiteral("Przypisz grupę wszystkim dzieciom"));
         QVERIFY(okno.isVisible());
 
         // The next school year for every row, then the coming holidays for the current one.
         auto *wszystkim = okno.findChild<QPushButton *>(QStringLiteral("btnZakresWszystkim"));
         wszystkim->menu()->findChild<QAction *>(QStringLiteral("actOkres2025"))->trigger();
-        for (const BulkAdmissionRow &w : okno.Rows())
+        for (const BulkAdmissionRow &w : okno.rows())
             QCOMPARE(w.okres.uczestniczyDo, QDate(2026, 6, 30));
         auto *grid = okno.findChild<Grid *>(QStringLiteral("grdDzieci"));
         grid->setCurrentSourceRow(1);
@@ -305,13 +305,13 @@ private Q_SLOTS:
             ->menu()
             ->findChild<QAction *>(QStringLiteral("actOkres4"))
             ->trigger();
-        QCOMPARE(okno.Rows().at(1).okres.uczestniczyOd, QDate(2025, 7, 1));
-        QCOMPARE(okno.Rows().at(1).okres.uczestniczyDo, QDate(2025, 8, 31));
-        QCOMPARE(okno.Rows().at(0).okres.uczestniczyOd, QDate(2025, 9, 1));
+        QCOMPARE(okno.rows().at(1).okres.uczestniczyOd, QDate(2025, 7, 1));
+        QCOMPARE(okno.rows().at(1).okres.uczestniczyDo, QDate(2025, 8, 31));
+        QCOMPARE(okno.rows().at(0).okres.uczestniczyOd, QDate(2025, 9, 1));
 
-        boxes.Answer(mrNo);
+        boxes.answer(mrNo);
         okno.findChild<QPushButton *>(QStringLiteral("btnAnuluj"))->click();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Na pewno anulować zbiorcze dodawanie uczestnictwa?"));
+        QCOMPARE(boxes.last().Text, QStringLiteral("Na pewno anulować zbiorcze dodawanie uczestnictwa?"));
         QVERIFY(okno.isVisible());
 
         // The child without a group left out: OK.
@@ -320,7 +320,7 @@ private Q_SLOTS:
                                Qt::CheckStateRole));
         ok->click();
         QCOMPARE(okno.result(), int(QDialog::Accepted));
-        QVERIFY(!okno.Rows().at(0).uzyj);
+        QVERIFY(!okno.rows().at(0).uzyj);
     }
 
     // The children list's command: without either admission right it says so; on the archive tab
@@ -329,14 +329,14 @@ private Q_SLOTS:
     void poleceniePrzyjmijDzieciZListy()
     {
         ScriptedMessageBoxes boxes;
-        fac.session().settings().SetBiezacyMiesiac(7);
-        fac.session().settings().SetBiezacyRok(2025);
+        fac.session().settings().setBiezacyMiesiac(7);
+        fac.session().settings().setBiezacyRok(2025);
         // The active children by name: Adamczyk (103), Kowalska101, Kowalska102.
         fac.exec(QStringLiteral("UPDATE DZIECI SET USUNIETY = 1 WHERE IDDZIECKA > 103"));
         fac.exec(QStringLiteral("UPDATE DZIECI SET NAZWISKO = 'Adamczyk' WHERE IDDZIECKA = 103"));
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
-        QCOMPARE(list.KluczeWKolejnosci(), (QList<int>{103, 101, 102}));
+        list.initializeWindow();
+        QCOMPARE(list.kluczeWKolejnosci(), (QList<int>{103, 101, 102}));
         auto *przyjmij = list.findChild<QPushButton *>(QStringLiteral("btnPrzyjmij"));
 
         TUzytkownik &op = fac.session().currentOperator();
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(!opensModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>([przyjmij] { przyjmij->click(); }));
         op.SetRight(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki);
         op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
-        QCOMPARE(boxes.Last().Text,
+        QCOMPARE(boxes.last().Text,
                  QStringLiteral("Nie posiadasz prawa do dodawania dzieci do placówki. Jeśli "
                                 "uważasz, że prawo to jest Ci potrzebne, skontaktuj się z "
                                 "administratorem programu."));
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QList<int> oferowane;
         onNextModal<T_frmZbioroweDodawanieUczestnictwaWGrupie>(
             [&oferowane](T_frmZbioroweDodawanieUczestnictwaWGrupie *w) {
-                for (const BulkAdmissionRow &r : w->Rows())
+                for (const BulkAdmissionRow &r : w->rows())
                     oferowane << r.okres.idDziecka;
                 auto *grid = w->findChild<Grid *>(QStringLiteral("grdDzieci"));
                 auto *model = static_cast<BulkAdmissionTableModel *>(grid->model());
@@ -370,7 +370,7 @@ private Q_SLOTS:
             });
         przyjmij->click();
         QCOMPARE(oferowane, (QList<int>{103, 101, 102}));
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Liczba dzieci, którym dodano uczestnictwo w grupie: 3."));
+        QCOMPARE(boxes.last().Text, QStringLiteral("Liczba dzieci, którym dodano uczestnictwo w grupie: 3."));
         QCOMPARE(okresy(101).last(), QStringLiteral("101|2025-09-01|2026-06-30|3|6"));
         QCOMPARE(okresy(103), QStringList{QStringLiteral("102|2025-09-01|2026-06-30|1|8")});
         // The list read again: each child's group on 1 September.

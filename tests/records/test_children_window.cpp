@@ -107,7 +107,7 @@ class TestChildrenWindow : public QObject
                            "WHERE ")
             + where + QStringLiteral(" ORDER BY IDDZIECKA"));
     }
-    static QList<int> klucze(const T_frmKartotekaDzieci &list) { return list.KluczeWKolejnosci(); }
+    static QList<int> klucze(const T_frmKartotekaDzieci &list) { return list.kluczeWKolejnosci(); }
 
 private Q_SLOTS:
     void initTestCase() { QCOMPARE(fac.open(QStringLiteral("children_window")), QString()); }
@@ -163,14 +163,14 @@ private Q_SLOTS:
         okres(201, 101, dzis.addDays(-60), dzis.addDays(200));
         okres(202, 103, dzis.addDays(-60), dzis.addDays(200));
         okres(203, 101, dzis.addDays(-60), dzis.addDays(-1));
-        CurrentUser().SetRights(QString(144, QLatin1Char('1')));
-        CurrentUser().SetOwnGroups({});
+        currentUser().setRights(QString(144, QLatin1Char('1')));
+        currentUser().setOwnGroups({});
     }
 
     void cleanup()
     {
-        CurrentUser().SetRights(QString(144, QLatin1Char('1')));
-        CurrentUser().SetOwnGroups({});
+        currentUser().setRights(QString(144, QLatin1Char('1')));
+        currentUser().setOwnGroups({});
     }
 
     // The operator's own groups decide which right of a pair applies: with only the "Wlasne"
@@ -200,14 +200,14 @@ private Q_SLOTS:
         QFETCH(int, dziecko);
         QFETCH(bool, wolno);
         TUzytkownik &op = fac.session().currentOperator();
-        op.SetOwnGroups(wlasneGrupy);
+        op.setOwnGroups(wlasneGrupy);
         for (const int prawo : tylkoWlasne ? PrawaObce : PrawaWlasne)
             op.RemoveRight(TRights(prawo));
 
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(dziecko));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(dziecko));
         Widok v;
         onNextModal<T_frmKartotekaDzieciDodaj>([&v](T_frmKartotekaDzieciDodaj *w) {
             v = widok(w);
@@ -220,24 +220,24 @@ private Q_SLOTS:
         QCOMPARE(v.daneOgolne, wolno);
 
         if (wolno)
-            boxes.Answer(mrYes);
+            boxes.answer(mrYes);
         button(&list, "btnArchiwum")->click();
         const TRights archiwizacja = tylkoWlasne
             ? TRights::ur_KartotekaDzieci_PrzenoszenieObcychDzieciDoArchiwum
             : TRights::ur_KartotekaDzieci_PrzenoszenieWlasnychDzieciDoArchiwum;
         if (wolno) {
-            QCOMPARE(boxes.Last().Caption, QStringLiteral("Przenoszenie dziecka do archiwum"));
+            QCOMPARE(boxes.last().Caption, QStringLiteral("Przenoszenie dziecka do archiwum"));
             QCOMPARE(
                 dzieci(QStringLiteral("IDDZIECKA = %1").arg(dziecko)).first().section(QLatin1Char('|'), 2),
                 QStringLiteral("1|0"));
             QVERIFY(!klucze(list).contains(dziecko));
         } else {
-            QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(archiwizacja)});
+            QCOMPARE(boxes.texts(), QStringList{TUzytkownik::noRightMessage(archiwizacja)});
             QCOMPARE(
                 dzieci(QStringLiteral("IDDZIECKA = %1").arg(dziecko)).first().section(QLatin1Char('|'), 2),
                 QStringLiteral("0|0"));
         }
-        QVERIFY(boxes.Problems().isEmpty());
+        QVERIFY(boxes.problems().isEmpty());
     }
 
     // Typed into the PESEL field and left with Tab, the number keeps its digits alone; a valid
@@ -269,8 +269,8 @@ private Q_SLOTS:
         QFETCH(bool, dziewczynka);
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
-        w.InitializeWindow();
-        QVERIFY(w.SetIdDziecka(201));
+        w.initializeWindow();
+        QVERIFY(w.setIdDziecka(201));
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QDateEdit *>(QStringLiteral("deDataUrodzenia"))->date(), data);
         QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("rbDziewczynka"))->isChecked(), dziewczynka);
         QCOMPARE(w.findChild<QRadioButton *>(QStringLiteral("rbChlopiec"))->isChecked(), !dziewczynka);
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
         w.reject();
     }
 
@@ -297,17 +297,17 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         QVERIFY(w.Load());
-        w.InitializeWindow();
+        w.initializeWindow();
         w.show();
         auto *przyjmij = w.findChild<ChildParticipationTab *>()->findChild<QPushButton *>("btnPrzyjmij");
         QVERIFY(!opensModal<T_frmKartotekaDzieciGrupa>([przyjmij] { przyjmij->click(); }));
         QCOMPARE(
-            boxes.Texts(),
+            boxes.texts(),
             QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka. Aby to "
                                        "zrobić uzupełnij:\r\nPodaj nazwisko i imię dziecka\r\n\r\n")});
         QCOMPARE(w.IdDziecka(), 0);
         button(&w, "btnOK")->click();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n"));
+        QCOMPARE(boxes.last().Text, QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n"));
         QVERIFY(w.isVisible());
         QCOMPARE(dzieci().size(), 6);
         w.reject();
@@ -320,7 +320,7 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         int klucz = 0;
         QString nazwa;
         int okresyPrzedAnuluj = 0;
@@ -350,8 +350,8 @@ private Q_SLOTS:
             fac.committed(QStringLiteral("SELECT COUNT(*) FROM DZIECIGRUPY WHERE IDDZIECKA = %1").arg(klucz)),
             QStringList{QStringLiteral("0")});
         QVERIFY(klucze(list).contains(klucz));
-        QCOMPARE(list.CurrentKey(), klucz);
-        QVERIFY(boxes.Shown().isEmpty());
+        QCOMPARE(list.currentKey(), klucz);
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // The participation tab shows the child of the window from the start and after every move:
@@ -366,15 +366,15 @@ private Q_SLOTS:
         const QStringList przed = fac.committed(okresy);
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(201));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(201));
         Widok a, b, poUsunieciu;
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
             a = widok(w);
             button(w, "btnNastepne")->click();
             b = widok(w);
             auto *tab = w->findChild<ChildParticipationTab *>();
-            boxes.Answer(mrYes);
+            boxes.answer(mrYes);
             tab->findChild<QPushButton *>(QStringLiteral("btnUsun"))->click();
             poUsunieciu = widok(w);
             button(w, "btnOK")->click();
@@ -389,7 +389,7 @@ private Q_SLOTS:
         QStringList po = przed;
         po.removeAt(1); // Bąk's first period, the current row
         QCOMPARE(fac.committed(okresy), po);
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
     }
 
     // A child added goes to its place in the list's order, not to the end, and is current;
@@ -398,14 +398,14 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         onNextModal<T_frmKartotekaDzieciDodaj>([](T_frmKartotekaDzieciDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Aaa"));
             w->findChild<QLineEdit *>(QStringLiteral("edImie"))->setText(QStringLiteral("Zenon"));
             button(w, "btnOK")->click();
         });
         button(&list, "btnDodaj")->click();
-        const int zenon = list.CurrentKey();
+        const int zenon = list.currentKey();
         QVERIFY(zenon > 0);
         QCOMPARE(klucze(list), (QList<int>{zenon, 201, 202, 203, 204}));
         int nastepny = 0;
@@ -416,7 +416,7 @@ private Q_SLOTS:
         });
         button(&list, "btnEdytuj")->click();
         QCOMPARE(nastepny, 201);
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // "Data urodzenia" is wide enough for its header.
@@ -448,8 +448,8 @@ private Q_SLOTS:
         QFETCH(QStringList, controls);
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
-        w.InitializeWindow();
-        QVERIFY(w.SetIdDziecka(201));
+        w.initializeWindow();
+        QVERIFY(w.setIdDziecka(201));
         w.show();
         auto *tabs = w.findChild<QTabWidget *>(QStringLiteral("pcDziecko"));
         int index = -1;
@@ -468,7 +468,7 @@ private Q_SLOTS:
             QVERIFY2(!c->isEnabled(), qPrintable(name));
             QCOMPARE(c->toolTip(), QStringLiteral("Funkcja w przygotowaniu"));
         }
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
         w.reject();
     }
 
@@ -478,9 +478,9 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
         QVERIFY(w.Load());
-        w.InitializeWindow();
+        w.initializeWindow();
         QCOMPARE(w.windowTitle(), QStringLiteral("Dodawanie/edycja dziecka"));
-        QVERIFY(w.SetIdDziecka(201));
+        QVERIFY(w.setIdDziecka(201));
         QCOMPARE(w.windowTitle(), QStringLiteral("Dodawanie/edycja dziecka - Adamska Ola"));
         w.reject();
     }
@@ -488,7 +488,7 @@ private Q_SLOTS:
     void birthDateHeaderFits()
     {
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         list.show();
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdDzieci"));
         const int kolumna = static_cast<GridTableModel *>(grid->model())->columnIndex("DATAURODZENIA");
@@ -509,9 +509,9 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203, 204}));
-        QVERIFY(list.LocateKey(201));
+        QVERIFY(list.locateKey(201));
         QList<Widok> widoki;
         int biezacyWLiscie = 0;
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
@@ -519,7 +519,7 @@ private Q_SLOTS:
             w->findChild<QLineEdit *>(QStringLiteral("edNotatka"))->setText(QStringLiteral("po zmianie"));
             button(w, "btnNastepne")->click();
             widoki << widok(w);
-            biezacyWLiscie = list.CurrentKey();
+            biezacyWLiscie = list.currentKey();
             button(w, "btnNastepne")->click();
             button(w, "btnNastepne")->click();
             widoki << widok(w);
@@ -550,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(widoki[3].idDziecka, 203);
         QCOMPARE(fac.committed(QStringLiteral("SELECT NOTATKA FROM DZIECI WHERE IDDZIECKA = 201")),
                  QStringList{QStringLiteral("po zmianie")});
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // A save the database refuses (a text the WIN1250 columns cannot hold) shows its message and
@@ -559,8 +559,8 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(201));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(201));
         Widok poNastepnym, poOK;
         onNextModal<T_frmKartotekaDzieciDodaj>([&](T_frmKartotekaDzieciDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Adamska 王"));
@@ -577,7 +577,7 @@ private Q_SLOTS:
         QVERIFY(poNastepnym.nastepne);
         QVERIFY(poOK.wlaczone);
         QVERIFY(poOK.widoczne);
-        QCOMPARE(boxes.Shown().size(), 2);
+        QCOMPARE(boxes.shown().size(), 2);
         QCOMPARE(dzieci(QStringLiteral("IDDZIECKA = 201")),
                  QStringList{QStringLiteral("201|Adamska Ola|0|0")});
     }
@@ -588,22 +588,22 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         auto *tab = list.findChild<QTabBar *>(QStringLiteral("tcKartoteka"));
         auto *archiwum = button(&list, "btnArchiwum");
         auto *usun = button(&list, "btnUsunBezpowrotnie");
         QCOMPARE(archiwum->text(), QStringLiteral("Przenieś do archiwum"));
         QVERIFY(!usun->isVisibleTo(&list));
 
-        QVERIFY(list.LocateKey(204));
-        boxes.Answer(mrNo);
+        QVERIFY(list.locateKey(204));
+        boxes.answer(mrNo);
         archiwum->click();
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203, 204}));
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         archiwum->click();
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203}));
         QCOMPARE(
-            boxes.Last().Text,
+            boxes.last().Text,
             QStringLiteral(
                 "Dziecko \"Dudek Piotr\" zostanie przeniesione do archiwum.\r\n\r\nNa pewno kontynuować?"));
 
@@ -613,32 +613,32 @@ private Q_SLOTS:
         QVERIFY(usun->isVisibleTo(&list));
         QVERIFY(!button(&list, "btnDziennik")->isEnabled());
 
-        QVERIFY(list.LocateKey(205));
-        boxes.Answer(mrYes);
+        QVERIFY(list.locateKey(205));
+        boxes.answer(mrYes);
         archiwum->click();
         QCOMPARE(
-            boxes.Last().Text,
+            boxes.last().Text,
             QStringLiteral(
                 "Dziecko \"Ekiert Zofia\" zostanie przywrócone z archiwum.\r\n\r\nNa pewno kontynuować?"));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Przywracanie dziecka z archiwum"));
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Przywracanie dziecka z archiwum"));
         QCOMPARE(klucze(list), QList<int>{204});
 
-        QVERIFY(list.LocateKey(204));
-        boxes.Answer(mrYes);
+        QVERIFY(list.locateKey(204));
+        boxes.answer(mrYes);
         usun->click();
-        QCOMPARE(boxes.Last().Text,
+        QCOMPARE(boxes.last().Text,
                  QStringLiteral(
                      "Dziecko \"Dudek Piotr\" zostanie bezpowrotnie usunięte.\r\n\r\nNa pewno kontynuować?"));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie dziecka"));
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Usuwanie dziecka"));
         QVERIFY(klucze(list).isEmpty());
-        list.Reload();
+        list.reload();
         QVERIFY(klucze(list).isEmpty());
         tab->setCurrentIndex(0);
         QCOMPARE(klucze(list), (QList<int>{201, 202, 203, 205}));
         QCOMPARE(dzieci(),
                  (QStringList{"201|Adamska Ola|0|0", "202|Bąk Jan|0|0", "203|Cichy Ewa|0|0",
                               "204|Dudek Piotr|1|1", "205|Ekiert Zofia|0|0", "206|Fijałkowska Hanna|1|1"}));
-        QVERIFY(boxes.Problems().isEmpty());
+        QVERIFY(boxes.problems().isEmpty());
     }
 
     // The filters: no guardian, a group on the day of "(na dzień)" (the group column's hint names
@@ -648,7 +648,7 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         auto *naDzien = list.findChild<QDateEdit *>(QStringLiteral("deNaDzien"));
         auto *bezOpiekuna = list.findChild<QCheckBox *>(QStringLiteral("cbTylkoBezOpiekuna"));
         auto *zGrupy = list.findChild<QCheckBox *>(QStringLiteral("cbTylkoZGrupy"));
@@ -677,7 +677,7 @@ private Q_SLOTS:
             model->headerData(model->columnIndex("NAZWAGRUPY"), Qt::Horizontal, Qt::ToolTipRole).toString(),
             QStringLiteral("Uczestnictwo w grupie na dzień ")
                 + dzis.addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
-        list.Reload();
+        list.reload();
         QCOMPARE(grupa->currentData().toInt(), 101);
         QCOMPARE(klucze(list), (QList<int>{201, 203}));
 
@@ -686,8 +686,8 @@ private Q_SLOTS:
         QTest::keyClick(szukaj, Qt::Key_B);
         QTest::sendKeyEvent(QTest::Click, szukaj, Qt::Key_A, QStringLiteral("ą"), Qt::NoModifier);
         QCOMPARE(szukaj->text(), QStringLiteral("bą"));
-        QCOMPARE(list.CurrentKey(), 202);
-        QVERIFY(boxes.Shown().isEmpty());
+        QCOMPARE(list.currentKey(), 202);
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // The districts are those of the chosen province and the communes those of the chosen
@@ -701,8 +701,8 @@ private Q_SLOTS:
             "INSERT INTO COMMUNE (IDCOMMUNE, IDDISTRICT, NAME) VALUES (20201, 202, 'Bielawa')"));
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieciDodaj w(fac.session());
-        w.InitializeWindow();
-        QVERIFY(w.SetIdDziecka(204));
+        w.initializeWindow();
+        QVERIFY(w.setIdDziecka(204));
         auto *wojewodztwo = w.findChild<QComboBox *>(QStringLiteral("cbxWojewodztwo"));
         auto *powiat = w.findChild<QComboBox *>(QStringLiteral("cbxPowiat"));
         auto *gmina = w.findChild<QComboBox *>(QStringLiteral("cbxGmina"));
@@ -726,7 +726,7 @@ private Q_SLOTS:
         QCOMPARE(fac.committed(QStringLiteral(
                      "SELECT IDWOJEWODZTWA, IDPOWIATU, IDGMINY FROM DZIECI WHERE IDDZIECKA = 204")),
                  QStringList{QStringLiteral("2|202|20201")});
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // A list opened for one guardian gives a new child that guardian and locks the choice.
@@ -734,8 +734,8 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaDzieci list(fac.session());
-        list.SetIdOpiekuna(301);
-        list.InitializeWindow();
+        list.setIdOpiekuna(301);
+        list.initializeWindow();
         Widok v;
         onNextModal<T_frmKartotekaDzieciDodaj>([&v](T_frmKartotekaDzieciDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral("Kowalski"));
@@ -750,7 +750,7 @@ private Q_SLOTS:
         QCOMPARE(
             fac.committed(QStringLiteral("SELECT IDOPIEKUNA, PLEC FROM DZIECI WHERE NAZWISKO = 'Kowalski'")),
             QStringList{QStringLiteral("301|0")});
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // The picker offers the active children only (its round trip: test_record_lists).

@@ -39,7 +39,7 @@ int kolumna(Grid *grid, const char *name)
 void chooseTeacherNext(int key)
 {
     onNextModal<T_frmKartotekaWychowawcow>([key](T_frmKartotekaWychowawcow *w) {
-        QVERIFY(w->LocateKey(key));
+        QVERIFY(w->locateKey(key));
         w->findChild<QPushButton *>(QStringLiteral("btnWybierz"))->click();
     });
 }
@@ -240,11 +240,11 @@ private Q_SLOTS:
         const int grupyPrzed = count(QStringLiteral("SELECT COUNT(*) FROM GRUPY"));
         const int linkiPrzed = count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY"));
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         int klucz = 0;
         onNextModal<T_frmKartotekaGrupPrzedszkolnychDodaj>(
             [&klucz](T_frmKartotekaGrupPrzedszkolnychDodaj *w) {
-                klucz = w->GroupKey();
+                klucz = w->groupKey();
                 w->findChild<QLineEdit *>(QStringLiteral("edNazwaGrupy"))->setText(QStringLiteral("Motylki"));
                 chooseTeacherNext(101);
                 w->findChild<QPushButton *>(QStringLiteral("btnDodajWychowawce"))->click();
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY")), linkiPrzed);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM GRUPY")), grupyPrzed);
         QCOMPARE(list.findChild<Grid *>(QStringLiteral("grdGrupy"))->visibleRowCount(), 2);
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     // A new group: the default hours; OK with nothing gives both texts in one box and keeps the
@@ -269,16 +269,16 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         int klucz = 0;
         onNextModal<T_frmKartotekaGrupPrzedszkolnychDodaj>([&](T_frmKartotekaGrupPrzedszkolnychDodaj *w) {
-            klucz = w->GroupKey();
+            klucz = w->groupKey();
             QCOMPARE(w->findChild<QTimeEdit *>(QStringLiteral("teGodzinaRozpoczecia"))->time(), QTime(7, 0));
             QCOMPARE(w->findChild<QTimeEdit *>(QStringLiteral("teGodzinaZakonczenia"))->time(), QTime(17, 0));
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
             QVERIFY(w->isVisible());
-            QCOMPARE(boxes.Shown().size(), 1);
-            QCOMPARE(boxes.Last().Text, BrakNazwy + BrakWychowawcy);
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.last().Text, BrakNazwy + BrakWychowawcy);
 
             w->findChild<QLineEdit *>(QStringLiteral("edNazwaGrupy"))->setText(QStringLiteral("Motylki"));
             chooseTeacherNext(102);
@@ -290,14 +290,14 @@ private Q_SLOTS:
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
         list.findChild<QPushButton *>(QStringLiteral("btnDodaj"))->click();
-        QCOMPARE(boxes.Shown().size(), 1);
+        QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(committed(QStringLiteral(
                                "SELECT G.NAZWAGRUPY, G.GODZINAROZPOCZECIA, G.GODZINAZAKONCZENIA, "
                                "W.IDWYCHOWAWCY FROM GRUPY G JOIN WYCHOWAWCYGRUPY W ON W.IDGRUPY = G.IDGRUPY "
                                "WHERE G.IDGRUPY = %1")
                                .arg(klucz)),
                  QStringList{QStringLiteral("Motylki|07:00:00|17:00:00|102")});
-        QCOMPARE(list.CurrentKey(), klucz);
+        QCOMPARE(list.currentKey(), klucz);
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdGrupy"));
         QCOMPARE(grid->visibleRowCount(), 3);
         QCOMPARE(grid->model()
@@ -314,18 +314,18 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
         QVERIFY(editor.Load());
-        editor.InitializeWindow();
+        editor.initializeWindow();
         auto *grid = editor.findChild<Grid *>(QStringLiteral("grdWychowawcy"));
         QCOMPARE(grid->visibleRowCount(), 2);
         QVERIFY(grid->setCurrentSourceRow(0)); // Kowalska Anna, by name
-        boxes.Answer(mrNo);
+        boxes.answer(mrNo);
         editor.actUsunWychowawceExecute();
-        QCOMPARE(boxes.Last().Text,
+        QCOMPARE(boxes.last().Text,
                  QStringLiteral("Wychowawca \"Kowalska Anna\" zostanie usunięty z grupy "
                                 "\"Żabki\".\r\n\r\nNa pewno kontynuować?"));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie wychowawcy"));
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Usuwanie wychowawcy"));
         QCOMPARE(grid->visibleRowCount(), 2);
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         editor.actUsunWychowawceExecute();
         QCOMPARE(grid->visibleRowCount(), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM WYCHOWAWCYGRUPY WHERE IDGRUPY = 101")), 2);
@@ -342,7 +342,7 @@ private Q_SLOTS:
         {
             T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
             QVERIFY(editor.Load());
-            editor.InitializeWindow();
+            editor.initializeWindow();
             auto *lista = editor.findChild<QListWidget *>(QStringLiteral("lbOperatorzy"));
             QVERIFY(lista->isEnabled());
             QVERIFY(editor.findChild<QLabel *>(QStringLiteral("lblBrakUprawnien"))->isHidden());
@@ -364,7 +364,7 @@ private Q_SLOTS:
         op.RemoveRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
         T_frmKartotekaGrupPrzedszkolnychDodaj editor(fac.session(), 101);
         QVERIFY(editor.Load());
-        editor.InitializeWindow();
+        editor.initializeWindow();
         const bool wylaczona = !editor.findChild<QListWidget *>(QStringLiteral("lbOperatorzy"))->isEnabled();
         const bool ostrzezenie = !editor.findChild<QLabel *>(QStringLiteral("lblBrakUprawnien"))->isHidden();
         op.SetRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
@@ -379,27 +379,27 @@ private Q_SLOTS:
         fac.exec(QStringLiteral(
             "INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, IDSALI, USUNIETA) VALUES (103, 'Żyrafy', 101, 0)"));
         T_frmKartotekaGrupPrzedszkolnych list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         auto *szukaj = list.findChild<QLineEdit *>(QStringLiteral("edSzukaj"));
-        QVERIFY(list.LocateKey(102));
+        QVERIFY(list.locateKey(102));
         szukaj->setText(QStringLiteral("ż"));
-        QCOMPARE(list.CurrentKey(), 101); // "Żabki" sorts before "Żyrafy"
+        QCOMPARE(list.currentKey(), 101); // "Żabki" sorts before "Żyrafy"
         szukaj->setText(QStringLiteral("ŻY"));
-        QCOMPARE(list.CurrentKey(), 103);
+        QCOMPARE(list.currentKey(), 103);
 
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdGrupy"));
         auto *header = grid->view()->header();
         Q_EMIT header->sectionClicked(kolumna(grid, "NAZWASALI"));
-        QCOMPARE(list.SearchColumn(), kolumna(grid, "NAZWASALI"));
-        QVERIFY(list.LocateKey(102));
+        QCOMPARE(list.searchColumn(), kolumna(grid, "NAZWASALI"));
+        QVERIFY(list.locateKey(102));
         szukaj->setText(QStringLiteral("sala Ż"));
-        QCOMPARE(list.CurrentKey(), 101);
+        QCOMPARE(list.currentKey(), 101);
         Q_EMIT header->sectionClicked(kolumna(grid, "GODZINAROZPOCZECIA"));
-        QCOMPARE(list.SearchColumn(), -1);
+        QCOMPARE(list.searchColumn(), -1);
         szukaj->setText(QStringLiteral("bied"));
-        QCOMPARE(list.CurrentKey(), 101);
+        QCOMPARE(list.currentKey(), 101);
         QCOMPARE(grid->columnBand(kolumna(grid, "GODZINAZAKONCZENIA")), QStringLiteral("Godziny pracy"));
     }
 };

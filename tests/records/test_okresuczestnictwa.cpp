@@ -66,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QDate, od);
         QFETCH(QDate, do_);
         QFETCH(QString, blad);
-        const std::optional<QString> wynik = SprawdzOkresUczestnictwa({id, grupa, od, do_}, {zapisany()});
+        const std::optional<QString> wynik = sprawdzOkresUczestnictwa({id, grupa, od, do_}, {zapisany()});
         QCOMPARE(wynik.value_or(QString()), blad);
     }
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         QFETCH(QDate, dzien);
         QFETCH(QString, blad);
-        const CarryOverResult w = PrzeniesDoGrupy(zapisany(), dzien, 2);
+        const CarryOverResult w = przeniesDoGrupy(zapisany(), dzien, 2);
         QCOMPARE(w.blad, blad);
         QCOMPARE(w.przeniesienie.has_value(), blad.isEmpty());
         if (!w.przeniesienie)
@@ -103,23 +103,23 @@ private Q_SLOTS:
         QCOMPARE(p.nowy.do_, QDate(2025, 6, 30));
         // The two periods meet without a gap or a day in common.
         QVERIFY(!p.zakonczony.nakladaSie(p.nowy));
-        QCOMPARE(GrupaWDniu({p.zakonczony, p.nowy}, dzien), 1);
-        QCOMPARE(GrupaWDniu({p.zakonczony, p.nowy}, dzien.addDays(1)), 2);
+        QCOMPARE(::grupaWDniu({p.zakonczony, p.nowy}, dzien), 1);
+        QCOMPARE(::grupaWDniu({p.zakonczony, p.nowy}, dzien.addDays(1)), 2);
     }
 
     void przeniesienieBezGrupy()
     {
-        QCOMPARE(PrzeniesDoGrupy(zapisany(), QDate(2025, 3, 15), 0).blad,
+        QCOMPARE(przeniesDoGrupy(zapisany(), QDate(2025, 3, 15), 0).blad,
                  QStringLiteral("Nie wybrano nowej grupy"));
     }
 
     void grupaWDniu()
     {
         const QList<ParticipationPeriod> okresy{zapisany(), {11, 4, QDate(2025, 9, 1), QDate(2026, 6, 30)}};
-        QCOMPARE(GrupaWDniu(okresy, QDate(2024, 9, 1)), 1);
-        QCOMPARE(GrupaWDniu(okresy, QDate(2025, 6, 30)), 1);
-        QCOMPARE(GrupaWDniu(okresy, QDate(2025, 7, 15)), 0);
-        QCOMPARE(GrupaWDniu(okresy, QDate(2026, 1, 10)), 4);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2024, 9, 1)), 1);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2025, 6, 30)), 1);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2025, 7, 15)), 0);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2026, 1, 10)), 4);
     }
 };
 

@@ -103,7 +103,7 @@ class TestParticipation : public QObject
         auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(fac.session(), dziecko);
         if (!okno->Load())
             return nullptr;
-        okno->InitializeWindow();
+        okno->initializeWindow();
         okno->show();
         okno->findChild<QTabWidget *>(QStringLiteral("pcDziecko"))->setCurrentWidget(zakladka(*okno));
         return okno;
@@ -123,8 +123,8 @@ class TestParticipation : public QObject
 
     void ustawMiesiac(int miesiac, int rok)
     {
-        fac.session().settings().SetBiezacyMiesiac(miesiac);
-        fac.session().settings().SetBiezacyRok(rok);
+        fac.session().settings().setBiezacyMiesiac(miesiac);
+        fac.session().settings().setBiezacyRok(rok);
     }
 
 private Q_SLOTS:
@@ -284,7 +284,7 @@ private Q_SLOTS:
         fdb::Transaction tr(fac.session().database());
         tr.start();
         const ParticipationRecord r = ParticipationRepository(tr).admissionDefaults(
-            Ola, A, RokSzkolnyMiesiacaRozliczeniowego(fac.session().settings()));
+            Ola, A, rokSzkolnyMiesiacaRozliczeniowego(fac.session().settings()));
         tr.commit();
         QCOMPARE(r.uczestniczyOd, od);
         QCOMPARE(r.uczestniczyDo, do_);
@@ -338,7 +338,7 @@ private Q_SLOTS:
             QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("cbxGrupa"))->currentData().toInt(), A);
             QVERIFY(w->findChild<QCheckBox *>(QStringLiteral("cbZalozDziennik"))->isChecked());
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-            odmowy = boxes.Texts();
+            odmowy = boxes.texts();
             QVERIFY(w->isVisible());
             // Tuesday 1 to Friday 4 July 2025 in group B.
             auto *grupa = w->findChild<QComboBox *>(QStringLiteral("cbxGrupa"));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(nazwa, QStringLiteral("Kowalska Ola"));
         QCOMPARE(proponowany, Od);
         QCOMPARE(odmowy, QStringList{Naklada});
-        QCOMPARE(boxes.Texts(), QStringList{Naklada});
+        QCOMPARE(boxes.texts(), QStringList{Naklada});
         QCOMPARE(dziennik.count(), 1);
         QCOMPARE(wiersze(*okno), 2);
         QCOMPARE(okresy(Ola).size(), 1);
@@ -389,7 +389,7 @@ private Q_SLOTS:
             for (int i = 0; i < grupa->count(); ++i)
                 grupy << grupa->itemText(i);
             QCOMPARE(w->IdGrupy(), B);
-            QCOMPARE(w->DataZakonczenia(), QDate::currentDate());
+            QCOMPARE(w->dataZakonczenia(), QDate::currentDate());
             auto *data = w->findChild<QDateEdit *>(QStringLiteral("deDataZakonczenia"));
             data->setDate(Od);
             w->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -399,7 +399,7 @@ private Q_SLOTS:
         });
         przycisk(*okno, "btnPrzenies")->click();
         QCOMPARE(grupy, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
-        QCOMPARE(boxes.Texts(), QStringList{ZakresStalego});
+        QCOMPARE(boxes.texts(), QStringList{ZakresStalego});
         QCOMPARE(wiersze(*okno), 2);
 
         // The current row is the new period.
@@ -417,11 +417,11 @@ private Q_SLOTS:
 
         auto *grid = zakladka(*okno)->findChild<Grid *>(QStringLiteral("grdUczestnictwo"));
         QVERIFY(grid->setCurrentSourceRow(0));
-        boxes.Answer(mrNo);
+        boxes.answer(mrNo);
         przycisk(*okno, "btnUsun")->click();
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Usunięcie dziecka z grupy"));
         QCOMPARE(wiersze(*okno), 2);
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         przycisk(*okno, "btnUsun")->click();
         QCOMPARE(wiersze(*okno), 1);
 
@@ -444,8 +444,8 @@ private Q_SLOTS:
                 [&] { przycisk(*okno, "btnPrzyjmij")->click(); });
             op.SetRight(TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki);
             QVERIFY(!otwarte);
-            QCOMPARE(boxes.Texts(),
-                     QStringList{TUzytkownik::NoRightMessage(
+            QCOMPARE(boxes.texts(),
+                     QStringList{TUzytkownik::noRightMessage(
                          TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki)});
         }
         boxes.Clear();
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QVERIFY(nowe);
         QVERIFY(!opensModal<T_frmKartotekaDzieciGrupa>([&] { przycisk(*nowe, "btnPrzyjmij")->click(); }));
         QCOMPARE(
-            boxes.Texts(),
+            boxes.texts(),
             QStringList{QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka. Aby to "
                                        "zrobić uzupełnij:\r\nPodaj nazwisko i imię dziecka\r\n\r\n")});
         QCOMPARE(nowe->IdDziecka(), 0);

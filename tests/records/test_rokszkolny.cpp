@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void menuOkresow()
     {
-        const QList<PeriodMenuItem> menu = OkresyRokuSzkolnego(RokSzkolny(9, 6), 6, 2024);
+        const QList<PeriodMenuItem> menu = okresyRokuSzkolnego(RokSzkolny(9, 6), 6, 2024);
         QStringList tytuly;
         for (const PeriodMenuItem &p : menu)
             tytuly << p.tytul;
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void menuRokuKalendarzowego()
     {
         // The school-year items follow the settings; the fixed items keep their months.
-        const QList<PeriodMenuItem> menu = OkresyRokuSzkolnego(RokSzkolny(1, 12), 3, 2024);
+        const QList<PeriodMenuItem> menu = okresyRokuSzkolnego(RokSzkolny(1, 12), 3, 2024);
         QCOMPARE(menu[0].tytul, QStringLiteral("Bieżący rok szkolny - 2024"));
         QCOMPARE(menu[0].zakres, (TWybranyZakresDat{1, 12, 2024, 2024}));
         QCOMPARE(menu[1].zakres, (TWybranyZakresDat{1, 12, 2023, 2023}));

@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmSlownikSal list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         auto *grid = list.findChild<Grid *>(QStringLiteral("grdSale"));
         QVERIFY(grid);
         QCOMPARE(grid->visibleRowCount(), 2);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(grid->currentSourceRow(), nazwa(grid)).data().toString(),
                  QStringLiteral("Sala ruchowa"));
         // In its place by name, not at the end.
-        QCOMPARE(list.KeysInOrder(), (QList<int>{102, list.CurrentKey(), 101}));
+        QCOMPARE(list.keysInOrder(), (QList<int>{102, list.currentKey(), 101}));
 
         onNextModal<T_frmSlownikSalDodaj>([](T_frmSlownikSalDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwaSali"))->clear();
@@ -111,11 +111,11 @@ private Q_SLOTS:
             w->findChild<QPushButton *>(QStringLiteral("btnAnuluj"))->click();
         });
         list.findChild<QPushButton *>(QStringLiteral("btnEdytuj"))->click();
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Nazwa sali nie może być pusta."));
+        QCOMPARE(boxes.last().Text, QStringLiteral("Nazwa sali nie może być pusta."));
         QVERIFY(sale().contains(QStringLiteral("Sala ruchowa")));
 
         QVERIFY(grid->locateStartingWith(nazwa(grid), QStringLiteral("sala ż")));
-        QCOMPARE(list.CurrentKey(), 101);
+        QCOMPARE(list.currentKey(), 101);
     }
 
     // An editor whose record has gone meanwhile (deleted at another workstation) does not open:
@@ -124,13 +124,13 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmSlownikSal list(fac.session());
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(101));
+        list.initializeWindow();
+        QVERIFY(list.locateKey(101));
         fac.exec(QStringLiteral("DELETE FROM SALE WHERE IDSALI = 101"));
         QVERIFY(!opensModal<T_frmSlownikSalDodaj>(
             [&list] { list.findChild<QPushButton *>(QStringLiteral("btnEdytuj"))->click(); }));
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Sali nie ma już w słowniku sal.")});
-        QVERIFY(!list.LocateKey(101));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Sali nie ma już w słowniku sal.")});
+        QVERIFY(!list.locateKey(101));
         QCOMPARE(list.findChild<Grid *>(QStringLiteral("grdSale"))->visibleRowCount(), 1);
     }
 
@@ -145,9 +145,9 @@ private Q_SLOTS:
         T_frmSlownikSalDodaj editor(bezPolaczenia, 101);
         QCOMPARE(editor.ShowModal(), int(QDialog::Rejected));
         QVERIFY(!editor.isVisible());
-        QVERIFY(!editor.IsLoaded());
+        QVERIFY(!editor.isLoaded());
         QVERIFY(!editor.Transaction().isActive());
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral(
                      "Nie udało się otworzyć okna \"Dodawanie/edycja sali\": odczyt danych nie "
                      "powiódł się.\r\n\r\nBrak połączenia z bazą danych.")});

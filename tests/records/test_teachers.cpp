@@ -196,7 +196,7 @@ private Q_SLOTS:
     void editorAddsTeacher()
     {
         T_frmKartotekaWychowawcow list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         onNextModal<T_frmKartotekaWychowawcowDodaj>([](T_frmKartotekaWychowawcowDodaj *w) {
             w->findChild<QLineEdit *>(QStringLiteral("edNazwisko"))->setText(QStringLiteral(" Zając Maria "));
             w->findChild<QLineEdit *>(QStringLiteral("edMail"))->setText(QStringLiteral("maria@example.pl"));
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(
             committed(QStringLiteral(
                           "SELECT NAZWISKO, MAIL, TELEFON, KOMENTARZ FROM WYCHOWAWCY WHERE IDWYCHOWAWCY = %1")
-                          .arg(list.CurrentKey())),
+                          .arg(list.currentKey())),
             QStringList{QStringLiteral("Zając Maria|maria@example.pl|601 222 333|Zastępstwa\nśrody")});
         QCOMPARE(list.findChild<QLabel *>(QStringLiteral("lblPozycji"))->text(),
                  QStringLiteral("Pozycji: 4"));
@@ -233,7 +233,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         T_frmKartotekaWychowawcowDodaj editor(fac.session(), 102);
         QVERIFY(editor.Load());
-        editor.InitializeWindow();
+        editor.initializeWindow();
         auto *karty = editor.findChild<Grid *>(QStringLiteral("grdKarty"));
         QCOMPARE(karty->visibleRowCount(), 1);
         QCOMPARE(karty->model()
@@ -244,20 +244,20 @@ private Q_SLOTS:
         for (const char *name : {"btnPrzypiszKarte", "btnPokazZdarzenia"}) {
             auto *b = editor.findChild<QPushButton *>(QLatin1String(name));
             QVERIFY(!b->isEnabled());
-            QCOMPARE(b->toolTip(), NotReadyTooltip());
+            QCOMPARE(b->toolTip(), notReadyTooltip());
         }
         auto *odbierz = editor.findChild<QPushButton *>(QStringLiteral("btnOdbierzKarte"));
         QVERIFY(odbierz->isEnabled());
-        boxes.Answer(mrNo);
+        boxes.answer(mrNo);
         odbierz->click();
         QCOMPARE(karty->visibleRowCount(), 1);
-        QCOMPARE(boxes.Last().Text,
+        QCOMPARE(boxes.last().Text,
                  QStringLiteral("Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, "
                                 "aby usunąć tej karcie uprawnienia w czytnikach, jeśli karta będzie "
                                 "nieużywana."));
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Odebranie karty pracownikowi"));
-        QVERIFY(boxes.Last().Kind == MsgDlgType::mtWarning);
-        boxes.Answer(mrYes);
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Odebranie karty pracownikowi"));
+        QVERIFY(boxes.last().Kind == MsgDlgType::mtWarning);
+        boxes.answer(mrYes);
         odbierz->click();
         QCOMPARE(karty->visibleRowCount(), 0);
         QVERIFY(!odbierz->isEnabled());
@@ -272,12 +272,12 @@ private Q_SLOTS:
         for (const bool visible : {true, false}) {
             {
                 T_frmKartotekaWychowawcow list(fac.session());
-                list.InitializeWindow();
+                list.initializeWindow();
                 list.findChild<Grid *>(QStringLiteral("grdWychowawcy"))->setFindPanelVisible(visible);
-                list.FinishWindow();
+                list.finishWindow();
             }
             T_frmKartotekaWychowawcow list(fac.session());
-            list.InitializeWindow();
+            list.initializeWindow();
             QCOMPARE(list.findChild<Grid *>(QStringLiteral("grdWychowawcy"))->isFindPanelVisible(), visible);
         }
     }
@@ -319,10 +319,10 @@ private Q_SLOTS:
     void printFromList()
     {
         T_frmKartotekaWychowawcow list(fac.session());
-        list.InitializeWindow();
+        list.initializeWindow();
         QStringList nazwiska;
         QString blad;
-        list.SetPreviewRunner([&](Tfr4PreviewManager &manager, QWidget *) {
+        list.setPreviewRunner([&](Tfr4PreviewManager &manager, QWidget *) {
             const report::PrepareResult r = manager.PrepareReport();
             blad = r.error;
             nazwiska = itemTexts(r.report, QStringLiteral("Nazwisko"));
@@ -337,9 +337,9 @@ private Q_SLOTS:
     void pickerDoubleClickEdits()
     {
         T_frmKartotekaWychowawcow list(fac.session());
-        list.SetPickerMode(true);
-        list.InitializeWindow();
-        QVERIFY(list.LocateKey(103));
+        list.setPickerMode(true);
+        list.initializeWindow();
+        QVERIFY(list.locateKey(103));
         bool edytowano = false;
         onNextModal<T_frmKartotekaWychowawcowDodaj>([&edytowano](T_frmKartotekaWychowawcowDodaj *w) {
             edytowano = true;
@@ -348,7 +348,7 @@ private Q_SLOTS:
         auto *grid = list.findChild<Grid *>();
         Q_EMIT grid->rowActivated(grid->currentSourceRow());
         QVERIFY(edytowano);
-        QCOMPARE(list.ChosenKey(), std::nullopt);
+        QCOMPARE(list.chosenKey(), std::nullopt);
     }
 };
 

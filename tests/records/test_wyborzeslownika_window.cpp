@@ -71,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QString, opis);
         QFETCH(QString, warunek);
         T_frmWyborZeSlownika w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(w.UstawWartosci(Klucz, QStringLiteral("NAZWAGRUPY"), QStringLiteral("7 3"), sql));
         auto *lista = w.findChild<QListWidget *>(QStringLiteral("lbWartosci"));
         QCOMPARE(lista->count(), 3);
@@ -84,8 +84,8 @@ private Q_SLOTS:
         QCOMPARE(aOpis, opis);
         QCOMPARE(aSQL, warunek);
         QCOMPARE(aOpis2, QString());
-        QCOMPARE(w.Klucze().size(), 2);
-        QCOMPARE(w.Klucze().first(), wartosci.left(1).toLongLong());
+        QCOMPARE(w.klucze().size(), 2);
+        QCOMPARE(w.klucze().first(), wartosci.left(1).toLongLong());
     }
 
     // A second field shows as "name (room)" and comes back joined; another output field and
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void secondFieldAndOutputField()
     {
         T_frmWyborZeSlownika w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(w.UstawWartosci(Klucz, QStringLiteral("G.NAZWAGRUPY"), QStringLiteral("3 7"), SqlRosnaco,
                                 QStringLiteral("NAZWASALI")));
         auto *lista = w.findChild<QListWidget *>(QStringLiteral("lbWartosci"));
@@ -112,7 +112,7 @@ private Q_SLOTS:
     void countAndNothingTicked()
     {
         T_frmWyborZeSlownika w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(w.UstawWartosci(Klucz, QStringLiteral("NAZWAGRUPY"), QString(), SqlRosnaco));
         auto *lista = w.findChild<QListWidget *>(QStringLiteral("lbWartosci"));
         auto *liczba = w.findChild<QLabel *>(QStringLiteral("lblLiczba"));
@@ -137,18 +137,18 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmWyborZeSlownika w(fac.session());
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(w.UstawWartosci(Klucz, QStringLiteral("NAZWAGRUPY"), QStringLiteral("3"), SqlRosnaco));
         const QString zle = QStringLiteral("SELECT IDGRUPY, NAZWAGRUPY FROM NIEMA");
         QVERIFY(!w.UstawWartosci(Klucz, QStringLiteral("NAZWAGRUPY"), QStringLiteral("3"), zle));
-        QCOMPARE(boxes.Shown().size(), 1);
-        const QString text = boxes.Last().Text;
+        QCOMPARE(boxes.shown().size(), 1);
+        const QString text = boxes.last().Text;
         QVERIFY2(text.startsWith(QStringLiteral("Błąd przy otwarciu zapytania.Treść zapytania : ") + zle
                                  + QStringLiteral("Opis błędu : ")),
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("NIEMA")));
         QCOMPARE(w.findChild<QListWidget *>(QStringLiteral("lbWartosci"))->count(), 0);
-        QCOMPARE(w.LiczbaZaznaczonych(), 0);
+        QCOMPARE(w.liczbaZaznaczonych(), 0);
     }
 };
 

@@ -49,18 +49,18 @@ class TestActivityWindow : public QObject
 
         explicit Window(FacilitySession &session) : w(session)
         {
-            w.InitializeWindow();
-            w.SetKindsChooser([this](QWidget *, const QList<ChoiceItem> &kinds, const QList<int> &) {
+            w.initializeWindow();
+            w.setKindsChooser([this](QWidget *, const QList<ChoiceItem> &kinds, const QList<int> &) {
                 ++chooserCalls;
                 offered.clear();
                 for (const ChoiceItem &k : kinds)
                     offered << k.id;
                 return answer;
             });
-            w.SetPreviewRunner([this](Tfr4PreviewManager &m, QWidget *) {
+            w.setPreviewRunner([this](Tfr4PreviewManager &m, QWidget *) {
                 ++previews;
                 ext = m.PreviewButtonsExt();
-                kind = m.ReportCategory();
+                kind = m.reportCategory();
                 templateName = m.ReportName();
                 prepared = m.PrepareReport();
                 return int(mrCancel);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         const AroundToday today = aroundToday([&okno, this] { okno.emplace(fac.session()); });
         Window &t = *okno;
         QCOMPARE(t.w.windowTitle(), QStringLiteral("Raport wykonywanych czynności"));
-        QVERIFY(t.w.HasConnection());
+        QVERIFY(t.w.hasConnection());
         // From the first of this month to today.
         QVERIFY(
             today.fits(t.w.edOdDnia->date(), [](const QDate &d) { return QDate(d.year(), d.month(), 1); }));
@@ -166,9 +166,9 @@ private Q_SLOTS:
         QVERIFY(t.offered.contains(1) && t.offered.contains(18));
         QCOMPARE(t.w.cbTylkoWybraneCzynnosci->isChecked(), ticked);
         QCOMPARE(t.w.mmCzynnosci->toPlainText(), memo);
-        QCOMPARE(t.w.Options().kinds.isEmpty(), !ticked);
+        QCOMPARE(t.w.options().kinds.isEmpty(), !ticked);
         if (ticked)
-            QCOMPARE(t.w.Options().kindsDescription, memo);
+            QCOMPARE(t.w.options().kindsDescription, memo);
     }
 
     void toBeforeFromRefused()
@@ -179,10 +179,10 @@ private Q_SLOTS:
         t.w.edDoDnia->setDate(QDate(2026, 3, 9));
         t.w.btnUtworzRaport->click();
         QCOMPARE(t.previews, 0);
-        QCOMPARE(boxes.Shown().size(), 1);
-        QCOMPARE(boxes.Last().Text,
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.last().Text,
                  report::ActivityReport::validate({QDate(2026, 3, 10), QDate(2026, 3, 9), {}, {}, {}, {}}));
-        QVERIFY(boxes.Last().Text.contains(QStringLiteral("do dnia")));
+        QVERIFY(boxes.last().Text.contains(QStringLiteral("do dnia")));
     }
 
     void report_data()
@@ -231,15 +231,15 @@ private Q_SLOTS:
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" missing in ") + text.left(400)));
         for (const QString &s : hidden)
             QVERIFY2(!text.contains(s), qPrintable(s));
-        QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('\n')));
     }
 
     void windowsManagerAndCommand()
     {
         // After the login the window is entered in the manager for the session.
         registerReportWindows();
-        QVERIFY(MainWindowHooks().openers.contains(QStringLiteral("actRaportAktywnosci")));
-        for (const auto &step : MainWindowHooks().afterLogin)
+        QVERIFY(mainWindowHooks().openers.contains(QStringLiteral("actRaportAktywnosci")));
+        for (const auto &step : mainWindowHooks().afterLogin)
             step(nullptr, fac.session());
         QWidget owner;
         IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
@@ -247,10 +247,10 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created));
         auto *window = dynamic_cast<T_frmRaportWykonywanychCzynnosci *>(created);
         QVERIFY(window);
-        QVERIFY(window->HasConnection());
+        QVERIFY(window->hasConnection());
         QCOMPARE(window->parentWidget(), &owner);
         delete window;
-        QVERIFY(WindowsManager().Windows().isEmpty());
+        QVERIFY(WindowsManager().windows().isEmpty());
     }
 
     void editorNeedsItsRight()
@@ -261,19 +261,19 @@ private Q_SLOTS:
             e->edTresc->document()->setModified(false);
             QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("btnZamknij")), Qt::LeftButton);
         });
-        CurrentUser().RemoveRight(TRights::ur_PozostaleUstawienia);
+        currentUser().RemoveRight(TRights::ur_PozostaleUstawienia);
         t.w.btnEdytujSzablon->click();
-        CurrentUser().SetRight(TRights::ur_PozostaleUstawienia);
+        currentUser().SetRight(TRights::ur_PozostaleUstawienia);
         QVERIFY(!*opened);
         *opened = true; // waits no longer
-        QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(TRights::ur_PozostaleUstawienia)});
+        QCOMPARE(boxes.texts(), QStringList{TUzytkownik::noRightMessage(TRights::ur_PozostaleUstawienia)});
 
         // With the right: the editor on the report's fixed template, tried on the window's rows.
         QString name, error, preview;
         const auto edited = onNextModal<T_frmEdytorSzablonu>([&](T_frmEdytorSzablonu *e) {
-            name = e->TemplateName();
-            error = e->ErrorText();
-            preview = EngineFixture::pageTexts(e->PreviewReport()).join(QLatin1Char('|'));
+            name = e->templateName();
+            error = e->errorText();
+            preview = EngineFixture::pageTexts(e->previewReport()).join(QLatin1Char('|'));
             QTest::mouseClick(e->findChild<QPushButton *>(QStringLiteral("btnZamknij")), Qt::LeftButton);
         });
         t.w.edOdDnia->setDate(QDate(2026, 3, 1));

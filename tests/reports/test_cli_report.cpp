@@ -68,7 +68,7 @@ private Q_SLOTS:
         fdb::Transaction tr(db);
         tr.start();
         TUzytkownik withoutRight;
-        withoutRight.SetRights(QString(144, QLatin1Char('1')));
+        withoutRight.setRights(QString(144, QLatin1Char('1')));
         withoutRight.RemoveRight(TRights::ur_Raporty_AktywnoscOperatorow);
         const QString rows[] = {
             QStringLiteral("UPDATE DANEPRZEDSZKOLA SET NAZWA_AD = 'Żłobek Miejski „Bajka”'"),
@@ -268,7 +268,7 @@ private Q_SLOTS:
             << 1 << QStringLiteral("Nieprawidłowa nazwa szablonu wydruku \"../../x\"");
         QTest::newRow("no right") << QStringList{QStringLiteral("--operator"), QStringLiteral("Bez Raportów")}
                 + activity(d1, d2)
-                + out << 1 << TUzytkownik::NoRightMessage(TRights::ur_Raporty_AktywnoscOperatorow);
+                + out << 1 << TUzytkownik::noRightMessage(TRights::ur_Raporty_AktywnoscOperatorow);
         QTest::newRow("unwritable output")
             << activity(d1, d2) + QStringList{QStringLiteral("--out"), work(QStringLiteral("brak/x.pdf"))}
             << 1 << QString();

@@ -138,17 +138,17 @@ private Q_SLOTS:
     void opensWithSamplePreview()
     {
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
-        editor.InitializeWindow();
-        QCOMPARE(editor.TemplateName(), QStringLiteral("Pierwszy"));
-        QCOMPARE(editor.Text(), validTemplate());
-        QVERIFY(!editor.IsModified());
-        QCOMPARE(editor.ErrorText(), QString());
+        editor.initializeWindow();
+        QCOMPARE(editor.templateName(), QStringLiteral("Pierwszy"));
+        QCOMPARE(editor.text(), validTemplate());
+        QVERIFY(!editor.isModified());
+        QCOMPARE(editor.errorText(), QString());
         // Rows made up from the fields the template names.
-        const QString shown = EngineFixture::pageTexts(editor.PreviewReport()).join(QLatin1Char('|'));
+        const QString shown = EngineFixture::pageTexts(editor.previewReport()).join(QLatin1Char('|'));
         QVERIFY2(shown.contains(QStringLiteral("Zestawienie pozycji")), qPrintable(shown));
         QVERIFY(shown.contains(QStringLiteral("Przykładowa nazwa 1")));
         QVERIFY(shown.contains(QStringLiteral("zł")));
-        QCOMPARE(editor.pvPodglad->pageCount(), editor.PreviewReport().pages.size());
+        QCOMPARE(editor.pvPodglad->pageCount(), editor.previewReport().pages.size());
     }
 
     void brokenTemplate_data()
@@ -178,8 +178,8 @@ private Q_SLOTS:
         QFETCH(QString, element);
         QFETCH(QString, lineOf);
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
-        editor.InitializeWindow();
-        const int pages = editor.PreviewReport().pages.size();
+        editor.initializeWindow();
+        const int pages = editor.previewReport().pages.size();
         QVERIFY(pages > 0);
 
         QString broken = validTemplate();
@@ -188,14 +188,14 @@ private Q_SLOTS:
         const int line = ::lineOf(broken, lineOf);
         QVERIFY(line > 0);
         editor.edTresc->setPlainText(broken);
-        editor.RefreshPreview();
+        editor.refreshPreview();
 
-        QVERIFY2(editor.ErrorText().contains(QLatin1Char('<') + element + QLatin1Char('>')),
-                 qPrintable(editor.ErrorText()));
-        QCOMPARE(editor.ErrorLine(), line);
-        QCOMPARE(editor.lblBlad->text(), editor.ErrorText());
+        QVERIFY2(editor.errorText().contains(QLatin1Char('<') + element + QLatin1Char('>')),
+                 qPrintable(editor.errorText()));
+        QCOMPARE(editor.errorLine(), line);
+        QCOMPARE(editor.lblBlad->text(), editor.errorText());
         // The report that prepared last stays in view.
-        QCOMPARE(editor.PreviewReport().pages.size(), pages);
+        QCOMPARE(editor.previewReport().pages.size(), pages);
 
         editor.edTresc->moveCursor(QTextCursor::Start);
         QTest::mouseClick(editor.lblBlad, Qt::LeftButton);
@@ -203,8 +203,8 @@ private Q_SLOTS:
 
         // Mended: the message says so.
         editor.edTresc->setPlainText(validTemplate());
-        editor.RefreshPreview();
-        QCOMPARE(editor.ErrorText(), QString());
+        editor.refreshPreview();
+        QCOMPARE(editor.errorText(), QString());
         QCOMPARE(editor.lblBlad->text(), QStringLiteral("Szablon jest poprawny."));
     }
 
@@ -225,13 +225,13 @@ private Q_SLOTS:
         QFETCH(bool, told);
         ScriptedMessageBoxes boxes;
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
-        editor.InitializeWindow();
-        editor.SetNameAsker([name](QWidget *, const QString &) { return name; });
+        editor.initializeWindow();
+        editor.setNameAsker([name](QWidget *, const QString &) { return name; });
         editor.edTresc->appendPlainText(QStringLiteral("<!-- zmiana -->"));
         QVERIFY(!editor.actZapiszJakoExecute());
-        QCOMPARE(boxes.Shown().size(), told ? 1 : 0);
-        QCOMPARE(editor.TemplateName(), QStringLiteral("Pierwszy"));
-        QVERIFY(editor.IsModified());
+        QCOMPARE(boxes.shown().size(), told ? 1 : 0);
+        QCOMPARE(editor.templateName(), QStringLiteral("Pierwszy"));
+        QVERIFY(editor.isModified());
         QVERIFY(!QFile::exists(folder + QStringLiteral("/x.fmr")));
         QCOMPARE(QDir(store->kindFolder(Kind)).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
         QCOMPARE(fileText(QStringLiteral("Pierwszy")), validTemplate());
@@ -250,15 +250,15 @@ private Q_SLOTS:
                                                         QStringLiteral("Nowe"));
         onEditor(
             [&](T_frmEdytorSzablonu &e) {
-                e.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Nowy szablon"); });
+                e.setNameAsker([](QWidget *, const QString &) { return QStringLiteral("Nowy szablon"); });
                 typeOver(e, changed);
                 if (e.actZapiszJakoExecute())
                     e.actZamknijExecute();
             },
             &seen);
-        QVERIFY(EditChosenTemplate({nullptr, store.get(), Kind, &chooser, QString(), {}}));
+        QVERIFY(editChosenTemplate({nullptr, store.get(), Kind, &chooser, QString(), {}}));
         QVERIFY(seen);
-        QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('\n')));
         QCOMPARE(chooser.count(), 3);
         QVERIFY(chooser.findText(QStringLiteral("Nowy szablon")) >= 0);
         QCOMPARE(chooser.currentText(), QStringLiteral("Pierwszy")); // the previous choice stays
@@ -270,20 +270,20 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
-        editor.InitializeWindow();
-        editor.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Drugi"); });
+        editor.initializeWindow();
+        editor.setNameAsker([](QWidget *, const QString &) { return QStringLiteral("Drugi"); });
         const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"),
                                                         QStringLiteral("Zmienione"));
         typeOver(editor, changed);
-        boxes.Answer(mrNo);
+        boxes.answer(mrNo);
         QVERIFY(!editor.actZapiszJakoExecute());
         QCOMPARE(fileText(QStringLiteral("Drugi")), validTemplate());
-        boxes.Answer(mrYes);
+        boxes.answer(mrYes);
         QVERIFY(editor.actZapiszJakoExecute());
         QCOMPARE(fileText(QStringLiteral("Drugi")), changed);
-        QCOMPARE(editor.TemplateName(), QStringLiteral("Drugi"));
-        QVERIFY(!editor.IsModified());
-        QCOMPARE(boxes.Shown().size(), 2);
+        QCOMPARE(editor.templateName(), QStringLiteral("Drugi"));
+        QVERIFY(!editor.isModified());
+        QCOMPARE(boxes.shown().size(), 2);
     }
 
     void closeAsksAboutChanges_data()
@@ -303,17 +303,17 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         ScriptedMessageBoxes boxes;
         T_frmEdytorSzablonu editor(*store, Kind, QStringLiteral("Pierwszy"));
-        editor.InitializeWindow();
+        editor.initializeWindow();
         editor.show();
         const QString changed = validTemplate().replace(QStringLiteral("Zestawienie pozycji"),
                                                         QStringLiteral("Inaczej"));
         typeOver(editor, changed);
-        QVERIFY(editor.IsModified());
+        QVERIFY(editor.isModified());
         QVERIFY(editor.windowTitle().endsWith(QStringLiteral(" *")));
-        boxes.Answer(answer);
+        boxes.answer(answer);
         editor.btnZamknij->click();
-        QCOMPARE(boxes.Shown().size(), 1);
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Szablon „Pierwszy” został zmieniony.")));
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(boxes.last().Text.startsWith(QStringLiteral("Szablon „Pierwszy” został zmieniony.")));
         QCOMPARE(!editor.isVisible(), closed);
         QCOMPARE(fileText(QStringLiteral("Pierwszy")), saved ? changed : validTemplate());
 
@@ -323,7 +323,7 @@ private Q_SLOTS:
             editor.edTresc->document()->setModified(false);
             QTest::keyClick(&editor, Qt::Key_Escape);
             QVERIFY(!editor.isVisible());
-            QCOMPARE(boxes.Shown().size(), 1);
+            QCOMPARE(boxes.shown().size(), 1);
         }
     }
 
@@ -337,15 +337,15 @@ private Q_SLOTS:
         bool seen = false;
         onEditor(
             [&](T_frmEdytorSzablonu &e) {
-                QCOMPARE(e.TemplateName(), QString());
-                QCOMPARE(e.ErrorText(), QString()); // a new template prepares as it is
-                QVERIFY(e.PreviewReport().pages.size() > 0);
-                e.SetNameAsker([](QWidget *, const QString &) { return QStringLiteral("Mój szablon"); });
+                QCOMPARE(e.templateName(), QString());
+                QCOMPARE(e.errorText(), QString()); // a new template prepares as it is
+                QVERIFY(e.previewReport().pages.size() > 0);
+                e.setNameAsker([](QWidget *, const QString &) { return QStringLiteral("Mój szablon"); });
                 if (e.actZapiszExecute()) // no name yet: asks for one
                     e.actZamknijExecute();
             },
             &seen);
-        QVERIFY(EditChosenTemplate({nullptr, store.get(), empty, &chooser, QString(), {}}));
+        QVERIFY(editChosenTemplate({nullptr, store.get(), empty, &chooser, QString(), {}}));
         QVERIFY(seen);
         QCOMPARE(chooser.count(), 1);
         QCOMPARE(chooser.currentText(), QStringLiteral("Mój szablon"));
@@ -358,21 +358,21 @@ private Q_SLOTS:
         QComboBox chooser;
         FillTemplateList(*store, Kind, &chooser);
         QPushButton btnEdytujSzablon;
-        SetUpTemplateEditButton(&btnEdytujSzablon, {nullptr, store.get(), Kind, &chooser, QString(), {}});
+        setUpTemplateEditButton(&btnEdytujSzablon, {nullptr, store.get(), Kind, &chooser, QString(), {}});
         QCOMPARE(btnEdytujSzablon.toolTip(), QStringLiteral("Edycja wybranego szablonu dokumentu"));
 
         bool seen = false;
         onEditor([](T_frmEdytorSzablonu &) {}, &seen);
-        CurrentUser().RemoveRight(TRights::ur_PozostaleUstawienia);
+        currentUser().RemoveRight(TRights::ur_PozostaleUstawienia);
         btnEdytujSzablon.click();
-        CurrentUser().SetRight(TRights::ur_PozostaleUstawienia);
+        currentUser().SetRight(TRights::ur_PozostaleUstawienia);
         QApplication::processEvents();
         QVERIFY(!seen);
-        QCOMPARE(boxes.Texts(), QStringList{TUzytkownik::NoRightMessage(TRights::ur_PozostaleUstawienia)});
+        QCOMPARE(boxes.texts(), QStringList{TUzytkownik::noRightMessage(TRights::ur_PozostaleUstawienia)});
 
         // With the right the button opens the editor on the chosen template.
         QString opened;
-        onEditor([&opened](T_frmEdytorSzablonu &e) { opened = e.TemplateName(); }, &seen);
+        onEditor([&opened](T_frmEdytorSzablonu &e) { opened = e.templateName(); }, &seen);
         chooser.setCurrentIndex(chooser.findText(QStringLiteral("Drugi")));
         btnEdytujSzablon.click();
         QVERIFY(seen);

@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QVERIFY(RaportyUtil::IsFacilityVariable(name));
+        QVERIFY(RaportyUtil::isFacilityVariable(name));
         QVariant out;
         QVERIFY(RaportyUtil::ResolveFacilityVariable(*trx, name, QStringLiteral("wartość wejściowa"), out));
         QCOMPARE(out.toString(), expected);
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
         // Asked through a report's chain, before anything else the report answers.
         report::VariableChain chain;
-        RaportyUtil::AddFacilityVariables(chain, *trx);
+        RaportyUtil::addFacilityVariables(chain, *trx);
         chain.set(name, QStringLiteral("nie ten"));
         QVariant viaChain;
         QVERIFY(chain.resolve(name, viaChain));
@@ -151,14 +151,14 @@ private Q_SLOTS:
     void otherNamesPassThrough()
     {
         QFETCH(QString, name);
-        QVERIFY(!RaportyUtil::IsFacilityVariable(name));
+        QVERIFY(!RaportyUtil::isFacilityVariable(name));
         QVariant out;
         QVERIFY(!RaportyUtil::ResolveFacilityVariable(*trx, name, QVariant(42), out));
         QCOMPARE(out, QVariant(42));
         QCOMPARE(RaportyUtil::FacilityVariableText(*trx, name), QString());
 
         report::VariableChain chain;
-        RaportyUtil::AddFacilityVariables(chain, *trx);
+        RaportyUtil::addFacilityVariables(chain, *trx);
         chain.set(name, QStringLiteral("z raportu"));
         QVariant viaChain;
         QVERIFY(chain.resolve(name, viaChain));

@@ -191,7 +191,7 @@ private Q_SLOTS:
 
     void findWalksPagesAndComesRound()
     {
-        const report::PreparedReport r = SampleReport(95);
+        const report::PreparedReport r = sampleReport(95);
         QCOMPARE(r.pages.size(), 4);
         QStringList found;
         preview::Match m;
@@ -210,7 +210,7 @@ private Q_SLOTS:
 
     void findStartsOnTheGivenPage()
     {
-        const report::PreparedReport r = SampleReport(95);
+        const report::PreparedReport r = sampleReport(95);
         const std::optional<preview::Match> m = preview::findNext(r, QStringLiteral("Pozycja 4"), {}, 2);
         QVERIFY(m);
         QCOMPARE(m->page, 0); // nothing on pages 3 and 4: round to the first
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void findSingleMatchFoundAgain()
     {
-        const report::PreparedReport r = SampleReport(95);
+        const report::PreparedReport r = sampleReport(95);
         const std::optional<preview::Match> first = preview::findNext(r, QStringLiteral("Pozycja 95"), {});
         QVERIFY(first);
         QCOMPARE(first->page, 3);
@@ -235,7 +235,7 @@ private Q_SLOTS:
 
     void findNothing()
     {
-        const report::PreparedReport r = SampleReport(95);
+        const report::PreparedReport r = sampleReport(95);
         QVERIFY(!preview::findNext(r, QStringLiteral("Pozycja 96"), {}));
         QVERIFY(!preview::findNext(r, QString(), {}));
         QVERIFY(!preview::findNext(report::PreparedReport(), QStringLiteral("x"), {}));

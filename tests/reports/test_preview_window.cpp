@@ -46,7 +46,7 @@ struct Preview
     QString openPath;
     QStringList asked;
 
-    explicit Preview(const report::PreparedReport &report = SampleReport(Rows))
+    explicit Preview(const report::PreparedReport &report = sampleReport(Rows))
     {
         manager.SetReport(report);
         manager.dialogs.saveFileName = [this](QWidget *, const QString &caption, const QString &filter,
@@ -60,8 +60,8 @@ struct Preview
         };
         manager.dialogs.print = [](QPrinter &, QWidget *) { return false; };
         form = manager.PreviewForm();
-        form->InitializeWindow();
-        form->InitializePreview();
+        form->initializeWindow();
+        form->initializePreview();
         form->resize(1000, 700);
         form->show();
         QApplication::processEvents();
@@ -84,13 +84,13 @@ private Q_SLOTS:
     {
         Preview p;
         QCOMPARE(p.form->windowTitle(), QStringLiteral("Przykładowy raport"));
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 4"));
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona 1 z 4"));
 
-        report::PreparedReport untitled = SampleReport(3);
+        report::PreparedReport untitled = sampleReport(3);
         untitled.title.clear();
         Preview q(untitled);
         QCOMPARE(q.form->windowTitle(), QStringLiteral("Podgląd wydruku"));
-        QCOMPARE(q.form->StatusText(), QStringLiteral("Strona 1 z 1"));
+        QCOMPARE(q.form->statusText(), QStringLiteral("Strona 1 z 1"));
     }
 
     void pageNavigation_data()
@@ -116,7 +116,7 @@ private Q_SLOTS:
         for (int i = 0; i < steps.size(); ++i) {
             const QChar s = steps[i];
             if (s == QLatin1Char('g'))
-                p.form->SetCurrentPage(steps[++i].digitValue() - 1);
+                p.form->setCurrentPage(steps[++i].digitValue() - 1);
             else if (s == QLatin1Char('n'))
                 QTest::keyClick(p.form->pvPreview, Qt::Key_PageDown);
             else if (s == QLatin1Char('p'))
@@ -133,8 +133,8 @@ private Q_SLOTS:
                                   p.form->lvMiniatury->visualItemRect(item).center());
             }
         }
-        QCOMPARE(p.form->CurrentPage(), page - 1);
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona %1 z 4").arg(page));
+        QCOMPARE(p.form->currentPage(), page - 1);
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona %1 z 4").arg(page));
         // The view stands at the page's top (or as near as the scroll range lets it).
         const QScrollBar *bar = p.form->pvPreview->verticalScrollBar();
         QCOMPARE(bar->value(), qMin(bar->maximum(), p.form->pvPreview->pageRect(page - 1).top() - 16));
@@ -144,9 +144,9 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         Preview p;
-        QVERIFY(p.form->FindNext(QStringLiteral("pozycja 95")));
-        QCOMPARE(p.form->CurrentPage(), 3);
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 4 z 4"));
+        QVERIFY(p.form->findNext(QStringLiteral("pozycja 95")));
+        QCOMPARE(p.form->currentPage(), 3);
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona 4 z 4"));
         QCOMPARE(p.form->pvPreview->highlightPage(), 3);
 
         // Enter in the find bar goes on to the next match, across pages.
@@ -154,12 +154,12 @@ private Q_SLOTS:
         QVERIFY(p.form->pnlZnajdz->isVisible());
         p.form->edZnajdz->setText(QStringLiteral("Pozycja 3"));
         QTest::keyClick(p.form->edZnajdz, Qt::Key_Return); // "Pozycja 3" on page 1
-        QCOMPARE(p.form->CurrentPage(), 0);
+        QCOMPARE(p.form->currentPage(), 0);
         for (int i = 0; i < 9; ++i) // "Pozycja 30" page 1, "Pozycja 31" ... page 2
             QTest::keyClick(p.form->edZnajdz, Qt::Key_Return);
-        QCOMPARE(p.form->CurrentPage(), 1);
-        QCOMPARE(p.form->LastMatch().page, 1);
-        QVERIFY(boxes.Shown().isEmpty());
+        QCOMPARE(p.form->currentPage(), 1);
+        QCOMPARE(p.form->lastMatch().page, 1);
+        QVERIFY(boxes.shown().isEmpty());
 
         // Esc in the find bar closes it and the mark goes.
         QTest::keyClick(p.form->edZnajdz, Qt::Key_Escape);
@@ -172,10 +172,10 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxes boxes;
         Preview p;
-        p.form->SetCurrentPage(2);
-        QVERIFY(!p.form->FindNext(QStringLiteral("Pozycja 96")));
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Nie znaleziono „Pozycja 96”.")});
-        QCOMPARE(p.form->CurrentPage(), 2);
+        p.form->setCurrentPage(2);
+        QVERIFY(!p.form->findNext(QStringLiteral("Pozycja 96")));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Nie znaleziono „Pozycja 96”.")});
+        QCOMPARE(p.form->currentPage(), 2);
         QCOMPARE(p.form->pvPreview->highlightPage(), -1);
     }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
     // still painted: white paper with the page's dark text, not the grey ground.
     void largestZoomPaintsTheVisiblePart()
     {
-        const report::PreparedReport sample = SampleReport(Rows);
+        const report::PreparedReport sample = sampleReport(Rows);
         Preview p(sample);
         p.form->pvPreview->setZoom(preview::MaxZoom);
         // Bring the first text of the first page into view.
@@ -283,7 +283,7 @@ private Q_SLOTS:
         Preview p;
         if (send)
             p.manager.sendHook = [](const QString &, const QString &) {};
-        p.manager.SetPreviewButtonsExt(quint8(ext));
+        p.manager.setPreviewButtonsExt(quint8(ext));
         QCOMPARE(p.form->actReturn->isVisible(), returnShown);
         QCOMPARE(p.form->actTemplates->isVisible(), chooserShown);
         QCOMPARE(p.form->actTemplatesBox->isVisible(), chooserShown);
@@ -305,10 +305,10 @@ private Q_SLOTS:
         QVERIFY(!p.form->actExportToPDF->isEnabled());
         QVERIFY(!p.form->actSave->isEnabled());
         QVERIFY(p.form->actOpen->isEnabled());
-        QCOMPARE(p.form->StatusText(), QString());
+        QCOMPARE(p.form->statusText(), QString());
 
         // The template's own flags: no export flag hides the export, PDF stays with quick export.
-        report::PreparedReport limited = SampleReport(5);
+        report::PreparedReport limited = sampleReport(5);
         limited.previewButtons = report::pbPrint | report::pbQuickExport | report::pbZoom;
         p.manager.SetReport(limited);
         QVERIFY(!p.form->actExport->isVisible());
@@ -325,7 +325,7 @@ private Q_SLOTS:
         p.savePath = work(QStringLiteral("szybki")); // the suffix is added
         p.form->actExportToPDF->trigger();
         QCOMPARE(p.asked, QStringList{QStringLiteral("Eksport raportu – PDF|Dokument PDF (*.pdf)")});
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
         const QString path = work(QStringLiteral("szybki.pdf"));
         QVERIFY(QFile::exists(path));
         const QString text = EngineFixture::pdfToText(path);
@@ -351,7 +351,7 @@ private Q_SLOTS:
             return true;
         };
         p.form->actPrint->trigger();
-        QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('\n')));
         QCOMPARE(docName, QStringLiteral("Przykładowy raport"));
         const QString text = EngineFixture::pdfToText(path);
         QCOMPARE(text.count(QLatin1Char('\f')), 2);
@@ -371,7 +371,7 @@ private Q_SLOTS:
             return true;
         };
         p.form->actPrint->trigger();
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("W wybranym zakresie nie ma żadnej strony raportu.")});
     }
 
@@ -383,15 +383,15 @@ private Q_SLOTS:
         p.savePath.clear();
         p.form->exportActions.value(report::ExportFormat::Csv)->trigger();
         QCOMPARE(p.asked.size(), 1);
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
         // A "folder" that is a file: the engine's message.
         QFile blocker(work(QStringLiteral("to-jest-plik")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         p.savePath = blocker.fileName() + QStringLiteral("/raport.csv");
         p.form->exportActions.value(report::ExportFormat::Csv)->trigger();
-        QCOMPARE(boxes.Shown().size(), 1);
-        QVERIFY(!boxes.Last().Text.isEmpty());
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(!boxes.last().Text.isEmpty());
         QVERIFY(!QFile::exists(p.savePath));
         QVERIFY(p.form->isVisible());
     }
@@ -404,15 +404,15 @@ private Q_SLOTS:
         p.form->actSave->trigger();
         QVERIFY(QFile::exists(p.savePath));
 
-        report::PreparedReport other = SampleReport(2, QStringLiteral("Inny"));
+        report::PreparedReport other = sampleReport(2, QStringLiteral("Inny"));
         Preview q(other);
-        QCOMPARE(q.form->StatusText(), QStringLiteral("Strona 1 z 1"));
+        QCOMPARE(q.form->statusText(), QStringLiteral("Strona 1 z 1"));
         q.openPath = p.savePath;
         q.form->actOpen->trigger();
-        QVERIFY2(boxes.Shown().isEmpty(), qPrintable(boxes.Texts().join('\n')));
+        QVERIFY2(boxes.shown().isEmpty(), qPrintable(boxes.texts().join('\n')));
         QCOMPARE(q.form->windowTitle(), QStringLiteral("Przykładowy raport"));
         QCOMPARE(q.manager.Report().pages.size(), 4);
-        QCOMPARE(q.form->StatusText(), QStringLiteral("Strona 1 z 4"));
+        QCOMPARE(q.form->statusText(), QStringLiteral("Strona 1 z 4"));
 
         // A file that is no prepared report: a message, the pages stay.
         QFile junk(work(QStringLiteral("smieci.fmp")));
@@ -421,8 +421,8 @@ private Q_SLOTS:
         junk.close();
         q.openPath = junk.fileName();
         q.form->actOpen->trigger();
-        QCOMPARE(boxes.Shown().size(), 1);
-        QVERIFY(boxes.Last().Text.startsWith(QStringLiteral("Nie można otworzyć pliku")));
+        QCOMPARE(boxes.shown().size(), 1);
+        QVERIFY(boxes.last().Text.startsWith(QStringLiteral("Nie można otworzyć pliku")));
         QCOMPARE(q.manager.Report().pages.size(), 4);
 
         // A folder chosen as the file: said in Polish, for saving and for opening.
@@ -430,14 +430,14 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         q.savePath = folder;
         q.form->actSave->trigger();
-        QCOMPARE(boxes.Shown().size(), 2);
-        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")),
-                 qPrintable(boxes.Last().Text));
+        QCOMPARE(boxes.shown().size(), 2);
+        QVERIFY2(boxes.last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")),
+                 qPrintable(boxes.last().Text));
         q.openPath = folder;
         q.form->actOpen->trigger();
-        QCOMPARE(boxes.Shown().size(), 3);
-        QVERIFY2(boxes.Last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")),
-                 qPrintable(boxes.Last().Text));
+        QCOMPARE(boxes.shown().size(), 3);
+        QVERIFY2(boxes.last().Text.endsWith(QStringLiteral("pod tą nazwą jest folder.")),
+                 qPrintable(boxes.last().Text));
         QCOMPARE(q.manager.Report().pages.size(), 4);
     }
 
@@ -449,7 +449,7 @@ private Q_SLOTS:
             pdf = path;
             title = t;
         };
-        p.form->RefreshCommands();
+        p.form->refreshCommands();
         QVERIFY(p.form->actSendMail->isVisible());
         p.form->actSendMail->trigger();
         QCOMPARE(title, QStringLiteral("Przykładowy raport"));
@@ -460,7 +460,7 @@ private Q_SLOTS:
     void returnAndClose()
     {
         Preview p;
-        p.manager.SetPreviewButtonsExt(1);
+        p.manager.setPreviewButtonsExt(1);
         p.form->actReturn->trigger();
         QCOMPARE(p.form->result(), int(mrRetry));
         QVERIFY(!p.form->isVisible());
@@ -475,11 +475,11 @@ private Q_SLOTS:
     {
         Preview p;
         p.form->actFullScreen->trigger();
-        QVERIFY(p.form->IsFullScreen());
+        QVERIFY(p.form->isFullScreen());
         QVERIFY(!p.form->tbSterowanie->isVisible());
         QVERIFY(!p.form->sbStatus->isVisible());
         QTest::keyClick(p.form, Qt::Key_Escape);
-        QVERIFY(!p.form->IsFullScreen());
+        QVERIFY(!p.form->isFullScreen());
         QVERIFY(p.form->isVisible());
         QVERIFY(p.form->tbSterowanie->isVisible());
         QVERIFY(p.form->sbStatus->isVisible());
@@ -494,7 +494,7 @@ private Q_SLOTS:
         bool closedWhilePreparing = true;
         bool commandsWhilePreparing = true; // print disabled, close enabled, "preparing" told
         int calls = 0;
-        p.manager.SetPreparer([&](const QString &, const report::PrepareOptions &o) {
+        p.manager.setPreparer([&](const QString &, const report::PrepareOptions &o) {
             report::PrepareResult r;
             for (int i = 0; i <= 100; ++i) {
                 ++calls;
@@ -510,12 +510,12 @@ private Q_SLOTS:
                     r.cancelled = true;
                     return r;
                 }
-                statuses << p.form->StatusText();
-                commandsWhilePreparing = commandsWhilePreparing && p.form->Preparing()
+                statuses << p.form->statusText();
+                commandsWhilePreparing = commandsWhilePreparing && p.form->preparing()
                     && !p.form->actPrint->isEnabled() && p.form->actClose->isEnabled();
             }
             r.ok = true;
-            r.report = SampleReport(5);
+            r.report = sampleReport(5);
             return r;
         });
         QVERIFY(!p.form->PrepareReport());
@@ -524,24 +524,24 @@ private Q_SLOTS:
         QCOMPARE(calls, 21); // cancelled at the first progress after Esc
         QCOMPARE(statuses.value(5), QStringLiteral("5 %"));
         QVERIFY(p.form->isVisible());
-        QVERIFY(!p.form->Preparing());
-        QCOMPARE(p.form->StatusText(), QString());
+        QVERIFY(!p.form->preparing());
+        QCOMPARE(p.form->statusText(), QString());
         QVERIFY(p.manager.Report().pages.isEmpty());
         QVERIFY(p.form->actOpen->isEnabled());
 
         // Prepared in full the next time.
         calls = 0;
-        p.manager.SetPreparer([&](const QString &, const report::PrepareOptions &o) {
+        p.manager.setPreparer([&](const QString &, const report::PrepareOptions &o) {
             report::PrepareResult r;
             for (int i = 0; i <= 100; i += 25)
                 o.progress({i, 1});
             r.ok = true;
-            r.report = SampleReport(35, QStringLiteral("Drugie podejście"));
+            r.report = sampleReport(35, QStringLiteral("Drugie podejście"));
             return r;
         });
         QVERIFY(p.form->PrepareReport());
         QCOMPARE(p.form->windowTitle(), QStringLiteral("Drugie podejście"));
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 2"));
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona 1 z 2"));
         QVERIFY(p.form->actPrint->isEnabled());
     }
 
@@ -551,20 +551,20 @@ private Q_SLOTS:
         QCOMPARE(empty.ShowReport(), 0); // no report set
 
         Tfr4PreviewManager manager;
-        manager.SetPreviewButtonsExt(1);
+        manager.setPreviewButtonsExt(1);
         int runs = 0;
         QString statusAfter;
-        manager.SetPreparer([&](const QString &, const report::PrepareOptions &o) {
+        manager.setPreparer([&](const QString &, const report::PrepareOptions &o) {
             ++runs;
             o.progress({50, 1});
             // Once the preparation is over, "Powróć" as the user would.
             QTimer::singleShot(0, [&manager, &statusAfter] {
-                statusAfter = manager.PreviewForm()->StatusText();
+                statusAfter = manager.PreviewForm()->statusText();
                 manager.PreviewForm()->actReturn->trigger();
             });
             report::PrepareResult r;
             r.ok = true;
-            r.report = SampleReport(65);
+            r.report = sampleReport(65);
             return r;
         });
         QCOMPARE(manager.ShowReport(), int(mrRetry));
@@ -572,7 +572,7 @@ private Q_SLOTS:
         QCOMPARE(statusAfter, QStringLiteral("Strona 1 z 3"));
         QCOMPARE(manager.Report().pages.size(), 3);
         manager.ReleasePreview();
-        QVERIFY(!manager.HasReport());
+        QVERIFY(!manager.hasReport());
     }
 
     void templateChooser()
@@ -588,16 +588,16 @@ private Q_SLOTS:
         Preview p;
         QStringList prepared;
         p.manager.SetReportCategory(kind, QStringLiteral("Pierwszy"), &store);
-        p.manager.SetPreparer([&prepared](const QString &name, const report::PrepareOptions &) {
+        p.manager.setPreparer([&prepared](const QString &name, const report::PrepareOptions &) {
             prepared << name;
             report::PrepareResult r;
             r.ok = name != QLatin1String("Pierwszy-zly");
             r.error = QStringLiteral("Nie ma takiego szablonu.");
-            r.report = SampleReport(name == QLatin1String("Drugi") ? 40 : 5, name);
+            r.report = sampleReport(name == QLatin1String("Drugi") ? 40 : 5, name);
             return r;
         });
-        p.manager.SetPreviewButtonsExt(3);
-        p.form->InitializePreview();
+        p.manager.setPreviewButtonsExt(3);
+        p.form->initializePreview();
         QVERIFY(p.form->actTemplatesBox->isVisible());
         QCOMPARE(p.form->cbxSzablonWydruku->count(), 2);
         QCOMPARE(p.form->cbxSzablonWydruku->currentText(), QStringLiteral("Pierwszy"));
@@ -608,34 +608,34 @@ private Q_SLOTS:
         QCOMPARE(prepared, QStringList{QStringLiteral("Drugi")});
         QCOMPARE(p.manager.ReportName(), QStringLiteral("Drugi"));
         QCOMPARE(p.form->windowTitle(), QStringLiteral("Drugi"));
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 2"));
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona 1 z 2"));
 
         // A template that fails: the message, and the report and choice of before stay.
         QFile bad(store.kindFolder(kind) + QStringLiteral("Pierwszy-zly.fmr"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.close();
-        p.form->InitializePreview();
+        p.form->initializePreview();
         Q_EMIT p.form->cbxSzablonWydruku->textActivated(QStringLiteral("Pierwszy-zly"));
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Nie ma takiego szablonu.")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Nie ma takiego szablonu.")});
         QCOMPARE(p.manager.ReportName(), QStringLiteral("Drugi"));
         QCOMPARE(p.form->cbxSzablonWydruku->currentText(), QStringLiteral("Drugi"));
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 2"));
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona 1 z 2"));
     }
 
     void failedPreparationShowsTheError()
     {
         ScriptedMessageBoxes boxes;
         Preview p;
-        p.manager.SetPreparer([](const QString &, const report::PrepareOptions &) {
+        p.manager.setPreparer([](const QString &, const report::PrepareOptions &) {
             report::PrepareResult r;
             r.error = QStringLiteral("Szablon, wiersz 3: element <band> ma nieznany atrybut „x”.");
             return r;
         });
         QVERIFY(!p.form->PrepareReport());
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Szablon, wiersz 3: element <band> ma nieznany atrybut „x”.")});
         // The pages shown before stay.
-        QCOMPARE(p.form->StatusText(), QStringLiteral("Strona 1 z 4"));
+        QCOMPARE(p.form->statusText(), QStringLiteral("Strona 1 z 4"));
     }
 };
 

@@ -131,7 +131,7 @@ void TestServerFacility::initTestCase()
     writeIni(m_iniFile, g_server.password);
     qputenv("FEDMIR_CONFIG", QFile::encodeName(m_iniFile));
     InstallationSettings::reload();
-    QCOMPARE(InstallationSettings::current().AdministratorPassword(), g_server.password);
+    QCOMPARE(InstallationSettings::current().administratorPassword(), g_server.password);
 }
 
 QString TestServerFacility::serverCopy(const QString &name, const QString &version)
@@ -189,7 +189,7 @@ void TestServerFacility::connects()
     Messages::ScopedHandler handler([&](const QString &t) { messages << t; });
 
     QCOMPARE(dm.PolaczZBazaDanych(facility(path, remote)), QString());
-    QVERIFY(dm.Polaczony());
+    QVERIFY(dm.polaczony());
     QVERIFY(dm.Database());
     QCOMPARE(dm.Database()->ConnectionString, g_server.connectionString(path));
     QCOMPARE(dm.Database()->BazaZdalna, remote);
@@ -235,7 +235,7 @@ void TestServerFacility::openFailureKeepsPreviousFacility()
              qPrintable(result));
     // The server's own message stands between the quotes.
     QVERIFY2(result.size() > head.size() + 30, qPrintable(result));
-    QVERIFY(!dm.Polaczony());
+    QVERIFY(!dm.polaczony());
     if (hadPrevious) {
         QVERIFY(dm.Database());
         QCOMPARE(dm.Database()->PelnaNazwaPlikuBazyDanych, previousPath);
@@ -258,7 +258,7 @@ void TestServerFacility::serverInformation()
     QCOMPARE(dm.WersjaSerweraFirebirdMajor(), 3);
     QCOMPARE(dm.WersjaSerweraFirebirdMinor(), 0);
     QVERIFY(dm.SprawdzCzyIstniejeSerwerFirebird());
-    QVERIFY(dm.ServerFound());
+    QVERIFY(dm.serverFound());
 
     // A wrong password: the service refuses, the user is told, no version is made up.
     TDM wrong(g_server.address(), QStringLiteral("not-") + g_server.password);

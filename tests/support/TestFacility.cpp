@@ -25,8 +25,8 @@ QString TestFacility::open(const QString &name, LoggedIn login)
         return {};
     error = loginOperator(QString(), QString(), &m_op);
     if (error.isEmpty()) {
-        Login::MakeCurrent(m_op);
-        m_session = std::make_unique<FacilitySession>(m_dm->DB(), Configuration(), CurrentUser());
+        Login::makeCurrent(m_op);
+        m_session = std::make_unique<FacilitySession>(m_dm->DB(), Configuration(), currentUser());
     }
     return error;
 }
@@ -36,7 +36,7 @@ void TestFacility::close()
     if (!m_dm)
         return;
     m_session.reset();
-    Login::ResetCurrent();
+    Login::resetCurrent();
     m_op = TUzytkownik();
     m_dm.reset();
 }

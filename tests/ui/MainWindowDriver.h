@@ -13,7 +13,7 @@ inline std::unique_ptr<T_frmMain> openMainWindow()
 {
     auto w = std::make_unique<T_frmMain>();
     w->setAskOnClose(false);
-    w->AfterLogin();
+    w->afterLogin();
     w->show();
     return w;
 }
@@ -21,8 +21,8 @@ inline std::unique_ptr<T_frmMain> openMainWindow()
 // False when the toolbar has no button for the action.
 inline bool clickToolButton(T_frmMain &w, const char *toolBar, const char *action)
 {
-    QToolBar *bar = w.ToolBar(QString::fromLatin1(toolBar));
-    QWidget *button = bar ? bar->widgetForAction(w.Action(QString::fromLatin1(action))) : nullptr;
+    QToolBar *bar = w.toolBar(QString::fromLatin1(toolBar));
+    QWidget *button = bar ? bar->widgetForAction(w.action(QString::fromLatin1(action))) : nullptr;
     if (!button)
         return false;
     QTest::mouseClick(button, Qt::LeftButton);

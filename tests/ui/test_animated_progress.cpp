@@ -33,15 +33,15 @@ void TestAnimatedProgress::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     auto paths = std::make_unique<TContextAppPathsBase>();
-    paths->SetUserSettingsPath(m_dir.path() + QLatin1Char('/'));
-    SetAppPaths(std::move(paths));
+    paths->setUserSettingsPath(m_dir.path() + QLatin1Char('/'));
+    setAppPaths(std::move(paths));
 }
 
 void TestAnimatedProgress::cleanupTestCase()
 {
-    SetFormStorageSaverStream(nullptr);
-    SetPlacementStore(nullptr);
-    SetAppPaths(nullptr);
+    setFormStorageSaverStream(nullptr);
+    setPlacementStore(nullptr);
+    setAppPaths(nullptr);
 }
 
 void TestAnimatedProgress::startsWaiting()
@@ -54,7 +54,7 @@ void TestAnimatedProgress::startsWaiting()
     QCOMPARE(w.btnPrzerwij->text(), QStringLiteral("&Przerwij"));
     QVERIFY(!w.fPrzerwij);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
-    w.ShowOverallProgress(12);
+    w.showOverallProgress(12);
     QVERIFY(!w.pbProgressAll->isHidden());
     QCOMPARE(w.pbProgressAll->maximum(), 12);
     QCOMPARE(w.pbProgressAll->value(), 0);
@@ -66,7 +66,7 @@ void TestAnimatedProgress::abortByButtonStopsTheBatch()
     auto progress = std::make_unique<T_frmAnimatedProgress>();
     progress->lblHeader->setText(QStringLiteral("Dodawanie uczestnictwa"));
     progress->Show();
-    progress->ShowOverallProgress(10);
+    progress->showOverallProgress(10);
     int done = 0;
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
@@ -103,14 +103,14 @@ void TestAnimatedProgress::placementIsNotKept()
         w.setGeometry(111, 122, 400, 150);
         w.done(0);
     }
-    QVERIFY(!PlacementStore().Read(WindowPlacementStore::PathFor(QStringLiteral("T_frmAnimatedProgress"))));
-    SetFormStorageSaverStream(nullptr);
-    SetPlacementStore(nullptr);
+    QVERIFY(!placementStore().read(WindowPlacementStore::pathFor(QStringLiteral("T_frmAnimatedProgress"))));
+    setFormStorageSaverStream(nullptr);
+    setPlacementStore(nullptr);
     T_frmAnimatedProgress again;
     const QRect designed = again.geometry();
-    again.InitializeWindow();
+    again.initializeWindow();
     QCOMPARE(again.geometry(), designed);
-    QVERIFY(!again.FormStorage()->Storer()->GetStoreableProperties(QStringLiteral("Left")));
+    QVERIFY(!again.formStorage()->Storer()->GetStoreableProperties(QStringLiteral("Left")));
 }
 
 FEDMIR_TEST_MAIN(TestAnimatedProgress)

@@ -30,10 +30,14 @@ namespace {
 class FakeGrid : public IStoredGridLayout
 {
 public:
-    QString LayoutName() const override { return QStringLiteral("grdOplaty"); }
-    QByteArray SaveLayout() const override { return blob; }
-    void RestoreLayout(const QByteArray &layout) override { restored << layout; }
-    void ClearSorting() override { ++sortingCleared; }
+    QString layoutName() const override { return QStringLiteral("grdOplaty"); }
+    QByteArray saveLayout() const override { return blob; }
+    bool restoreLayout(const QByteArray &layout) override
+    {
+        restored << layout;
+        return true;
+    }
+    void clearSorting() override { ++sortingCleared; }
 
     QByteArray blob;
     QList<QByteArray> restored;
@@ -85,7 +89,7 @@ protected:
         hooks << QStringLiteral("DeclareStoredComponents");
         RegisterComponentInstance(cbArchiwum);
         RegisterComponentInstance(grdLista);
-        RegisterGrid(&grid);
+        registerGrid(&grid);
     }
     void LoadControlsState() override
     {
@@ -191,25 +195,25 @@ void TestBaseWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     auto paths = std::make_unique<TContextAppPathsBase>();
-    paths->SetUserSettingsPath(m_dir->path() + QLatin1Char('/'));
-    SetAppPaths(std::move(paths));
+    paths->setUserSettingsPath(m_dir->path() + QLatin1Char('/'));
+    setAppPaths(std::move(paths));
     newRun(QStringLiteral("Anna"));
 }
 
 void TestBaseWindow::cleanup()
 {
-    SetFormStorageSaverStream(nullptr);
-    SetPlacementStore(nullptr);
-    SetAppPaths(nullptr);
-    SetContextUser(nullptr);
+    setFormStorageSaverStream(nullptr);
+    setPlacementStore(nullptr);
+    setAppPaths(nullptr);
+    setContextUser(nullptr);
     m_dir.reset();
 }
 
 void TestBaseWindow::newRun(const QString &operatorName)
 {
-    SetFormStorageSaverStream(nullptr);
-    SetPlacementStore(nullptr);
-    ContextUser().SetUserName(operatorName);
+    setFormStorageSaverStream(nullptr);
+    setPlacementStore(nullptr);
+    contextUser().setUserName(operatorName);
 }
 
 void TestBaseWindow::writeFile(const QString &name, const QByteArray &bytes)
@@ -223,7 +227,7 @@ void TestBaseWindow::leave(const QString &operatorName, const Leftover &state)
 {
     newRun(operatorName);
     T_frmProba w;
-    w.InitializeWindow();
+    w.initializeWindow();
     w.setGeometry(state.geometry);
     w.cbArchiwum->setChecked(state.ticked);
     w.miesiac = state.miesiac;
@@ -238,13 +242,13 @@ void TestBaseWindow::hooksRunInOrderAfterConstruction()
 {
     T_frmProba w;
     QVERIFY(w.hooks.isEmpty());
-    QVERIFY(!w.ControlsStateRestored());
+    QVERIFY(!w.controlsStateRestored());
     w.Show();
     QCOMPARE(
         w.hooks,
         (QStringList{"AfterFormCreate", "DeclareStoredComponents", "LoadControlsState", "OnWindowShown"}));
-    QVERIFY(w.ControlsStateRestored());
-    QCOMPARE(w.LoggedUserName(), QStringLiteral("Anna"));
+    QVERIFY(w.controlsStateRestored());
+    QCOMPARE(w.loggedUserName(), QStringLiteral("Anna"));
     w.hide();
     w.show(); // shown again: only OnWindowShown
     QCOMPARE(w.hooks.count(QStringLiteral("LoadControlsState")), 1);
@@ -261,7 +265,7 @@ void TestBaseWindow::stateComesBackPerOperator()
     newRun(QStringLiteral("Bogdan"));
     {
         T_frmProba w;
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(!w.cbArchiwum->isChecked());
         QCOMPARE(w.miesiac, 1);
         QCOMPARE(w.columns(), (QStringList{"Nazwisko", "Imię", "Grupa"}));
@@ -279,7 +283,7 @@ void TestBaseWindow::stateComesBackPerOperator()
     for (const auto &run : runs) {
         newRun(run.name);
         T_frmProba w;
-        w.InitializeWindow();
+        w.initializeWindow();
         QCOMPARE(w.geometry(), run.expected.geometry);
         QCOMPARE(w.cbArchiwum->isChecked(), run.expected.ticked);
         QCOMPARE(w.miesiac, run.expected.miesiac);
@@ -351,7 +355,7 @@ void TestBaseWindow::damagedFiles()
     // The files written afterwards are sound again.
     newRun(QStringLiteral("Anna"));
     T_frmProba w;
-    w.InitializeWindow();
+    w.initializeWindow();
     QVERIFY(w.cbArchiwum->isChecked());
     QCOMPARE(w.miesiac, 4);
     QCOMPARE(w.grid.restored, QList<QByteArray>{"po naprawie"});
@@ -373,7 +377,7 @@ void TestBaseWindow::truncatedItemKeepsTheItemsBefore()
 
     newRun(QStringLiteral("Anna"));
     T_frmProba w;
-    w.InitializeWindow();
+    w.initializeWindow();
     QVERIFY(w.cbArchiwum->isChecked());
     QCOMPARE(w.miesiac, 7);
 }
@@ -383,7 +387,7 @@ void TestBaseWindow::placementOutsideTheScreenIsPulledBack()
     leave(QStringLiteral("Anna"), {QRect(5000, -3000, 420, 300), false, 1, {}});
     newRun(QStringLiteral("Anna"));
     T_frmProba w;
-    w.InitializeWindow();
+    w.initializeWindow();
     const QRect available = w.screen()->availableGeometry();
     QVERIFY2(available.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
     QCOMPARE(w.size(), QSize(420, 300));
@@ -399,7 +403,7 @@ void TestBaseWindow::maximizedWindow()
         w.showMaximized();
         w.accept();
     }
-    const std::optional<WindowPlacement> p = PlacementStore().Read(
+    const std::optional<WindowPlacement> p = placementStore().read(
         QStringLiteral("Polozenie_okien_T_frmProba"));
     QVERIFY(p);
     QVERIFY(p->Maximized);
@@ -407,7 +411,7 @@ void TestBaseWindow::maximizedWindow()
 
     newRun(QStringLiteral("Anna"));
     T_frmProba w;
-    w.InitializeWindow();
+    w.initializeWindow();
     QVERIFY(w.windowState() & Qt::WindowMaximized);
 }
 
@@ -459,7 +463,7 @@ void TestBaseWindow::mainWindowKeepsItsStateWhenItCloses()
     }
     newRun(QStringLiteral("Anna"));
     T_frmGlowne again;
-    again.InitializeWindow();
+    again.initializeWindow();
     QVERIFY(again.actPokazPasek->isChecked());
 }
 

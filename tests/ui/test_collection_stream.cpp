@@ -64,7 +64,7 @@ void TestCollectionStream::itemHash()
 {
     QFETCH(QString, identifier);
     QFETCH(QByteArray, key);
-    QCOMPARE(TCollectionStream::ItemHash(identifier), key);
+    QCOMPARE(TCollectionStream::itemHash(identifier), key);
 }
 
 void TestCollectionStream::writesTheLayout()
@@ -73,8 +73,8 @@ void TestCollectionStream::writesTheLayout()
     stream.SaveCollectionItem(QStringLiteral("abc"), ckFormState, "hello");
     const QByteArray expected = QByteArray("\x20", 1) + KeyAbc + QByteArray("\x01", 1)
         + QByteArray("\x05\x00\x00\x00\x00\x00\x00\x00", 8) + "hello";
-    QCOMPARE(stream.ToBytes(), expected);
-    QCOMPARE(stream.ToBytes().size(), 42 + 5);
+    QCOMPARE(stream.toBytes(), expected);
+    QCOMPARE(stream.toBytes().size(), 42 + 5);
 }
 
 void TestCollectionStream::readsAHandWrittenFile()
@@ -82,8 +82,8 @@ void TestCollectionStream::readsAHandWrittenFile()
     const QByteArray big(70000, 'x'); // more than 16 bits of size
     const QByteArray file = item(KeyAbc, 1, "<frmA/>") + item(KeyEmptyText, 7, big);
     TCollectionStream stream;
-    QVERIFY(stream.LoadFromBytes(file));
-    QCOMPARE(stream.Count(), 2);
+    QVERIFY(stream.loadFromBytes(file));
+    QCOMPARE(stream.count(), 2);
 
     QByteArray data;
     QCOMPARE(stream.LoadCollectionItem(QStringLiteral("Abc"), &data), quint8(1));
@@ -95,7 +95,7 @@ void TestCollectionStream::readsAHandWrittenFile()
     QVERIFY(!stream.GetStream(QStringLiteral("missing")).has_value());
 
     // Written back, the same bytes (items in key order, as they already were).
-    QCOMPARE(stream.ToBytes(), file);
+    QCOMPARE(stream.toBytes(), file);
 }
 
 void TestCollectionStream::emptyItemsAreNotWritten()
@@ -103,7 +103,7 @@ void TestCollectionStream::emptyItemsAreNotWritten()
     TCollectionStream stream;
     stream.SaveCollectionItem(QStringLiteral("abc"), ckFormState, QByteArray());
     QCOMPARE(stream.LoadCollectionItem(QStringLiteral("abc"), nullptr), quint8(ckFormState));
-    QVERIFY(stream.ToBytes().isEmpty());
+    QVERIFY(stream.toBytes().isEmpty());
 }
 
 void TestCollectionStream::savingReplacesAnItem()
@@ -111,10 +111,10 @@ void TestCollectionStream::savingReplacesAnItem()
     TCollectionStream stream;
     stream.SaveCollectionItem(QStringLiteral("okno"), ckFormState, "first");
     stream.SaveCollectionItem(QStringLiteral("OKNO"), ckFormState, "second");
-    QCOMPARE(stream.Count(), 1);
+    QCOMPARE(stream.count(), 1);
     QCOMPARE(stream.GetStream(QStringLiteral("Okno")).value(), QByteArray("second"));
     stream.RemoveCollectionItem(QStringLiteral("okno"));
-    QCOMPARE(stream.Count(), 0);
+    QCOMPARE(stream.count(), 0);
 }
 
 void TestCollectionStream::damagedInput_data()
@@ -151,8 +151,8 @@ void TestCollectionStream::damagedInput()
     QFETCH(int, count);
 
     TCollectionStream stream;
-    QCOMPARE(stream.LoadFromBytes(bytes), clean);
-    QCOMPARE(stream.Count(), count);
+    QCOMPARE(stream.loadFromBytes(bytes), clean);
+    QCOMPARE(stream.count(), count);
     for (const QString &id : present)
         QVERIFY2(stream.GetStream(id).has_value(), qPrintable(id));
     if (present.contains(QStringLiteral("abc")))
@@ -164,8 +164,8 @@ void TestCollectionStream::reloadKeepsMemoryAndDropsVanishedItems()
     TCollectionStream stream;
     stream.SaveCollectionItem(QStringLiteral("abc"), 1, "in memory");
     stream.SaveCollectionItem(QStringLiteral("gone"), 1, "not in the file");
-    QVERIFY(stream.LoadFromBytes(item(KeyAbc, 1, "in file") + item(KeyEmptyText, 1, "new")));
-    QCOMPARE(stream.Count(), 2);
+    QVERIFY(stream.loadFromBytes(item(KeyAbc, 1, "in file") + item(KeyEmptyText, 1, "new")));
+    QCOMPARE(stream.count(), 2);
     QCOMPARE(stream.GetStream(QStringLiteral("abc")).value(), QByteArray("in memory"));
     QCOMPARE(stream.GetStream(QString()).value(), QByteArray("new"));
     QVERIFY(!stream.GetStream(QStringLiteral("gone")).has_value());
@@ -184,7 +184,7 @@ void TestCollectionStream::fileRoundTrip()
 
     TCollectionStream read;
     QVERIFY(read.LoadFromFile(path));
-    QCOMPARE(read.Count(), 2);
+    QCOMPARE(read.count(), 2);
     QCOMPARE(read.GetStream(QStringLiteral("FRMJEDEN")).value(), QByteArray("<frmJeden/>"));
 
     QFile file(path);
@@ -197,7 +197,7 @@ void TestCollectionStream::fileRoundTrip()
     buffer.seek(0);
     TCollectionStream fromStream;
     QVERIFY(fromStream.LoadFromStream(buffer));
-    QCOMPARE(fromStream.Count(), 2);
+    QCOMPARE(fromStream.count(), 2);
 }
 
 FEDMIR_TEST_GUILESS_MAIN(TestCollectionStream)

@@ -136,7 +136,7 @@ class TestFailures : public QObject
     // "Przelicz" is pressed.
     static void registerFailingWindow(Kind kind, bool whileLoading)
     {
-        MainWindowHooks().openers.insert(
+        mainWindowHooks().openers.insert(
             QStringLiteral("actSale"), [kind, whileLoading](QWidget *main, FacilitySession &s) {
                 TestWindow window(main, [kind, &s] { fail(kind, s.database()); });
                 if (whileLoading)
@@ -156,14 +156,14 @@ private Q_SLOTS:
     {
         QVERIFY(ProgramLog::install(TestDb::workDir()));
         QCOMPARE(fac.open(QStringLiteral("failures")), QString());
-        MainWindowHooks().openers.insert(
+        mainWindowHooks().openers.insert(
             QStringLiteral("actKartotekaDzieci"),
             [this](QWidget *, FacilitySession &) { opened << "actKartotekaDzieci"; });
     }
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = MainWindowHookTable();
+        mainWindowHooks() = MainWindowHookTable();
         fac.close();
         ProgramLog::uninstall();
     }
@@ -184,17 +184,17 @@ private Q_SLOTS:
         const auto mainWindow = openMainWindow();
         T_frmMain &w = *mainWindow;
         QVERIFY(clickToolButton(w, "dxbrSlowniki", "actSale"));
-        QCOMPARE(boxes.Shown().size(), 1);
-        QCOMPARE(boxes.Last().Text, QStringLiteral("Nie udało się wykonać polecenia „Sale”.\n") + message);
-        QCOMPARE(boxes.Last().Kind, MsgDlgType::mtError);
-        compareDetails(boxes.Last().Details, details);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.last().Text, QStringLiteral("Nie udało się wykonać polecenia „Sale”.\n") + message);
+        QCOMPARE(boxes.last().Kind, MsgDlgType::mtError);
+        compareDetails(boxes.last().Details, details);
         QCOMPARE(TestWindow::alive, 0);
         QVERIFY(logText().contains(QStringLiteral("Nie udało się wykonać polecenia „Sale”.: ") + message));
 
         // The program goes on: the next command runs and says nothing.
         QVERIFY(clickToolButton(w, "dxbrKartoteki", "actKartotekaDzieci"));
         QCOMPARE(opened, QStringList{"actKartotekaDzieci"});
-        QCOMPARE(boxes.Shown().size(), 1);
+        QCOMPARE(boxes.shown().size(), 1);
         QVERIFY(w.isVisible() && w.isEnabled());
     }
 
@@ -218,19 +218,19 @@ private Q_SLOTS:
             QTest::mouseClick(window->findChild<QPushButton *>("btnPrzelicz"), Qt::LeftButton);
             QTest::mouseClick(window->findChild<QPushButton *>("btnPrzelicz"), Qt::LeftButton);
             stayedOpen = window->isVisible();
-            shownWhileOpen = int(boxes.Shown().size());
+            shownWhileOpen = int(boxes.shown().size());
             QTest::mouseClick(window->findChild<QPushButton *>("btnZamknij"), Qt::LeftButton);
         });
-        w.RunCommand(QStringLiteral("actSale"));
+        w.runCommand(QStringLiteral("actSale"));
         QVERIFY(stayedOpen);
         QCOMPARE(shownWhileOpen, 2);
         const QString text = QStringLiteral("Nie udało się wykonać czynności w oknie „Okno próbne”.\n")
             + message;
-        QCOMPARE(boxes.Texts(), (QStringList{text, text}));
-        compareDetails(boxes.Last().Details, details);
+        QCOMPARE(boxes.texts(), (QStringList{text, text}));
+        compareDetails(boxes.last().Details, details);
         QCOMPARE(TestWindow::alive, 0);
 
-        w.RunCommand(QStringLiteral("actKartotekaDzieci"));
+        w.runCommand(QStringLiteral("actKartotekaDzieci"));
         QCOMPARE(opened, QStringList{"actKartotekaDzieci"});
     }
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
             expanded = box->height();
             details = box->memSzczegoly->toPlainText();
         });
-        mainWindow->RunCommand(QStringLiteral("actSale"));
+        mainWindow->runCommand(QStringLiteral("actSale"));
         QVERIFY(*answered);
         QVERIFY(
             text.startsWith(QStringLiteral("Nie udało się wykonać polecenia „Sale”.\nBaza danych odmówiła")));
@@ -262,7 +262,7 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 → %2").arg(collapsed).arg(expanded)));
         QVERIFY2(details.contains(QStringLiteral("Kod SQL: -204")), qPrintable(details));
         QVERIFY(details.contains(QStringLiteral("NIE_MA_TAKIEJ_TABELI")));
-        MessageBoxes().SetPresenter(nullptr);
+        messageBoxes().setPresenter(nullptr);
     }
 
     void failingJobShowsItsFailureOverTheProgressWindow_data() { kinds(); }
@@ -289,7 +289,7 @@ private Q_SLOTS:
                     progressStatus = p->lblStatus->text();
                 }
         });
-        const JobRunResult run = RunJobWithProgress(&owner, fac.session().database().params(),
+        const JobRunResult run = runJobWithProgress(&owner, fac.session().database().params(),
                                                     QStringLiteral("Dodawanie opłat"),
                                                     QStringLiteral("Proszę czekać. Trwa dodawanie opłat."),
                                                     [kind](JobContext &ctx, fdb::Database &db) {
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(progressStatus, message);
         QVERIFY(owner.isEnabled());
         QVERIFY(logText().contains(QStringLiteral("Zadanie w tle: ") + message));
-        MessageBoxes().SetPresenter(nullptr);
+        messageBoxes().setPresenter(nullptr);
     }
 };
 

@@ -91,7 +91,7 @@ struct Form
         rgWybor->addButton(rbJeden);
         rgWybor->addButton(rbDwa);
 
-        storage = FormStorageManager().GetFormStorage(formId, &window);
+        storage = formStorageManager().GetFormStorage(formId, &window);
         for (QObject *c :
              std::initializer_list<QObject *>{cbArchiwum, cbStan, cbxGrupa, seRok, ceKwota, edFiltr, deOd,
                                               pcStrony, cgRodzaje, grdLista, actPokaz, rgWybor})
@@ -395,9 +395,9 @@ void TestFormStorage::readPropertyGroups()
 {
     QFETCH(QByteArray, xml);
     QFETCH(QString, groups);
-    const std::optional<XmlElement> root = XmlTree::Parse(xml);
+    const std::optional<XmlElement> root = XmlTree::parse(xml);
     QVERIFY(root);
-    QCOMPARE(flatten(TXMLFormStorageLoader::ReadPropertyGroups(*root)), groups);
+    QCOMPARE(flatten(TXMLFormStorageLoader::readPropertyGroups(*root)), groups);
 }
 
 void TestFormStorage::gridColumns_data()
@@ -499,7 +499,7 @@ void TestFormStorage::variables()
     QFETCH(QString, text);
     QFETCH(QString, type);
 
-    const std::optional<VariableText> stored = VariableToText(value);
+    const std::optional<VariableText> stored = variableToText(value);
     QVERIFY(stored);
     QCOMPARE(stored->Text, text);
     QCOMPARE(stored->Type, type);
@@ -553,7 +553,7 @@ void TestFormStorage::variablesReplacedOnLoad()
 void TestFormStorage::managerErrors()
 {
     TFormStorageManager manager;
-    RegisterStandardStorers(manager);
+    registerStandardStorers(manager);
     auto expectError = [](const std::function<void()> &f, const QString &message) {
         try {
             f();
@@ -602,7 +602,7 @@ void TestFormStorage::storerWithoutIndexedOperations()
     TComponentStorerBase storer(&object, QStringLiteral("obj"), 1);
     storer.SetStoreableProperties(QStringLiteral("Items[].Caption"), true);
     storer.SetStoreableProperties(QStringLiteral("ITEMS[].caption"), true); // no duplicates
-    QCOMPARE(storer.StoreableProperties().size(), 1);
+    QCOMPARE(storer.storeableProperties().size(), 1);
     try {
         storer.GetPropertiesData();
         QFAIL("no error");
@@ -621,7 +621,7 @@ void TestFormStorage::sameFormIdSharesOneItem()
     a.storage->Save(saverA, stream);
     TXMLFormStorageSaver saverB;
     b.storage->Save(saverB, stream); // destroyed last: its state wins
-    QCOMPARE(stream.Count(), 1);
+    QCOMPARE(stream.count(), 1);
 
     Form c;
     c.cbArchiwum->setChecked(true);

@@ -67,15 +67,15 @@ private Q_SLOTS:
     {
         boxes = std::make_unique<ScriptedMessageBoxes>();
         QCOMPARE(fac.open(QStringLiteral("gallery-texts")), QString());
-        Configuration().SetBiezacyMiesiac(2);
-        Configuration().SetBiezacyRok(2026);
+        Configuration().setBiezacyMiesiac(2);
+        Configuration().setBiezacyRok(2026);
         fac.dm().Tr().commit();
         {
             fdb::Transaction tr(fac.dm().DB());
             DemoOptions opcje;
             opcje.dzien = QDate(2026, 3, 15);
             opcje.tydzien = fac.session().workingWeek();
-            WypelnijDanymiDemo(tr, opcje);
+            wypelnijDanymiDemo(tr, opcje);
             tr.commit();
         }
         fac.dm().Tr().start();
@@ -95,7 +95,7 @@ private Q_SLOTS:
         info = std::make_unique<TInfo>();
         mainWindow = std::make_unique<T_frmMain>();
         mainWindow->setAskOnClose(false);
-        mainWindow->AfterLogin();
+        mainWindow->afterLogin();
         gallery << splash.get() << info.get() << mainWindow.get();
         own({gridGalleryWindow()});
         own(recordsGalleryWindows(fac.session()));
@@ -116,7 +116,7 @@ private Q_SLOTS:
         info.reset();
         splash.reset();
         qApp->setStyleSheet(QString());
-        MainWindowHooks() = MainWindowHookTable();
+        mainWindowHooks() = MainWindowHookTable();
         fac.close();
         boxes.reset();
     }

@@ -259,7 +259,7 @@ void TestGrid::layoutRoundTrip()
         for (int c = 0; c < ColumnCount; ++c)
             visual.append(s.grid->visualIndex(c));
         stored = s.grid->saveLayout();
-        QCOMPARE(s.grid->SaveLayout(), stored);
+        QCOMPARE(s.grid->saveLayout(), stored);
     }
     Shown s;
     QVERIFY(s.grid->restoreLayout(stored));
@@ -278,7 +278,7 @@ void TestGrid::layoutRoundTrip()
     QCOMPARE(s.grid->columnWidth(Date), 140);
 
     // The window clears the sorting after restoring (every opening starts unsorted).
-    s.grid->ClearSorting();
+    s.grid->clearSorting();
     QCOMPARE(s.grid->sortColumn(), -1);
 
     s.grid->restoreDefaultLayout();

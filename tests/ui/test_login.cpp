@@ -44,7 +44,7 @@ private:
     void freshFacility(const QString &name)
     {
         dm->OdlaczOdBazyDanych();
-        Login::ResetCurrent();
+        Login::resetCurrent();
         path = TestDb::freshCopy(name);
         const QString insert = QStringLiteral("INSERT INTO UZYTKOWNICY (IDUZYTKOWNIKA, NAZWISKO, HASLO, "
                                               "PRAWA, USUNIETY) VALUES (:ID, :N, :H, '', 0)");
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<T_frmLogowanie> openWindow()
     {
         auto w = std::make_unique<T_frmLogowanie>(nullptr, dm.get(), listFile, TestDb::workDir());
-        w->InitializeWindow();
+        w->initializeWindow();
         w->show();
         return w;
     }
@@ -88,7 +88,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Login::ResetCurrent();
+        Login::resetCurrent();
         dm.reset();
     }
 
@@ -103,18 +103,18 @@ private Q_SLOTS:
         QCOMPARE(w->lblSciezka->text(), path);
         QVERIFY(w->lblSciezka->font().italic());
         QCOMPARE(w->lblWersjaZDnia->text(),
-                 T_frmLogowanie::BuildDate().toString(QStringLiteral("dd.MM.yyyy")));
-        QVERIFY(T_frmLogowanie::BuildDate().isValid());
+                 T_frmLogowanie::buildDate().toString(QStringLiteral("dd.MM.yyyy")));
+        QVERIFY(T_frmLogowanie::buildDate().isValid());
         QCOMPARE(w->lblWersjaProgramu->text().count(QLatin1Char('.')), 3);
         QVERIFY(w->lblFirebird->text().endsWith(QStringLiteral(" (osadzony)")));
-        QCOMPARE(w->lblFirebird->font().bold(), dm->ServerFound());
+        QCOMPARE(w->lblFirebird->font().bold(), dm->serverFound());
         // Operators listed, the main operator (the default last one) chosen, no password asked.
         QCOMPARE(w->cbxUzytkownik->count(), 4);
         QCOMPARE(w->cbxUzytkownik->currentText(), QStringLiteral("Administrator"));
         QVERIFY(!w->edtHaslo->isEnabled());
         QVERIFY(w->btnOK->isEnabled());
-        QVERIFY(!dm->Polaczony());
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(!dm->polaczony());
+        QVERIFY(boxes.shown().isEmpty());
         w->reject();
     }
 
@@ -156,14 +156,14 @@ private Q_SLOTS:
         QCOMPARE(w->result(), loggedIn ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QCOMPARE(w->isVisible(), !loggedIn);
         if (loggedIn) {
-            QVERIFY(boxes.Shown().isEmpty());
-            QCOMPARE(CurrentUser().UserName(), operatorName);
-            QCOMPARE(ContextUser().GetUserName(), operatorName);
-            QVERIFY(dm->Polaczony());
+            QVERIFY(boxes.shown().isEmpty());
+            QCOMPARE(currentUser().UserName(), operatorName);
+            QCOMPARE(contextUser().GetUserName(), operatorName);
+            QVERIFY(dm->polaczony());
         } else {
-            QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Podane hasło jest nieprawidłowe")});
-            QCOMPARE(CurrentUser().UserID(), 0);
-            QVERIFY(!dm->Polaczony());
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Podane hasło jest nieprawidłowe")});
+            QCOMPARE(currentUser().UserID(), 0);
+            QVERIFY(!dm->polaczony());
             w->reject();
         }
     }
@@ -182,18 +182,18 @@ private Q_SLOTS:
             w->cbxUzytkownik->setCurrentIndex(w->cbxUzytkownik->findText(QStringLiteral("Basia")));
         }
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Podane hasło jest nieprawidłowe")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Podane hasło jest nieprawidłowe")});
         QVERIFY(w->isVisible());
-        QCOMPARE(CurrentUser().UserID(), 0);
+        QCOMPARE(currentUser().UserID(), 0);
 
         // Nobody chosen: refused.
         boxes.Clear();
         w->cbxUzytkownik->setCurrentIndex(-1);
         QVERIFY(!w->edtHaslo->isEnabled());
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList{LoginSession::NoOperatorMessage()});
+        QCOMPARE(boxes.texts(), QStringList{LoginSession::noOperatorMessage()});
         QVERIFY(w->isVisible());
-        QCOMPARE(CurrentUser().UserID(), 0);
+        QCOMPARE(currentUser().UserID(), 0);
         w->reject();
     }
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
         w->edtHaslo->insert(QStringLiteral("jesień"));
         QTest::keyClick(w->edtHaslo, Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Basia"));
+        QCOMPARE(currentUser().UserName(), QStringLiteral("Basia"));
     }
 
     void damagedPasswordRefusesEveryone()
@@ -221,9 +221,9 @@ private Q_SLOTS:
         choose(*w, QStringLiteral("Basia"));
         QVERIFY(w->edtHaslo->isEnabled());
         QTest::mouseClick(w->btnOK, Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList{PasswordStore::unreadableMessage(QStringLiteral("Basia"))});
+        QCOMPARE(boxes.texts(), QStringList{PasswordStore::unreadableMessage(QStringLiteral("Basia"))});
         QVERIFY(w->isVisible());
-        QCOMPARE(CurrentUser().UserID(), 0);
+        QCOMPARE(currentUser().UserID(), 0);
         w->reject();
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         auto w = openWindow();
         QCOMPARE(w->cbxBazaDanych->currentText(), QStringLiteral("Zniknięta"));
-        QCOMPARE(boxes.Texts(),
+        QCOMPARE(boxes.texts(),
                  QStringList{QStringLiteral("Nie odnaleziono pliku bazy danych: \"") + gone
                              + QStringLiteral("\".")});
         QCOMPARE(w->cbxUzytkownik->count(), 0);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         boxes.Clear();
         w->cbxBazaDanych->setCurrentIndex(0);
         w->cbxBazaDanychClick();
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
         QCOMPARE(w->cbxUzytkownik->count(), 4);
         QVERIFY(w->btnOK->isEnabled());
         w->reject();
@@ -259,7 +259,7 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         onNextModal<T_frmLogowanie>([](T_frmLogowanie *w) { QTest::keyClick(w, Qt::Key_Escape); });
         QCOMPARE(runLogin(nullptr), false);
-        QCOMPARE(CurrentUser().UserID(), 0);
+        QCOMPARE(currentUser().UserID(), 0);
         QVERIFY(rows(QStringLiteral("SELECT * FROM AKTYWNOSC")).isEmpty());
     }
 
@@ -276,12 +276,12 @@ private Q_SLOTS:
         });
         QVERIFY(runLogin(nullptr, [&] { ready = true; }));
         QVERIFY(ready);
-        QCOMPARE(CurrentUser().UserID(), 2);
+        QCOMPARE(currentUser().UserID(), 2);
         QCOMPARE(FacilityList::lastUsed(listFile), FacilityList::load(listFile).first().UUID);
         QVERIFY(runLogout(TDM::instance()->DB()));
         QCOMPARE(rows(QStringLiteral("SELECT RODZAJ, UZYTKOWNIK FROM AKTYWNOSC ORDER BY IDAKTYWNOSCI")),
                  (QStringList{"1|2", "2|2"}));
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(boxes.shown().isEmpty());
     }
 
     void galleryWindowsNeedNoInput()
@@ -289,7 +289,7 @@ private Q_SLOTS:
         freshFacility(QStringLiteral("gallery"));
         QVERIFY(dm->PolaczZBazaDanych(FacilityList::load(listFile).first()).isEmpty());
         ScriptedMessageBoxes boxes;
-        FacilitySession session(dm->DB(), Configuration(), CurrentUser(), WorkingWeek());
+        FacilitySession session(dm->DB(), Configuration(), currentUser(), WorkingWeek());
         // With the program's default skin, as the gallery pictures them: every caption whole
         // (the other gallery windows: test_gallery_texts).
         QFile skin(QStringLiteral(FEDMIR_SOURCE_DIR "/skins/Office2007Blue.qss"));
@@ -306,8 +306,8 @@ private Q_SLOTS:
         }
         qApp->setStyleSheet(QString());
         QCOMPARE(classes, (QStringList{"T_frmLogowanie", "T_frmUzytkownikDodaj", "T_frameUzytkownicy"}));
-        QVERIFY(dm->Polaczony());
-        QVERIFY(boxes.Shown().isEmpty());
+        QVERIFY(dm->polaczony());
+        QVERIFY(boxes.shown().isEmpty());
         qDeleteAll(windows);
     }
 };

@@ -49,7 +49,7 @@ private:
     std::unique_ptr<FacilitySession> m_session;
     FacilitySession &session()
     {
-        m_session = std::make_unique<FacilitySession>(db(), Configuration(), CurrentUser(), WorkingWeek());
+        m_session = std::make_unique<FacilitySession>(db(), Configuration(), currentUser(), WorkingWeek());
         return *m_session;
     }
     // Rows as a second connection sees them: only what is committed.
@@ -65,17 +65,17 @@ private:
                  {{QStringLiteral("H"), PasswordStore::hash(QStringLiteral("Lipiec"), 2000)},
                   {QStringLiteral("P"), rights}});
         fac.exec(QStringLiteral("INSERT INTO GRUPY (IDGRUPY, NAZWAGRUPY, USUNIETA) VALUES (10, 'Żabki', 0)"));
-        Login::ResetCurrent();
-        CurrentUser().SetUserID(currentId);
-        CurrentUser().SetRights(currentRights);
-        ContextUser().SetUserID(currentId);
+        Login::resetCurrent();
+        currentUser().setUserId(currentId);
+        currentUser().setRights(currentRights);
+        contextUser().setUserId(currentId);
     }
 
     OperatorRecord record(int id)
     {
         fdb::Transaction tr(db());
         OperatorRecord r;
-        OperatorRepository(tr).Read(id, &r);
+        OperatorRepository(tr).read(id, &r);
         tr.commit();
         return r;
     }
@@ -102,10 +102,10 @@ private Q_SLOTS:
         fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
-        w.InitializeWindow();
+        w.initializeWindow();
         QVERIFY(w.tlPrawa->isEnabled());
-        QTreeWidgetItem *lacking = w.RightItem(TRights::ur_Sale_Usuwanie);
-        QTreeWidgetItem *held = w.RightItem(TRights::ur_Sale_Dodawanie);
+        QTreeWidgetItem *lacking = w.rightItem(TRights::ur_Sale_Usuwanie);
+        QTreeWidgetItem *held = w.rightItem(TRights::ur_Sale_Dodawanie);
         QVERIFY(lacking && held);
         QVERIFY(!(lacking->flags() & Qt::ItemIsEnabled));
         QVERIFY(held->flags() & Qt::ItemIsEnabled);
@@ -115,9 +115,9 @@ private Q_SLOTS:
         held->setCheckState(0, Qt::Unchecked);
         w.edtDotychczasoweHaslo->insert(QStringLiteral("Lipiec"));
         QTest::mouseClick(w.btnOK, Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(boxes.texts(), QStringList());
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        const QString rights = w.Record().PRAWA;
+        const QString rights = w.record().PRAWA;
         QCOMPARE(rights.at(Rights::ordinal(TRights::ur_Sale_Usuwanie) - 1), stored);
         QCOMPARE(rights.at(Rights::ordinal(TRights::ur_Sale_Dodawanie) - 1), QLatin1Char('0'));
     }
@@ -129,7 +129,7 @@ private Q_SLOTS:
         fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(1), tr);
-        w.InitializeWindow();
+        w.initializeWindow();
         QCOMPARE(w.tlPrawa->headerItem()->text(0),
                  QStringLiteral("Uprawnienia operatora głównego (nie można zmienić)"));
         for (QTreeWidgetItemIterator it(w.tlPrawa); *it; ++it) {
@@ -139,7 +139,7 @@ private Q_SLOTS:
         }
         QTest::mouseClick(w.btnOK, Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(w.Record().PRAWA, QString(144, QLatin1Char('1')));
+        QCOMPARE(w.record().PRAWA, QString(144, QLatin1Char('1')));
     }
 
     void rightsTreeFollowsTheRightToChangeRights()
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(!w.tlPrawa->isEnabled());
         QVERIFY(!w.lbGrupyAktywne->isEnabled());
         QCOMPARE(w.tlPrawa->headerItem()->text(0), QStringLiteral("Uprawnienia operatora"));
-        QVERIFY(!(w.RightItem(TRights::ur_Sale_Dodawanie)->flags() & Qt::ItemIsEnabled));
+        QVERIFY(!(w.rightItem(TRights::ur_Sale_Dodawanie)->flags() & Qt::ItemIsEnabled));
     }
 
     void okChecks_data()
@@ -201,7 +201,7 @@ private Q_SLOTS:
         fdb::Transaction tr(db());
         T_frmUzytkownikDodaj w;
         w.AssignDatasetAndTransaction(record(2), tr);
-        w.InitializeWindow();
+        w.initializeWindow();
         w.show();
         w.edtNazwisko->setText(name);
         QVERIFY(!w.edtNoweHaslo->isEnabled());
@@ -212,14 +212,14 @@ private Q_SLOTS:
         w.edtDotychczasoweHaslo->insert(current);
         QTest::mouseClick(w.btnOK, Qt::LeftButton);
         if (message.isEmpty()) {
-            QCOMPARE(boxes.Texts(), QStringList());
+            QCOMPARE(boxes.texts(), QStringList());
             QCOMPARE(w.result(), int(QDialog::Accepted));
-            QCOMPARE(w.Record().NAZWISKO, name);
-            QCOMPARE(PasswordStore::verifyExact(w.Record().HASLO, newPassword), PasswordStore::Result::Match);
+            QCOMPARE(w.record().NAZWISKO, name);
+            QCOMPARE(PasswordStore::verifyExact(w.record().HASLO, newPassword), PasswordStore::Result::Match);
         } else {
-            QCOMPARE(boxes.Texts(), QStringList{message});
+            QCOMPARE(boxes.texts(), QStringList{message});
             QVERIFY(w.isVisible());
-            QCOMPARE(w.Record(), record(2)); // nothing taken over
+            QCOMPARE(w.record(), record(2)); // nothing taken over
         }
     }
 
@@ -271,10 +271,10 @@ private Q_SLOTS:
         fresh(QStringLiteral("page"), currentId, rights);
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
-        QCOMPARE(page.Model()->headerData(0, Qt::Horizontal).toString(),
+        QCOMPARE(page.model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("Nazwisko / nazwa operatora"));
-        QCOMPARE(page.Model()->rowCount(), 2);
-        QVERIFY(page.SelectOperator(selected));
+        QCOMPARE(page.model()->rowCount(), 2);
+        QVERIFY(page.selectOperator(selected));
         QCOMPARE(page.btnDodaj->isEnabled(), add);
         QCOMPARE(page.btnEdytuj->isEnabled(), edit);
         QCOMPARE(page.btnUsun->isEnabled(), remove);
@@ -287,10 +287,10 @@ private Q_SLOTS:
         ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
-        QCOMPARE(page.Model()->rowCount(), 1);
+        QCOMPARE(page.model()->rowCount(), 1);
         QVERIFY(!page.btnUsun->isEnabled());
         page.actUsunExecute();
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Jedynego operatora nie można usunąć")});
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Jedynego operatora nie można usunąć")});
     }
 
     void deleteAsksAndMarks_data()
@@ -307,19 +307,19 @@ private Q_SLOTS:
         QFETCH(QString, deleted);
         fresh(QStringLiteral("delete"), 1, QString());
         ScriptedMessageBoxes boxes;
-        boxes.Answer(answer);
+        boxes.answer(answer);
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
-        QVERIFY(page.SelectOperator(2));
+        QVERIFY(page.selectOperator(2));
         QTest::mouseClick(page.btnUsun, Qt::LeftButton);
-        QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Na pewno usunąć operatora \"Ewa\"?")});
-        QCOMPARE(boxes.Last().Caption, QStringLiteral("Usuwanie operatora"));
-        QVERIFY(boxes.Last().Buttons.contains(mbYes) && boxes.Last().Buttons.contains(mbNo));
-        QCOMPARE(page.Model()->rowCount(), deleted == QLatin1String("1") ? 1 : 2);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Na pewno usunąć operatora \"Ewa\"?")});
+        QCOMPARE(boxes.last().Caption, QStringLiteral("Usuwanie operatora"));
+        QVERIFY(boxes.last().Buttons.contains(mbYes) && boxes.last().Buttons.contains(mbNo));
+        QCOMPARE(page.model()->rowCount(), deleted == QLatin1String("1") ? 1 : 2);
         tr.commit();
         QCOMPARE(rows(QStringLiteral("SELECT USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
                  QStringList{deleted});
-        QVERIFY(boxes.Problems().isEmpty());
+        QVERIFY(boxes.problems().isEmpty());
     }
 
     // "Dodaj" opens the operator window on a new row with the current operator's rights; OK in it
@@ -334,15 +334,15 @@ private Q_SLOTS:
         OperatorRecord seen;
         auto answered = answerNextModal<T_frmUzytkownikDodaj>(
             QStringLiteral("btnOK"), [&](T_frmUzytkownikDodaj *w) {
-                seen = w->Record();
+                seen = w->record();
                 w->edtNazwisko->setText(QStringLiteral("Zofia"));
             });
         QTest::mouseClick(page.btnDodaj, Qt::LeftButton);
         QVERIFY(*answered);
         QCOMPARE(seen.IDUZYTKOWNIKA, 3);
         QCOMPARE(seen.PRAWA, mine);
-        QCOMPARE(page.Model()->rowCount(), 3);
-        QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Zofia"));
+        QCOMPARE(page.model()->rowCount(), 3);
+        QCOMPARE(page.currentRecord()->NAZWISKO, QStringLiteral("Zofia"));
         tr.commit();
         QCOMPARE(
             rows(QStringLiteral("SELECT NAZWISKO, PRAWA, USUNIETY FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 3")),
@@ -353,11 +353,11 @@ private Q_SLOTS:
             [](T_frmUzytkownikDodaj *w) { w->edtNazwisko->setText(QStringLiteral("Jan")); });
         QTest::mouseClick(page.btnDodaj, Qt::LeftButton);
         QVERIFY(*answered);
-        QCOMPARE(page.Model()->rowCount(), 3);
+        QCOMPARE(page.model()->rowCount(), 3);
         tr.commit();
         QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO FROM UZYTKOWNICY ORDER BY IDUZYTKOWNIKA")),
                  (QStringList{"Administrator", "Ewa", "Zofia"}));
-        QCOMPARE(boxes.Texts(), QStringList());
+        QCOMPARE(boxes.texts(), QStringList());
     }
 
     // The logged-in operator edits themselves through "Edytuj": Anuluj changes nothing; OK makes
@@ -366,29 +366,29 @@ private Q_SLOTS:
     void editingOneselfUpdatesTheCurrentOperator()
     {
         fresh(QStringLiteral("self"), 2, allBut({TRights::ur_DodawanieUzytkownikow}));
-        CurrentUser().SetUserName(QStringLiteral("Ewa"));
+        currentUser().setUserName(QStringLiteral("Ewa"));
         ScriptedMessageBoxes boxes;
         fdb::Transaction tr(db());
         T_frameUzytkownicy page(session(), &tr);
-        QVERIFY(page.SelectOperator(2));
+        QVERIFY(page.selectOperator(2));
 
         auto answered = answerNextModal<T_frmUzytkownikDodaj>(
             QStringLiteral("btnAnuluj"),
             [](T_frmUzytkownikDodaj *w) { w->edtNazwisko->setText(QStringLiteral("Ewa Nowak")); });
         QTest::mouseClick(page.btnEdytuj, Qt::LeftButton);
         QVERIFY(*answered);
-        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Ewa"));
-        QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Ewa"));
+        QCOMPARE(currentUser().UserName(), QStringLiteral("Ewa"));
+        QCOMPARE(page.currentRecord()->NAZWISKO, QStringLiteral("Ewa"));
 
         answered = answerNextModal<T_frmUzytkownikDodaj>(
             QStringLiteral("btnOK"),
             [](T_frmUzytkownikDodaj *w) { w->edtNazwisko->setText(QStringLiteral("Ewa Kowalska")); });
         QTest::mouseClick(page.btnEdytuj, Qt::LeftButton);
         QVERIFY(*answered);
-        QCOMPARE(boxes.Texts(), QStringList());
-        QCOMPARE(CurrentUser().UserName(), QStringLiteral("Ewa Kowalska"));
-        QCOMPARE(ContextUser().GetUserName(), QStringLiteral("Ewa Kowalska"));
-        QCOMPARE(page.CurrentRecord()->NAZWISKO, QStringLiteral("Ewa Kowalska"));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(currentUser().UserName(), QStringLiteral("Ewa Kowalska"));
+        QCOMPARE(contextUser().GetUserName(), QStringLiteral("Ewa Kowalska"));
+        QCOMPARE(page.currentRecord()->NAZWISKO, QStringLiteral("Ewa Kowalska"));
         tr.rollback(); // the settings window cancelled: nothing stays in the database
         QCOMPARE(rows(QStringLiteral("SELECT NAZWISKO FROM UZYTKOWNICY WHERE IDUZYTKOWNIKA = 2")),
                  QStringList{"Ewa"});

@@ -64,21 +64,21 @@ private Q_SLOTS:
     {
         installMessageBoxes();
         boxes = std::make_shared<ScriptedMessageBoxPresenter>();
-        MessageBoxes().SetPresenter(boxes);
+        messageBoxes().setPresenter(boxes);
         QCOMPARE(fac.open(QStringLiteral("main")), QString());
         // The exit question closes a main window; the test program goes on.
         qApp->setQuitOnLastWindowClosed(false);
         // Every command gets an opener that only records that it ran.
-        for (const MainCommand &c : MainCommands()) {
+        for (const MainCommand &c : mainCommands()) {
             const QString name = c.action;
-            MainWindowHooks().openers.insert(name,
+            mainWindowHooks().openers.insert(name,
                                              [this, name](QWidget *, FacilitySession &) { opened << name; });
         }
     }
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = MainWindowHookTable();
+        mainWindowHooks() = MainWindowHookTable();
         fac.close();
     }
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
     void commandWithoutRightShowsMessageAndOpensNothing_data()
     {
         QTest::addColumn<QString>("action");
-        for (const MainCommand &c : MainCommands())
+        for (const MainCommand &c : mainCommands())
             if (c.right)
                 QTest::newRow(qPrintable(c.action)) << c.action;
     }
@@ -99,37 +99,37 @@ private Q_SLOTS:
     void commandWithoutRightShowsMessageAndOpensNothing()
     {
         QFETCH(QString, action);
-        const MainCommand *c = FindMainCommand(action);
-        TUzytkownik saved = CurrentUser();
-        CurrentUser().RemoveRight(*c->right);
+        const MainCommand *c = findMainCommand(action);
+        TUzytkownik saved = currentUser();
+        currentUser().RemoveRight(*c->right);
         T_frmMain w;
         w.setAskOnClose(false);
-        w.AfterLogin(); // commands work on the facility a login opened
-        w.Action(action)->trigger();
-        CurrentUser().Assign(saved);
+        w.afterLogin(); // commands work on the facility a login opened
+        w.action(action)->trigger();
+        currentUser().Assign(saved);
         QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char(','))));
-        QCOMPARE(boxes->Shown().size(), 1);
-        QCOMPARE(boxes->Shown().first().Text, TUzytkownik::NoRightMessage(*c->right));
-        QVERIFY(boxes->Shown().first().Text.startsWith(QStringLiteral("Nie posiadasz prawa \"")));
+        QCOMPARE(boxes->shown().size(), 1);
+        QCOMPARE(boxes->shown().first().Text, TUzytkownik::noRightMessage(*c->right));
+        QVERIFY(boxes->shown().first().Text.startsWith(QStringLiteral("Nie posiadasz prawa \"")));
 
         // With the right the same command opens its window and says nothing.
         boxes->Clear();
-        w.Action(action)->trigger();
+        w.action(action)->trigger();
         QCOMPARE(opened, QStringList{action});
-        QVERIFY(boxes->Shown().isEmpty());
+        QVERIFY(boxes->shown().isEmpty());
     }
 
     void commandsWithoutOpenerAreDisabledWithTooltip()
     {
-        const auto savedHooks = MainWindowHooks().openers;
-        MainWindowHooks().openers.clear();
+        const auto savedHooks = mainWindowHooks().openers;
+        mainWindowHooks().openers.clear();
         T_frmMain w;
         w.setAskOnClose(false);
-        QAction *children = w.Action(QStringLiteral("actKartotekaDzieci"));
+        QAction *children = w.action(QStringLiteral("actKartotekaDzieci"));
         QVERIFY(!children->isEnabled());
         QCOMPARE(children->toolTip(), QStringLiteral("Funkcja w przygotowaniu"));
-        QVERIFY(w.Action(QStringLiteral("actKoniec"))->isEnabled());
-        MainWindowHooks().openers = savedHooks;
+        QVERIFY(w.action(QStringLiteral("actKoniec"))->isEnabled());
+        mainWindowHooks().openers = savedHooks;
     }
 
     // Every command where the operator meets it: its menu entries and toolbar buttons. A command
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("ready");
         QTest::addColumn<bool>("withRight");
-        for (const MainCommand &c : MainCommands()) {
+        for (const MainCommand &c : mainCommands()) {
             QTest::addRow("%s ready", qPrintable(c.action)) << c.action << true << true;
             if (c.action != QLatin1String("actKoniec"))
                 QTest::addRow("%s not ready", qPrintable(c.action)) << c.action << false << true;
@@ -154,21 +154,21 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(bool, ready);
         QFETCH(bool, withRight);
-        const auto savedHooks = MainWindowHooks().openers;
-        const TUzytkownik savedUser = CurrentUser();
+        const auto savedHooks = mainWindowHooks().openers;
+        const TUzytkownik savedUser = currentUser();
         auto restore = qScopeGuard([&] {
-            MainWindowHooks().openers = savedHooks;
-            CurrentUser().Assign(savedUser);
+            mainWindowHooks().openers = savedHooks;
+            currentUser().Assign(savedUser);
         });
         if (!ready)
-            MainWindowHooks().openers.remove(action);
+            mainWindowHooks().openers.remove(action);
         if (!withRight)
-            CurrentUser().RemoveRight(*FindMainCommand(action)->right);
+            currentUser().RemoveRight(*findMainCommand(action)->right);
         T_frmMain w;
         w.setAskOnClose(false);
-        w.AfterLogin();
+        w.afterLogin();
 
-        QAction *a = w.Action(action);
+        QAction *a = w.action(action);
         QVERIFY(a);
         QList<QWidget *> toolButtons;
         for (QToolBar *bar : w.findChildren<QToolBar *>())
@@ -178,14 +178,14 @@ private Q_SLOTS:
         QVERIFY2(!toolButtons.isEmpty() || !menuEntries.isEmpty(), "the command stands nowhere");
         for (QWidget *button : toolButtons) {
             QCOMPARE(button->isEnabled(), ready);
-            QCOMPARE(button->toolTip().contains(NotReadyTooltip()), !ready);
+            QCOMPARE(button->toolTip().contains(notReadyTooltip()), !ready);
         }
         // A toolbar button shows only its icon: a disabled one is clearly faded, not merely greyed.
         const QIcon icon = a->icon();
         QCOMPARE_LE(2 * opacity(icon.pixmap(32, QIcon::Disabled)), opacity(icon.pixmap(32, QIcon::Normal)));
         for (QAction *entry : menuEntries) {
             QCOMPARE(entry->isEnabled(), ready);
-            QCOMPARE(entry->toolTip().contains(NotReadyTooltip()), !ready);
+            QCOMPARE(entry->toolTip().contains(notReadyTooltip()), !ready);
         }
     }
 
@@ -213,25 +213,25 @@ private Q_SLOTS:
         QFETCH(bool, closed);
         QFETCH(int, backupsMade);
         int backups = 0;
-        auto restore = qScopeGuard([] { MainWindowHooks().backupAtExit = nullptr; });
+        auto restore = qScopeGuard([] { mainWindowHooks().backupAtExit = nullptr; });
         if (backupInProgram)
-            MainWindowHooks().backupAtExit = [&backups](QWidget *, FacilitySession &) { ++backups; };
+            mainWindowHooks().backupAtExit = [&backups](QWidget *, FacilitySession &) { ++backups; };
         T_frmMain w;
-        w.AfterLogin();
+        w.afterLogin();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (backupInProgram)
-            boxes->Answer(answer, ticked);
+            boxes->answer(answer, ticked);
         else
-            boxes->Answer(answer);
+            boxes->answer(answer);
         QCOMPARE(w.close(), closed);
-        QCOMPARE(boxes->Shown().size(), 1);
-        const MessageBoxRequest &question = boxes->Shown().first();
+        QCOMPARE(boxes->shown().size(), 1);
+        const MessageBoxRequest &question = boxes->shown().first();
         QCOMPARE(question.Text, QStringLiteral("Na pewno zakończyć pracę programu?"));
         QCOMPARE(question.Buttons, (MsgDlgButtons{mbYes, mbNo}));
         QCOMPARE(question.RememberVisible, backupInProgram);
         QCOMPARE(backups, backupsMade);
-        QVERIFY(boxes->Problems().isEmpty());
+        QVERIFY(boxes->problems().isEmpty());
         w.setAskOnClose(false);
     }
 
@@ -240,18 +240,18 @@ private Q_SLOTS:
         {
             T_frmMain w;
             w.setAskOnClose(false);
-            w.AfterLogin();
-            w.MonthBox()->setCurrentIndex(2); // marzec
-            w.YearBox()->setValue(2035); // beyond the old 2000-2030 window
-            QCOMPARE(w.YearBox()->value(), 2035);
+            w.afterLogin();
+            w.monthBox()->setCurrentIndex(2); // marzec
+            w.yearBox()->setValue(2035); // beyond the old 2000-2030 window
+            QCOMPARE(w.yearBox()->value(), 2035);
         }
         QCOMPARE(Configuration().BiezacyMiesiac(), 3);
         QCOMPARE(Configuration().BiezacyRok(), 2035);
         T_frmMain again;
         again.setAskOnClose(false);
-        again.AfterLogin();
-        QCOMPARE(again.MonthBox()->currentIndex(), 2);
-        QCOMPARE(again.YearBox()->value(), 2035);
+        again.afterLogin();
+        QCOMPARE(again.monthBox()->currentIndex(), 2);
+        QCOMPARE(again.yearBox()->value(), 2035);
         QVERIFY(again.windowTitle().endsWith(QStringLiteral(" [Administrator]")));
     }
 };

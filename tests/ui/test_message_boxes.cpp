@@ -47,7 +47,7 @@ struct ScriptedBoxes
 {
     MessageBoxService boxes;
     std::shared_ptr<ScriptedMessageBoxPresenter> script = std::make_shared<ScriptedMessageBoxPresenter>();
-    ScriptedBoxes() { boxes.SetPresenter(script); }
+    ScriptedBoxes() { boxes.setPresenter(script); }
 };
 
 } // namespace
@@ -127,7 +127,7 @@ void TestMessageBoxes::decodeFlags()
     QFETCH(MsgDlgType, kind);
     QFETCH(MsgDlgButtons, buttons);
     QFETCH(int, defaultPosition);
-    const DecodedMessageBoxFlags d = DecodeMessageBoxFlags(flags);
+    const DecodedMessageBoxFlags d = decodeMessageBoxFlags(flags);
     QCOMPARE(int(d.Kind), int(kind));
     QCOMPARE(d.Buttons.bits(), buttons.bits());
     QCOMPARE(d.DefaultPosition, defaultPosition);
@@ -169,7 +169,7 @@ void TestMessageBoxes::buttonTable()
     QFETCH(QString, name);
     QFETCH(QString, caption);
     QFETCH(int, result);
-    const MessageButtonInfo &info = ButtonInfo(MsgDlgBtn(button));
+    const MessageButtonInfo &info = buttonInfo(MsgDlgBtn(button));
     QCOMPARE(QString::fromLatin1(info.Name), name);
     QCOMPARE(info.Caption, caption);
     QCOMPARE(info.Result, result);
@@ -205,10 +205,10 @@ void TestMessageBoxes::showMessageBox()
     QFETCH(int, kind);
 
     ScriptedBoxes s;
-    s.script->Answer(answer);
+    s.script->answer(answer);
     QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Na pewno usunąć?"), caption, flags), answer);
-    QCOMPARE(s.script->Problems(), QStringList());
-    const MessageBoxRequest &shown = s.script->Shown().last();
+    QCOMPARE(s.script->problems(), QStringList());
+    const MessageBoxRequest &shown = s.script->shown().last();
     QCOMPARE(shown.Caption, shownCaption);
     QCOMPARE(int(shown.Kind), kind);
     QCOMPARE(shown.Text, QStringLiteral("Na pewno usunąć?"));
@@ -236,15 +236,15 @@ void TestMessageBoxes::windowsStyleBoxEndToEnd()
     QStringList seen;
     QString iconShown;
     presenter->autoAnswer = [&](TfrmMessageBox &box) {
-        seen = captions(box.ShownButtons());
-        iconShown = box.ShownIcon()->objectName();
+        seen = captions(box.shownButtons());
+        iconShown = box.shownIcon()->objectName();
         QVERIFY(box.isVisible());
         if (press.isEmpty())
             box.close();
         else
             box.findChild<QPushButton *>(press)->click();
     };
-    boxes.SetPresenter(presenter);
+    boxes.setPresenter(presenter);
     QCOMPARE(boxes.ShowMessageBox(QStringLiteral("Na pewno usunąć kartę?"), QStringLiteral("Usuwanie"), 36),
              result);
     QCOMPARE(seen, (QStringList{"&Tak", "&Nie"}));
@@ -282,9 +282,9 @@ void TestMessageBoxes::dialogButtonsAndResults()
     MessageBoxRequest r = request(buttons);
     r.DefaultPosition = defaultPosition;
     TfrmMessageBox box(r);
-    QCOMPARE(captions(box.ShownButtons()), shown);
-    QCOMPARE(box.DefaultButton()->objectName(), defaultButton);
-    QVERIFY(box.DefaultButton()->isDefault());
+    QCOMPARE(captions(box.shownButtons()), shown);
+    QCOMPARE(box.defaultButton()->objectName(), defaultButton);
+    QVERIFY(box.defaultButton()->isDefault());
     int hidden = 0;
     for (QPushButton *b : box.findChildren<QPushButton *>())
         hidden += b->isHidden() ? 1 : 0;
@@ -292,20 +292,20 @@ void TestMessageBoxes::dialogButtonsAndResults()
 
     // Every shown button closes the box with its own code; Help leaves it open.
     bool helped = false;
-    MessageBoxes().SetHelpHandler([&] { helped = true; });
+    messageBoxes().setHelpHandler([&] { helped = true; });
     for (MsgDlgBtn b : buttons.inOrder()) {
         TfrmMessageBox open(r);
         open.open();
-        open.Button(b)->click();
+        open.button(b)->click();
         if (b == mbHelp) {
             QVERIFY(open.isVisible());
             QVERIFY(helped);
         } else {
             QVERIFY(!open.isVisible());
-            QCOMPARE(open.result(), ButtonInfo(b).Result);
+            QCOMPARE(open.result(), buttonInfo(b).Result);
         }
     }
-    MessageBoxes().SetHelpHandler({});
+    messageBoxes().setHelpHandler({});
 }
 
 void TestMessageBoxes::closingTheBoxGivesCancel_data()
@@ -334,48 +334,48 @@ void TestMessageBoxes::closingTheBoxGivesCancel()
 void TestMessageBoxes::oneShotSettingsAreReset()
 {
     ScriptedBoxes s;
-    s.boxes.SetCaptionOverride(QStringLiteral("Własny tytuł"));
-    s.boxes.SetLink(QStringLiteral("https://example.org/|strona"));
-    s.boxes.SetDetails(QStringLiteral("Kod SQL: -204"));
-    s.boxes.SetDefaultButtonPosition(2);
-    s.boxes.SetRememberCheckBox(true, QStringLiteral("Nie pytaj więcej"), true);
-    s.script->Answer(mrNo, false);
+    s.boxes.setCaptionOverride(QStringLiteral("Własny tytuł"));
+    s.boxes.setLink(QStringLiteral("https://example.org/|strona"));
+    s.boxes.setDetails(QStringLiteral("Kod SQL: -204"));
+    s.boxes.setDefaultButtonPosition(2);
+    s.boxes.setRememberCheckBox(true, QStringLiteral("Nie pytaj więcej"), true);
+    s.script->answer(mrNo, false);
     QCOMPARE(s.boxes.ShowMessageDialog(QStringLiteral("Pierwsze"), MsgDlgType::mtConfirmation, {mbYes, mbNo}),
              7);
 
-    const MessageBoxRequest first = s.script->Shown().at(0);
+    const MessageBoxRequest first = s.script->shown().at(0);
     QCOMPARE(first.Caption, QStringLiteral("Własny tytuł"));
     QCOMPARE(first.Link, QStringLiteral("https://example.org/|strona"));
     QCOMPARE(first.Details, QStringLiteral("Kod SQL: -204"));
-    QCOMPARE(first.DefaultButton(), mbNo);
+    QCOMPARE(first.defaultButton(), mbNo);
     QVERIFY(first.RememberVisible);
     QCOMPARE(first.RememberCaption, QStringLiteral("Nie pytaj więcej"));
     QVERIFY(first.RememberChecked);
 
-    s.script->Answer(mrYes);
+    s.script->answer(mrYes);
     QCOMPARE(s.boxes.ShowMessageDialog(QStringLiteral("Drugie"), MsgDlgType::mtConfirmation, {mbYes, mbNo}),
              6);
-    const MessageBoxRequest second = s.script->Shown().at(1);
+    const MessageBoxRequest second = s.script->shown().at(1);
     QCOMPARE(second.Caption, QStringLiteral("Potwierdź"));
     QVERIFY(second.Link.isEmpty());
     QVERIFY(second.Details.isEmpty());
-    QCOMPARE(second.DefaultButton(), mbYes);
+    QCOMPARE(second.defaultButton(), mbYes);
     QVERIFY(!second.RememberVisible);
-    QCOMPARE(second.RememberCaption, MessageBoxService::DefaultRememberCaption());
+    QCOMPARE(second.RememberCaption, MessageBoxService::defaultRememberCaption());
     QVERIFY(!second.RememberChecked); // as the first box closed
-    QCOMPARE(s.script->Problems(), QStringList());
+    QCOMPARE(s.script->problems(), QStringList());
 }
 
 void TestMessageBoxes::rememberCheckBox()
 {
     ScriptedBoxes s;
     bool backup = true;
-    s.script->Answer(mrYes, false);
+    s.script->answer(mrYes, false);
     QCOMPARE(s.boxes.ShowMessageDialogWithChoice(QStringLiteral("Na pewno zakończyć pracę programu?"),
                                                  MsgDlgType::mtConfirmation, {mbYes, mbNo}, backup,
                                                  QStringLiteral("Wykonaj kopię zapasową")),
              6);
-    const MessageBoxRequest &shown = s.script->Shown().last();
+    const MessageBoxRequest &shown = s.script->shown().last();
     QVERIFY(shown.RememberVisible);
     QCOMPARE(shown.RememberCaption, QStringLiteral("Wykonaj kopię zapasową"));
     QVERIFY(shown.RememberChecked);
@@ -385,9 +385,9 @@ void TestMessageBoxes::rememberCheckBox()
     TfrmMessageBox box(shown);
     QVERIFY(!box.cbZapamietaj->isHidden());
     QCOMPARE(box.cbZapamietaj->text(), QStringLiteral("Wykonaj kopię zapasową"));
-    QVERIFY(box.RememberChecked());
+    QVERIFY(box.rememberChecked());
     box.cbZapamietaj->setChecked(false);
-    QVERIFY(!box.RememberChecked());
+    QVERIFY(!box.rememberChecked());
     QVERIFY(box.cbZapamietaj->geometry().bottom() < box.height());
     QVERIFY(box.cbZapamietaj->geometry().right() < box.width());
 }
@@ -398,14 +398,14 @@ void TestMessageBoxes::informationBox()
     s.boxes.ShowInformation(QStringLiteral("Podane hasło jest nieprawidłowe"));
     s.boxes.ShowInformation(QStringLiteral("Nowa wersja"),
                             QStringLiteral("https://example.org/pobierz|Pobierz"));
-    QCOMPARE(s.script->Shown().size(), 2);
-    const MessageBoxRequest &info = s.script->Shown().first();
+    QCOMPARE(s.script->shown().size(), 2);
+    const MessageBoxRequest &info = s.script->shown().first();
     QCOMPARE(info.Caption, QStringLiteral("Fedmir - komunikat"));
     QCOMPARE(int(info.Kind), int(MsgDlgType::mtInformation));
     QCOMPARE(info.Buttons.bits(), MsgDlgButtons{mbOK}.bits());
     QVERIFY(!info.RememberVisible);
-    QCOMPARE(s.script->Shown().last().Link, QStringLiteral("https://example.org/pobierz|Pobierz"));
-    QCOMPARE(s.script->Problems(), QStringList()); // single-button boxes need no scripted answer
+    QCOMPARE(s.script->shown().last().Link, QStringLiteral("https://example.org/pobierz|Pobierz"));
+    QCOMPARE(s.script->problems(), QStringList()); // single-button boxes need no scripted answer
 
     TfrmMessageBox box(info);
     QCOMPARE(box.windowTitle(), QStringLiteral("Fedmir - komunikat"));
@@ -417,8 +417,8 @@ void TestMessageBoxes::informationBox()
     bold.setBold(true);
     QVERIFY2(shortBox.width() > QFontMetrics(bold).horizontalAdvance(shortBox.windowTitle()) + 60,
              qPrintable(QString::number(shortBox.width())));
-    QCOMPARE(box.ShownIcon()->objectName(), QStringLiteral("imgInformation"));
-    QCOMPARE(captions(box.ShownButtons()), QStringList{"&Ok"});
+    QCOMPARE(box.shownIcon()->objectName(), QStringLiteral("imgInformation"));
+    QCOMPARE(captions(box.shownButtons()), QStringList{"&Ok"});
     QVERIFY(box.lblLink->isHidden());
     QVERIFY(box.cbZapamietaj->isHidden());
 }
@@ -426,12 +426,12 @@ void TestMessageBoxes::informationBox()
 void TestMessageBoxes::coreMessagesReachTheBox()
 {
     ScriptedMessageBoxes boxes;
-    boxes.Answer(mrYes);
+    boxes.answer(mrYes);
     Messages::info(QStringLiteral("Utworzenie folderu \"/x\" nie powiodło się"));
     QCOMPARE(ShowMessageBox(QStringLiteral("Kontynuować?"), QString(), 36), 6);
-    QCOMPARE(boxes.Texts(), (QStringList{"Utworzenie folderu \"/x\" nie powiodło się", "Kontynuować?"}));
-    QCOMPARE(boxes.Shown().first().Caption, QStringLiteral("Fedmir - komunikat"));
-    QCOMPARE(boxes.Problems(), QStringList());
+    QCOMPARE(boxes.texts(), (QStringList{"Utworzenie folderu \"/x\" nie powiodło się", "Kontynuować?"}));
+    QCOMPARE(boxes.shown().first().Caption, QStringLiteral("Fedmir - komunikat"));
+    QCOMPARE(boxes.problems(), QStringList());
 }
 
 void TestMessageBoxes::textIsPlain()
@@ -477,7 +477,7 @@ void TestMessageBoxes::link()
     QFETCH(QString, opened);
 
     QList<QUrl> urls;
-    MessageBoxes().SetLinkOpener([&](const QUrl &u) { urls << u; });
+    messageBoxes().setLinkOpener([&](const QUrl &u) { urls << u; });
     MessageBoxRequest r = request({mbOK}, MsgDlgType::mtInformation);
     r.Link = link;
     TfrmMessageBox box(r);
@@ -485,7 +485,7 @@ void TestMessageBoxes::link()
     QCOMPARE(box.lblLink->text(), shown);
     box.show();
     QTest::mouseClick(box.lblLink, Qt::LeftButton);
-    MessageBoxes().SetLinkOpener({});
+    messageBoxes().setLinkOpener({});
     if (opened.isEmpty()) {
         QVERIFY(urls.isEmpty());
     } else {
@@ -510,7 +510,7 @@ void TestMessageBoxes::copyText()
     MessageBoxRequest failure = request({mbOK}, MsgDlgType::mtError, text);
     failure.Details = QStringLiteral("Komunikat bazy danych: lock conflict\nKod SQL: -901");
     TfrmMessageBox withDetails(failure);
-    withDetails.CopyMessageText();
+    withDetails.copyMessageText();
     QCOMPARE(QGuiApplication::clipboard()->text(), text + QStringLiteral("\n\n") + failure.Details);
 }
 
@@ -571,7 +571,7 @@ void TestMessageBoxes::layout()
     in.TextSize = QSize(textWidth, textHeight);
     in.WrappedTextHeight = [wrappedHeight](int) { return wrappedHeight; };
     in.TextWidthLimit = limitBefore;
-    const MessageBoxLayout out = ComputeMessageBoxLayout(in);
+    const MessageBoxLayout out = computeMessageBoxLayout(in);
     QCOMPARE(out.TextWidthLimit, limitAfter);
     QCOMPARE(out.Wrapped, wrapped);
     QCOMPARE(out.Scrolls, scrolls);
@@ -597,18 +597,18 @@ void TestMessageBoxes::widthLimitGrowsForLaterBoxes()
         areaWidths << box.scbxMessageArea->width();
         box.close();
     };
-    boxes.SetPresenter(presenter);
+    boxes.setPresenter(presenter);
     const QString longText = QStringLiteral("Bardzo długi tekst komunikatu ").repeated(40);
 
     boxes.ShowMessageDialog(longText, MsgDlgType::mtWarning, {mbOK});
-    QCOMPARE(boxes.TextWidthLimit(), 400);
+    QCOMPARE(boxes.textWidthLimit(), 400);
     boxes.ShowMessageDialog(
         QStringLiteral("Wybierz"), MsgDlgType::mtConfirmation,
         {mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll});
-    const int widened = boxes.TextWidthLimit();
+    const int widened = boxes.textWidthLimit();
     QVERIFY(widened > 400);
     boxes.ShowMessageDialog(longText, MsgDlgType::mtWarning, {mbOK});
-    QCOMPARE(boxes.TextWidthLimit(), widened);
+    QCOMPARE(boxes.textWidthLimit(), widened);
     QCOMPARE(areaWidths.first(), 400);
     QCOMPARE(areaWidths.last(), widened);
 
@@ -624,9 +624,9 @@ void TestMessageBoxes::scriptedProblems()
 {
     ScriptedBoxes s;
     QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Bez odpowiedzi"), QString(), 36), 2);
-    s.script->Answer(mrOk);
+    s.script->answer(mrOk);
     QCOMPARE(s.boxes.ShowMessageBox(QStringLiteral("Zła odpowiedź"), QString(), 36), 2);
-    QCOMPARE(s.script->Problems(),
+    QCOMPARE(s.script->problems(),
              (QStringList{"no answer scripted for the box \"Bez odpowiedzi\"",
                           "answer 1 is not offered by the box \"Zła odpowiedź\""}));
 }

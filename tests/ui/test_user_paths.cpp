@@ -49,7 +49,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        MainWindowHooks() = MainWindowHookTable();
+        mainWindowHooks() = MainWindowHookTable();
         fac.close();
     }
 
@@ -70,34 +70,34 @@ private Q_SLOTS:
         QFETCH(bool, closed);
         fac.exec(QStringLiteral("DELETE FROM ZAMKNIETE_MIESIACE"));
         fac.exec(QStringLiteral("DELETE FROM AKTYWNOSC"));
-        fac.session().settings().SetZamykanieMiesiaca(true);
+        fac.session().settings().setZamykanieMiesiaca(true);
         ScriptedMessageBoxes boxes;
         const auto mainWindow = openMainWindow();
         T_frmMain &w = *mainWindow;
-        w.YearBox()->setValue(2026);
-        w.MonthBox()->setCurrentIndex(2);
-        QVERIFY(!w.CloseMonthButton()->isHidden());
+        w.yearBox()->setValue(2026);
+        w.monthBox()->setCurrentIndex(2);
+        QVERIFY(!w.closeMonthButton()->isHidden());
 
         QString named;
         const auto answered = answerNextModal<T_frmCloseMonth>(button, [&](T_frmCloseMonth *d) {
             named = d->lblMonthName->text();
             d->cbCanCloseMonth->setChecked(true);
         });
-        QTest::mouseClick(w.CloseMonthButton(), Qt::LeftButton);
+        QTest::mouseClick(w.closeMonthButton(), Qt::LeftButton);
         QVERIFY(*answered);
         QCOMPARE(named, QStringLiteral("marzec 2026"));
         QCOMPARE(fac.committed(QStringLiteral("SELECT MIESIAC, ROK FROM ZAMKNIETE_MIESIACE")),
                  closed ? QStringList{"3|2026"} : QStringList{});
         QCOMPARE(fac.committed(QStringLiteral("SELECT RODZAJ, OPIS FROM AKTYWNOSC WHERE RODZAJ = 16")),
                  closed ? QStringList{"16|marzec 2026"} : QStringList{});
-        QCOMPARE(w.CloseMonthButton()->isHidden(), closed);
+        QCOMPARE(w.closeMonthButton()->isHidden(), closed);
 
-        w.MonthBox()->setCurrentIndex(3);
-        QVERIFY(!w.CloseMonthButton()->isHidden());
-        w.MonthBox()->setCurrentIndex(2);
-        QCOMPARE(w.CloseMonthButton()->isHidden(), closed);
-        QCOMPARE(boxes.Texts(), QStringList());
-        fac.session().settings().SetZamykanieMiesiaca(false);
+        w.monthBox()->setCurrentIndex(3);
+        QVERIFY(!w.closeMonthButton()->isHidden());
+        w.monthBox()->setCurrentIndex(2);
+        QCOMPARE(w.closeMonthButton()->isHidden(), closed);
+        QCOMPARE(boxes.texts(), QStringList());
+        fac.session().settings().setZamykanieMiesiaca(false);
     }
 
     // "Kalendarz dni wolnych" from the "Słowniki" toolbar: a day off added, moved, an edit
@@ -122,7 +122,7 @@ private Q_SLOTS:
                 });
             QTest::mouseClick(cal->btnDodaj, Qt::LeftButton);
             afterAdd = day(QDate(2026, 5, 4));
-            listAfterAdd << cal->CurrentDay().data.toString(Qt::ISODate) << cal->CurrentDay().opis;
+            listAfterAdd << cal->currentDay().data.toString(Qt::ISODate) << cal->currentDay().opis;
 
             answered << answerNextModal<T_frmKalendarzDniWolnychDodaj>(
                 "btnOK", [&](T_frmKalendarzDniWolnychDodaj *d) {
@@ -141,7 +141,7 @@ private Q_SLOTS:
             QTest::mouseClick(cal->btnEdytuj, Qt::LeftButton);
             afterCancel = day(QDate(2026, 5, 5));
 
-            boxes.Answer(mrYes);
+            boxes.answer(mrYes);
             QTest::mouseClick(cal->btnUsun, Qt::LeftButton);
             afterRemove = day(QDate(2026, 5, 5));
             QTest::mouseClick(cal->btnOK, Qt::LeftButton);
@@ -163,8 +163,8 @@ private Q_SLOTS:
         QCOMPARE(afterMoveNew, QStringList{"1|0|Dzień dyrektora szkoły"});
         QCOMPARE(afterCancel, QStringList{"1|0|Dzień dyrektora szkoły"});
         QCOMPARE(afterRemove, QStringList{"0|1|Dzień dyrektora szkoły"});
-        QCOMPARE(boxes.Texts(), QStringList{"Na pewno usunąć dzień wolny 05.05.2026?"});
-        QVERIFY2(boxes.Problems().isEmpty(), qPrintable(boxes.Problems().join('\n')));
+        QCOMPARE(boxes.texts(), QStringList{"Na pewno usunąć dzień wolny 05.05.2026?"});
+        QVERIFY2(boxes.problems().isEmpty(), qPrintable(boxes.problems().join('\n')));
     }
 };
 

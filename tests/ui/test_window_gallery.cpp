@@ -49,15 +49,15 @@ void TestWindowGallery::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     auto paths = std::make_unique<TContextAppPathsBase>();
-    paths->SetUserSettingsPath(m_dir.path() + QLatin1Char('/'));
-    SetAppPaths(std::move(paths));
+    paths->setUserSettingsPath(m_dir.path() + QLatin1Char('/'));
+    setAppPaths(std::move(paths));
 }
 
 void TestWindowGallery::cleanupTestCase()
 {
-    SetFormStorageSaverStream(nullptr);
-    SetPlacementStore(nullptr);
-    SetAppPaths(nullptr);
+    setFormStorageSaverStream(nullptr);
+    setPlacementStore(nullptr);
+    setAppPaths(nullptr);
 }
 
 void TestWindowGallery::hiddenWindowIsPictured()

@@ -72,14 +72,14 @@ void TestWindowsManager::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     auto paths = std::make_unique<TContextAppPathsBase>();
-    paths->SetUserSettingsPath(m_dir.path() + QLatin1Char('/'));
-    SetAppPaths(std::move(paths));
+    paths->setUserSettingsPath(m_dir.path() + QLatin1Char('/'));
+    setAppPaths(std::move(paths));
 }
 
 void TestWindowsManager::cleanupTestCase()
 {
-    ReleaseWindowsManager();
-    SetAppPaths(nullptr);
+    releaseWindowsManager();
+    setAppPaths(nullptr);
 }
 
 void TestWindowsManager::createsDistinctInitialisedWindows()
@@ -91,14 +91,14 @@ void TestWindowsManager::createsDistinctInitialisedWindows()
     IWindowTypical *b = manager.CreateWindow(IID_IWindowSlownik, &owner);
     QVERIFY(a && b);
     QVERIFY(a != b);
-    QCOMPARE(manager.Windows().size(), 2);
+    QCOMPARE(manager.windows().size(), 2);
 
     // The caller turns the result into the window's own interface.
     auto *slownik = dynamic_cast<IWindowSlownik *>(a);
     QVERIFY(slownik);
     QCOMPARE(slownik->Nazwa(), QStringLiteral("słownik"));
     auto *window = dynamic_cast<T_frmSlownik *>(a);
-    QVERIFY(window->IsInitialized()); // state loaded before the caller sees it
+    QVERIFY(window->isInitialized()); // state loaded before the caller sees it
     QCOMPARE(window->parentWidget(), &owner);
 }
 
@@ -114,7 +114,7 @@ void TestWindowsManager::unregisteredKind()
         QCOMPARE(e.message(),
                  QStringLiteral("Unregistered WindowKind {2DB07B1A-1EA0-4BAC-BDBD-2566EE91956C}"));
     }
-    QVERIFY(manager.Windows().isEmpty());
+    QVERIFY(manager.windows().isEmpty());
     QVERIFY(owner.findChildren<QWidget *>().isEmpty());
 }
 
@@ -136,8 +136,8 @@ void TestWindowsManager::closedWindowLeavesTheList()
     manager.CreateWindow(IID_IWindowSlownik, &owner);
     a->Show();
     dynamic_cast<T_frmSlownik *>(a)->reject();
-    QCOMPARE(manager.Windows().size(), 1);
-    QVERIFY(manager.Windows().first() != dynamic_cast<BaseWindowCore *>(a));
+    QCOMPARE(manager.windows().size(), 1);
+    QVERIFY(manager.windows().first() != dynamic_cast<BaseWindowCore *>(a));
 }
 
 void TestWindowsManager::ownerTakesItsWindowsAlong()
@@ -148,7 +148,7 @@ void TestWindowsManager::ownerTakesItsWindowsAlong()
     manager.CreateWindow(IID_IWindowSlownik, owner);
     manager.CreateWindow(IID_IWindowSlownik, owner);
     delete owner;
-    QVERIFY(manager.Windows().isEmpty());
+    QVERIFY(manager.windows().isEmpty());
 }
 
 void TestWindowsManager::managerEndDestroysItsWindows()
@@ -168,7 +168,7 @@ void TestWindowsManager::programManagerIsOne()
     QCOMPARE(&WindowsManager(), &WindowsManager());
     WindowsManager().AddWindowClass<T_frmSlownik>(IID_IWindowSlownik);
     QPointer<QWidget> w = dynamic_cast<QWidget *>(WindowsManager().CreateWindow(IID_IWindowSlownik, nullptr));
-    ReleaseWindowsManager();
+    releaseWindowsManager();
     QVERIFY(!w);
 }
 

@@ -48,7 +48,7 @@ int usunZDziennika(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate
 
 } // namespace
 
-QList<DayOff> ListaDniWolnych(fdb::Transaction &tr, int rok)
+QList<DayOff> listaDniWolnych(fdb::Transaction &tr, int rok)
 {
     QString sql = QStringLiteral("SELECT DATASWIETA, OPIS FROM SWIETA WHERE SWIETO=1");
     if (rok > 0)
@@ -66,7 +66,7 @@ QList<DayOff> ListaDniWolnych(fdb::Transaction &tr, int rok)
     return dni;
 }
 
-int ZapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const DayOffInput &zapis)
+int zapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const DayOffInput &zapis)
 {
     if (!zapis.data.isValid())
         throw std::invalid_argument("ZapiszDzienWolny: invalid date");
@@ -76,12 +76,12 @@ int ZapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const Day
     return zapis.usunZDziennika ? usunZDziennika(tr, tydzien, zapis.data) : 0;
 }
 
-void UsunDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data)
+void usunDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data)
 {
     ustawZwyklyDzien(tr, tydzien, data);
 }
 
-QDate Wielkanoc(int rok)
+QDate wielkanoc(int rok)
 {
     // The anonymous Gregorian algorithm (Meeus/Jones/Butcher).
     const int a = rok % 19;
@@ -101,20 +101,20 @@ QDate Wielkanoc(int rok)
     return QDate(rok, miesiac, dzien);
 }
 
-QList<DayOff> SwietaPanstwowe(int rok)
+QList<DayOff> swietaPanstwowe(int rok)
 {
     if (rok < 1583)
         return {};
-    const QDate wielkanoc = Wielkanoc(rok);
+    const QDate niedzielaWielkanocna = wielkanoc(rok);
     QList<DayOff> dni{
         {QDate(rok, 1, 1), QStringLiteral("Nowy Rok")},
         {QDate(rok, 1, 6), QStringLiteral("Święto Trzech Króli")},
-        {wielkanoc, QStringLiteral("Wielkanoc")},
-        {wielkanoc.addDays(1), QStringLiteral("Poniedziałek Wielkanocny")},
+        {niedzielaWielkanocna, QStringLiteral("Wielkanoc")},
+        {niedzielaWielkanocna.addDays(1), QStringLiteral("Poniedziałek Wielkanocny")},
         {QDate(rok, 5, 1), QStringLiteral("Święto Pracy")},
         {QDate(rok, 5, 3), QStringLiteral("Święto Konstytucji 3 Maja")},
-        {wielkanoc.addDays(49), QStringLiteral("Zielone Świątki")},
-        {wielkanoc.addDays(60), QStringLiteral("Boże Ciało")},
+        {niedzielaWielkanocna.addDays(49), QStringLiteral("Zielone Świątki")},
+        {niedzielaWielkanocna.addDays(60), QStringLiteral("Boże Ciało")},
         {QDate(rok, 8, 15), QStringLiteral("Wniebowzięcie Najświętszej Maryi Panny")},
         {QDate(rok, 11, 1), QStringLiteral("Wszystkich Świętych")},
         {QDate(rok, 11, 11), QStringLiteral("Narodowe Święto Niepodległości")},
@@ -128,7 +128,7 @@ QList<DayOff> SwietaPanstwowe(int rok)
     return dni;
 }
 
-int WpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<DayOff> &dni,
+int wpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<DayOff> &dni,
                   bool usunZDziennikaDni)
 {
     int dodane = 0;
@@ -142,7 +142,7 @@ int WpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<
         if (!jest.eof() && jest.field(0).asInt64() > 0)
             continue;
         jest.close();
-        ZapiszDzienWolny(tr, tydzien, {QDate(), dzien.data, dzien.opis, usunZDziennikaDni});
+        zapiszDzienWolny(tr, tydzien, {QDate(), dzien.data, dzien.opis, usunZDziennikaDni});
         ++dodane;
     }
     return dodane;

@@ -19,7 +19,7 @@ struct DayOff
 };
 
 // The days off, ordered by date; with `rok` > 0 only those of that year.
-QList<DayOff> ListaDniWolnych(fdb::Transaction &tr, int rok = 0);
+QList<DayOff> listaDniWolnych(fdb::Transaction &tr, int rok = 0);
 
 // What the dialog "Dodawanie/edycja dnia wolnego" hands over on OK.
 struct DayOffInput
@@ -35,19 +35,19 @@ struct DayOffInput
 // deleted, but only when the facility does not work on days off: on a day it still works the
 // journal keeps them. Returns the number of journal rows (DZIENNIKOBECNOSC) deleted.
 // The caller commits.
-int ZapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const DayOffInput &zapis);
+int zapiszDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const DayOffInput &zapis);
 
 // Removes a day off: the row stays with SWIETO = 0 and DZIENROBOCZY by its weekday. No journal
 // entry is created. The caller commits.
-void UsunDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data);
+void usunDzienWolny(fdb::Transaction &tr, const WorkingWeek &tydzien, const QDate &data);
 
 // The statutory public holidays of Poland in a year, in date order, with their Polish names:
 // the fixed dates, Easter Sunday and Monday, Pentecost and Corpus Christi; 24 December from 2025.
-QList<DayOff> SwietaPanstwowe(int rok);
+QList<DayOff> swietaPanstwowe(int rok);
 // Easter Sunday of a year (Gregorian calendar).
-QDate Wielkanoc(int rok);
+QDate wielkanoc(int rok);
 
 // Writes confirmed days off as the dialog does for each. Dates that already are days off keep
 // their description and are not counted. Returns the number of days off added.
-int WpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<DayOff> &dni,
+int wpiszDniWolne(fdb::Transaction &tr, const WorkingWeek &tydzien, const QList<DayOff> &dni,
                   bool usunZDziennika);

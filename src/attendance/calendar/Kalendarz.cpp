@@ -103,14 +103,14 @@ void WorkingDayCalendar::sprawdzZakres(const QDate &data) const
                                 + m_do.toString(Qt::ISODate).toStdString());
 }
 
-bool WorkingDayCalendar::Swieto(const QDate &data) const
+bool WorkingDayCalendar::swieto(const QDate &data) const
 {
     sprawdzZakres(data);
     const auto it = m_dni.constFind(data);
     return it != m_dni.cend() && it->swieto;
 }
 
-QString WorkingDayCalendar::OpisSwieta(const QDate &data) const
+QString WorkingDayCalendar::opisSwieta(const QDate &data) const
 {
     sprawdzZakres(data);
     const auto it = m_dni.constFind(data);
@@ -119,17 +119,17 @@ QString WorkingDayCalendar::OpisSwieta(const QDate &data) const
 
 bool WorkingDayCalendar::DzienRoboczy(const QDate &data) const
 {
-    return m_tydzien.dzienRoboczy(data, Swieto(data));
+    return m_tydzien.dzienRoboczy(data, swieto(data));
 }
 
-bool WorkingDayCalendar::DzienRoboczyWKalendarzu(const QDate &data) const
+bool WorkingDayCalendar::dzienRoboczyWKalendarzu(const QDate &data) const
 {
     sprawdzZakres(data);
     const auto it = m_dni.constFind(data);
     return it != m_dni.cend() && it->dzienRoboczy;
 }
 
-QList<QDate> WorkingDayCalendar::DniRobocze(const QDate &od, const QDate &do_) const
+QList<QDate> WorkingDayCalendar::dniRobocze(const QDate &od, const QDate &do_) const
 {
     QList<QDate> dni;
     for (QDate d = std::max(od, m_od); d <= std::min(do_, m_do); d = d.addDays(1))
@@ -138,7 +138,7 @@ QList<QDate> WorkingDayCalendar::DniRobocze(const QDate &od, const QDate &do_) c
     return dni;
 }
 
-int WorkingDayCalendar::LiczbaDniRoboczych(const QDate &od, const QDate &do_) const
+int WorkingDayCalendar::liczbaDniRoboczych(const QDate &od, const QDate &do_) const
 {
     int n = 0;
     for (QDate d = std::max(od, m_od); d <= std::min(do_, m_do); d = d.addDays(1))
@@ -146,11 +146,11 @@ int WorkingDayCalendar::LiczbaDniRoboczych(const QDate &od, const QDate &do_) co
     return n;
 }
 
-int WorkingDayCalendar::LiczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const
+int WorkingDayCalendar::liczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const
 {
     int n = 0;
     for (QDate d = std::max(od, m_od); d <= std::min(do_, m_do); d = d.addDays(1))
-        n += DzienRoboczyWKalendarzu(d) ? 1 : 0;
+        n += dzienRoboczyWKalendarzu(d) ? 1 : 0;
     return n;
 }
 

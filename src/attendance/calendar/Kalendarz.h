@@ -45,17 +45,17 @@ public:
     const WorkingWeek &tydzien() const { return m_tydzien; }
 
     // Throw std::out_of_range for a date outside the range that was read.
-    bool Swieto(const QDate &data) const;
-    QString OpisSwieta(const QDate &data) const;
+    bool swieto(const QDate &data) const;
+    QString opisSwieta(const QDate &data) const;
     bool DzienRoboczy(const QDate &data) const;
     // The stored DZIENROBOCZY of a date (false when the calendar has no row for it).
-    bool DzienRoboczyWKalendarzu(const QDate &data) const;
+    bool dzienRoboczyWKalendarzu(const QDate &data) const;
 
     // Working days between two dates (inclusive, clipped to the range) by the rule above.
-    int LiczbaDniRoboczych(const QDate &od, const QDate &do_) const;
-    QList<QDate> DniRobocze(const QDate &od, const QDate &do_) const;
+    int liczbaDniRoboczych(const QDate &od, const QDate &do_) const;
+    QList<QDate> dniRobocze(const QDate &od, const QDate &do_) const;
     // Rows with stored DZIENROBOCZY = 1 between two dates (inclusive, clipped to the range).
-    int LiczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const;
+    int liczbaDniRoboczychWKalendarzu(const QDate &od, const QDate &do_) const;
 
     // Next (previous) working day after (before) `data` inside the range; nothing when none
     // exists up to the range's end (start), or, with `tenSamMiesiac`, within the month of `data`.

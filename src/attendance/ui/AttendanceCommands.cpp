@@ -9,9 +9,9 @@
 
 void registerAttendanceWindows()
 {
-    MainWindowHooks().openers.insert(QStringLiteral("actKalendarzDniWolnych"),
+    mainWindowHooks().openers.insert(QStringLiteral("actKalendarzDniWolnych"),
                                      [](QWidget *main, FacilitySession &session) {
-                                         if (!RequireRight(TRights::ur_KalendarzDniWolnych_Przegladanie))
+                                         if (!requireRight(TRights::ur_KalendarzDniWolnych_Przegladanie))
                                              return;
                                          T_frmKalendarzDniWolnych window(session, main);
                                          window.ShowModal();
@@ -26,7 +26,7 @@ QList<QWidget *> attendanceGalleryWindows(FacilitySession &session, QWidget *par
 
     auto *kalendarz = new T_frmKalendarzDniWolnych(session, parent);
     kalendarz->setWindowFlag(Qt::Window);
-    kalendarz->InitializeWindow();
+    kalendarz->initializeWindow();
     windows << kalendarz;
 
     auto *dodaj = new T_frmKalendarzDniWolnychDodaj(parent);
@@ -34,8 +34,8 @@ QList<QWidget *> attendanceGalleryWindows(FacilitySession &session, QWidget *par
     DayOffInput zapis;
     zapis.data = QDate(QDate::currentDate().year(), 11, 11);
     zapis.opis = QStringLiteral("Narodowe Święto Niepodległości");
-    dodaj->SetZapis(zapis);
-    dodaj->InitializeWindow();
+    dodaj->setZapis(zapis);
+    dodaj->initializeWindow();
     windows << dodaj;
     return windows;
 }

@@ -33,30 +33,30 @@ DaysOffModel::DaysOffModel(QObject *parent)
                      parent)
 { }
 
-QString DaysOffModel::TekstDaty(const QDate &data)
+QString DaysOffModel::tekstDaty(const QDate &data)
 {
     const QLocale pl(QLocale::Polish, QLocale::Poland);
     return data.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (")
         + pl.dayName(data.dayOfWeek(), QLocale::LongFormat) + QLatin1Char(')');
 }
 
-void DaysOffModel::SetDni(const QList<DayOff> &dni)
+void DaysOffModel::setDni(const QList<DayOff> &dni)
 {
     QList<QVariantList> rows;
     rows.reserve(dni.size());
     for (const DayOff &d : dni)
-        rows.append({TekstDaty(d.data), d.opis, d.data});
+        rows.append({tekstDaty(d.data), d.opis, d.data});
     setRows(rows);
 }
 
-DayOff DaysOffModel::Dzien(int row) const
+DayOff DaysOffModel::dzien(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};
     return {value(row, DataSwietaColumn).toDate(), value(row, OpisColumn).toString()};
 }
 
-int DaysOffModel::WierszDaty(const QDate &data) const
+int DaysOffModel::wierszDaty(const QDate &data) const
 {
     return data.isValid() ? findRow(DataSwietaColumn, data) : -1;
 }
@@ -151,11 +151,11 @@ T_frmKalendarzDniWolnych::T_frmKalendarzDniWolnych(FacilitySession &session, QWi
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &Grid::rowActivated, this, &T_frmKalendarzDniWolnych::actEdytujExecute);
-    connect(grid, &Grid::currentRowChanged, this, &T_frmKalendarzDniWolnych::UpdateActions);
-    connect(cbPokazBiezacyRok, &QCheckBox::toggled, this, &T_frmKalendarzDniWolnych::Refresh);
+    connect(grid, &Grid::currentRowChanged, this, &T_frmKalendarzDniWolnych::updateActions);
+    connect(cbPokazBiezacyRok, &QCheckBox::toggled, this, &T_frmKalendarzDniWolnych::refresh);
 
     resize(720, 460);
-    Refresh();
+    refresh();
 }
 
 T_frmKalendarzDniWolnych::~T_frmKalendarzDniWolnych()
@@ -171,22 +171,22 @@ T_frmKalendarzDniWolnych::~T_frmKalendarzDniWolnych()
 void T_frmKalendarzDniWolnych::DeclareStoredComponents()
 {
     RegisterComponentInstance(cbPokazBiezacyRok);
-    RegisterGrid(grid);
+    registerGrid(grid);
 }
 
 void T_frmKalendarzDniWolnych::LoadControlsState()
 {
     TfrmBaseForm::LoadControlsState();
-    Refresh();
+    refresh();
 }
 
 bool T_frmKalendarzDniWolnych::editDay(DayOffInput &zapis)
 {
     T_frmKalendarzDniWolnychDodaj window(this);
-    window.SetZapis(zapis);
+    window.setZapis(zapis);
     if (window.ShowModal() != QDialog::Accepted)
         return false;
-    zapis = window.Zapis();
+    zapis = window.zapis();
     return true;
 }
 
@@ -201,39 +201,39 @@ void T_frmKalendarzDniWolnych::blad(const QString &co, const QString &komunikat)
     ShowInformation(co + QLatin1Char('\n') + komunikat);
 }
 
-void T_frmKalendarzDniWolnych::Refresh()
+void T_frmKalendarzDniWolnych::refresh()
 {
-    const QDate zaznaczony = CurrentDay().data;
+    const QDate zaznaczony = currentDay().data;
     const int rok = cbPokazBiezacyRok->isChecked() ? m_session.settings().BiezacyRok() : 0;
     try {
         m_tr->startIfNeeded();
-        m_model->SetDni(ListaDniWolnych(*m_tr, rok));
+        m_model->setDni(listaDniWolnych(*m_tr, rok));
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się odczytać listy dni wolnych."), e.message());
     }
-    SelectDate(zaznaczony);
-    UpdateActions();
+    selectDate(zaznaczony);
+    updateActions();
 }
 
-bool T_frmKalendarzDniWolnych::SelectDate(const QDate &data)
+bool T_frmKalendarzDniWolnych::selectDate(const QDate &data)
 {
-    const int row = m_model->WierszDaty(data);
+    const int row = m_model->wierszDaty(data);
     if (row < 0)
         return false;
     grid->setCurrentSourceRow(row);
-    UpdateActions();
+    updateActions();
     return true;
 }
 
-DayOff T_frmKalendarzDniWolnych::CurrentDay() const
+DayOff T_frmKalendarzDniWolnych::currentDay() const
 {
-    return m_model->Dzien(grid->currentSourceRow());
+    return m_model->dzien(grid->currentSourceRow());
 }
 
-void T_frmKalendarzDniWolnych::UpdateActions()
+void T_frmKalendarzDniWolnych::updateActions()
 {
-    const bool wybrany = CurrentDay().data.isValid();
+    const bool wybrany = currentDay().data.isValid();
     btnEdytuj->setEnabled(wybrany);
     btnUsun->setEnabled(wybrany);
 }
@@ -242,19 +242,19 @@ void T_frmKalendarzDniWolnych::zapisz(const DayOffInput &zapis)
 {
     try {
         m_tr->startIfNeeded();
-        ZapiszDzienWolny(*m_tr, m_session.workingWeek(), zapis);
+        zapiszDzienWolny(*m_tr, m_session.workingWeek(), zapis);
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się zapisać dnia wolnego."), e.message());
         return;
     }
-    Refresh();
-    SelectDate(zapis.data);
+    refresh();
+    selectDate(zapis.data);
 }
 
 void T_frmKalendarzDniWolnych::actDodajExecute()
 {
-    if (!RequireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
+    if (!requireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
         return;
     DayOffInput zapis;
     zapis.data = QDate::currentDate();
@@ -264,8 +264,8 @@ void T_frmKalendarzDniWolnych::actDodajExecute()
 
 void T_frmKalendarzDniWolnych::actEdytujExecute()
 {
-    const DayOff dzien = CurrentDay();
-    if (!dzien.data.isValid() || !RequireRight(TRights::ur_KalendarzDniWolnych_Edycja))
+    const DayOff dzien = currentDay();
+    if (!dzien.data.isValid() || !requireRight(TRights::ur_KalendarzDniWolnych_Edycja))
         return;
     DayOffInput zapis;
     zapis.poprzedniaData = dzien.data;
@@ -277,40 +277,40 @@ void T_frmKalendarzDniWolnych::actEdytujExecute()
 
 void T_frmKalendarzDniWolnych::actUsunExecute()
 {
-    const DayOff dzien = CurrentDay();
-    if (!dzien.data.isValid() || !RequireRight(TRights::ur_KalendarzDniWolnych_Usuwanie))
+    const DayOff dzien = currentDay();
+    if (!dzien.data.isValid() || !requireRight(TRights::ur_KalendarzDniWolnych_Usuwanie))
         return;
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie dnia wolnego"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+    messageBoxes().setCaptionOverride(QStringLiteral("Usuwanie dnia wolnego"));
+    const int odpowiedz = messageBoxes().ShowMessageDialog(
         QStringLiteral("Na pewno usunąć dzień wolny %1?")
             .arg(dzien.data.toString(QStringLiteral("dd.MM.yyyy"))),
         MsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
     try {
         m_tr->startIfNeeded();
-        UsunDzienWolny(*m_tr, m_session.workingWeek(), dzien.data);
+        usunDzienWolny(*m_tr, m_session.workingWeek(), dzien.data);
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się usunąć dnia wolnego."), e.message());
         return;
     }
-    Refresh();
+    refresh();
 }
 
 void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
 {
-    if (!RequireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
+    if (!requireRight(TRights::ur_KalendarzDniWolnych_Dodawanie))
         return;
     const int rok = seRokSwiat->value();
     // Only the holidays that are not days off yet; the others keep their own descriptions.
     QList<DayOff> brakujace;
     try {
         m_tr->startIfNeeded();
-        const QList<DayOff> wpisane = ListaDniWolnych(*m_tr, rok);
+        const QList<DayOff> wpisane = listaDniWolnych(*m_tr, rok);
         m_tr->commit();
-        for (const DayOff &s : SwietaPanstwowe(rok)) {
+        for (const DayOff &s : swietaPanstwowe(rok)) {
             const bool jest = std::any_of(wpisane.cbegin(), wpisane.cend(),
                                           [&](const DayOff &d) { return d.data == s.data; });
             if (!jest)
@@ -328,23 +328,23 @@ void T_frmKalendarzDniWolnych::actSwietaPanstwoweExecute()
 
     QString tekst = QStringLiteral("Wpisać do kalendarza dni wolnych święta państwowe roku %1?\n\n").arg(rok);
     for (const DayOff &s : brakujace)
-        tekst += DaysOffModel::TekstDaty(s.data) + QStringLiteral(" - ") + s.opis + QLatin1Char('\n');
+        tekst += DaysOffModel::tekstDaty(s.data) + QStringLiteral(" - ") + s.opis + QLatin1Char('\n');
     if (!m_session.workingWeek().pracujeWSwieta)
         tekst += QStringLiteral("\nWpisy dziennika obecności i odliczeń z tych dni zostaną usunięte.");
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Święta państwowe"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(tekst.trimmed(), MsgDlgType::mtConfirmation,
+    messageBoxes().setCaptionOverride(QStringLiteral("Święta państwowe"));
+    const int odpowiedz = messageBoxes().ShowMessageDialog(tekst.trimmed(), MsgDlgType::mtConfirmation,
                                                            {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
     try {
         m_tr->startIfNeeded();
-        WpiszDniWolne(*m_tr, m_session.workingWeek(), brakujace, true);
+        wpiszDniWolne(*m_tr, m_session.workingWeek(), brakujace, true);
         m_tr->commit();
     } catch (const fdb::DbError &e) {
         blad(QStringLiteral("Nie udało się wpisać świąt państwowych."), e.message());
         return;
     }
-    Refresh();
-    SelectDate(brakujace.first().data);
+    refresh();
+    selectDate(brakujace.first().data);
 }

@@ -31,12 +31,12 @@ public:
     };
 
     explicit DaysOffModel(QObject *parent = nullptr);
-    void SetDni(const QList<DayOff> &dni);
-    DayOff Dzien(int row) const;
-    int WierszDaty(const QDate &data) const;
+    void setDni(const QList<DayOff> &dni);
+    DayOff dzien(int row) const;
+    int wierszDaty(const QDate &data) const;
 
     // "03.05.2026 (niedziela)"
-    static QString TekstDaty(const QDate &data);
+    static QString tekstDaty(const QDate &data);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };
@@ -54,11 +54,11 @@ public:
     ~T_frmKalendarzDniWolnych() override;
 
     // Reads the list again; the selected day stays selected while it is listed.
-    void Refresh();
-    bool SelectDate(const QDate &data);
+    void refresh();
+    bool selectDate(const QDate &data);
     // The selected day off; a null date when none is selected.
-    DayOff CurrentDay() const;
-    DaysOffModel *Model() const { return m_model; }
+    DayOff currentDay() const;
+    DaysOffModel *model() const { return m_model; }
 
     QCheckBox *cbPokazBiezacyRok;
     Grid *grid;
@@ -77,7 +77,7 @@ public Q_SLOTS:
     // Enters the statutory holidays of the year in seRokSwiat that are not days off yet, after
     // the user confirms the list.
     void actSwietaPanstwoweExecute();
-    void UpdateActions();
+    void updateActions();
 
 protected:
     void DeclareStoredComponents() override;

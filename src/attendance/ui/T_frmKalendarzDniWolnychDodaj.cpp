@@ -53,7 +53,7 @@ T_frmKalendarzDniWolnychDodaj::T_frmKalendarzDniWolnychDodaj(QWidget *owner) : T
     resize(460, sizeHint().height());
 }
 
-void T_frmKalendarzDniWolnychDodaj::SetZapis(const DayOffInput &zapis)
+void T_frmKalendarzDniWolnychDodaj::setZapis(const DayOffInput &zapis)
 {
     m_poprzedniaData = zapis.poprzedniaData;
     deDataSwieta->setDate(zapis.data.isValid() ? zapis.data : QDate::currentDate());
@@ -61,7 +61,7 @@ void T_frmKalendarzDniWolnychDodaj::SetZapis(const DayOffInput &zapis)
     cbUsunZDziennika->setChecked(zapis.usunZDziennika);
 }
 
-DayOffInput T_frmKalendarzDniWolnychDodaj::Zapis() const
+DayOffInput T_frmKalendarzDniWolnychDodaj::zapis() const
 {
     DayOffInput zapis;
     zapis.poprzedniaData = m_poprzedniaData;

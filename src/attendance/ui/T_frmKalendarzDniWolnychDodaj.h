@@ -17,8 +17,8 @@ public:
     explicit T_frmKalendarzDniWolnychDodaj(QWidget *owner = nullptr);
 
     // A new day off (`poprzedniaData` null) or the row being edited.
-    void SetZapis(const DayOffInput &zapis);
-    DayOffInput Zapis() const;
+    void setZapis(const DayOffInput &zapis);
+    DayOffInput zapis() const;
 
     QDateEdit *deDataSwieta;
     QLineEdit *edOpis;

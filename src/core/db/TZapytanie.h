@@ -30,7 +30,7 @@ public:
     fdb::Field FieldByName(const QString &FieldName) const;
     fdb::Param ParamByName(const QString &ParamName);
     bool EOF_() const;
-    bool Eof() const { return EOF_(); }
+    bool eof() const { return EOF_(); }
     void next();
     bool Open() const;
     bool IsEmpty() const { return FIsEmpty; }

@@ -177,7 +177,7 @@ namespace FacilityList {
 
 QString defaultFilePath()
 {
-    return AppPaths().UserAppDataPath() + FileName;
+    return appPaths().UserAppDataPath() + FileName;
 }
 
 bool readBoolAttribute(const QString &text)

@@ -83,13 +83,13 @@ void TDM::info(const QString &text)
     Messages::info(text);
 }
 
-QString TDM::ServerHost() const
+QString TDM::serverHost() const
 {
     const QString host = m_serverAddress.section(QLatin1Char('/'), 0, 0);
     return host.isEmpty() ? QStringLiteral("127.0.0.1") : host;
 }
 
-int TDM::ServerPort() const
+int TDM::serverPort() const
 {
     bool ok = false;
     const int port = m_serverAddress.section(QLatin1Char('/'), 1, 1).toInt(&ok);
@@ -126,7 +126,7 @@ bool TDM::GetFirebirdInfo()
     fFirebirdInfo = {};
     const fdb::ServiceTarget target = SerwerEmbeded()
         ? fdb::ServiceTarget::local(QStringLiteral("sysdba"), m_adminPassword)
-        : fdb::ServiceTarget::server(ServerHost(), ServerPort(), QStringLiteral("sysdba"), m_adminPassword);
+        : fdb::ServiceTarget::server(serverHost(), serverPort(), QStringLiteral("sysdba"), m_adminPassword);
     try {
         fFirebirdInfo = fdb::FbServices(target).serverInfo();
     } catch (const fdb::DbError &e) {
@@ -148,7 +148,7 @@ bool TDM::UdaloSieStworzycBazeTestowa()
     status(QStringLiteral("Proszę czekać. Trwa tworzenie testowej bazy danych."));
     const QString name = SerwerEmbeded()
         ? path
-        : ServerHost() + QLatin1Char('/') + QString::number(ServerPort()) + QLatin1Char(':') + path;
+        : serverHost() + QLatin1Char('/') + QString::number(serverPort()) + QLatin1Char(':') + path;
     fdb::Database test;
     fdb::ConnectParams p = paramsFor(name);
     p.charset = QStringLiteral("WIN1250");
@@ -235,7 +235,7 @@ QString TDM::PolaczZBazaDanych(const TBazaDanych &BazaDanych)
     return {};
 }
 
-bool TDM::OtworzPlacowkeDoPracy(const TBazaDanych &facility, QString *error)
+bool TDM::otworzPlacowkeDoPracy(const TBazaDanych &facility, QString *error)
 {
     const bool missingLocal = !facility.BazaZdalna && !QFileInfo::exists(facility.PelnaNazwaPlikuBazyDanych);
     if (missingLocal) {

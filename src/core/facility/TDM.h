@@ -22,7 +22,7 @@ class TDM
 public:
     static constexpr int WersjaBazyObslugiwana = FacilityUpgrade::SupportedDataVersion;
     static constexpr int DomyslnyPort = FacilityUpgrade::DefaultPort;
-    static QString NajnizszaStrukturaODS() { return FacilityUpgrade::LowestStructureODS(); }
+    static QString najnizszaStrukturaOds() { return FacilityUpgrade::lowestStructureOds(); }
 
     // serverAddress: empty for the embedded engine, otherwise "host" or "host/port" of the
     // Firebird server that serves this installation. adminPassword: the SYSDBA password.
@@ -44,13 +44,13 @@ public:
 
     fdb::Database &DB() { return m_db; }
     fdb::Transaction &Tr() { return m_tr; }
-    bool Polaczony() const { return m_db.isOpen(); }
-    const QString &AdminPassword() const { return m_adminPassword; }
+    bool polaczony() const { return m_db.isOpen(); }
+    const QString &adminPassword() const { return m_adminPassword; }
 
     // Server.
     bool SerwerEmbeded() const { return m_serverAddress.isEmpty(); }
-    QString ServerHost() const;
-    int ServerPort() const;
+    QString serverHost() const;
+    int serverPort() const;
     bool GetFirebirdInfo();
     bool SprawdzCzyIstniejeSerwerFirebird();
     bool UdaloSieStworzycBazeTestowa();
@@ -58,7 +58,7 @@ public:
     const QString &WersjaSerweraFirebird() const { return fWersjaSerweraFirebird; }
     int WersjaSerweraFirebirdMajor() const { return fWersjaSerweraFirebirdMajor; }
     int WersjaSerweraFirebirdMinor() const { return fWersjaSerweraFirebirdMinor; }
-    bool ServerFound() const { return m_serverFound; }
+    bool serverFound() const { return m_serverFound; }
 
     // Facility connection.
     QString PolaczZBazaDanych(const TBazaDanych &BazaDanych);
@@ -66,7 +66,7 @@ public:
     // data version (creating a missing local database or updating an older one through the
     // updater), and connects again. Returns false when the facility cannot be used; the reason
     // has been shown (Messages::info) or is in *error.
-    bool OtworzPlacowkeDoPracy(const TBazaDanych &facility, QString *error);
+    bool otworzPlacowkeDoPracy(const TBazaDanych &facility, QString *error);
     void OdlaczOdBazyDanych();
     QString PrzywrocPolaczenieDoPoprzedniejBazyDanych();
     const TBazaDanych *Database() const { return fDatabase.get(); }

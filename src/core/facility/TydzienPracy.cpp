@@ -10,8 +10,8 @@ WorkingWeek WorkingWeek::wczytaj(IConfiguration &konfiguracja)
     using namespace SettingKeys;
     WorkingWeek t;
     for (int dzien = 0; dzien < 7; ++dzien)
-        t.dniTygodnia[dzien] = konfiguracja.GetOpcja(PracujeWDzienTygodnia(dzien),
-                                                     PracujeWDzienTygodniaDomyslnie(dzien), Scope::Facility);
+        t.dniTygodnia[dzien] = konfiguracja.GetOpcja(SettingKeys::pracujeWDzienTygodnia(dzien),
+                                                     pracujeWDzienTygodniaDomyslnie(dzien), Scope::Facility);
     t.pracujeWSwieta = konfiguracja.GetOpcja(PracujeWDniSwiateczne, false, Scope::Facility);
     return t;
 }

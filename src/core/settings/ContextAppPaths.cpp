@@ -126,7 +126,7 @@ QMutex g_pathsMutex;
 std::unique_ptr<IContextAppPaths> g_paths;
 } // namespace
 
-IContextAppPaths &AppPaths()
+IContextAppPaths &appPaths()
 {
     {
         QMutexLocker lock(&g_pathsMutex);
@@ -141,7 +141,7 @@ IContextAppPaths &AppPaths()
     return *g_paths;
 }
 
-void SetAppPaths(std::unique_ptr<IContextAppPaths> paths)
+void setAppPaths(std::unique_ptr<IContextAppPaths> paths)
 {
     QMutexLocker lock(&g_pathsMutex);
     g_paths = std::move(paths);

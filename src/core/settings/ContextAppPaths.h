@@ -10,23 +10,23 @@ public:
     virtual ~IContextAppPaths() = default;
 
     virtual QString AppPath() const = 0; // folder of the program file
-    virtual void SetAppPath(const QString &path) = 0;
+    virtual void setAppPath(const QString &path) = 0;
     virtual QString CommonAppDataPath() const = 0; // shared by every user of the machine
-    virtual void SetCommonAppDataPath(const QString &path) = 0;
+    virtual void setCommonAppDataPath(const QString &path) = 0;
     virtual QString UserAppDataPath() const = 0; // this user's program data
-    virtual void SetUserAppDataPath(const QString &path) = 0;
+    virtual void setUserAppDataPath(const QString &path) = 0;
     virtual QString TempPath() const = 0;
-    virtual void SetTempPath(const QString &path) = 0;
+    virtual void setTempPath(const QString &path) = 0;
     virtual QString ArchivePath() const = 0; // backups
-    virtual void SetArchivePath(const QString &path) = 0;
+    virtual void setArchivePath(const QString &path) = 0;
     virtual QString DatabaseDefaultPath() const = 0; // local facility databases
-    virtual void SetDatabaseDefaultPath(const QString &path) = 0;
+    virtual void setDatabaseDefaultPath(const QString &path) = 0;
     virtual QString LogPath() const = 0;
-    virtual void SetLogPath(const QString &path) = 0;
+    virtual void setLogPath(const QString &path) = 0;
     virtual QString UserSettingsPath() const = 0; // window layouts of the operators
-    virtual void SetUserSettingsPath(const QString &path) = 0;
-    virtual QString ReportsPath() const = 0; // report templates (not created)
-    virtual void SetReportsPath(const QString &path) = 0;
+    virtual void setUserSettingsPath(const QString &path) = 0;
+    virtual QString reportsPath() const = 0; // report templates (not created)
+    virtual void setReportsPath(const QString &path) = 0;
 
     virtual QString GetAppName() const = 0;
     virtual QString GetShortAppName() const = 0;
@@ -37,23 +37,23 @@ class TContextAppPathsBase : public IContextAppPaths
 {
 public:
     QString AppPath() const override { return fAppPath; }
-    void SetAppPath(const QString &path) override { fAppPath = path; }
+    void setAppPath(const QString &path) override { fAppPath = path; }
     QString CommonAppDataPath() const override { return fCommonAppDataPath; }
-    void SetCommonAppDataPath(const QString &path) override { fCommonAppDataPath = path; }
+    void setCommonAppDataPath(const QString &path) override { fCommonAppDataPath = path; }
     QString UserAppDataPath() const override { return fUserAppDataPath; }
-    void SetUserAppDataPath(const QString &path) override { fUserAppDataPath = path; }
+    void setUserAppDataPath(const QString &path) override { fUserAppDataPath = path; }
     QString TempPath() const override { return fTempPath; }
-    void SetTempPath(const QString &path) override { fTempPath = path; }
+    void setTempPath(const QString &path) override { fTempPath = path; }
     QString ArchivePath() const override { return fArchivePath; }
-    void SetArchivePath(const QString &path) override { fArchivePath = path; }
+    void setArchivePath(const QString &path) override { fArchivePath = path; }
     QString DatabaseDefaultPath() const override { return fDatabaseDefaultPath; }
-    void SetDatabaseDefaultPath(const QString &path) override { fDatabaseDefaultPath = path; }
+    void setDatabaseDefaultPath(const QString &path) override { fDatabaseDefaultPath = path; }
     QString LogPath() const override { return fLogPath; }
-    void SetLogPath(const QString &path) override { fLogPath = path; }
+    void setLogPath(const QString &path) override { fLogPath = path; }
     QString UserSettingsPath() const override { return fUserSettingsPath; }
-    void SetUserSettingsPath(const QString &path) override { fUserSettingsPath = path; }
-    QString ReportsPath() const override { return fReportsPath; }
-    void SetReportsPath(const QString &path) override { fReportsPath = path; }
+    void setUserSettingsPath(const QString &path) override { fUserSettingsPath = path; }
+    QString reportsPath() const override { return fReportsPath; }
+    void setReportsPath(const QString &path) override { fReportsPath = path; }
 
     QString GetAppName() const override;
     QString GetShortAppName() const override;
@@ -110,7 +110,7 @@ private:
 };
 
 // The program's folders, set up on first use. Safe to call from any thread.
-IContextAppPaths &AppPaths();
+IContextAppPaths &appPaths();
 // Replaces the program's folders object (tests, command-line program); null makes the next
-// AppPaths() set the folders up again.
-void SetAppPaths(std::unique_ptr<IContextAppPaths> paths);
+// appPaths() set the folders up again.
+void setAppPaths(std::unique_ptr<IContextAppPaths> paths);

@@ -9,27 +9,27 @@ class IContextUser
 {
 public:
     virtual ~IContextUser() = default;
-    virtual int GetUserID() const = 0;
-    virtual void SetUserID(int id) = 0;
+    virtual int getUserId() const = 0;
+    virtual void setUserId(int id) = 0;
     virtual QString GetUserName() const = 0;
-    virtual void SetUserName(const QString &name) = 0;
+    virtual void setUserName(const QString &name) = 0;
 };
 
 class TContextUser : public IContextUser
 {
 public:
-    int GetUserID() const override { return fUserID; }
-    void SetUserID(int id) override { fUserID = id; }
+    int getUserId() const override { return fUserID; }
+    void setUserId(int id) override { fUserID = id; }
     QString GetUserName() const override { return fUserName; }
-    void SetUserName(const QString &name) override { fUserName = name; }
+    void setUserName(const QString &name) override { fUserName = name; }
 
 private:
     int fUserID = 0;
     QString fUserName;
 };
 
-// The process-wide current operator: a view of CurrentUser() (core/users), so the program holds
-// the logged-in operator in one place only. Defined with CurrentUser().
-IContextUser &ContextUser();
-// Puts another operator in its place (tests); null brings back the view of CurrentUser().
-void SetContextUser(std::unique_ptr<IContextUser> user);
+// The process-wide current operator: a view of currentUser() (core/users), so the program holds
+// the logged-in operator in one place only. Defined with currentUser().
+IContextUser &contextUser();
+// Puts another operator in its place (tests); null brings back the view of currentUser().
+void setContextUser(std::unique_ptr<IContextUser> user);

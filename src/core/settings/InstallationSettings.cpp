@@ -30,7 +30,7 @@ QString InstallationSettings::defaultFilePath()
     const QString named = qEnvironmentVariable("FEDMIR_CONFIG");
     if (!named.isEmpty())
         return named;
-    return AppPaths().CommonAppDataPath() + FileName;
+    return appPaths().CommonAppDataPath() + FileName;
 }
 
 namespace {
@@ -59,19 +59,19 @@ void InstallationSettings::reload()
     g_installation = std::move(fresh);
 }
 
-QString InstallationSettings::ServerHost() const
+QString InstallationSettings::serverHost() const
 {
     return m_serverAddress.section(QLatin1Char('/'), 0, 0).trimmed();
 }
 
-int InstallationSettings::ServerPort() const
+int InstallationSettings::serverPort() const
 {
     bool ok = false;
     const int port = m_serverAddress.section(QLatin1Char('/'), 1, 1).trimmed().toInt(&ok);
     return ok && port > 0 && port <= 65535 ? port : DefaultServerPort;
 }
 
-QString InstallationSettings::ManualPageAddress(const QString &page) const
+QString InstallationSettings::manualPageAddress(const QString &page) const
 {
     QString base = m_webSiteAddress.trimmed();
     if (base.isEmpty())

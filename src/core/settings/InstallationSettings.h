@@ -34,22 +34,22 @@ public:
     // Reads the file again (after the settings window or a test changed it).
     static void reload();
 
-    const QString &AdministratorPassword() const { return m_administratorPassword; }
-    const QString &CipherKey() const { return m_cipherKey; }
-    const QString &BackupArchivePassword() const { return m_backupArchivePassword; }
-    const QString &ServerAddress() const { return m_serverAddress; }
-    const QString &WebSiteAddress() const { return m_webSiteAddress; }
-    const QString &FirebirdDownloadAddress() const { return m_firebirdDownloadAddress; }
+    const QString &administratorPassword() const { return m_administratorPassword; }
+    const QString &cipherKey() const { return m_cipherKey; }
+    const QString &backupArchivePassword() const { return m_backupArchivePassword; }
+    const QString &serverAddress() const { return m_serverAddress; }
+    const QString &webSiteAddress() const { return m_webSiteAddress; }
+    const QString &firebirdDownloadAddress() const { return m_firebirdDownloadAddress; }
     // A page of the manual on the program's web site ("<site>/pomoc/<page>"); empty when the
     // installation names no web site.
-    QString ManualPageAddress(const QString &page) const;
+    QString manualPageAddress(const QString &page) const;
 
     // True when a database server is named; the embedded engine is used otherwise.
-    bool UsesServer() const { return !ServerHost().isEmpty(); }
+    bool usesServer() const { return !serverHost().isEmpty(); }
     // The host of ServerAddress ("" for the embedded engine).
-    QString ServerHost() const;
+    QString serverHost() const;
     // The port of ServerAddress, 3050 when none is given or it is not a number.
-    int ServerPort() const;
+    int serverPort() const;
 
 private:
     QString m_administratorPassword = DefaultAdministratorPassword;

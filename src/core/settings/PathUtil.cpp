@@ -5,13 +5,13 @@
 
 namespace PathUtil {
 
-QString NameWithoutExtension(const QString &fileName)
+QString nameWithoutExtension(const QString &fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
-QString SafeFileName(const QString &name)
+QString safeFileName(const QString &name)
 {
     static const QString forbidden = QStringLiteral("#%&*:<>?/\\{|}");
     QString result = name;
@@ -22,13 +22,13 @@ QString SafeFileName(const QString &name)
     return result;
 }
 
-QString UniqueFileName(const QString &folder, const QString &fileName)
+QString uniqueFileName(const QString &folder, const QString &fileName)
 {
     const QDir dir(folder);
     if (!QFileInfo::exists(dir.filePath(fileName)))
         return fileName;
 
-    const QString base = NameWithoutExtension(fileName);
+    const QString base = nameWithoutExtension(fileName);
     const QString extension = fileName.mid(base.size()); // with its dot, or empty
     for (int counter = 1;; ++counter) {
         const QString candidate = base + QStringLiteral(" (") + QString::number(counter) + QLatin1Char(')')
@@ -38,7 +38,7 @@ QString UniqueFileName(const QString &folder, const QString &fileName)
     }
 }
 
-QStringList FilesWithExtension(const QString &folder, const QString &extension)
+QStringList filesWithExtension(const QString &folder, const QString &extension)
 {
     QString suffix = extension;
     if (!suffix.startsWith(QLatin1Char('.')))
@@ -49,12 +49,12 @@ QStringList FilesWithExtension(const QString &folder, const QString &extension)
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
     for (const QString &entry : entries) {
         if (entry.endsWith(suffix, Qt::CaseInsensitive))
-            names << NameWithoutExtension(entry);
+            names << nameWithoutExtension(entry);
     }
     return names;
 }
 
-QString FileVersion(bool full)
+QString fileVersion(bool full)
 {
 #ifdef FEDMIR_VERSION
     const QString version = QStringLiteral(FEDMIR_VERSION);

@@ -43,12 +43,12 @@ inline constexpr int RokSzkolnyDoMiesiacaDomyslnie = 6;
 inline const QString PracujeWDniSwiateczne = QStringLiteral("Placówka pracuje w dni świąteczne");
 // facility, boolean; followed by the weekday number 0 (Sunday) ... 6 (Saturday)
 inline const QString PracujeWDzienTygodniaPrefix = QStringLiteral("Placówka pracuje w dzień tygodnia ");
-inline QString PracujeWDzienTygodnia(int weekday)
+inline QString pracujeWDzienTygodnia(int weekday)
 {
     return PracujeWDzienTygodniaPrefix + QString::number(weekday);
 }
 // Monday to Friday work unless the user says otherwise; Saturday and Sunday do not.
-inline constexpr bool PracujeWDzienTygodniaDomyslnie(int weekday)
+inline constexpr bool pracujeWDzienTygodniaDomyslnie(int weekday)
 {
     return weekday >= 1 && weekday <= 5;
 }

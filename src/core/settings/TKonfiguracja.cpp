@@ -51,11 +51,11 @@ fdb::Database *TKonfiguracja::connected() const
 TKonfiguracja::TKonfiguracja() : TKonfiguracja(WorkstationKey::current())
 { }
 
-int TKonfiguracja::ScopeKey(int aScope) const
+int TKonfiguracja::scopeKey(int aScope) const
 {
     switch (aScope) {
     case User:
-        return fUser ? fUser->GetUserID() : ContextUser().GetUserID();
+        return fUser ? fUser->getUserId() : contextUser().getUserId();
     case Computer:
         return fWorkstationKey;
     case Facility:
@@ -213,12 +213,12 @@ int TKonfiguracja::BiezacyRok()
     return year == 0 ? QDate::currentDate().year() : year;
 }
 
-void TKonfiguracja::SetBiezacyMiesiac(int aMiesiac)
+void TKonfiguracja::setBiezacyMiesiac(int aMiesiac)
 {
     SetOpcja(SettingKeys::BiezacyMiesiac, aMiesiac, User);
 }
 
-void TKonfiguracja::SetBiezacyRok(int aRok)
+void TKonfiguracja::setBiezacyRok(int aRok)
 {
     SetOpcja(SettingKeys::BiezacyRok, aRok, User);
 }
@@ -228,7 +228,7 @@ bool TKonfiguracja::ZamykanieMiesiaca()
     return GetOpcja(SettingKeys::ZamykanieMiesiaca, false, Facility);
 }
 
-void TKonfiguracja::SetZamykanieMiesiaca(bool aZamykanie)
+void TKonfiguracja::setZamykanieMiesiaca(bool aZamykanie)
 {
     SetOpcja(SettingKeys::ZamykanieMiesiaca, aZamykanie, Facility);
 }
@@ -238,7 +238,7 @@ int TKonfiguracja::OstatnioZalogowanyUzytkownik()
     return GetOpcja(SettingKeys::OstatnioZalogowanyUzytkownik, 1, Computer);
 }
 
-void TKonfiguracja::SetOstatnioZalogowanyUzytkownik(int aIdUzytkownika)
+void TKonfiguracja::setOstatnioZalogowanyUzytkownik(int aIdUzytkownika)
 {
     SetOpcja(SettingKeys::OstatnioZalogowanyUzytkownik, aIdUzytkownika, Computer);
 }
@@ -258,7 +258,7 @@ QDateTime TKonfiguracja::KoniecBiezacegoMiesiaca()
     return QDateTime(first.addDays(first.daysInMonth() - 1), QTime(23, 59, 59, 999));
 }
 
-QString TKonfiguracja::UstalUUIDPlacowki()
+QString TKonfiguracja::ustalUuidPlacowki()
 {
     if (!connected())
         return {};
@@ -280,7 +280,7 @@ IConfiguration &Configuration()
     return *g_configuration;
 }
 
-void SetConfiguration(std::unique_ptr<IConfiguration> configuration)
+void setConfiguration(std::unique_ptr<IConfiguration> configuration)
 {
     g_configuration = std::move(configuration);
 }

@@ -33,8 +33,8 @@ public:
     virtual bool ZamykanieMiesiaca() = 0;
     virtual FormatSettings GetFormatSettings() const = 0;
     virtual int OstatnioZalogowanyUzytkownik() = 0;
-    virtual void SetBiezacyMiesiac(int aMiesiac) = 0;
-    virtual void SetBiezacyRok(int aRok) = 0;
+    virtual void setBiezacyMiesiac(int aMiesiac) = 0;
+    virtual void setBiezacyRok(int aRok) = 0;
     // Each write returns false when nothing was stored (not connected, or the statement failed
     // and the query wrapper has told the user).
     virtual bool SetOpcja(const QString &aOptionName, const QString &aOptionValue, int aScope) = 0;
@@ -42,8 +42,8 @@ public:
     virtual bool SetOpcja(const QString &aOptionName, int aOptionValue, int aScope) = 0;
     virtual bool SetOpcja(const QString &aOptionName, qint64 aOptionValue, int aScope) = 0;
     virtual bool SetOpcja(const QString &aOptionName, int aScope, const QDateTime &aOptionValue) = 0;
-    virtual void SetOstatnioZalogowanyUzytkownik(int aIdUzytkownika) = 0;
-    virtual void SetZamykanieMiesiaca(bool aZamykanie) = 0;
+    virtual void setOstatnioZalogowanyUzytkownik(int aIdUzytkownika) = 0;
+    virtual void setZamykanieMiesiaca(bool aZamykanie) = 0;
 
     // The same with the scope key already chosen in IDUzytkownika.
     virtual QString GetString(const QString &aOptionName, const QString &aDefaultValue) = 0;
@@ -60,10 +60,10 @@ public:
 
     // The facility's identifier ("UUID", facility scope); a missing one is made (a GUID
     // without braces) and stored. Empty when no facility database is connected.
-    virtual QString UstalUUIDPlacowki() = 0;
+    virtual QString ustalUuidPlacowki() = 0;
 
     virtual int IDUzytkownika() const = 0;
-    virtual void SetIDUzytkownika(int aId) = 0;
+    virtual void setIdUzytkownika(int aId) = 0;
     // The last read found no row or a null value.
     virtual bool IsNull() const = 0;
     // The last read found no row.
@@ -92,7 +92,7 @@ class TKonfiguracja : public IConfiguration
 {
 public:
     // `workstationKey` tells this computer's rows; `user` gives the operator's key for the
-    // user scope (null: the process-wide ContextUser()). `connection` is the facility database
+    // user scope (null: the process-wide contextUser()). `connection` is the facility database
     // the settings live in (null: the program's main connection, whichever facility it has open).
     // Each read and each write runs in a short transaction of its own on that connection.
     explicit TKonfiguracja(qint32 workstationKey, IContextUser *user = nullptr,
@@ -112,15 +112,15 @@ public:
     bool ZamykanieMiesiaca() override;
     FormatSettings GetFormatSettings() const override { return fFormatSettings; }
     int OstatnioZalogowanyUzytkownik() override;
-    void SetBiezacyMiesiac(int aMiesiac) override;
-    void SetBiezacyRok(int aRok) override;
+    void setBiezacyMiesiac(int aMiesiac) override;
+    void setBiezacyRok(int aRok) override;
     bool SetOpcja(const QString &aOptionName, const QString &aOptionValue, int aScope) override;
     bool SetOpcja(const QString &aOptionName, bool aOptionValue, int aScope) override;
     bool SetOpcja(const QString &aOptionName, int aOptionValue, int aScope) override;
     bool SetOpcja(const QString &aOptionName, qint64 aOptionValue, int aScope) override;
     bool SetOpcja(const QString &aOptionName, int aScope, const QDateTime &aOptionValue) override;
-    void SetOstatnioZalogowanyUzytkownik(int aIdUzytkownika) override;
-    void SetZamykanieMiesiaca(bool aZamykanie) override;
+    void setOstatnioZalogowanyUzytkownik(int aIdUzytkownika) override;
+    void setZamykanieMiesiaca(bool aZamykanie) override;
 
     QString GetString(const QString &aOptionName, const QString &aDefaultValue) override;
     bool SetString(const QString &aOptionName, const QString &aOptionValue) override;
@@ -131,19 +131,19 @@ public:
 
     QDateTime PoczatekBiezacegoMiesiaca() override;
     QDateTime KoniecBiezacegoMiesiaca() override;
-    QString UstalUUIDPlacowki() override;
+    QString ustalUuidPlacowki() override;
 
     int IDUzytkownika() const override { return fIDUzytkownika; }
-    void SetIDUzytkownika(int aId) override { fIDUzytkownika = aId; }
+    void setIdUzytkownika(int aId) override { fIDUzytkownika = aId; }
     bool IsNull() const override { return fIsNull; }
     bool IsEmpty() const override { return fIsEmpty; }
 
     // The IDUZYTKOWNIKA stored for a scope; throws std::invalid_argument for an unknown scope.
-    int ScopeKey(int aScope) const;
-    qint32 WorkstationKey() const { return fWorkstationKey; }
+    int scopeKey(int aScope) const;
+    qint32 workstationKey() const { return fWorkstationKey; }
 
 private:
-    void chooseScope(int aScope) { fIDUzytkownika = ScopeKey(aScope); }
+    void chooseScope(int aScope) { fIDUzytkownika = scopeKey(aScope); }
     // The connection when it is open, else null (no facility: defaults, no writes).
     fdb::Database *connected() const;
 
@@ -159,4 +159,4 @@ private:
 // The program's settings object, created on first use.
 IConfiguration &Configuration();
 // Replaces it (tests); null makes the next Configuration() create the standard one.
-void SetConfiguration(std::unique_ptr<IConfiguration> configuration);
+void setConfiguration(std::unique_ptr<IConfiguration> configuration);

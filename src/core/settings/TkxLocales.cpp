@@ -39,7 +39,7 @@ QString TkxLocales::MonthName(int month)
     return QLocale(QLocale::Polish, QLocale::Poland).standaloneMonthName(month, QLocale::LongFormat);
 }
 
-TkxLocales &Locales()
+TkxLocales &locales()
 {
     static TkxLocales locales;
     return locales;

@@ -31,4 +31,4 @@ private:
 };
 
 // The program's locale object.
-TkxLocales &Locales();
+TkxLocales &locales();

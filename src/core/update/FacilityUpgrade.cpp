@@ -119,7 +119,7 @@ bool FacilityUpgrade::ZareagujNaODSBazyDanych()
         return false;
     }
     const QString ods = fDatabaseInfo.ODSVersion;
-    if (ods.isEmpty() || compareDottedVersions(ods, LowestStructureODS()) >= 0)
+    if (ods.isEmpty() || compareDottedVersions(ods, lowestStructureOds()) >= 0)
         return true;
     if (m_target.remote) {
         info(QStringLiteral(
@@ -129,7 +129,7 @@ bool FacilityUpgrade::ZareagujNaODSBazyDanych()
              + QStringLiteral(
                  " na komputerze głównym (serwerze) aby dokonać aktualizacji struktury pliku placówki.")
              + QStringLiteral("\r\n\r\n") + QStringLiteral("Struktura pliku placówki: ") + ods
-             + QStringLiteral("\r\n") + QStringLiteral("Struktura obsługiwana: ") + LowestStructureODS());
+             + QStringLiteral("\r\n") + QStringLiteral("Struktura obsługiwana: ") + lowestStructureOds());
         return false;
     }
     const QString path = m_target.filePath;

@@ -55,7 +55,7 @@ class FacilityUpgrade
 public:
     static constexpr int SupportedDataVersion = 57;
     static constexpr int DefaultPort = 3050;
-    static QString LowestStructureODS() { return QStringLiteral("11.1"); }
+    static QString lowestStructureOds() { return QStringLiteral("11.1"); }
 
     FacilityUpgrade(UpgradeEnvironment environment, UpgradeTarget target);
 

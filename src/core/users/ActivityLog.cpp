@@ -31,7 +31,7 @@ QDateTime now()
     return QDateTime::currentDateTime();
 }
 
-void Write(int kind, const QString &description, fdb::Transaction &work, int operatorId)
+void write(int kind, const QString &description, fdb::Transaction &work, int operatorId)
 {
     work.startIfNeeded();
     fdb::Query q(work, InsertSql);
@@ -39,12 +39,12 @@ void Write(int kind, const QString &description, fdb::Transaction &work, int ope
     q.execute();
 }
 
-void Write(int kind, const QString &description, fdb::Database &db, int operatorId)
+void write(int kind, const QString &description, fdb::Database &db, int operatorId)
 {
-    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { Write(kind, description, tr, operatorId); });
+    fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { write(kind, description, tr, operatorId); });
 }
 
-bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr, int operatorId)
+bool writeWithWrapper(int kind, const QString &description, fdb::Transaction &tr, int operatorId)
 {
     TZapytanie q(InsertSql, &tr);
     try {
@@ -56,12 +56,12 @@ bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr
     return q.Execute();
 }
 
-bool WriteLogout(fdb::Database &db, int operatorId)
+bool writeLogout(fdb::Database &db, int operatorId)
 {
     if (operatorId <= 0)
         return true;
     try {
-        Write(ZamkniecieProgramu, QString(), db, operatorId);
+        write(ZamkniecieProgramu, QString(), db, operatorId);
     } catch (const fdb::DbError &e) {
         Messages::info(QStringLiteral("Nie udało się zapisać zamknięcia programu w dzienniku aktywności: ")
                        + e.message());

@@ -34,18 +34,18 @@ inline const QString InsertSql = QStringLiteral(
 
 // The main writer. The entry joins the caller's work and the caller commits. A failure throws
 // fdb::DbError to the caller.
-void Write(int kind, const QString &description, fdb::Transaction &work, int operatorId);
+void write(int kind, const QString &description, fdb::Transaction &work, int operatorId);
 // The same in a transaction of its own on `db`, committed at once (a login, a program close, a
 // month closed: the entry stands whatever the caller does next).
-void Write(int kind, const QString &description, fdb::Database &db, int operatorId);
+void write(int kind, const QString &description, fdb::Database &db, int operatorId);
 
 // The second writer, through the query wrapper, in the given transaction (the caller commits).
 // A failing statement is shown by the wrapper; the result is false and the caller goes on.
-bool WriteWithWrapper(int kind, const QString &description, fdb::Transaction &tr, int operatorId);
+bool writeWithWrapper(int kind, const QString &description, fdb::Transaction &tr, int operatorId);
 
 // The entry of a program close: kind 2 when an operator is logged in (`operatorId` above 0);
 // nothing otherwise. Returns false when the entry could not be written (the reason has been shown).
-bool WriteLogout(fdb::Database &db, int operatorId);
+bool writeLogout(fdb::Database &db, int operatorId);
 
 // What the writers store: the kind's low 8 bits, now.
 int storedKind(int kind);

@@ -27,7 +27,7 @@ const QString DefaultDatabaseFile = QStringLiteral("FEDMIR.FDB");
 
 namespace Login {
 
-QList<TUzytkownik> LoadOperators(fdb::Transaction &tr)
+QList<TUzytkownik> loadOperators(fdb::Transaction &tr)
 {
     tr.startIfNeeded();
     fdb::Query q(tr, QStringLiteral("SELECT * FROM UZYTKOWNICY WHERE USUNIETY = 0"));
@@ -36,24 +36,24 @@ QList<TUzytkownik> LoadOperators(fdb::Transaction &tr)
     QList<TUzytkownik> operators;
     for (; !q.eof(); q.next()) {
         TUzytkownik u;
-        u.SetUserName(q.field(QStringLiteral("NAZWISKO")).asString());
-        u.SetUserPassword(q.field(QStringLiteral("HASLO")).asString());
-        u.SetUserID(q.field(QStringLiteral("IDUZYTKOWNIKA")).asInt());
+        u.setUserName(q.field(QStringLiteral("NAZWISKO")).asString());
+        u.setUserPassword(q.field(QStringLiteral("HASLO")).asString());
+        u.setUserId(q.field(QStringLiteral("IDUZYTKOWNIKA")).asInt());
         if (hasRights)
-            u.SetRights(q.field(QStringLiteral("PRAWA")).asString());
+            u.setRights(q.field(QStringLiteral("PRAWA")).asString());
         operators.append(u);
     }
     return operators;
 }
 
-bool PasswordFieldEnabled(const TUzytkownik &op)
+bool passwordFieldEnabled(const TUzytkownik &op)
 {
     return !op.UserPassword().isEmpty();
 }
 
-PasswordCheck CheckPassword(const TUzytkownik &op, const QString &typed)
+PasswordCheck checkPassword(const TUzytkownik &op, const QString &typed)
 {
-    if (!PasswordFieldEnabled(op))
+    if (!passwordFieldEnabled(op))
         return PasswordCheck::Accepted;
     switch (PasswordStore::verifyIgnoringCase(op.UserPassword(), typed)) {
     case PasswordStore::Result::Match:
@@ -66,13 +66,13 @@ PasswordCheck CheckPassword(const TUzytkownik &op, const QString &typed)
     return PasswordCheck::Unreadable;
 }
 
-void UpgradeStoredPassword(TUzytkownik &op)
+void upgradeStoredPassword(TUzytkownik &op)
 {
     const QString old = op.UserPassword();
     if (PasswordStore::formOf(old) != PasswordStore::Form::Legacy)
         return;
     QString plain;
-    if (!TkxCrypt().TryDecodeString(old, &plain) || plain.isEmpty())
+    if (!TkxCrypt().tryDecodeString(old, &plain) || plain.isEmpty())
         return;
     // The deciphered text keeps the letter case it was set with, whatever case was typed now.
     const QString stored = PasswordStore::hash(plain);
@@ -92,13 +92,13 @@ void UpgradeStoredPassword(TUzytkownik &op)
     q.close();
     tr.commit();
     if (changed)
-        op.SetUserPassword(stored);
+        op.setUserPassword(stored);
 }
 
-void MakeCurrent(const TUzytkownik &op)
+void makeCurrent(const TUzytkownik &op)
 {
     TDM *dm = TDM::instance();
-    if (!dm || !dm->Polaczony())
+    if (!dm || !dm->polaczony())
         throw fdb::DbError(QStringLiteral("Brak połączenia z bazą danych placówki."));
     // The own groups are read first, so a failure leaves the current operator as it was.
     TUzytkownik chosen;
@@ -106,15 +106,15 @@ void MakeCurrent(const TUzytkownik &op)
     fdb::Transaction tr(dm->DB());
     chosen.ReadOwnGroups(tr);
     tr.commit();
-    Configuration().SetOstatnioZalogowanyUzytkownik(op.UserID());
-    TUzytkownik &current = CurrentUser();
+    Configuration().setOstatnioZalogowanyUzytkownik(op.UserID());
+    TUzytkownik &current = currentUser();
     current.Assign(chosen);
-    current.SetOwnGroups(chosen.OwnGroups());
+    current.setOwnGroups(chosen.OwnGroups());
 }
 
-void ResetCurrent()
+void resetCurrent()
 {
-    CurrentUser() = TUzytkownik();
+    currentUser() = TUzytkownik();
 }
 
 } // namespace Login
@@ -122,13 +122,13 @@ void ResetCurrent()
 QString loginOperator(const QString &name, const QString &password, TUzytkownik *out)
 {
     TDM *dm = TDM::instance();
-    if (!dm || !dm->Polaczony())
+    if (!dm || !dm->polaczony())
         return QStringLiteral("Brak połączenia z bazą danych placówki.");
     try {
         QList<TUzytkownik> operators;
         {
             fdb::Transaction tr(dm->DB());
-            operators = Login::LoadOperators(tr);
+            operators = Login::loadOperators(tr);
             tr.commit();
         }
         const TUzytkownik *found = nullptr;
@@ -142,16 +142,16 @@ QString loginOperator(const QString &name, const QString &password, TUzytkownik 
             return name.isEmpty() ? QStringLiteral("Placówka nie ma operatora głównego.")
                                   : QStringLiteral("Nie ma operatora \"") + name + QStringLiteral("\".");
         TUzytkownik op = *found;
-        switch (Login::CheckPassword(op, password)) {
+        switch (Login::checkPassword(op, password)) {
         case Login::PasswordCheck::Accepted:
             break;
         case Login::PasswordCheck::Wrong:
-            return LoginSession::WrongPasswordMessage();
+            return LoginSession::wrongPasswordMessage();
         case Login::PasswordCheck::Unreadable:
             return PasswordStore::unreadableMessage(op.UserName());
         }
         try {
-            Login::UpgradeStoredPassword(op);
+            Login::upgradeStoredPassword(op);
         } catch (const fdb::DbError &e) {
             qCWarning(lcLogin) << "the stored password stays in the old form:" << e.message();
         }
@@ -178,17 +178,17 @@ LoginSession::LoginSession(TDM &dm, const QString &listFile, const QString &data
     : m_dm(dm), m_listFile(listFile), m_databasesFolder(databasesFolder)
 { }
 
-QString LoginSession::WrongPasswordMessage()
+QString LoginSession::wrongPasswordMessage()
 {
     return QStringLiteral("Podane hasło jest nieprawidłowe");
 }
 
-QString LoginSession::NoOperatorMessage()
+QString LoginSession::noOperatorMessage()
 {
     return QStringLiteral("Nie wybrano operatora. Wybierz operatora z listy.");
 }
 
-bool LoginSession::PrepareFacilityList()
+bool LoginSession::prepareFacilityList()
 {
     if (QFileInfo::exists(m_listFile))
         return true;
@@ -206,7 +206,7 @@ bool LoginSession::PrepareFacilityList()
         if (!facility)
             return false;
         QString error;
-        const bool opened = m_dm.OtworzPlacowkeDoPracy(*facility, &error);
+        const bool opened = m_dm.otworzPlacowkeDoPracy(*facility, &error);
         m_dm.OdlaczOdBazyDanych();
         if (!opened && !error.isEmpty())
             Messages::info(error);
@@ -217,7 +217,7 @@ bool LoginSession::PrepareFacilityList()
     }
 }
 
-void LoginSession::LoadFacilities()
+void LoginSession::loadFacilities()
 {
     m_facilities = FacilityList::load(m_listFile);
     m_preselected = FacilityList::find(m_facilities, FacilityList::lastUsed(m_listFile));
@@ -225,14 +225,14 @@ void LoginSession::LoadFacilities()
         m_preselected = 0;
 }
 
-QString LoginSession::FacilityLocation(const TBazaDanych &facility)
+QString LoginSession::facilityLocation(const TBazaDanych &facility)
 {
     if (facility.BazaZdalna)
         return facility.IPBazyDanych + QLatin1Char(':') + facility.PelnaNazwaPlikuBazyDanych;
     return facility.PelnaNazwaPlikuBazyDanych;
 }
 
-QString LoginSession::ChooseFacility(int index)
+QString LoginSession::chooseFacility(int index)
 {
     m_operators.clear();
     m_preselectedOperator = -1;
@@ -245,7 +245,7 @@ QString LoginSession::ChooseFacility(int index)
         return error;
     try {
         fdb::Transaction tr(m_dm.DB());
-        m_operators = Login::LoadOperators(tr);
+        m_operators = Login::loadOperators(tr);
         tr.commit();
     } catch (const fdb::DbError &e) {
         m_dm.OdlaczOdBazyDanych();
@@ -260,7 +260,7 @@ QString LoginSession::ChooseFacility(int index)
     return {};
 }
 
-LoginSession::Outcome LoginSession::Accept(int operatorIndex, const QString &typed, QString *message)
+LoginSession::Outcome LoginSession::accept(int operatorIndex, const QString &typed, QString *message)
 {
     auto say = [message](const QString &text) {
         if (message)
@@ -268,15 +268,15 @@ LoginSession::Outcome LoginSession::Accept(int operatorIndex, const QString &typ
     };
     say(QString());
     if (operatorIndex < 0 || operatorIndex >= m_operators.size()) {
-        say(NoOperatorMessage());
+        say(noOperatorMessage());
         return Outcome::NoOperator;
     }
     TUzytkownik chosen = m_operators.at(operatorIndex);
-    switch (Login::CheckPassword(chosen, typed)) {
+    switch (Login::checkPassword(chosen, typed)) {
     case Login::PasswordCheck::Accepted:
         break;
     case Login::PasswordCheck::Wrong:
-        say(WrongPasswordMessage());
+        say(wrongPasswordMessage());
         return Outcome::WrongPassword;
     case Login::PasswordCheck::Unreadable:
         say(PasswordStore::unreadableMessage(chosen.UserName()));
@@ -289,7 +289,7 @@ LoginSession::Outcome LoginSession::Accept(int operatorIndex, const QString &typ
     // The data version is checked (and a local database updated) before the connection opens
     // for work; the data module tells the user why when it refuses.
     QString error;
-    if (!m_dm.OtworzPlacowkeDoPracy(facility, &error)) {
+    if (!m_dm.otworzPlacowkeDoPracy(facility, &error)) {
         say(error);
         return Outcome::FacilityFailed;
     }
@@ -299,14 +299,14 @@ LoginSession::Outcome LoginSession::Accept(int operatorIndex, const QString &typ
         qCWarning(lcLogin) << "the facility used last is not remembered:" << e.message();
     }
     try {
-        Login::UpgradeStoredPassword(chosen);
+        Login::upgradeStoredPassword(chosen);
     } catch (const fdb::DbError &e) {
         qCWarning(lcLogin) << "the stored password stays in the old form:" << e.message();
     }
     if (hooks().facilityOpened)
         hooks().facilityOpened();
     try {
-        Login::MakeCurrent(chosen);
+        Login::makeCurrent(chosen);
     } catch (const fdb::DbError &e) {
         m_dm.OdlaczOdBazyDanych();
         say(e.message());

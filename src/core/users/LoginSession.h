@@ -19,7 +19,7 @@ class Transaction;
 // loginOperator().
 //
 // The data module's connection is opened to list a facility's operators and closed again; from a
-// successful Accept() on it stays open on the chosen facility.
+// successful accept() on it stays open on the chosen facility.
 class LoginSession
 {
 public:
@@ -48,31 +48,31 @@ public:
     // databases folder) is entered as the default facility when it exists; otherwise the
     // connection wizard runs, or, without one, the default facility is entered and its database
     // created. Returns false when nothing could be offered (the reason has been shown).
-    bool PrepareFacilityList();
+    bool prepareFacilityList();
     // Reads the list; the facility used last is preselected, else the first. Throws
     // FacilityListError for a damaged file.
-    void LoadFacilities();
-    const QVector<TBazaDanych> &Facilities() const { return m_facilities; }
-    int PreselectedFacility() const { return m_preselected; }
+    void loadFacilities();
+    const QVector<TBazaDanych> &facilities() const { return m_facilities; }
+    int preselectedFacility() const { return m_preselected; }
 
     // Connects to the facility, reads its operators and disconnects. Returns the data module's
     // error text (empty on success); on failure no operators are offered.
-    QString ChooseFacility(int index);
-    int ChosenFacility() const { return m_chosenFacility; }
+    QString chooseFacility(int index);
+    int chosenFacility() const { return m_chosenFacility; }
     // "path" or "host:path" as the login window shows it.
-    static QString FacilityLocation(const TBazaDanych &facility);
+    static QString facilityLocation(const TBazaDanych &facility);
 
-    const QList<TUzytkownik> &Operators() const { return m_operators; }
+    const QList<TUzytkownik> &operators() const { return m_operators; }
     // The operator logged in last on this computer, when the facility has them; else -1.
-    int PreselectedOperator() const { return m_preselectedOperator; }
+    int preselectedOperator() const { return m_preselectedOperator; }
 
     // OK: the password check, the facility opened for work (data version checked and updated),
     // the facility and operator remembered, the operator made current. Whether a password is
     // asked for follows from the chosen operator itself, never from the state of a control.
-    Outcome Accept(int operatorIndex, const QString &typed, QString *message);
+    Outcome accept(int operatorIndex, const QString &typed, QString *message);
 
-    static QString WrongPasswordMessage();
-    static QString NoOperatorMessage();
+    static QString wrongPasswordMessage();
+    static QString noOperatorMessage();
 
 private:
     TDM &m_dm;
@@ -89,10 +89,10 @@ namespace Login {
 
 // The operators not marked deleted ("SELECT * FROM UZYTKOWNICY WHERE USUNIETY = 0"), each with
 // its rights laid over all held when the result has PRAWA. Throws fdb::DbError.
-QList<TUzytkownik> LoadOperators(fdb::Transaction &tr);
+QList<TUzytkownik> loadOperators(fdb::Transaction &tr);
 
 // The password field is offered exactly when the operator has a stored password.
-bool PasswordFieldEnabled(const TUzytkownik &op);
+bool passwordFieldEnabled(const TUzytkownik &op);
 
 enum class PasswordCheck {
     Accepted,
@@ -101,19 +101,19 @@ enum class PasswordCheck {
 };
 // The login's comparison (letter case ignored). An operator without a password passes whatever
 // was typed (the window offers no field for it).
-PasswordCheck CheckPassword(const TUzytkownik &op, const QString &typed);
+PasswordCheck checkPassword(const TUzytkownik &op, const QString &typed);
 
 // After a successful login: a password still kept in the old enciphered form is stored as a hash
 // (and `op` gets the new form). Needs the data module's connection. Throws fdb::DbError.
-void UpgradeStoredPassword(TUzytkownik &op);
+void upgradeStoredPassword(TUzytkownik &op);
 
-// Makes `op` the current operator: copied into CurrentUser() with its own groups, named in
-// ContextUser(), and stored as the operator logged in last on this computer. Needs the data
+// Makes `op` the current operator: copied into currentUser() with its own groups, named in
+// contextUser(), and stored as the operator logged in last on this computer. Needs the data
 // module's connection. Throws fdb::DbError.
-void MakeCurrent(const TUzytkownik &op);
+void makeCurrent(const TUzytkownik &op);
 
 // Back to nobody: key 0, every right, no own groups.
-void ResetCurrent();
+void resetCurrent();
 
 } // namespace Login
 
@@ -121,5 +121,5 @@ void ResetCurrent();
 // operator, key 1, when the name is empty), checks the password as the login window does and
 // upgrades an old stored form. Returns the error text, empty on success with the operator (and
 // its own groups) in *out. Needs the data module connected to the facility. It does not make the
-// operator current: call Login::MakeCurrent(*out) (and write ActivityLog kind 1 if wanted).
+// operator current: call Login::makeCurrent(*out) (and write ActivityLog kind 1 if wanted).
 QString loginOperator(const QString &name, const QString &password, TUzytkownik *out);

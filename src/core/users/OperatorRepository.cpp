@@ -19,17 +19,17 @@ OperatorRecord readRow(const fdb::Query &q)
 
 } // namespace
 
-TUzytkownik OperatorRecord::ToUser() const
+TUzytkownik OperatorRecord::toUser() const
 {
     TUzytkownik u;
-    u.SetUserName(NAZWISKO);
-    u.SetUserPassword(HASLO);
-    u.SetUserID(IDUZYTKOWNIKA);
-    u.SetRights(PRAWA);
+    u.setUserName(NAZWISKO);
+    u.setUserPassword(HASLO);
+    u.setUserId(IDUZYTKOWNIKA);
+    u.setRights(PRAWA);
     return u;
 }
 
-QList<OperatorRecord> OperatorRepository::List()
+QList<OperatorRecord> OperatorRepository::list()
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr, ListSql);
@@ -39,7 +39,7 @@ QList<OperatorRecord> OperatorRepository::List()
     return rows;
 }
 
-bool OperatorRepository::Read(int id, OperatorRecord *out)
+bool OperatorRepository::read(int id, OperatorRecord *out)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -54,7 +54,7 @@ bool OperatorRepository::Read(int id, OperatorRecord *out)
     return true;
 }
 
-OperatorRecord OperatorRepository::Append(const QString &rights)
+OperatorRecord OperatorRepository::append(const QString &rights)
 {
     m_tr.startIfNeeded();
     fdb::Query next(m_tr, QStringLiteral("SELECT NEXT VALUE FOR GEN_UZYTKOWNICY_ID FROM RDB$DATABASE"));
@@ -77,7 +77,7 @@ OperatorRecord OperatorRepository::Append(const QString &rights)
     return r;
 }
 
-void OperatorRepository::Insert(const OperatorRecord &row)
+void OperatorRepository::insert(const OperatorRecord &row)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -91,7 +91,7 @@ void OperatorRepository::Insert(const OperatorRecord &row)
     q.execute();
 }
 
-void OperatorRepository::Update(const OperatorRecord &row)
+void OperatorRepository::update(const OperatorRecord &row)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -104,7 +104,7 @@ void OperatorRepository::Update(const OperatorRecord &row)
     q.execute();
 }
 
-void OperatorRepository::MarkDeleted(int id)
+void OperatorRepository::markDeleted(int id)
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr,
@@ -113,7 +113,7 @@ void OperatorRepository::MarkDeleted(int id)
     q.execute();
 }
 
-QList<GroupChoice> OperatorRepository::Groups(int userId, bool archived)
+QList<GroupChoice> OperatorRepository::groups(int userId, bool archived)
 {
     m_tr.startIfNeeded();
     fdb::Query q(
@@ -136,12 +136,12 @@ QList<GroupChoice> OperatorRepository::Groups(int userId, bool archived)
     return groups;
 }
 
-void OperatorRepository::SaveGroups(const QList<GroupChoice> &choices)
+void OperatorRepository::saveGroups(const QList<GroupChoice> &choices)
 {
     for (GroupChoice c : choices) {
-        if (c.Right.IsAssigned() && !c.Checked)
+        if (c.Right.isAssigned() && !c.Checked)
             c.Right.RemoveRight(m_tr);
-        else if (!c.Right.IsAssigned() && c.Checked)
+        else if (!c.Right.isAssigned() && c.Checked)
             c.Right.SetRight(m_tr);
     }
 }
@@ -150,19 +150,19 @@ void OperatorRepository::SaveGroups(const QList<GroupChoice> &choices)
 
 namespace OperatorEdit {
 
-QString EmptyNameMessage()
+QString emptyNameMessage()
 {
     return QStringLiteral("Nazwa operatora nie może być pusta");
 }
 
-QString PasswordsDifferMessage()
+QString passwordsDifferMessage()
 {
     return QStringLiteral(
         "Nowe hasło i powtórzenie nowego hasła są różne. Popraw nowe hasło i uważnie wpisz jego "
         "powtórzenie.");
 }
 
-QString CurrentPasswordMessage(const QString &operatorName)
+QString currentPasswordMessage(const QString &operatorName)
 {
     return QStringLiteral("Aby zapamiętać zmiany musisz podać obecne hasło operatora \"") + operatorName
         + QLatin1Char('"');
@@ -171,18 +171,18 @@ QString CurrentPasswordMessage(const QString &operatorName)
 QString Validate(const OperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current)
 {
     if (input.Name.trimmed().isEmpty())
-        return EmptyNameMessage();
+        return emptyNameMessage();
     if (input.ChangePassword && input.NewPassword != input.RepeatPassword)
-        return PasswordsDifferMessage();
+        return passwordsDifferMessage();
     // Every change of an operator needs that operator's current password, typed exactly; a
     // stored value that cannot be read never matches.
     if (current.HaveNoRight(TRights::ur_ZmianaDanychUzytkownikaBezZnajomosciPoprzedniegoHasla)
         && PasswordStore::verifyExact(storedPassword, input.CurrentPassword) != PasswordStore::Result::Match)
-        return CurrentPasswordMessage(input.Name);
+        return currentPasswordMessage(input.Name);
     return {};
 }
 
-void Apply(OperatorRecord &row, const OperatorEditInput &input, const QString &rights)
+void apply(OperatorRecord &row, const OperatorEditInput &input, const QString &rights)
 {
     row.NAZWISKO = input.Name;
     if (input.ChangePassword)
@@ -196,34 +196,34 @@ void Apply(OperatorRecord &row, const OperatorEditInput &input, const QString &r
 
 namespace OperatorsPage {
 
-bool CanAdd(const TUzytkownik &current)
+bool canAdd(const TUzytkownik &current)
 {
     return current.HaveRight(TRights::ur_DodawanieUzytkownikow);
 }
 
-bool CanEdit(const OperatorRecord *row, const TUzytkownik &current)
+bool canEdit(const OperatorRecord *row, const TUzytkownik &current)
 {
     return row
         && (current.HaveRight(TRights::ur_DodawanieUzytkownikow) || row->IDUZYTKOWNIKA == current.UserID());
 }
 
-bool CanDelete(const OperatorRecord *row, int rowCount, const TUzytkownik &current)
+bool canDelete(const OperatorRecord *row, int rowCount, const TUzytkownik &current)
 {
     return row && row->IDUZYTKOWNIKA != 1 && current.HaveRight(TRights::ur_UsuwanieUzytkownikow)
         && rowCount > 1;
 }
 
-QString OnlyOperatorMessage()
+QString onlyOperatorMessage()
 {
     return QStringLiteral("Jedynego operatora nie można usunąć");
 }
 
-QString DeleteQuestion(const QString &operatorName)
+QString deleteQuestion(const QString &operatorName)
 {
     return QStringLiteral("Na pewno usunąć operatora \"") + operatorName + QStringLiteral("\"?");
 }
 
-QString DeleteCaption()
+QString deleteCaption()
 {
     return QStringLiteral("Usuwanie operatora");
 }

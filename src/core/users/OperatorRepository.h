@@ -20,7 +20,7 @@ struct OperatorRecord
     int USUNIETY = 0;
 
     // The operator object of the row (name, stored password, key, rights laid over all held).
-    TUzytkownik ToUser() const;
+    TUzytkownik toUser() const;
     bool operator==(const OperatorRecord &) const = default;
 };
 
@@ -45,26 +45,26 @@ public:
         "WHERE U.USUNIETY = 0");
 
     // The operators not marked deleted, in the order the database gives them.
-    QList<OperatorRecord> List();
+    QList<OperatorRecord> list();
     // One row by key, deleted or not; false when there is none.
-    bool Read(int id, OperatorRecord *out);
+    bool read(int id, OperatorRecord *out);
     // A new row, not yet stored: its key is drawn from the generator now, so group assignments
     // made before the row is stored already refer to it; it starts with the given rights string.
     // A key some row already has (a generator left behind) is never handed out.
-    OperatorRecord Append(const QString &rights);
-    // Stores a row made by Append(); an existing key fails instead of overwriting that operator.
-    void Insert(const OperatorRecord &row);
+    OperatorRecord append(const QString &rights);
+    // Stores a row made by append(); an existing key fails instead of overwriting that operator.
+    void insert(const OperatorRecord &row);
     // Stores the name, password and rights of an existing row.
-    void Update(const OperatorRecord &row);
+    void update(const OperatorRecord &row);
     // Marks the operator deleted (USUNIETY = 1).
-    void MarkDeleted(int id);
+    void markDeleted(int id);
 
     // The groups with USUNIETA = 0 (archived = false) or 1, by name, each checked when assigned
     // to the operator.
-    QList<GroupChoice> Groups(int userId, bool archived);
+    QList<GroupChoice> groups(int userId, bool archived);
     // For each choice: an assignment that exists and is now unchecked is deleted, one that does not
     // exist and is now checked is inserted.
-    void SaveGroups(const QList<GroupChoice> &choices);
+    void saveGroups(const QList<GroupChoice> &choices);
 
     fdb::Transaction &Transaction() const { return m_tr; }
 
@@ -89,24 +89,24 @@ namespace OperatorEdit {
 QString Validate(const OperatorEditInput &input, const QString &storedPassword, const TUzytkownik &current);
 
 // Writes name, password (when changed; an empty new password removes it) and rights into the row.
-void Apply(OperatorRecord &row, const OperatorEditInput &input, const QString &rights);
+void apply(OperatorRecord &row, const OperatorEditInput &input, const QString &rights);
 
-QString EmptyNameMessage();
-QString PasswordsDifferMessage();
-QString CurrentPasswordMessage(const QString &operatorName);
+QString emptyNameMessage();
+QString passwordsDifferMessage();
+QString currentPasswordMessage(const QString &operatorName);
 
 } // namespace OperatorEdit
 
 // The operators page's rules.
 namespace OperatorsPage {
 
-bool CanAdd(const TUzytkownik &current);
+bool canAdd(const TUzytkownik &current);
 // `row` null: no current row.
-bool CanEdit(const OperatorRecord *row, const TUzytkownik &current);
-bool CanDelete(const OperatorRecord *row, int rowCount, const TUzytkownik &current);
+bool canEdit(const OperatorRecord *row, const TUzytkownik &current);
+bool canDelete(const OperatorRecord *row, int rowCount, const TUzytkownik &current);
 
-QString OnlyOperatorMessage();
-QString DeleteQuestion(const QString &operatorName);
-QString DeleteCaption();
+QString onlyOperatorMessage();
+QString deleteQuestion(const QString &operatorName);
+QString deleteCaption();
 
 } // namespace OperatorsPage

@@ -87,7 +87,7 @@ Result verify(const QString &stored, const QString &typed, const TkxCrypt &crypt
     }
     case Form::Legacy: {
         QString plain;
-        if (!crypt.TryDecodeString(stored, &plain))
+        if (!crypt.tryDecodeString(stored, &plain))
             return Result::Unreadable;
         const bool same = ignoreCase ? foldCase(plain) == foldCase(typed) : plain == typed;
         return same ? Result::Match : Result::Mismatch;
@@ -107,7 +107,7 @@ Form formOf(const QString &stored)
     Parsed p;
     if (parse(stored, &p))
         return Form::Hash;
-    if (TkxCrypt::LooksEncoded(stored))
+    if (TkxCrypt::looksEncoded(stored))
         return Form::Legacy;
     return Form::Unreadable;
 }

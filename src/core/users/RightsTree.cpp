@@ -94,7 +94,7 @@ QString RightsTree::TreeToRights()
     if (!m_edited)
         return {};
     for (const Node &n : std::as_const(m_nodes)) {
-        if (n.IsGroup())
+        if (n.isGroup())
             continue;
         if (n.Checked)
             m_edited->SetRight(static_cast<TRights>(n.Right));
@@ -104,45 +104,45 @@ QString RightsTree::TreeToRights()
     return m_edited->Rights();
 }
 
-QList<int> RightsTree::Children(int index) const
+QList<int> RightsTree::children(int index) const
 {
     QList<int> result;
-    for (int i = 0; i < Count(); ++i)
+    for (int i = 0; i < count(); ++i)
         if (m_nodes.at(i).Parent == index)
             result.append(i);
     return result;
 }
 
-int RightsTree::IndexOf(TRights right) const
+int RightsTree::indexOf(TRights right) const
 {
     const int ordinal = Rights::ordinal(right);
-    for (int i = 0; i < Count(); ++i)
+    for (int i = 0; i < count(); ++i)
         if (m_nodes.at(i).Right == ordinal && ordinal != 0)
             return i;
     return -1;
 }
 
-bool RightsTree::SetChecked(int index, bool checked)
+bool RightsTree::setChecked(int index, bool checked)
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return false;
     Node &n = m_nodes[index];
-    if (n.IsGroup() || !n.Enabled)
+    if (n.isGroup() || !n.Enabled)
         return false;
     n.Checked = checked;
     return true;
 }
 
-QList<int> RightsTree::RightsInTree()
+QList<int> RightsTree::rightsInTree()
 {
     TUzytkownik nobody;
     RightsTree tree;
-    tree.SetEditedUser(&nobody);
-    tree.SetLoggedUser(&nobody);
+    tree.setEditedUser(&nobody);
+    tree.setLoggedUser(&nobody);
     tree.RightsToTree();
     QList<int> rights;
-    for (const Node &n : tree.Nodes())
-        if (!n.IsGroup())
+    for (const Node &n : tree.nodes())
+        if (!n.isGroup())
             rights.append(n.Right);
     return rights;
 }

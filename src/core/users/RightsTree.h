@@ -25,12 +25,12 @@ public:
         int Depth = 0;
         bool Checked = false;
         bool Enabled = false;
-        bool IsGroup() const { return Right == 0; }
+        bool isGroup() const { return Right == 0; }
     };
 
     // The operator being edited (written by TreeToRights) and the operator logged in; not owned.
-    void SetEditedUser(TUzytkownik *user) { m_edited = user; }
-    void SetLoggedUser(const TUzytkownik *user) { m_logged = user; }
+    void setEditedUser(TUzytkownik *user) { m_edited = user; }
+    void setLoggedUser(const TUzytkownik *user) { m_logged = user; }
     TUzytkownik *EditedUser() const { return m_edited; }
     const TUzytkownik *LoggedUser() const { return m_logged; }
 
@@ -41,18 +41,18 @@ public:
     QString TreeToRights();
 
     // Every node, each parent before its children, in the order shown.
-    const QList<Node> &Nodes() const { return m_nodes; }
-    int Count() const { return int(m_nodes.size()); }
-    const Node &At(int index) const { return m_nodes.at(index); }
-    QList<int> Children(int index) const;
+    const QList<Node> &nodes() const { return m_nodes; }
+    int count() const { return int(m_nodes.size()); }
+    const Node &at(int index) const { return m_nodes.at(index); }
+    QList<int> children(int index) const;
     // The node of a right; -1 when the right is not in the tree.
-    int IndexOf(TRights right) const;
+    int indexOf(TRights right) const;
 
     // Changes a right node's check; false (and nothing changes) for a group or a disabled node.
-    bool SetChecked(int index, bool checked);
+    bool setChecked(int index, bool checked);
 
     // The rights shown in the tree, in tree order.
-    static QList<int> RightsInTree();
+    static QList<int> rightsInTree();
 
 private:
     int addGroup(int parent, const QString &text);

@@ -15,10 +15,10 @@ public:
     { }
 
     int UserID() const { return fUserID; }
-    void SetUserID(int id) { fUserID = id; }
+    void setUserId(int id) { fUserID = id; }
     int GroupID() const { return fGroupID; }
     int GroupRightID() const { return fGroupRightID; }
-    bool IsAssigned() const { return fGroupRightID > 0; }
+    bool isAssigned() const { return fGroupRightID > 0; }
 
     // Inserts the assignment (GRUPYPRAWA row) in the given transaction. Throws fdb::DbError.
     void SetRight(fdb::Transaction &tr);

@@ -16,7 +16,7 @@ void TUzytkownik::Assign(const TUzytkownik &aUser)
     fRights = aUser.fRights;
 }
 
-void TUzytkownik::SetRights(const QString &aStored)
+void TUzytkownik::setRights(const QString &aStored)
 {
     const qsizetype n = qMin(aStored.size(), fRights.size());
     for (qsizetype i = 0; i < n; ++i) {
@@ -67,7 +67,7 @@ void TUzytkownik::ReadOwnGroups(fdb::Transaction &tr)
     }
 }
 
-QString TUzytkownik::NoRightMessage(TRights aRight)
+QString TUzytkownik::noRightMessage(TRights aRight)
 {
     return QStringLiteral("Nie posiadasz prawa \"") + Rights::displayName(aRight)
         + QStringLiteral("\". Jeśli uważasz, że prawo to jest Ci potrzebne, skontaktuj się z administratorem "
@@ -76,21 +76,21 @@ QString TUzytkownik::NoRightMessage(TRights aRight)
 
 void TUzytkownik::ShowNoRightMessage(TRights aRight) const
 {
-    Messages::info(NoRightMessage(aRight));
+    Messages::info(noRightMessage(aRight));
 }
 
-TUzytkownik &CurrentUser()
+TUzytkownik &currentUser()
 {
     static TUzytkownik user;
     return user;
 }
 
-bool RequireRight(TRights aRight)
+bool requireRight(TRights aRight)
 {
-    return RequireRight(CurrentUser(), aRight);
+    return requireRight(currentUser(), aRight);
 }
 
-bool RequireRight(const TUzytkownik &op, TRights aRight)
+bool requireRight(const TUzytkownik &op, TRights aRight)
 {
     if (op.HaveRight(aRight))
         return true;
@@ -100,21 +100,21 @@ bool RequireRight(const TUzytkownik &op, TRights aRight)
 
 namespace {
 
-// ContextUser() as a view of the one operator object.
+// contextUser() as a view of the one operator object.
 class CurrentUserContext : public IContextUser
 {
 public:
-    int GetUserID() const override { return CurrentUser().UserID(); }
-    void SetUserID(int id) override { CurrentUser().SetUserID(id); }
-    QString GetUserName() const override { return CurrentUser().UserName(); }
-    void SetUserName(const QString &name) override { CurrentUser().SetUserName(name); }
+    int getUserId() const override { return currentUser().UserID(); }
+    void setUserId(int id) override { currentUser().setUserId(id); }
+    QString GetUserName() const override { return currentUser().UserName(); }
+    void setUserName(const QString &name) override { currentUser().setUserName(name); }
 };
 
 std::unique_ptr<IContextUser> g_contextUser;
 
 } // namespace
 
-IContextUser &ContextUser()
+IContextUser &contextUser()
 {
     static CurrentUserContext view;
     if (g_contextUser)
@@ -122,7 +122,7 @@ IContextUser &ContextUser()
     return view;
 }
 
-void SetContextUser(std::unique_ptr<IContextUser> user)
+void setContextUser(std::unique_ptr<IContextUser> user)
 {
     g_contextUser = std::move(user);
 }

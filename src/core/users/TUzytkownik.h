@@ -23,18 +23,18 @@ public:
     void Assign(const TUzytkownik &aUser);
 
     const QString &UserName() const { return fUserName; }
-    void SetUserName(const QString &name) { fUserName = name; }
+    void setUserName(const QString &name) { fUserName = name; }
     // The stored form of the password (HASLO); empty = no password.
     const QString &UserPassword() const { return fUserPassword; }
-    void SetUserPassword(const QString &stored) { fUserPassword = stored; }
+    void setUserPassword(const QString &stored) { fUserPassword = stored; }
     int UserID() const { return fUserID; }
-    void SetUserID(int id) { fUserID = id; }
+    void setUserId(int id) { fUserID = id; }
 
     const QString &Rights() const { return fRights; }
     // Lays a stored rights string over the object's: "1" and "0" replace the character at their
     // position, any other character leaves it, positions past the object's string are ignored.
     // So a shorter string (written before newer rights existed) leaves those rights held.
-    void SetRights(const QString &aStored);
+    void setRights(const QString &aStored);
 
     bool HaveRight(TRights aRight) const;
     bool HaveNoRight(TRights aRight) const { return !HaveRight(aRight); }
@@ -43,7 +43,7 @@ public:
     void RemoveRight(TRights aRight);
 
     const QList<int> &OwnGroups() const { return fOwnGroups; }
-    void SetOwnGroups(const QList<int> &groups) { fOwnGroups = groups; }
+    void setOwnGroups(const QList<int> &groups) { fOwnGroups = groups; }
     bool IsOwnGroup(int aGroupID) const { return fOwnGroups.contains(aGroupID); }
     bool HaveOwnGroupRight(TRights aRight, int aGroupID) const
     {
@@ -54,7 +54,7 @@ public:
     void ReadOwnGroups(fdb::Transaction &tr);
 
     // The text of the missing-right message.
-    static QString NoRightMessage(TRights aRight);
+    static QString noRightMessage(TRights aRight);
     // Tells the user the right is missing (the information box).
     void ShowNoRightMessage(TRights aRight) const;
 
@@ -69,13 +69,13 @@ private:
 };
 
 // The operator working with the program: key 0 with every right until a login succeeds.
-TUzytkownik &CurrentUser();
+TUzytkownik &currentUser();
 
 // The guard every command uses: true when the current operator holds the right; otherwise the
 // missing-right message is shown and the result is false.
 //
-//     if (!RequireRight(TRights::ur_Sale_Dodawanie))
+//     if (!requireRight(TRights::ur_Sale_Dodawanie))
 //         return;
-bool RequireRight(TRights aRight);
+bool requireRight(TRights aRight);
 // The same for the operator a window was handed (the facility session's).
-bool RequireRight(const TUzytkownik &op, TRights aRight);
+bool requireRight(const TUzytkownik &op, TRights aRight);

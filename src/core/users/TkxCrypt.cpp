@@ -153,13 +153,13 @@ QByteArray toCodePage(const QString &text)
 
 } // namespace
 
-TkxCrypt::TkxCrypt() : TkxCrypt(InstallationSettings::current().CipherKey())
+TkxCrypt::TkxCrypt() : TkxCrypt(InstallationSettings::current().cipherKey())
 { }
 
-TkxCrypt::TkxCrypt(const QString &cipherKey) : m_key(KeyBytes(cipherKey))
+TkxCrypt::TkxCrypt(const QString &cipherKey) : m_key(keyBytes(cipherKey))
 { }
 
-QByteArray TkxCrypt::KeyBytes(const QString &cipherKey)
+QByteArray TkxCrypt::keyBytes(const QString &cipherKey)
 {
     const QString key = cipherKey.trimmed();
     if (isHexText(key))
@@ -167,7 +167,7 @@ QByteArray TkxCrypt::KeyBytes(const QString &cipherKey)
     return key.toUtf8();
 }
 
-bool TkxCrypt::LooksEncoded(const QString &text)
+bool TkxCrypt::looksEncoded(const QString &text)
 {
     return isHexText(text);
 }
@@ -181,7 +181,7 @@ QString TkxCrypt::EncodeString(const QString &text, int format) const
     return QString::fromLatin1(cipher.encrypt(bytes).toHex().toUpper());
 }
 
-bool TkxCrypt::TryDecodeString(const QString &text, QString *plain, int format) const
+bool TkxCrypt::tryDecodeString(const QString &text, QString *plain, int format) const
 {
     if (plain)
         plain->clear();
@@ -205,5 +205,5 @@ bool TkxCrypt::TryDecodeString(const QString &text, QString *plain, int format) 
 QString TkxCrypt::DecodeString(const QString &text, int format) const
 {
     QString plain;
-    return TryDecodeString(text, &plain, format) ? plain : QString();
+    return tryDecodeString(text, &plain, format) ? plain : QString();
 }

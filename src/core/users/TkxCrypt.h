@@ -42,7 +42,7 @@ class TkxCrypt
 public:
     static constexpr int HexFormat = 16;
 
-    // The installation's key (InstallationSettings::CipherKey()).
+    // The installation's key (InstallationSettings::cipherKey()).
     TkxCrypt();
     // A key text of hexadecimal digits is used as those bytes; any other text as its UTF-8 bytes.
     explicit TkxCrypt(const QString &cipherKey);
@@ -52,11 +52,11 @@ public:
     // Any failure (not hexadecimal, odd length, other format) gives an empty text.
     QString DecodeString(const QString &text, int format = HexFormat) const;
     // The same, telling a failure apart from an empty text.
-    bool TryDecodeString(const QString &text, QString *plain, int format = HexFormat) const;
+    bool tryDecodeString(const QString &text, QString *plain, int format = HexFormat) const;
 
     // True when the text has the form EncodeString writes (hexadecimal, even length, not empty).
-    static bool LooksEncoded(const QString &text);
-    static QByteArray KeyBytes(const QString &cipherKey);
+    static bool looksEncoded(const QString &text);
+    static QByteArray keyBytes(const QString &cipherKey);
 
 private:
     QByteArray m_key;

@@ -37,9 +37,9 @@ void LedgerWriter::sprawdzMiesiac(const CalculationMonth &miesiac, bool przelicz
     if (m_otwarte.contains(miesiac.indeks()))
         return;
     if (przeliczenie)
-        SprawdzMiesiacOtwarty(m_tr, LedgerOperation::Przeliczenie, miesiac.miesiac(), miesiac.rok());
+        sprawdzMiesiacOtwarty(m_tr, LedgerOperation::Przeliczenie, miesiac.miesiac(), miesiac.rok());
     else
-        SprawdzMiesiacOtwarty(m_tr, LedgerOperation::Zapis, miesiac.pierwszyDzien());
+        sprawdzMiesiacOtwarty(m_tr, LedgerOperation::Zapis, miesiac.pierwszyDzien());
     m_otwarte.insert(miesiac.indeks());
 }
 

@@ -6,8 +6,8 @@ MonthData::MonthData(const CalculationMonth &biezacy) : m_c(biezacy), m_p(biezac
 void MonthData::ustawKalendarz(std::unique_ptr<WorkingDayCalendar> kalendarz)
 {
     m_kalendarz = std::move(kalendarz);
-    m_dniRoboczeC = m_kalendarz->LiczbaDniRoboczychWKalendarzu(m_c.pierwszyDzien(), m_c.ostatniDzien());
-    m_dniRoboczeP = m_kalendarz->LiczbaDniRoboczychWKalendarzu(m_p.pierwszyDzien(), m_p.ostatniDzien());
+    m_dniRoboczeC = m_kalendarz->liczbaDniRoboczychWKalendarzu(m_c.pierwszyDzien(), m_c.ostatniDzien());
+    m_dniRoboczeP = m_kalendarz->liczbaDniRoboczychWKalendarzu(m_p.pierwszyDzien(), m_p.ostatniDzien());
 }
 
 int MonthData::dniRobocze(const CalculationMonth &m) const
@@ -21,7 +21,7 @@ int MonthData::dniRobocze(const CalculationMonth &m) const
 
 bool MonthData::swieto(const QDate &data) const
 {
-    return m_kalendarz && m_kalendarz->Swieto(data);
+    return m_kalendarz && m_kalendarz->swieto(data);
 }
 
 const FeeTypeData *MonthData::typOplaty(int id) const

@@ -30,7 +30,7 @@ PrzeliczanieZakresu::PrzeliczanieZakresu(fdb::Database &db, fdb::Transaction *tr
 void PrzeliczanieZakresu::zapiszAktywnosc(const QString &opis)
 {
     const auto zapisz = [&](fdb::Transaction &tr) {
-        ActivityLog::Write(ActivityLog::PrzeliczenieMiesiaca, opis, tr, m_operator);
+        ActivityLog::write(ActivityLog::PrzeliczenieMiesiaca, opis, tr, m_operator);
     };
     if (m_tr)
         zapisz(*m_tr);
@@ -49,9 +49,9 @@ RangeResult PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, co
     // One lock for the whole range, held until the last month is done.
     MonthLock blokada(m_db);
     blokada.lock(miesiace.first().pierwszyDzien(), miesiace.last().pierwszyDzien(), MonthWork::Calculation,
-                 przeliczenie.Stanowisko());
+                 przeliczenie.stanowisko());
     TestPause::at(QStringLiteral("blokada"));
-    const MonthLock *poprzednia = przeliczenie.Blokada();
+    const MonthLock *poprzednia = przeliczenie.blokada();
     przeliczenie.setBlokada(&blokada);
     struct Przywroc
     {
@@ -69,7 +69,7 @@ RangeResult PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, co
         if (m_postep)
             m_postep(i * naMiesiac + zrobieniWMiesiacu, n * naMiesiac);
     };
-    const TPrzeliczenieMiesiaca::ProgressProc postepMiesiaca = przeliczenie.Postep();
+    const TPrzeliczenieMiesiaca::ProgressProc postepMiesiaca = przeliczenie.postep();
     przeliczenie.setPostep([&](int zrobieni, int wszyscy) {
         if (wszyscy > 0)
             naMiesiac = wszyscy;
@@ -124,7 +124,7 @@ RangeResult PrzeliczanieZakresu::wykonaj(TPrzeliczenieMiesiaca &przeliczenie, co
     return wynik;
 }
 
-RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z)
+RangeResult przeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z)
 {
     TPrzeliczenieMiesiaca przeliczenie(db, z.tydzien);
     przeliczenie.setTransaction(tr);

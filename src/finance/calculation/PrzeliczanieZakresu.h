@@ -100,4 +100,4 @@ struct RangeRequest
 // month-level messages) as the status, the entry being computed as the detail, every guardian not
 // calculated as an error record; the job's cancel stops it between guardians. `tr`: the opener's
 // transaction (the run then stays on its thread), or none.
-RangeResult PrzeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z);
+RangeResult przeliczZakres(JobContext &ctx, fdb::Database &db, fdb::Transaction *tr, const RangeRequest &z);

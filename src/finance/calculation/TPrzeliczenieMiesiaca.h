@@ -89,7 +89,7 @@ public:
     // ever committed) and are calculated again by the next run.
     static constexpr int DomyslnyOdstepZatwierdzaniaMs = 1000;
     void setOdstepZatwierdzania(int ms) { m_odstepZatwierdzaniaMs = ms; }
-    int OdstepZatwierdzania() const { return m_odstepZatwierdzaniaMs; }
+    int odstepZatwierdzania() const { return m_odstepZatwierdzaniaMs; }
     bool UzywajTylkoImieniaDziecka() const { return fUzywajTylkoImieniaDziecka; }
     void setUzywajTylkoImieniaDziecka(bool tylkoImie) { fUzywajTylkoImieniaDziecka = tylkoImie; }
 
@@ -99,7 +99,7 @@ public:
     void setStatusLabel(StatusProc status) { m_status = std::move(status); }
     // Guardians done out of all guardians of the month being calculated.
     void setPostep(ProgressProc postep) { m_postep = std::move(postep); }
-    const ProgressProc &Postep() const { return m_postep; }
+    const ProgressProc &postep() const { return m_postep; }
     // Told of every guardian whose month was not calculated, when it is known (the same rows,
     // in the same order, as the result's `bledy`).
     void setBladOpiekuna(GuardianError blad) { m_blad = std::move(blad); }
@@ -107,10 +107,10 @@ public:
     // The lock of the months the caller holds for the whole run (PrzeliczanieZakresu takes one for
     // the range); a month it does not cover is locked by PrzeliczMiesiac for its own run.
     void setBlokada(const MonthLock *blokada) { m_blokada = blokada; }
-    const MonthLock *Blokada() const { return m_blokada; }
+    const MonthLock *blokada() const { return m_blokada; }
     // Who the lock names to a workstation it refuses (by default this computer and program).
     void setStanowisko(const Workstation &kto) { m_stanowisko = kto; }
-    const Workstation &Stanowisko() const { return m_stanowisko; }
+    const Workstation &stanowisko() const { return m_stanowisko; }
 
     // A guardian another workstation is writing (a payment being saved) is tried again this often,
     // this long apart, before its month is given up with GuardianBusyError's message.

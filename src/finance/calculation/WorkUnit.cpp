@@ -86,7 +86,7 @@ void WorkUnit::zatwierdzTransakcje()
 {
     try {
         // Read where it counts: in the transaction that commits the group.
-        if (MiesiacZamkniety(*m_wlasna, m_miesiac.miesiac(), m_miesiac.rok())) {
+        if (miesiacZamkniety(*m_wlasna, m_miesiac.miesiac(), m_miesiac.rok())) {
             m_zamkniety = true;
             porzuc();
             utracone(komunikatZamkniety(m_miesiac));

@@ -42,7 +42,7 @@ QString opisPracy(const std::optional<MonthHolder> &holder)
 
 QString komunikat(int month, int year, MonthWork refused, const std::optional<MonthHolder> &holder)
 {
-    QString t = QStringLiteral("Miesiąc ") + TekstMiesiaca(month, year) + QStringLiteral(" jest właśnie ")
+    QString t = QStringLiteral("Miesiąc ") + tekstMiesiaca(month, year) + QStringLiteral(" jest właśnie ")
         + opisPracy(holder) + QStringLiteral(" na innym stanowisku")
         + (holder ? holder->who.describe() : QString()) + QStringLiteral(".");
     t += refused == MonthWork::Closing ? QStringLiteral(" Miesiąc nie został zamknięty")
@@ -124,7 +124,7 @@ bool takeMonth(fdb::Transaction &tr, int month, int year, MonthWork refused, boo
     }
     // The key is taken: by a closing that stands (read committed sees it), or by a transaction
     // still running, whose row nobody else can see.
-    if (MiesiacZamkniety(tr, month, year))
+    if (miesiacZamkniety(tr, month, year))
         return false;
     throw MonthBusyError(month, year, refused,
                          findMonthHolder(tr.database(), month, year, biezacaTransakcja(tr)));

@@ -25,7 +25,7 @@ void ustawMiesiac(Q &q, int miesiac, int rok)
 QString opisZapisu(int miesiac, int rok, const QString &nazwaOperacji)
 {
     const QString nazwa = nazwaOperacji.isEmpty()
-        ? QStringLiteral("Operacja finansowa (") + TekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
+        ? QStringLiteral("Operacja finansowa (") + tekstMiesiaca(miesiac, rok) + QStringLiteral(") ")
         : nazwaOperacji;
     return nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.");
 }
@@ -38,7 +38,7 @@ QString opisBledu(LedgerOperation operacja, int miesiac, int rok, const QString 
     case LedgerOperation::Usuniecie:
         return QStringLiteral("Nie można usunąć operacji finansowej w zamkniętym miesiącu.");
     case LedgerOperation::Przeliczenie:
-        return QStringLiteral("Miesiąc ") + TekstMiesiaca(miesiac, rok)
+        return QStringLiteral("Miesiąc ") + tekstMiesiaca(miesiac, rok)
             + QStringLiteral(" jest zamknięty i nie zostanie przeliczony.");
     }
     return {};
@@ -61,18 +61,18 @@ void zapiszZamkniecie(fdb::Transaction &tr, int miesiac, int rok, const Workstat
 
 } // namespace
 
-bool MiesiacZamkniety(fdb::Database &db, int miesiac, int rok)
+bool miesiacZamkniety(fdb::Database &db, int miesiac, int rok)
 {
     return fdb::inOwnTransaction(db,
-                                 [&](fdb::Transaction &tr) { return MiesiacZamkniety(tr, miesiac, rok); });
+                                 [&](fdb::Transaction &tr) { return miesiacZamkniety(tr, miesiac, rok); });
 }
 
-bool MiesiacZamkniety(fdb::Database &db, const QDate &data)
+bool miesiacZamkniety(fdb::Database &db, const QDate &data)
 {
-    return data.isValid() && MiesiacZamkniety(db, data.month(), data.year());
+    return data.isValid() && miesiacZamkniety(db, data.month(), data.year());
 }
 
-bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
+bool miesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
 {
     fdb::Query q(tr, sqlTest);
     ustawMiesiac(q, miesiac, rok);
@@ -80,12 +80,12 @@ bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok)
     return !q.eof() && q.field(0).asInt64() > 0;
 }
 
-bool MiesiacZamkniety(fdb::Transaction &tr, const QDate &data)
+bool miesiacZamkniety(fdb::Transaction &tr, const QDate &data)
 {
-    return data.isValid() && MiesiacZamkniety(tr, data.month(), data.year());
+    return data.isValid() && miesiacZamkniety(tr, data.month(), data.year());
 }
 
-QString TekstMiesiaca(int miesiac, int rok)
+QString tekstMiesiaca(int miesiac, int rok)
 {
     return TkxLocales::MonthName(miesiac) + QLatin1Char(' ') + QString::number(rok);
 }
@@ -97,40 +97,40 @@ MiesiacZamknietyError::MiesiacZamknietyError(LedgerOperation operacja, int miesi
       m_message(opisBledu(operacja, miesiac, rok, nazwaOperacji))
 { }
 
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
+void sprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
                            const QDate &zapisanaData, const QString &nazwaOperacji)
 {
     // The stored date first: moving an entry out of a closed month changes that month as much
     // as moving one into it.
     for (const QDate &d : {zapisanaData, data}) {
-        if (d.isValid() && MiesiacZamkniety(tr, d))
+        if (d.isValid() && miesiacZamkniety(tr, d))
             throw MiesiacZamknietyError(operacja, d.month(), d.year(), nazwaOperacji);
     }
 }
 
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok)
+void sprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok)
 {
-    if (MiesiacZamkniety(tr, miesiac, rok))
+    if (miesiacZamkniety(tr, miesiac, rok))
         throw MiesiacZamknietyError(operacja, miesiac, rok);
 }
 
-bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok)
+bool zamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok)
 {
-    return konfiguracja.ZamykanieMiesiaca() && !MiesiacZamkniety(db, miesiac, rok);
+    return konfiguracja.ZamykanieMiesiaca() && !miesiacZamkniety(db, miesiac, rok);
 }
 
-void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora, const Workstation &kto)
+void zamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
     fdb::inOwnTransaction(db, [&](fdb::Transaction &tr) { zapiszZamkniecie(tr, miesiac, rok, kto); });
     // The closing stands even if the log entry cannot be written; its failure still reaches
     // the caller.
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), db, idOperatora);
+    ActivityLog::write(ActivityLog::ZamkniecieMiesiaca, tekstMiesiaca(miesiac, rok), db, idOperatora);
 }
 
-void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora, const Workstation &kto)
+void zamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora, const Workstation &kto)
 {
     sprawdzMiesiac(miesiac);
     zapiszZamkniecie(tr, miesiac, rok, kto);
-    ActivityLog::Write(ActivityLog::ZamkniecieMiesiaca, TekstMiesiaca(miesiac, rok), tr, idOperatora);
+    ActivityLog::write(ActivityLog::ZamkniecieMiesiaca, tekstMiesiaca(miesiac, rok), tr, idOperatora);
 }

@@ -19,13 +19,13 @@ class Transaction;
 // The closed-month test. On a connection it asks in a short transaction of its own, so only
 // committed closings count; with a transaction it asks in that transaction.
 // The setting "Zamykanie miesiąca" plays no part: a month closed once stays closed.
-bool MiesiacZamkniety(fdb::Database &db, int miesiac, int rok);
-bool MiesiacZamkniety(fdb::Database &db, const QDate &data);
-bool MiesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok);
-bool MiesiacZamkniety(fdb::Transaction &tr, const QDate &data);
+bool miesiacZamkniety(fdb::Database &db, int miesiac, int rok);
+bool miesiacZamkniety(fdb::Database &db, const QDate &data);
+bool miesiacZamkniety(fdb::Transaction &tr, int miesiac, int rok);
+bool miesiacZamkniety(fdb::Transaction &tr, const QDate &data);
 
 // "marzec 2024": the month's name and the year, as the closing window and the messages show it.
-QString TekstMiesiaca(int miesiac, int rok);
+QString tekstMiesiaca(int miesiac, int rok);
 
 // What a guarded operation was about to do; chooses the words of the refusal.
 enum class LedgerOperation {
@@ -60,14 +60,14 @@ private:
 // for a deletion the stored date). `zapisanaData`: when a stored entry is changed, its date as
 // stored; both dates are tested, so an entry can neither leave nor enter a closed month.
 // Throws MiesiacZamknietyError for the first closed month found; returns when all are open.
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
+void sprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, const QDate &data,
                            const QDate &zapisanaData = QDate(), const QString &nazwaOperacji = QString());
 // The same for a whole month (the recalculation of `miesiac`/`rok`).
-void SprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok);
+void sprawdzMiesiacOtwarty(fdb::Transaction &tr, LedgerOperation operacja, int miesiac, int rok);
 
 // Whether the main window offers "Zamknij miesiąc": the setting "Zamykanie miesiąca" is true
 // and the month is not closed yet.
-bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok);
+bool zamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int miesiac, int rok);
 
 // Closes a month: writes its row (UPDATE OR INSERT ... MATCHING (MIESIAC, ROK), so closing a
 // closed month changes nothing and succeeds) in a transaction of its own on `db`, committed at once,
@@ -76,8 +76,8 @@ bool ZamknijMiesiacDostepne(fdb::Database &db, IConfiguration &konfiguracja, int
 // anywhere, the closing is refused with MonthBusyError and nothing is written or logged; `kto` is
 // who the other workstations are told of while the row is being written. Throws fdb::DbError when
 // the row cannot be written (nothing is logged then), std::invalid_argument for a month outside 1-12.
-void ZamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora,
+void zamknijMiesiac(fdb::Database &db, int miesiac, int rok, int idOperatora,
                     const Workstation &kto = Workstation::current());
 // The same in a given transaction (the entry and the row commit together with the caller).
-void ZamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora,
+void zamknijMiesiac(fdb::Transaction &tr, int miesiac, int rok, int idOperatora,
                     const Workstation &kto = Workstation::current());

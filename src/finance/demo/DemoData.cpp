@@ -161,13 +161,13 @@ private:
         // The statutory holidays of every year the demo touches, one day the facility closes for
         // itself, then the yearly fill gives those years all their days.
         for (int rok = m_rokSzkolny - 1; rok <= m_rokSzkolny + 1; ++rok) {
-            QList<DayOff> dni = SwietaPanstwowe(rok);
-            const QDate bozeCialo = Wielkanoc(rok).addDays(60);
+            QList<DayOff> dni = swietaPanstwowe(rok);
+            const QDate bozeCialo = wielkanoc(rok).addDays(60);
             dni.append(
                 {bozeCialo.addDays(1), QStringLiteral("Dzień wolny placówki (piątek po Bożym Ciele)")});
             if (rok < 2025)
                 dni.append({QDate(rok, 12, 24), QStringLiteral("Wigilia - placówka nieczynna")});
-            m_wynik.dniWolne += WpiszDniWolne(m_tr, m_o.tydzien, dni, true);
+            m_wynik.dniWolne += wpiszDniWolne(m_tr, m_o.tydzien, dni, true);
         }
         UzupelnijKalendarz(m_tr, m_o.tydzien);
         m_kalendarz = std::make_unique<WorkingDayCalendar>(m_tr, QDate(m_rokSzkolny - 1, 1, 1),
@@ -1010,14 +1010,14 @@ private:
 
 } // namespace
 
-bool PlacowkaPusta(fdb::Transaction &tr)
+bool placowkaPusta(fdb::Transaction &tr)
 {
     fdb::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM DZIECI"));
     q.execute();
     return q.field(0).asInt64() == 0;
 }
 
-DemoResult WypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje, const DemoProgress &postep)
+DemoResult wypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje, const DemoProgress &postep)
 {
     if (opcje.liczbaDzieci < 1 || opcje.liczbaDzieci > 100000)
         throw DemoDataError(QStringLiteral("Liczba dzieci musi być liczbą od 1 do 100000."));
@@ -1026,7 +1026,7 @@ DemoResult WypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje, co
     if (opcje.miesiaceDziennika < 1 || opcje.miesiaceDziennika > 12)
         throw DemoDataError(QStringLiteral("Liczba miesięcy dziennika musi być liczbą od 1 do 12."));
     tr.startIfNeeded();
-    if (!PlacowkaPusta(tr))
+    if (!placowkaPusta(tr))
         throw DemoDataError(QStringLiteral(
             "Placówka ma już kartotekę dzieci. Dane demonstracyjne można wpisać tylko do pustej placówki."));
     return Generator(tr, opcje, postep).run();

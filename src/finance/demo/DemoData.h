@@ -49,7 +49,7 @@ private:
 };
 
 // True when the facility has no child record yet.
-bool PlacowkaPusta(fdb::Transaction &tr);
+bool placowkaPusta(fdb::Transaction &tr);
 
 // Fills an empty facility with a realistic kindergarten: rooms, groups with hours and teachers,
 // guardian accounts with their persons, children in groups for the current (and, for the older
@@ -58,5 +58,5 @@ bool PlacowkaPusta(fdb::Transaction &tr);
 // with the statutory holidays, the attendance journal with absences for the last months, and
 // advances. Everything goes into `tr`; the caller commits. Throws DemoDataError when the
 // facility already has children, fdb::DbError when a statement fails.
-DemoResult WypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje,
+DemoResult wypelnijDanymiDemo(fdb::Transaction &tr, const DemoOptions &opcje,
                               const DemoProgress &postep = {});

@@ -41,7 +41,7 @@ bool GuardianLock::lock(int idOpiekuna)
     return jest;
 }
 
-bool ZablokujOpiekuna(fdb::Transaction &tr, int idOpiekuna)
+bool zablokujOpiekuna(fdb::Transaction &tr, int idOpiekuna)
 {
     tr.startIfNeeded();
     return GuardianLock(tr).lock(idOpiekuna);

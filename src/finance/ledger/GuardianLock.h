@@ -35,7 +35,7 @@ private:
 //
 // Returns false when there is no such guardian (nothing is locked); throws GuardianBusyError when
 // another transaction holds the guardian, fdb::DbError for any other failure.
-bool ZablokujOpiekuna(fdb::Transaction &tr, int idOpiekuna);
+bool zablokujOpiekuna(fdb::Transaction &tr, int idOpiekuna);
 
 // The same lock with its statement prepared once, for a writer that locks many guardians in one
 // transaction (the calculation: one statement per guardian).

@@ -29,7 +29,7 @@ QString sprawdz(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota)
 {
     const QString nazwa = nazwaOperacji(w.typOperacji);
     QString wynik;
-    if (MiesiacZamkniety(tr, w.dataRozliczenia))
+    if (miesiacZamkniety(tr, w.dataRozliczenia))
         wynik += nazwa + QStringLiteral("- nie można dodawać ani edytować w zamkniętym miesiącu.")
             + DwaWiersze;
     if (w.opis.isEmpty())
@@ -53,7 +53,7 @@ int dodaj(fdb::Transaction &tr, const ManualEntry &w, Money maxKwota)
     // account as no other workstation can change it until this transaction ends.
     ManualEntry wpis = w;
     // A guardian that does not exist counts as none chosen.
-    if (wpis.idOpiekuna >= 1 && !ZablokujOpiekuna(tr, wpis.idOpiekuna))
+    if (wpis.idOpiekuna >= 1 && !zablokujOpiekuna(tr, wpis.idOpiekuna))
         wpis.idOpiekuna = 0;
     const QString bledy = sprawdz(tr, wpis, maxKwota);
     if (!bledy.isEmpty())

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <memory>
 
-int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int idTypuOplaty)
+int dodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int idTypuOplaty)
 {
     BulkFeeOrder order;
     try {
@@ -21,15 +21,15 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
         T_frmKartotekaDzieciDodajOplate window(session, tr, parent);
         if (!window.Load())
             return 0;
-        window.SetIdTypuOplaty(idTypuOplaty);
+        window.setIdTypuOplaty(idTypuOplaty);
         window.ZablokujOplaty(false);
-        window.SetCel(CelOplaty::CalejGrupie);
-        window.PokazTylkoNieposiadajacym(true);
+        window.setCel(CelOplaty::CalejGrupie);
+        window.pokazTylkoNieposiadajacym(true);
         const int wynik = window.ShowModal();
         tr.commit();
         if (wynik != QDialog::Accepted)
             return 0;
-        order = window.Zlecenie();
+        order = window.zlecenie();
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return 0;
@@ -37,7 +37,7 @@ int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int i
 
     // The list waits, disabled, while the job writes on an attachment of its own.
     auto wynik = std::make_shared<BulkFeeResult>();
-    const JobRunResult run = RunJobWithProgress(parent, session.database().params(),
+    const JobRunResult run = runJobWithProgress(parent, session.database().params(),
                                                 QStringLiteral("Dodawanie opłat"),
                                                 QStringLiteral("Proszę czekać. Trwa dodawanie opłat."),
                                                 [wynik, order](JobContext &ctx, fdb::Database &db) {

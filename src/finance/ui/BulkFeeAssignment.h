@@ -8,4 +8,4 @@ class QWidget;
 // abort, and the children who already had the type in the period are named in one message (none
 // when nobody was skipped and the run went to its end).
 // Returns the number of fees added.
-int DodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int idTypuOplaty);
+int dodajOplateDzieckuLubGrupie(QWidget *parent, FacilitySession &session, int idTypuOplaty);

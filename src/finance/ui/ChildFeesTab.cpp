@@ -58,12 +58,12 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     m_grid->setModel(m_model);
     m_grid->setEmptyText(QStringLiteral("<Dziecko nie ma przypisanych opłat>"));
 
-    btnDodajOplateCykliczna = CommandButton(QStringLiteral("btnDodajOplateCykliczna"),
+    btnDodajOplateCykliczna = commandButton(QStringLiteral("btnDodajOplateCykliczna"),
                                             QStringLiteral("Dodaj opłatę cykliczną"));
-    btnDodajOplateJednorazowa = CommandButton(QStringLiteral("btnDodajOplateJednorazowa"),
+    btnDodajOplateJednorazowa = commandButton(QStringLiteral("btnDodajOplateJednorazowa"),
                                               QStringLiteral("Dodaj opłatę jednorazową"));
-    btnEdytujOplate = CommandButton(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"));
-    btnUsunOplate = CommandButton(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"));
+    btnEdytujOplate = commandButton(QStringLiteral("btnEdytujOplate"), QStringLiteral("Edytuj opłatę"));
+    btnUsunOplate = commandButton(QStringLiteral("btnUsunOplate"), QStringLiteral("Usuń opłatę"));
 
     auto *filtr = new QGridLayout;
     filtr->addWidget(cbOplatyWMiesiacu, 0, 0);
@@ -92,24 +92,24 @@ ChildFeesTab::ChildFeesTab(FacilitySession &session, fdb::Transaction &tr, SaveF
     connect(m_grid, &Grid::rowActivated, this, [this] { actEdytujExecute(); });
     connect(m_grid, &Grid::currentRowChanged, this, [this] { updateActions(); });
     for (QCheckBox *c : {cbOplatyWMiesiacu, cbOplatyRodzaj})
-        connect(c, &QCheckBox::toggled, this, [this] { Reload(); });
+        connect(c, &QCheckBox::toggled, this, [this] { reload(); });
     for (QComboBox *c : {cbxOplatyMiesiac, cbxOplatyRodzaj})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
-    connect(seOplatyRok, &QSpinBox::valueChanged, this, [this] { Reload(); });
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    connect(seOplatyRok, &QSpinBox::valueChanged, this, [this] { reload(); });
     updateActions();
 }
 
-void ChildFeesTab::LoadDefaults()
+void ChildFeesTab::loadDefaults()
 {
     // The month filter shows the settlement month.
-    IConfiguration &konfiguracja = Session().settings();
+    IConfiguration &konfiguracja = session().settings();
     const QSignalBlocker miesiac(cbxOplatyMiesiac);
     const QSignalBlocker rok(seOplatyRok);
     cbxOplatyMiesiac->setCurrentIndex(qBound(1, konfiguracja.BiezacyMiesiac(), 12) - 1);
     seOplatyRok->setValue(konfiguracja.BiezacyRok());
 }
 
-void ChildFeesTab::Reload()
+void ChildFeesTab::reload()
 {
     reloadAndLocate(m_model->keyOfRow(m_grid->currentSourceRow()));
 }
@@ -148,14 +148,14 @@ void ChildFeesTab::updateActions()
 // commit the window's earlier changes that "Anuluj" must still be able to undo.
 void ChildFeesTab::actDodajCyklicznaExecute()
 {
-    if (Prepare(TRights::ur_KartotekaDzieci_WlasneOplatyDodawanieOplatyCyklicznej,
+    if (prepare(TRights::ur_KartotekaDzieci_WlasneOplatyDodawanieOplatyCyklicznej,
                 TRights::ur_KartotekaDzieci_ObceOplatyDodawanieOplatyCyklicznej, ZapiszDziecko))
         add(false);
 }
 
 void ChildFeesTab::actDodajJednorazowaExecute()
 {
-    if (Prepare(TRights::ur_KartotekaDzieci_WlasneDodawanieOplatyJednorazowej,
+    if (prepare(TRights::ur_KartotekaDzieci_WlasneDodawanieOplatyJednorazowej,
                 TRights::ur_KartotekaDzieci_ObceDodawanieOplatyJednorazowej, ZapiszDziecko))
         add(true);
 }
@@ -163,18 +163,18 @@ void ChildFeesTab::actDodajJednorazowaExecute()
 void ChildFeesTab::add(bool jednorazowa)
 {
     edit(ChildFeeRecord(),
-         [jednorazowa](T_frmKartotekaDzieciDodajOplate &okno) { okno.SetOplataJednorazowa(jednorazowa); });
+         [jednorazowa](T_frmKartotekaDzieciDodajOplate &okno) { okno.setOplataJednorazowa(jednorazowa); });
 }
 
 void ChildFeesTab::edit(const ChildFeeRecord &oplata,
                         const std::function<void(T_frmKartotekaDzieciDodajOplate &)> &setUp)
 {
-    T_frmKartotekaDzieciDodajOplate okno(Session(), Transaction(), this);
+    T_frmKartotekaDzieciDodajOplate okno(session(), Transaction(), this);
     if (!okno.Load())
         return;
     if (setUp)
         setUp(okno);
-    okno.EdytujOplateDziecka(IdDziecka(), oplata);
+    okno.edytujOplateDziecka(IdDziecka(), oplata);
     if (const std::optional<int> key = runEditor(okno))
         reloadAndLocate(*key);
 }
@@ -183,39 +183,39 @@ void ChildFeesTab::actEdytujExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0
-        || !Prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty,
+        || !prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaOplaty,
                     TRights::ur_KartotekaDzieci_ObceEdycjaOplaty))
         return;
     std::optional<ChildFeeRecord> oplata;
-    if (!ReadShowingFailure(QStringLiteral("Nie udało się odczytać opłaty."),
+    if (!readShowingFailure(QStringLiteral("Nie udało się odczytać opłaty."),
                             [&] { oplata = ChildFeeRepository(Transaction()).load(key); }))
         return;
     if (oplata)
         edit(*oplata, {});
     else
-        Reload();
+        reload();
 }
 
 void ChildFeesTab::actUsunExecute()
 {
     const int key = m_model->keyOfRow(m_grid->currentSourceRow());
     if (key <= 0
-        || !Prepare(TRights::ur_KartotekaDzieci_WlasneUsuwanieOplaty,
+        || !prepare(TRights::ur_KartotekaDzieci_WlasneUsuwanieOplaty,
                     TRights::ur_KartotekaDzieci_ObceUsuwanieOplaty))
         return;
     const std::optional<ChildFeeRecord> r = m_model->recordOfKey(key);
     if (!r)
         return;
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie opłaty"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+    messageBoxes().setCaptionOverride(QStringLiteral("Usuwanie opłaty"));
+    const int odpowiedz = messageBoxes().ShowMessageDialog(
         QStringLiteral("Opłata \"%1\" od %2 do %3 zostanie usunięta.\r\n\r\nNa pewno kontynuować?")
             .arg(r->symbolTypu, r->uczeszczaOd.date().toString(QStringLiteral("dd.MM.yyyy")),
                  r->uczeszczaDo.date().toString(QStringLiteral("dd.MM.yyyy"))),
         MsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
-    if (WriteShowingRefusal([&] { ChildFeeRepository(Transaction()).remove(key); }))
+    if (writeShowingRefusal([&] { ChildFeeRepository(Transaction()).remove(key); }))
         reloadAndLocate(0);
 }
 

@@ -23,7 +23,7 @@ public:
                  QWidget *parent = nullptr);
 
     Grid *grid() const override { return m_grid; }
-    void Reload() override;
+    void reload() override;
 
     void actDodajCyklicznaExecute();
     void actDodajJednorazowaExecute();
@@ -31,7 +31,7 @@ public:
     void actUsunExecute();
 
 protected:
-    void LoadDefaults() override;
+    void loadDefaults() override;
 
 private:
     void add(bool jednorazowa);

@@ -25,19 +25,19 @@
 
 void registerFinanceWindows()
 {
-    MainWindowHookTable &hooks = MainWindowHooks();
+    MainWindowHookTable &hooks = mainWindowHooks();
     registerChildFeesTab();
     hooks.openers.insert(QStringLiteral("actPrzeliczMiesiac"), [](QWidget *main, FacilitySession &session) {
-        if (!RequireRight(session.currentOperator(),
+        if (!requireRight(session.currentOperator(),
                           TRights::ur_KartotekaOpiekunow_FinansePrzeliczanieMiesiaca))
             return;
         T_frmPrzeliczanieMiesiaca window(session, main);
-        window.SetIdOpiekuna(0);
-        window.SetMoznaZmienicOpiekuna(true);
+        window.setIdOpiekuna(0);
+        window.setMoznaZmienicOpiekuna(true);
         window.ShowModal();
     });
     hooks.openers.insert(QStringLiteral("actTypyOplat"), [](QWidget *main, FacilitySession &session) {
-        if (!RequireRight(session.currentOperator(), TRights::ur_TypyOplat_Przegladanie))
+        if (!requireRight(session.currentOperator(), TRights::ur_TypyOplat_Przegladanie))
             return;
         T_frmSlownikTypowOplat window(session, main);
         window.ShowModal();
@@ -48,7 +48,7 @@ void registerFinanceWindows()
     });
     hooks.closeMonthAvailable = [](FacilitySession &session, int month, int year) {
         try {
-            return ZamknijMiesiacDostepne(session.database(), session.settings(), month, year);
+            return zamknijMiesiacDostepne(session.database(), session.settings(), month, year);
         } catch (const fdb::DbError &) {
             return false;
         }
@@ -59,17 +59,17 @@ void registerFinanceWindows()
 bool closeMonthInteractive(QWidget *mainWindow, FacilitySession &session, int month, int year)
 {
     T_frmCloseMonth window(mainWindow);
-    window.SetMonthName(TekstMiesiaca(month, year));
+    window.setMonthName(tekstMiesiaca(month, year));
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     try {
-        ZamknijMiesiac(session.database(), month, year, session.currentOperator().UserID(),
+        zamknijMiesiac(session.database(), month, year, session.currentOperator().UserID(),
                        Workstation::current(session.currentOperator().UserName()));
     } catch (const MonthBusyError &e) {
         ShowInformation(e.message());
         return false;
     } catch (const fdb::DbError &e) {
-        ShowInformation(QStringLiteral("Nie udało się zamknąć miesiąca ") + TekstMiesiaca(month, year)
+        ShowInformation(QStringLiteral("Nie udało się zamknąć miesiąca ") + tekstMiesiaca(month, year)
                         + QStringLiteral(".\n") + e.message());
         return false;
     }
@@ -83,26 +83,26 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
 
     auto *zamkniecie = new T_frmCloseMonth(parent);
     zamkniecie->setWindowFlag(Qt::Window);
-    zamkniecie->SetMonthName(
-        TekstMiesiaca(qBound(1, konfiguracja.BiezacyMiesiac(), 12), konfiguracja.BiezacyRok()));
-    zamkniecie->InitializeWindow();
+    zamkniecie->setMonthName(
+        tekstMiesiaca(qBound(1, konfiguracja.BiezacyMiesiac(), 12), konfiguracja.BiezacyRok()));
+    zamkniecie->initializeWindow();
     windows << zamkniecie;
 
     if (!session.database().isOpen())
         return windows;
     auto *przeliczanie = new T_frmPrzeliczanieMiesiaca(session, parent);
     przeliczanie->setWindowFlag(Qt::Window);
-    przeliczanie->SetMoznaZmienicOpiekuna(true);
-    przeliczanie->InitializeWindow();
+    przeliczanie->setMoznaZmienicOpiekuna(true);
+    przeliczanie->initializeWindow();
     windows << przeliczanie;
 
     auto *typy = new T_frmSlownikTypowOplat(session, parent);
     typy->setWindowFlag(Qt::Window);
-    typy->InitializeWindow();
+    typy->initializeWindow();
     windows << typy;
     auto *rodzaj = new T_frmSlownikTypowOplatWyborTypuOplaty(parent);
     rodzaj->setWindowFlag(Qt::Window);
-    rodzaj->InitializeWindow();
+    rodzaj->initializeWindow();
     windows << rodzaj;
     // The edit dialog on its refund tab's sibling: a type of the demo facility with refunds, or
     // a new regular fee.
@@ -119,16 +119,16 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     auto *typ = new T_frmSlownikTypowOplatDodaj(session, idTypu, RodzajOplaty::Oplata, parent);
     typ->setWindowFlag(Qt::Window);
     typ->Load();
-    typ->InitializeWindow();
+    typ->initializeWindow();
     windows << typ;
     auto *kategorie = new T_frmSlownikKategoriiOplat(session, parent);
     kategorie->setWindowFlag(Qt::Window);
-    kategorie->InitializeWindow();
+    kategorie->initializeWindow();
     windows << kategorie;
     auto *kategoria = new T_frmSlownikKategoriiOplatDodaj(session, 0, parent);
     kategoria->setWindowFlag(Qt::Window);
     kategoria->Load();
-    kategoria->InitializeWindow();
+    kategoria->initializeWindow();
     windows << kategoria;
     // The fee window reads its lists in a transaction of the opener; here one that lives as long
     // as the window.
@@ -139,8 +139,8 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     oplata->setWindowFlag(Qt::Window);
     oplata->Load();
     if (idTypu > 0)
-        oplata->SetIdTypuOplaty(idTypu);
-    oplata->InitializeWindow();
+        oplata->setIdTypuOplaty(idTypu);
+    oplata->initializeWindow();
     windows << oplata;
 
     // The child window on its fees tab: a child who has fees, if the facility has one.
@@ -153,13 +153,13 @@ QList<QWidget *> financeGalleryWindows(FacilitySession &session, QWidget *parent
     }
     auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
     dziecko->setWindowFlag(Qt::Window);
-    dziecko->SetIdDziecka(idDziecka);
+    dziecko->setIdDziecka(idDziecka);
     if (auto *zakladki = dziecko->findChild<QTabWidget *>(QStringLiteral("pcDziecko"))) {
         if (auto *oplaty = zakladki->findChild<QWidget *>(QStringLiteral("tsOplaty")))
             zakladki->setCurrentWidget(oplaty);
     }
     dziecko->setProperty("galleryName", QStringLiteral("T_frmKartotekaDzieciDodaj_Oplaty"));
-    dziecko->InitializeWindow();
+    dziecko->initializeWindow();
     windows << dziecko;
     return windows;
 }

@@ -56,7 +56,7 @@ T_frmCloseMonth::T_frmCloseMonth(QWidget *owner) : TfrmBaseForm(owner)
     lblCloseMonthShowMore->setObjectName(QStringLiteral("lblCloseMonthShowMore"));
     lblCloseMonthShowMore->setTextFormat(Qt::RichText);
     lblCloseMonthShowMore->setText(QStringLiteral("<a href=\"%1\">Przeczytaj więcej o zamykaniu miesiąca</a>")
-                                       .arg(ManualPage().toString(QUrl::FullyEncoded).toHtmlEscaped()));
+                                       .arg(manualPage().toString(QUrl::FullyEncoded).toHtmlEscaped()));
     lblCloseMonthShowMore->setCursor(Qt::PointingHandCursor);
     lblCloseMonthShowMore->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 
@@ -64,7 +64,7 @@ T_frmCloseMonth::T_frmCloseMonth(QWidget *owner) : TfrmBaseForm(owner)
     connect(btnWybierz, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
     connect(lblCloseMonthShowMore, &QLabel::linkActivated, this, [] {
-        const QUrl url = ManualPage();
+        const QUrl url = manualPage();
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
             QDesktopServices::openUrl(url);
     });
@@ -98,16 +98,16 @@ T_frmCloseMonth::T_frmCloseMonth(QWidget *owner) : TfrmBaseForm(owner)
     resize(minimumSize());
 }
 
-void T_frmCloseMonth::SetMonthName(const QString &monthName)
+void T_frmCloseMonth::setMonthName(const QString &monthName)
 {
     fMonthName = monthName;
     lblMonthName->setText(monthName);
 }
 
-QUrl T_frmCloseMonth::ManualPage()
+QUrl T_frmCloseMonth::manualPage()
 {
     // The manual lies on the program's web site; without one the link points at the file name.
     const QString page = QStringLiteral("Zamykaniemiesiaca.html");
-    const QString address = InstallationSettings::current().ManualPageAddress(page);
+    const QString address = InstallationSettings::current().manualPageAddress(page);
     return QUrl(address.isEmpty() ? page : address);
 }

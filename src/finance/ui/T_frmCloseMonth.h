@@ -16,11 +16,11 @@ public:
     explicit T_frmCloseMonth(QWidget *owner = nullptr);
 
     // The month text shown ("marzec 2024").
-    void SetMonthName(const QString &monthName);
+    void setMonthName(const QString &monthName);
     const QString &MonthName() const { return fMonthName; }
 
     // The page of the manual the link opens.
-    static QUrl ManualPage();
+    static QUrl manualPage();
 
     QLabel *lbl1;
     QLabel *lblMonthName;

@@ -36,7 +36,7 @@ namespace {
 // "target|shown text" of the link to the manual's page on refunds (none without a web site).
 QString linkZwrotow()
 {
-    const QString adres = InstallationSettings::current().ManualPageAddress(
+    const QString adres = InstallationSettings::current().manualPageAddress(
         QStringLiteral("Konfiguracjazwrotow.html"));
     return adres.isEmpty() ? QString()
                            : adres + QStringLiteral("|Zobacz więcej na temat konfiguracji zwrotów");
@@ -133,7 +133,7 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     auto *menu = new SchoolYearPeriodMenu(session, btnZakres);
     btnZakres->setMenu(menu);
     connect(menu, &SchoolYearPeriodMenu::rangeChosen, this,
-            [this](const TWybranyZakresDat &z) { SetWybranyZakresDat(z); });
+            [this](const TWybranyZakresDat &z) { setWybranyZakresDat(z); });
 
     // 4. The rate.
     gbOplata = new QGroupBox(this);
@@ -190,7 +190,7 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     lblTylkoNieposiadajacym->setStyleSheet(QStringLiteral("color: #a00000;"));
     lblTylkoNieposiadajacym->hide();
 
-    QVBoxLayout *layout = ContentLayout();
+    QVBoxLayout *layout = contentLayout();
     layout->setSpacing(6);
     // The group's title is step 4 and bold like the other steps; its fields stay plain.
     QFont tytul = gbOplata->font();
@@ -244,7 +244,7 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
     layout->addWidget(lblTylkoNieposiadajacym);
     layout->addStretch(1);
     // The OK button is not the default: Enter in a rate field must not close the window.
-    OkButton()->setDefault(false);
+    okButton()->setDefault(false);
 
     connect(cbxOplata, &QComboBox::currentIndexChanged, this, [this] { typeChanged(); });
     connect(btnOplata, &QPushButton::clicked, this, [this] {
@@ -252,7 +252,7 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
         if (const auto t = pickFeeType(this, m_session,
                                        obecny > 0 ? std::optional<int>(obecny) : std::nullopt)) {
             fillTypes(*t);
-            SetIdTypuOplaty(*t);
+            setIdTypuOplaty(*t);
         }
     });
     connect(btnDziecko, &QPushButton::clicked, this, [this] {
@@ -260,7 +260,7 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
         if (const auto d = pickChild(this, m_session,
                                      obecne > 0 ? std::optional<int>(obecne) : std::nullopt)) {
             fillChildren();
-            SetIdDziecka(*d);
+            setIdDziecka(*d);
         }
     });
     connect(btnGrupa, &QPushButton::clicked, this, [this] {
@@ -268,14 +268,14 @@ T_frmKartotekaDzieciDodajOplate::T_frmKartotekaDzieciDodajOplate(FacilitySession
         if (const auto g = pickGroup(this, m_session,
                                      obecna > 0 ? std::optional<int>(obecna) : std::nullopt)) {
             fillGroups();
-            SetIdGrupy(*g);
+            setIdGrupy(*g);
         }
     });
     connect(btnWybierzDzieci, &QPushButton::clicked, this, [this] { chooseChildren(); });
     resize(620, sizeHint().height());
 }
 
-void T_frmKartotekaDzieciDodajOplate::LoadRecord(fdb::Transaction &)
+void T_frmKartotekaDzieciDodajOplate::loadRecord(fdb::Transaction &)
 {
     // The lists with their first entries, "Od" the settlement month, "Do" a year later, the
     // facility's free hours.
@@ -285,7 +285,7 @@ void T_frmKartotekaDzieciDodajOplate::LoadRecord(fdb::Transaction &)
     IConfiguration &konfiguracja = m_session.settings();
     const int miesiac = qBound(1, konfiguracja.BiezacyMiesiac(), 12);
     const int biezacyRok = konfiguracja.BiezacyRok();
-    SetWybranyZakresDat({miesiac, miesiac, biezacyRok, biezacyRok + 1});
+    setWybranyZakresDat({miesiac, miesiac, biezacyRok, biezacyRok + 1});
     const FormatSettings format = konfiguracja.GetFormatSettings();
     const auto godzina = [&](const QString &nazwa, const QString &domyslna) {
         const QTime t = format.stringToTime(
@@ -344,7 +344,7 @@ int T_frmKartotekaDzieciDodajOplate::IdTypuOplaty() const
     return cbxOplata->currentIndex() >= 0 ? cbxOplata->currentData().toInt() : 0;
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetIdTypuOplaty(int idTypuOplaty)
+void T_frmKartotekaDzieciDodajOplate::setIdTypuOplaty(int idTypuOplaty)
 {
     if (cbxOplata->findData(idTypuOplaty) < 0)
         fillTypes(idTypuOplaty);
@@ -384,7 +384,7 @@ void T_frmKartotekaDzieciDodajOplate::typeChanged()
     pnlGodzinyBezplatne->setVisible(godzinowa);
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetOplataJednorazowa(bool jednorazowa)
+void T_frmKartotekaDzieciDodajOplate::setOplataJednorazowa(bool jednorazowa)
 {
     m_jednorazowa = jednorazowa;
     lblOd->setText(jednorazowa ? QStringLiteral("Za:") : QStringLiteral("Od:"));
@@ -397,11 +397,11 @@ void T_frmKartotekaDzieciDodajOplate::SetOplataJednorazowa(bool jednorazowa)
         const RokSzkolny rokSzkolny = RokSzkolny::zUstawien(konfiguracja);
         const TWybranyZakresDat rok = rokSzkolny.zakres(
             rokSzkolny.rokSzkolny(qBound(1, konfiguracja.BiezacyMiesiac(), 12), konfiguracja.BiezacyRok()));
-        SetWybranyZakresDat({rok.OdMiesiaca, rok.OdMiesiaca, rok.OdRoku, rok.OdRoku});
+        setWybranyZakresDat({rok.OdMiesiaca, rok.OdMiesiaca, rok.OdRoku, rok.OdRoku});
     }
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetWybranyZakresDat(const TWybranyZakresDat &z)
+void T_frmKartotekaDzieciDodajOplate::setWybranyZakresDat(const TWybranyZakresDat &z)
 {
     cbxOdMiesiaca->setCurrentIndex(qBound(1, z.OdMiesiaca, 12) - 1);
     seOdRoku->setValue(z.OdRoku);
@@ -420,7 +420,7 @@ TWybranyZakresDat T_frmKartotekaDzieciDodajOplate::WybranyZakresDat() const
     return z;
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetCel(CelOplaty cel)
+void T_frmKartotekaDzieciDodajOplate::setCel(CelOplaty cel)
 {
     switch (cel) {
     case CelOplaty::Dziecku:
@@ -438,7 +438,7 @@ void T_frmKartotekaDzieciDodajOplate::SetCel(CelOplaty cel)
     }
 }
 
-CelOplaty T_frmKartotekaDzieciDodajOplate::Cel() const
+CelOplaty T_frmKartotekaDzieciDodajOplate::cel() const
 {
     if (rbCalejGrupie->isChecked())
         return CelOplaty::CalejGrupie;
@@ -449,21 +449,21 @@ CelOplaty T_frmKartotekaDzieciDodajOplate::Cel() const
     return CelOplaty::Dziecku;
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetIdDziecka(int idDziecka)
+void T_frmKartotekaDzieciDodajOplate::setIdDziecka(int idDziecka)
 {
     const int i = cbxDziecko->findData(idDziecka);
     if (i >= 0)
         cbxDziecko->setCurrentIndex(i);
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetIdGrupy(int idGrupy)
+void T_frmKartotekaDzieciDodajOplate::setIdGrupy(int idGrupy)
 {
     const int i = cbxGrupa->findData(idGrupy);
     if (i >= 0)
         cbxGrupa->setCurrentIndex(i);
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetWybraneDzieci(const QList<int> &dzieci)
+void T_frmKartotekaDzieciDodajOplate::setWybraneDzieci(const QList<int> &dzieci)
 {
     m_wybraneDzieci = dzieci;
     lblWybraneDzieci->setText(dzieci.isEmpty() ? QString()
@@ -483,10 +483,10 @@ void T_frmKartotekaDzieciDodajOplate::chooseChildren()
     if (wybor.ShowModal() != QDialog::Accepted)
         return;
     QList<int> dzieci;
-    for (const qint64 k : wybor.Klucze())
+    for (const qint64 k : wybor.klucze())
         dzieci << int(k);
     if (!dzieci.isEmpty())
-        SetWybraneDzieci(dzieci);
+        setWybraneDzieci(dzieci);
 }
 
 void T_frmKartotekaDzieciDodajOplate::ZablokujOplaty(bool enabled)
@@ -495,7 +495,7 @@ void T_frmKartotekaDzieciDodajOplate::ZablokujOplaty(bool enabled)
     btnOplata->setEnabled(enabled);
 }
 
-void T_frmKartotekaDzieciDodajOplate::ZablokujCele(bool enabled)
+void T_frmKartotekaDzieciDodajOplate::zablokujCele(bool enabled)
 {
     for (QWidget *w :
          std::initializer_list<QWidget *>{rbDziecku, cbxDziecko, btnDziecko, rbCalejGrupie, cbxGrupa,
@@ -503,18 +503,18 @@ void T_frmKartotekaDzieciDodajOplate::ZablokujCele(bool enabled)
         w->setEnabled(enabled);
 }
 
-void T_frmKartotekaDzieciDodajOplate::PokazTylkoNieposiadajacym(bool visible)
+void T_frmKartotekaDzieciDodajOplate::pokazTylkoNieposiadajacym(bool visible)
 {
     lblTylkoNieposiadajacym->setVisible(visible);
 }
 
-void T_frmKartotekaDzieciDodajOplate::SetOplata(const ChildFeeRecord &o)
+void T_frmKartotekaDzieciDodajOplate::setOplata(const ChildFeeRecord &o)
 {
-    SetIdTypuOplaty(o.idTypuOplaty);
-    SetOplataJednorazowa(o.oplataJednorazowa);
+    setIdTypuOplaty(o.idTypuOplaty);
+    setOplataJednorazowa(o.oplataJednorazowa);
     const CalculationMonth od = o.odMiesiaca();
     const CalculationMonth do_ = o.doMiesiaca();
-    SetWybranyZakresDat({od.miesiac(), do_.miesiac(), od.rok(), do_.rok()});
+    setWybranyZakresDat({od.miesiac(), do_.miesiac(), od.rok(), do_.rok()});
     seOplata->setValue(o.oplata.toDouble());
     seZwrot->setValue(o.zwrot.toDouble());
     seProcentZwrotu->setValue(o.procentZwrotu.toDouble());
@@ -524,10 +524,10 @@ void T_frmKartotekaDzieciDodajOplate::SetOplata(const ChildFeeRecord &o)
         teDarmoweDo->setTime(o.darmoweDo);
     cbPlacZaliczkami->setChecked(o.placZaliczkami);
     if (o.idDziecka > 0)
-        SetIdDziecka(o.idDziecka);
+        setIdDziecka(o.idDziecka);
 }
 
-ChildFeeRecord T_frmKartotekaDzieciDodajOplate::Oplata() const
+ChildFeeRecord T_frmKartotekaDzieciDodajOplate::oplata() const
 {
     ChildFeeRecord o;
     o.idTypuOplaty = IdTypuOplaty();
@@ -541,20 +541,20 @@ ChildFeeRecord T_frmKartotekaDzieciDodajOplate::Oplata() const
     o.darmoweDo = teDarmoweDo->time();
     o.placZaliczkami = cbPlacZaliczkami->isChecked();
     o.oplataJednorazowa = m_jednorazowa;
-    if (Cel() == CelOplaty::Dziecku)
+    if (cel() == CelOplaty::Dziecku)
         o.idDziecka = cbxDziecko->currentData().toInt();
     return o;
 }
 
-BulkFeeOrder T_frmKartotekaDzieciDodajOplate::Zlecenie() const
+BulkFeeOrder T_frmKartotekaDzieciDodajOplate::zlecenie() const
 {
     BulkFeeOrder z;
-    z.cel = Cel();
+    z.cel = cel();
     z.idDziecka = cbxDziecko->currentData().toInt();
     z.idGrupy = cbxGrupa->currentData().toInt();
     z.dzieci = m_wybraneDzieci;
     z.dzis = QDate::currentDate();
-    z.oplata = Oplata();
+    z.oplata = oplata();
     const TWybranyZakresDat zakres = WybranyZakresDat();
     z.od = CalculationMonth(zakres.OdRoku, zakres.OdMiesiaca);
     z.do_ = CalculationMonth(zakres.DoRoku, zakres.DoMiesiaca);
@@ -564,30 +564,30 @@ BulkFeeOrder T_frmKartotekaDzieciDodajOplate::Zlecenie() const
 QString T_frmKartotekaDzieciDodajOplate::Validate()
 {
     if (IdTypuOplaty() <= 0) {
-        MissingField(btnOplata);
+        missingField(btnOplata);
         return QStringLiteral("Wybierz typ opłaty. Aby zdefiniować typy opłat (przejść do słownika typów "
                               "opłat) naciśnij przycisk z lupą");
     }
     if (rbDziecku->isChecked() && cbxDziecko->currentData().toInt() <= 0) {
-        MissingField(btnDziecko);
+        missingField(btnDziecko);
         return QStringLiteral("Nie wybrano dziecka. Aby dopisać dzieci (przejść do kartoteki dzieci) "
                               "naciśnij przycisk z lupą");
     }
     if (rbCalejGrupie->isChecked() && cbxGrupa->currentData().toInt() <= 0) {
-        MissingField(btnGrupa);
+        missingField(btnGrupa);
         return QStringLiteral("Nie wybrano grupy dzieci. Aby dopisać grupy dzieci (przejść do kartoteki "
                               "grup) naciśnij przycisk z lupą");
     }
     const Money stawka = Money::fromDouble(seOplata->value());
     if (stawka.isZero()) {
-        MissingField(seOplata);
+        missingField(seOplata);
         return QStringLiteral("Podaj wysokość opłaty");
     }
     // Stored, such a period would never be charged.
     const TWybranyZakresDat z = WybranyZakresDat();
     const CalculationMonth od(z.OdRoku, z.OdMiesiaca), do_(z.DoRoku, z.DoMiesiaca);
     if (do_ < od) {
-        MissingField(cbxDoMiesiaca);
+        missingField(cbxDoMiesiaca);
         return ChildFees::bladOkresu(od, do_);
     }
     if (stawka.isNegative())
@@ -600,13 +600,13 @@ QString T_frmKartotekaDzieciDodajOplate::Validate()
     return {};
 }
 
-void T_frmKartotekaDzieciDodajOplate::EdytujOplateDziecka(int idDziecka, const ChildFeeRecord &oplata)
+void T_frmKartotekaDzieciDodajOplate::edytujOplateDziecka(int idDziecka, const ChildFeeRecord &oplata)
 {
     if (oplata.idDzieciOplaty > 0)
-        SetOplata(oplata);
-    SetCel(CelOplaty::Dziecku);
-    SetIdDziecka(idDziecka);
-    ZablokujCele(false);
+        setOplata(oplata);
+    setCel(CelOplaty::Dziecku);
+    setIdDziecka(idDziecka);
+    zablokujCele(false);
     m_oplataDziecka = oplata;
     m_oplataDziecka->idDziecka = idDziecka;
 }
@@ -616,7 +616,7 @@ int T_frmKartotekaDzieciDodajOplate::Save(fdb::Transaction &tr)
     // The other targets are written by the opener's bulk assignment.
     if (!m_oplataDziecka)
         return 0;
-    ChildFeeRecord r = Oplata();
+    ChildFeeRecord r = oplata();
     r.idDzieciOplaty = m_oplataDziecka->idDzieciOplaty;
     r.idDziecka = m_oplataDziecka->idDziecka;
     ChildFeeRepository(tr).save(r);

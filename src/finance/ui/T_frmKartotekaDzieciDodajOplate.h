@@ -22,8 +22,8 @@ class QTimeEdit;
 // the guardian's advances may pay it. OK refuses, in this order, a missing type, child or group,
 // a zero rate and a period ending before it starts; a negative rate is warned about and accepted.
 // For one child's fee (EdytujOplateDziecka, the child window's fees tab) OK writes the fee in the
-// opener's transaction; for the other targets the opener reads the choice after OK (Oplata(),
-// Zlecenie()) and runs the bulk assignment.
+// opener's transaction; for the other targets the opener reads the choice after OK (oplata(),
+// zlecenie()) and runs the bulk assignment.
 //
 // The lists are read in the load step (Load()), which the opener runs before it sets the fee
 // type, the target and the fee.
@@ -36,37 +36,37 @@ public:
     T_frmKartotekaDzieciDodajOplate(FacilitySession &session, fdb::Transaction &tr, QWidget *owner = nullptr);
 
     // Selects a fee type and fills the rate fields with its defaults.
-    void SetIdTypuOplaty(int idTypuOplaty);
+    void setIdTypuOplaty(int idTypuOplaty);
     int IdTypuOplaty() const;
     // One month only: "Od" reads "Za", "Do" is hidden, the month is the school year's first.
-    void SetOplataJednorazowa(bool jednorazowa);
+    void setOplataJednorazowa(bool jednorazowa);
     bool OplataJednorazowa() const { return m_jednorazowa; }
-    void SetWybranyZakresDat(const TWybranyZakresDat &zakres);
+    void setWybranyZakresDat(const TWybranyZakresDat &zakres);
     TWybranyZakresDat WybranyZakresDat() const;
-    void SetCel(CelOplaty cel);
-    CelOplaty Cel() const;
-    void SetIdDziecka(int idDziecka);
-    void SetIdGrupy(int idGrupy);
-    void SetWybraneDzieci(const QList<int> &dzieci);
-    QList<int> WybraneDzieci() const { return m_wybraneDzieci; }
+    void setCel(CelOplaty cel);
+    CelOplaty cel() const;
+    void setIdDziecka(int idDziecka);
+    void setIdGrupy(int idGrupy);
+    void setWybraneDzieci(const QList<int> &dzieci);
+    QList<int> wybraneDzieci() const { return m_wybraneDzieci; }
     // The fee type choice and the four target choices.
     void ZablokujOplaty(bool enabled);
-    void ZablokujCele(bool enabled);
+    void zablokujCele(bool enabled);
     // "Opłata zostanie dodana tylko tym dzieciom które jej nie posiadają" (the bulk assignment).
-    void PokazTylkoNieposiadajacym(bool visible);
+    void pokazTylkoNieposiadajacym(bool visible);
     // An existing fee: its type first (the defaults), then its one-time flag, months and values.
-    void SetOplata(const ChildFeeRecord &oplata);
+    void setOplata(const ChildFeeRecord &oplata);
     // The fee of one child, written by OK: `oplata` with a key is edited (shown first), without
     // one a new fee is added. The target is locked to the child.
-    void EdytujOplateDziecka(int idDziecka, const ChildFeeRecord &oplata);
+    void edytujOplateDziecka(int idDziecka, const ChildFeeRecord &oplata);
 
     // After OK: the fee as chosen (type, months, values, one-time flag; no child or key).
-    ChildFeeRecord Oplata() const;
+    ChildFeeRecord oplata() const;
     // After OK: the bulk assignment of the choice.
-    BulkFeeOrder Zlecenie() const;
+    BulkFeeOrder zlecenie() const;
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

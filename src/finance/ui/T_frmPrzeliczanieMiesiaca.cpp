@@ -28,7 +28,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-QString T_frmPrzeliczanieMiesiaca::Podsumowanie(const RangeResult &w)
+QString T_frmPrzeliczanieMiesiaca::podsumowanie(const RangeResult &w)
 {
     QString tekst = OpisyPrzeliczenia::zakonczone();
     if (w.razem.przerwane)
@@ -140,16 +140,16 @@ T_frmPrzeliczanieMiesiaca::T_frmPrzeliczanieMiesiaca(FacilitySession &session, Q
     // The list names a guardian only while one guardian is to be calculated.
     connect(cbTylkoOpiekun, &QCheckBox::toggled, this, &T_frmPrzeliczanieMiesiaca::tylkoOpiekunChanged);
 
-    WypelnijOpiekunow();
+    wypelnijOpiekunow();
     tylkoOpiekunChanged();
     resize(460, sizeHint().height());
 }
 
 T_frmPrzeliczanieMiesiaca::~T_frmPrzeliczanieMiesiaca() = default;
 
-void T_frmPrzeliczanieMiesiaca::WypelnijOpiekunow()
+void T_frmPrzeliczanieMiesiaca::wypelnijOpiekunow()
 {
-    const int wybrany = m_idOpiekuna > 0 ? m_idOpiekuna : WybranyOpiekun();
+    const int wybrany = m_idOpiekuna > 0 ? m_idOpiekuna : wybranyOpiekun();
     cbxOpiekun->clear();
     try {
         fdb::Transaction wlasna(m_db);
@@ -180,14 +180,14 @@ void T_frmPrzeliczanieMiesiaca::tylkoOpiekunChanged()
     }
 }
 
-void T_frmPrzeliczanieMiesiaca::SetIdOpiekuna(int idOpiekuna)
+void T_frmPrzeliczanieMiesiaca::setIdOpiekuna(int idOpiekuna)
 {
     m_idOpiekuna = idOpiekuna;
     if (idOpiekuna > 0)
-        WypelnijOpiekunow();
+        wypelnijOpiekunow();
 }
 
-void T_frmPrzeliczanieMiesiaca::SetMoznaZmienicOpiekuna(bool mozna)
+void T_frmPrzeliczanieMiesiaca::setMoznaZmienicOpiekuna(bool mozna)
 {
     m_moznaZmienic = mozna;
     cbTylkoOpiekun->setEnabled(mozna);
@@ -201,12 +201,12 @@ bool T_frmPrzeliczanieMiesiaca::UzywajTylkoImieniaDziecka() const
     return rbTylkoImie->isChecked();
 }
 
-int T_frmPrzeliczanieMiesiaca::WybranyOpiekun() const
+int T_frmPrzeliczanieMiesiaca::wybranyOpiekun() const
 {
     return cbxOpiekun->currentIndex() >= 0 ? cbxOpiekun->currentData().toInt() : 0;
 }
 
-MonthRange T_frmPrzeliczanieMiesiaca::Zakres() const
+MonthRange T_frmPrzeliczanieMiesiaca::zakres() const
 {
     return {cbxOdMiesiaca->currentIndex() + 1, seOdRoku->value(), cbxDoMiesiaca->currentIndex() + 1,
             seDoRoku->value()};
@@ -234,10 +234,10 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     lblStatus->clear();
 
     RangeRequest zlecenie;
-    zlecenie.zakres = Zakres();
+    zlecenie.zakres = zakres();
     zlecenie.opisOpiekuna = PrzeliczanieZakresu::wszyscyOpiekunowie();
     if (cbTylkoOpiekun->isChecked()) {
-        zlecenie.idOpiekuna = WybranyOpiekun();
+        zlecenie.idOpiekuna = wybranyOpiekun();
         zlecenie.opisOpiekuna = cbxOpiekun->currentText();
     }
     zlecenie.tylkoImie = UzywajTylkoImieniaDziecka();
@@ -251,7 +251,7 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     m_postep->lblHeader->setText(QStringLiteral("Proszę czekać. Trwa przeliczanie miesiąca."));
     m_postep->lblStatus->clear();
     m_job = std::make_unique<Job>();
-    ShowJobProgress(*m_job, *m_postep);
+    showJobProgress(*m_job, *m_postep);
     connect(m_job.get(), &Job::statusChanged, lblStatus, &QLabel::setText);
     connect(m_job.get(), &Job::finished, this, &T_frmPrzeliczanieMiesiaca::zakonczono);
     m_postep->Show();
@@ -261,11 +261,11 @@ void T_frmPrzeliczanieMiesiaca::actOKExecute()
     if (m_tr) {
         // The opener's transaction belongs to this thread, so the run stays on it.
         m_job->runHere(
-            [this, wynik, zlecenie](JobContext &ctx) { *wynik = PrzeliczZakres(ctx, m_db, m_tr, zlecenie); });
+            [this, wynik, zlecenie](JobContext &ctx) { *wynik = przeliczZakres(ctx, m_db, m_tr, zlecenie); });
         return;
     }
     m_job->start(withOwnAttachment(m_db.params(), [wynik, zlecenie](JobContext &ctx, fdb::Database &db) {
-        *wynik = PrzeliczZakres(ctx, db, nullptr, zlecenie);
+        *wynik = przeliczZakres(ctx, db, nullptr, zlecenie);
     }));
 }
 
@@ -282,7 +282,7 @@ void T_frmPrzeliczanieMiesiaca::zakonczono(JobOutcome wynik, const QString &komu
 
     // The closed (or unreadable) months stay in the status line.
     lblStatus->setText(m_wynik.komunikaty.join(QLatin1Char('\n')));
-    ShowInformation(Podsumowanie(m_wynik));
+    ShowInformation(podsumowanie(m_wynik));
     m_wTrakcie = false;
     btnOK->setEnabled(true);
     btnAnuluj->setEnabled(true);

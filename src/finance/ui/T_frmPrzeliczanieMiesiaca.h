@@ -40,24 +40,24 @@ public:
     ~T_frmPrzeliczanieMiesiaca() override;
 
     // The opener's transaction (none: the run commits on its own, as from the main window).
-    void SetTransaction(fdb::Transaction *tr) { m_tr = tr; }
+    void setTransaction(fdb::Transaction *tr) { m_tr = tr; }
     // Refills the guardian list and selects that guardian (the first when it is not listed).
-    void SetIdOpiekuna(int idOpiekuna);
+    void setIdOpiekuna(int idOpiekuna);
     // Whether the user may choose the guardian; with a guardian set, "Tylko opiekun" is checked.
     // The list is open to a choice only while "Tylko opiekun" is checked.
-    void SetMoznaZmienicOpiekuna(bool mozna);
+    void setMoznaZmienicOpiekuna(bool mozna);
     bool UzywajTylkoImieniaDziecka() const;
 
     // The guardian selected in the list (0 when the list is empty).
-    int WybranyOpiekun() const;
-    MonthRange Zakres() const;
+    int wybranyOpiekun() const;
+    MonthRange zakres() const;
     // What the last OK did (for the opener and tests), once its run has ended.
-    const RangeResult &Wynik() const { return m_wynik; }
-    bool WTrakcie() const { return m_wTrakcie; }
+    const RangeResult &wynik() const { return m_wynik; }
+    bool wTrakcie() const { return m_wTrakcie; }
     // The message after a run: "Przeliczanie miesiąca zakończone" (or that it was stopped), what
     // the run did as fedmir-cli calculate prints it, the months skipped and the guardians left
     // out, each with the reason.
-    static QString Podsumowanie(const RangeResult &w);
+    static QString podsumowanie(const RangeResult &w);
 
     QLabel *lblZakres;
     QComboBox *cbxOdMiesiaca;
@@ -74,7 +74,7 @@ public:
 
 public Q_SLOTS:
     // Refills the guardian list, keeping the selected guardian.
-    void WypelnijOpiekunow();
+    void wypelnijOpiekunow();
     void actOKExecute();
     // Esc and the window button do nothing while a run is in progress (the progress window stops it).
     void reject() override;

@@ -28,15 +28,15 @@ T_frmSlownikKategoriiOplatDodaj::T_frmSlownikKategoriiOplatDodaj(FacilitySession
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nazwa kategorii opłat:"), edNazwaKategorii);
-    ContentLayout()->addLayout(form);
-    ContentLayout()->addWidget(znak);
-    ContentLayout()->addStretch(1);
+    contentLayout()->addLayout(form);
+    contentLayout()->addWidget(znak);
+    contentLayout()->addStretch(1);
 
     setMinimumWidth(420);
     resize(440, sizeHint().height());
 }
 
-void T_frmSlownikKategoriiOplatDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmSlownikKategoriiOplatDodaj::loadRecord(fdb::Transaction &tr)
 {
     if (m_idKategorii > 0)
         m_kategoria = existing(FeeCategoryRepository(tr).load(m_idKategorii),
@@ -49,7 +49,7 @@ QString T_frmSlownikKategoriiOplatDodaj::Validate()
 {
     if (!edNazwaKategorii->text().trimmed().isEmpty())
         return {};
-    MissingField(edNazwaKategorii);
+    missingField(edNazwaKategorii);
     return QStringLiteral("Nazwa kategorii opłat nie może być pusta.");
 }
 

@@ -17,7 +17,7 @@ public:
     T_frmSlownikKategoriiOplatDodaj(FacilitySession &session, int idKategorii, QWidget *owner = nullptr);
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

@@ -72,8 +72,8 @@ RecordListDeclaration<FeeTypeRecord> typy()
 T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget *owner)
     : RecordList<FeeTypeRecord>(session, owner, typy())
 {
-    AddCommandSpacing();
-    auto *eksploatacja = AddCommand(QStringLiteral("btnEksploatacja"), QStringLiteral("Eksploatacja"), {},
+    addCommandSpacing();
+    auto *eksploatacja = addCommand(QStringLiteral("btnEksploatacja"), QStringLiteral("Eksploatacja"), {},
                                     [] {});
     auto *menu = new QMenu(eksploatacja);
     m_actDodajOplate = menu->addAction(QStringLiteral("Dodaj wybraną opłatę dziecku lub całej grupie"));
@@ -83,14 +83,14 @@ T_frmSlownikTypowOplat::T_frmSlownikTypowOplat(FacilitySession &session, QWidget
     eksploatacja->setMenu(menu);
 }
 
-void T_frmSlownikTypowOplat::AfterUpdateActions()
+void T_frmSlownikTypowOplat::afterUpdateActions()
 {
-    m_actDodajOplate->setEnabled(CurrentKey() > 0);
+    m_actDodajOplate->setEnabled(currentKey() > 0);
 }
 
 void T_frmSlownikTypowOplat::actDodajExecute()
 {
-    if (m_wyborRodzaju || !MayRun(Declaration().rights.add))
+    if (m_wyborRodzaju || !mayRun(declaration().rights.add))
         return;
     RodzajOplaty rodzaj = RodzajOplaty::Oplata;
     {
@@ -103,15 +103,15 @@ void T_frmSlownikTypowOplat::actDodajExecute()
             return;
         rodzaj = wybor.RodzajOplaty();
     }
-    T_frmSlownikTypowOplatDodaj editor(Session(), 0, rodzaj, this);
-    RunEditor(editor, 0);
+    T_frmSlownikTypowOplatDodaj editor(session(), 0, rodzaj, this);
+    openEditor(editor, 0);
 }
 
 void T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute()
 {
-    const int key = CurrentKey();
-    if (key > 0 && MayRun(TRights::ur_TypyOplat_DodawanieOplatyDzieckuLubGrupie))
-        DodajOplateDzieckuLubGrupie(this, Session(), key);
+    const int key = currentKey();
+    if (key > 0 && mayRun(TRights::ur_TypyOplat_DodawanieOplatyDzieckuLubGrupie))
+        dodajOplateDzieckuLubGrupie(this, session(), key);
 }
 
 std::optional<int> pickFeeType(QWidget *parent, FacilitySession &session, std::optional<int> current)

@@ -21,7 +21,7 @@ public:
     void actDodajOplateDzieckuLubGrupieExecute();
 
 protected:
-    void AfterUpdateActions() override;
+    void afterUpdateActions() override;
 
 private:
     QAction *m_actDodajOplate;

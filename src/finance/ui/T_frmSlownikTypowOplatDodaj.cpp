@@ -199,7 +199,7 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     fZwrot->addRow(QString(), cbZwrotPlatnyZGory);
     pcZakladki->addTab(tsZwrot, QStringLiteral("Zwrot"));
 
-    ContentLayout()->addWidget(pcZakladki);
+    contentLayout()->addWidget(pcZakladki);
 
     // A name typed nowhere yet follows the symbol.
     connect(edSymbol, &QLineEdit::editingFinished, this, [this] {
@@ -219,7 +219,7 @@ T_frmSlownikTypowOplatDodaj::T_frmSlownikTypowOplatDodaj(FacilitySession &sessio
     resize(680, sizeHint().height());
 }
 
-void T_frmSlownikTypowOplatDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmSlownikTypowOplatDodaj::loadRecord(fdb::Transaction &tr)
 {
     if (m_idTypuOplaty > 0)
         m_typ = existing(FeeTypeRepository(tr).load(m_idTypuOplaty),
@@ -295,7 +295,7 @@ void T_frmSlownikTypowOplatDodaj::fillAccounts(int selected)
 void T_frmSlownikTypowOplatDodaj::chooseCategory(QComboBox *combo)
 {
     const int obecna = combo->currentData().toInt();
-    const auto wybrana = pickFeeCategory(this, Session(),
+    const auto wybrana = pickFeeCategory(this, session(),
                                          obecna > 0 ? std::optional<int>(obecna) : std::nullopt);
     fillCategories(combo, wybrana && *wybrana > 0 ? *wybrana : obecna);
     // The other list may have got a new category as well.
@@ -356,14 +356,14 @@ QString T_frmSlownikTypowOplatDodaj::Validate()
 {
     const FeeTypeRecord t = fromControls();
     if (const auto blad = FeeTypes::bladZgodnosci(t.sposobNaliczania, t.sposobZwrotu, t.platneZGory)) {
-        MissingField(cbxSposobZwrotu);
+        missingField(cbxSposobZwrotu);
         return *blad;
     }
     // In the order the texts name them.
     if (t.sposobZwrotu != SposobZwrotu::Brak && t.idKategoriiZwrotu <= 0)
-        MissingField(cbxKategoriaZwrotu);
+        missingField(cbxKategoriaZwrotu);
     if (FeeTypes::maZakladkeOplaty(t.rodzaj) && t.idKategorii <= 0)
-        MissingField(cbxKategoria);
+        missingField(cbxKategoria);
     return FeeTypes::brakujaceKategorie(t);
 }
 

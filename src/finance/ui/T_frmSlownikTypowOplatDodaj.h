@@ -29,7 +29,7 @@ public:
     ::RodzajOplaty RodzajOplaty() const { return m_typ.rodzaj; }
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

@@ -14,7 +14,7 @@ namespace {
 // The manual's page on the program's web site (none without a web site).
 QString stronaTypowOplat()
 {
-    return InstallationSettings::current().ManualPageAddress(QStringLiteral("Typyoplat.html"));
+    return InstallationSettings::current().manualPageAddress(QStringLiteral("Typyoplat.html"));
 }
 } // namespace
 

@@ -88,7 +88,7 @@ int zmierz(const Opcje &opcje, int dzieci, const QString &plik, QTextStream &out
     DatabaseUpdater::Options u;
     u.scriptPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("update/fedmir.upr"));
     u.databaseName = plik;
-    u.password = InstallationSettings::current().AdministratorPassword();
+    u.password = InstallationSettings::current().administratorPassword();
     const int kod = updater.run(u);
     if (kod != DatabaseUpdater::Ok && kod != DatabaseUpdater::NothingToDo) {
         err << "Nie utworzono bazy danych: " << updater.errorText() << "\n";
@@ -114,7 +114,7 @@ int zmierz(const Opcje &opcje, int dzieci, const QString &plik, QTextStream &out
         {
             fdb::Transaction tr(db);
             tr.start();
-            dane = WypelnijDanymiDemo(tr, demo);
+            dane = wypelnijDanymiDemo(tr, demo);
             tr.commit();
         }
         const CalculationMonth miesiac = CalculationMonth::zDaty(opcje.dzien).poprzedni();

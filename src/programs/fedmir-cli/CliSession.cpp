@@ -34,7 +34,7 @@ bool CliSession::resolveFacility()
     } else {
         try {
             FacilityChoice::ensureDefaultFacility(FacilityList::defaultFilePath(),
-                                                  AppPaths().DatabaseDefaultPath());
+                                                  appPaths().DatabaseDefaultPath());
             const auto chosen = FacilityChoice::facilityToOpen(FacilityList::defaultFilePath());
             if (!chosen) {
                 *m_ctx.err << "Nie wskazano placówki (--database), a lista placówek jest pusta.\n";
@@ -48,12 +48,12 @@ bool CliSession::resolveFacility()
     }
     const InstallationSettings settings = InstallationSettings::current();
     // A facility named on a server switches this run to the server.
-    QString server = settings.ServerAddress();
+    QString server = settings.serverAddress();
     if (m_facility.BazaZdalna && server.isEmpty())
         server = m_facility.IPBazyDanych + QLatin1Char('/') + QString::number(m_facility.PortSerwera);
-    m_dm = std::make_unique<TDM>(server, settings.AdministratorPassword());
-    m_dm->setWebSiteAddress(settings.WebSiteAddress());
-    const IContextAppPaths &paths = AppPaths();
+    m_dm = std::make_unique<TDM>(server, settings.administratorPassword());
+    m_dm->setWebSiteAddress(settings.webSiteAddress());
+    const IContextAppPaths &paths = appPaths();
     m_dm->setFolders(paths.AppPath(), paths.TempPath(), paths.LogPath(), paths.DatabaseDefaultPath());
     return true;
 }
@@ -90,13 +90,13 @@ bool CliSession::loginAs(std::optional<TRights> right)
         *m_ctx.err << error << "\n";
         return false;
     }
-    Login::MakeCurrent(op);
+    Login::makeCurrent(op);
     if (right && op.HaveNoRight(*right)) {
-        *m_ctx.err << TUzytkownik::NoRightMessage(*right) << "\n";
+        *m_ctx.err << TUzytkownik::noRightMessage(*right) << "\n";
         return false;
     }
     try {
-        m_session = std::make_unique<FacilitySession>(m_dm->DB(), Configuration(), CurrentUser());
+        m_session = std::make_unique<FacilitySession>(m_dm->DB(), Configuration(), currentUser());
     } catch (const std::exception &e) {
         *m_ctx.err << QString::fromUtf8(e.what()) << "\n";
         return false;
@@ -109,7 +109,7 @@ bool CliSession::openForWork()
     if (!m_dm && !resolveFacility())
         return false;
     QString error;
-    if (!m_dm->OtworzPlacowkeDoPracy(m_facility, &error)) {
+    if (!m_dm->otworzPlacowkeDoPracy(m_facility, &error)) {
         if (!error.isEmpty()) {
             error.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             *m_ctx.err << error << "\n";

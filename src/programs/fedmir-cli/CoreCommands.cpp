@@ -27,7 +27,7 @@ int createDatabase(CliApplication::Context &ctx)
     DatabaseUpdater::Options o;
     o.scriptPath = updateScriptPath();
     o.databaseName = path.contains(QLatin1Char(':')) ? path : QFileInfo(path).absoluteFilePath();
-    o.password = InstallationSettings::current().AdministratorPassword();
+    o.password = InstallationSettings::current().administratorPassword();
     const int code = updater.run(o);
     if (code != DatabaseUpdater::Ok && code != DatabaseUpdater::NothingToDo) {
         const QString general = DatabaseUpdater::resultMessage(code);

@@ -72,14 +72,14 @@ int demoData(CliApplication::Context &ctx)
     try {
         fdb::Transaction tr(session.dm().DB());
         tr.start();
-        if (jesliPusta && !PlacowkaPusta(tr)) {
+        if (jesliPusta && !placowkaPusta(tr)) {
             tr.rollback();
             out << "Placówka ma już kartotekę dzieci; nie dopisano danych demonstracyjnych.\n";
             return CliApplication::Success;
         }
         QString ostatni;
         int ostatniProcent = -1;
-        const DemoResult w = WypelnijDanymiDemo(
+        const DemoResult w = wypelnijDanymiDemo(
             tr, opcje, [&](const QString &krok, int zrobione, int wszystkie) {
                 const int procent = wszystkie > 0 ? zrobione * 100 / wszystkie : -1;
                 if (krok != ostatni) {

@@ -147,19 +147,19 @@ int closeMonth(CliApplication::Context &ctx)
     QTextStream &out = *ctx.out;
     QTextStream &err = *ctx.err;
     FacilitySession &placowka = session.facilitySession();
-    const QString tekst = TekstMiesiaca(m.miesiac(), m.rok());
+    const QString tekst = tekstMiesiaca(m.miesiac(), m.rok());
     try {
-        if (MiesiacZamkniety(placowka.database(), m.miesiac(), m.rok())) {
+        if (miesiacZamkniety(placowka.database(), m.miesiac(), m.rok())) {
             out << "Miesiąc " << tekst << " jest już zamknięty.\n";
             return CliApplication::Success;
         }
-        if (!ZamknijMiesiacDostepne(placowka.database(), placowka.settings(), m.miesiac(), m.rok())) {
+        if (!zamknijMiesiacDostepne(placowka.database(), placowka.settings(), m.miesiac(), m.rok())) {
             err << "Zamykanie miesięcy jest wyłączone w ustawieniach placówki (Konfiguracja programu, "
                    "Bezpieczeństwo: „Pozwalaj zamknąć rozliczony miesiąc”). Miesiąc "
                 << tekst << " nie został zamknięty.\n";
             return CliApplication::Failure;
         }
-        ZamknijMiesiac(placowka.database(), m.miesiac(), m.rok(), placowka.currentOperator().UserID(),
+        zamknijMiesiac(placowka.database(), m.miesiac(), m.rok(), placowka.currentOperator().UserID(),
                        Workstation::current(placowka.currentOperator().UserName()));
     } catch (const MonthBusyError &e) {
         err << e.message() << "\n";

@@ -46,22 +46,22 @@ int smtpTest(CliApplication::Context &ctx)
     TvdSMTPClient client([&log](const QString &aLine) { log << aLine; },
                          LogHighLevel | LogSMTP | LogLowLevel | Configuration);
     IvdSMTPAccountSettings &s = client.SMTPAccountSettings();
-    s.SetLinkedTLSModeAndPort(false);
-    s.SetSMTPHost(options.value(QStringLiteral("--server")));
-    s.SetSMTPPort(port);
-    s.SetTLSMode(modes.value(tls));
+    s.setLinkedTlsModeAndPort(false);
+    s.setSmtpHost(options.value(QStringLiteral("--server")));
+    s.setSmtpPort(port);
+    s.setTlsMode(modes.value(tls));
     const QString user = options.value(QStringLiteral("--user"));
-    s.SetAuthenticationType(user.isEmpty() ? TAuthenticationType::NoneAuth
+    s.setAuthenticationType(user.isEmpty() ? TAuthenticationType::NoneAuth
                                            : TAuthenticationType::DefaultAuth);
-    s.SetUserName(user);
+    s.setUserName(user);
     s.SetPassword(QProcessEnvironment::systemEnvironment().value(QStringLiteral("FEDMIR_SMTP_PASSWORD")));
-    s.SetCAFile(options.value(QStringLiteral("--ca-file")));
-    s.SetSenderEmail(options.value(QStringLiteral("--from")));
-    s.SetSenderName(QStringLiteral("Fedmir"));
+    s.setCaFile(options.value(QStringLiteral("--ca-file")));
+    s.setSenderEmail(options.value(QStringLiteral("--from")));
+    s.setSenderName(QStringLiteral("Fedmir"));
 
     TvdMailMessage message;
-    message.SetSubject(QStringLiteral("Mail testowy z programu Fedmir"));
-    message.SetTextBody(QStringLiteral("To jest wiadomość testowa wysłana z programu Fedmir"));
+    message.setSubject(QStringLiteral("Mail testowy z programu Fedmir"));
+    message.setTextBody(QStringLiteral("To jest wiadomość testowa wysłana z programu Fedmir"));
     message.AddRecipient(options.value(QStringLiteral("--to")), QString());
     const bool sent = client.SendMessage(message);
 

@@ -115,7 +115,7 @@ int runUpdater(const QStringList &args)
         o.databaseName = sw.databaseName;
         o.stepStart = sw.stepNameStart;
         o.stepEnd = sw.stepNameEnd;
-        o.password = InstallationSettings::current().AdministratorPassword();
+        o.password = InstallationSettings::current().administratorPassword();
         code = updater.run(o);
         if (!updater.errorText().isEmpty()) {
             log(updater.errorText());

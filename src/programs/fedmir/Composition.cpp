@@ -16,7 +16,7 @@
 
 void registerMainWindowHooks()
 {
-    MainWindowHookTable &hooks = MainWindowHooks();
+    MainWindowHookTable &hooks = mainWindowHooks();
 
     // After a login: the facility's working week, and the one-time completion of the calendar.
     hooks.afterLogin.append([](QWidget *, FacilitySession &session) {

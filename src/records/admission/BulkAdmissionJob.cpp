@@ -97,12 +97,12 @@ BulkAdmissionResult runBulkAdmission(JobContext &ctx, fdb::Database &db, const B
                     ParticipationRecord okres = w.okres;
                     ParticipationRepository(tr).saveMatchingPeriod(okres);
                     if (w.dziennik)
-                        ZalozDziennikUczestnictwa(tr, order.tydzien, okres);
+                        zalozDziennikUczestnictwa(tr, order.tydzien, okres);
                     tr.commit();
                     ++wynik.przyjete;
                     ctx.add(klucz, w.nazwiskoImie);
                 } else {
-                    const QString powod = TUzytkownik::NoRightMessage(prawo);
+                    const QString powod = TUzytkownik::noRightMessage(prawo);
                     wynik.bezPrawa << pominiety(w, powod);
                     ctx.add(klucz, w.nazwiskoImie + QStringLiteral(" - ") + powod, JobRecord::Kind::Warning);
                 }

@@ -3,7 +3,7 @@
 #include "attendance/journal/WpisyDziennika.h"
 #include "records/participation/ParticipationRepository.h"
 
-void ZalozDziennikUczestnictwa(fdb::Transaction &tr, const WorkingWeek &tydzien,
+void zalozDziennikUczestnictwa(fdb::Transaction &tr, const WorkingWeek &tydzien,
                                const ParticipationRecord &okres)
 {
     // The group's own hours: an admission never takes the settings' free hours for them.

@@ -12,5 +12,5 @@ class Transaction;
 // the group's start to its end time (00:00 for a group without hours), through the journal
 // filler. Entries already there stay as they are, days off are left alone, no refund is marked.
 // Works in the caller's transaction; throws fdb::DbError.
-void ZalozDziennikUczestnictwa(fdb::Transaction &tr, const WorkingWeek &tydzien,
+void zalozDziennikUczestnictwa(fdb::Transaction &tr, const WorkingWeek &tydzien,
                                const ParticipationRecord &okres);

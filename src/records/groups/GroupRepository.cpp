@@ -219,7 +219,7 @@ QList<GroupOperatorChoice> GroupRepository::operators(int idGrupy) const
         c.nazwisko = q.field(QStringLiteral("NAZWISKO")).asString();
         c.right = TGroupOperatorRight(q.field(QStringLiteral("IDUZYTKOWNIKA")).asInt(), idGrupy,
                                       q.field(QStringLiteral("IDGRUPYPRAWA")).asInt());
-        c.checked = c.right.IsAssigned();
+        c.checked = c.right.isAssigned();
         choices.append(c);
     }
     return choices;
@@ -230,10 +230,10 @@ int GroupRepository::saveOperators(const QList<GroupOperatorChoice> &choices)
     int written = 0;
     for (const GroupOperatorChoice &c : choices) {
         TGroupOperatorRight right = c.right;
-        if (right.IsAssigned() && !c.checked) {
+        if (right.isAssigned() && !c.checked) {
             right.RemoveRight(m_tr);
             ++written;
-        } else if (!right.IsAssigned() && c.checked) {
+        } else if (!right.isAssigned() && c.checked) {
             right.SetRight(m_tr);
             ++written;
         }

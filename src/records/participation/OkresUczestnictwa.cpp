@@ -2,7 +2,7 @@
 
 #include "core/settings/FormatSettings.h"
 
-std::optional<QString> SprawdzOkresUczestnictwa(const ParticipationPeriod &okres,
+std::optional<QString> sprawdzOkresUczestnictwa(const ParticipationPeriod &okres,
                                                 const QList<ParticipationPeriod> &inne)
 {
     if (okres.od > okres.do_)
@@ -21,7 +21,7 @@ std::optional<QString> SprawdzOkresUczestnictwa(const ParticipationPeriod &okres
     return std::nullopt;
 }
 
-std::optional<QString> SprawdzDateZakonczenia(const ParticipationPeriod &okres, const QDate &dataZakonczenia)
+std::optional<QString> sprawdzDateZakonczenia(const ParticipationPeriod &okres, const QDate &dataZakonczenia)
 {
     const QDate najwczesniej = okres.od.addDays(1);
     const QDate najpozniej = okres.do_.addDays(-1);
@@ -33,7 +33,7 @@ std::optional<QString> SprawdzDateZakonczenia(const ParticipationPeriod &okres, 
         + najpozniej.toString(f.ShortDateFormat);
 }
 
-CarryOverResult PrzeniesDoGrupy(const ParticipationPeriod &okres, const QDate &dataZakonczenia,
+CarryOverResult przeniesDoGrupy(const ParticipationPeriod &okres, const QDate &dataZakonczenia,
                                 int idNowejGrupy)
 {
     CarryOverResult w;
@@ -41,7 +41,7 @@ CarryOverResult PrzeniesDoGrupy(const ParticipationPeriod &okres, const QDate &d
         w.blad = QStringLiteral("Nie wybrano nowej grupy");
         return w;
     }
-    if (const auto blad = SprawdzDateZakonczenia(okres, dataZakonczenia)) {
+    if (const auto blad = sprawdzDateZakonczenia(okres, dataZakonczenia)) {
         w.blad = *blad;
         return w;
     }
@@ -56,7 +56,7 @@ CarryOverResult PrzeniesDoGrupy(const ParticipationPeriod &okres, const QDate &d
     return w;
 }
 
-int GrupaWDniu(const QList<ParticipationPeriod> &okresy, const QDate &dzien)
+int grupaWDniu(const QList<ParticipationPeriod> &okresy, const QDate &dzien)
 {
     for (const ParticipationPeriod &o : okresy)
         if (o.obejmuje(dzien))

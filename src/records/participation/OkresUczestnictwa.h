@@ -23,7 +23,7 @@ struct ParticipationPeriod
 // the start, a day in common with another period of the same child (a child attends one group at
 // a time), no group. Nothing when the period may be stored. `inne` may hold the period itself
 // (the same key is skipped).
-std::optional<QString> SprawdzOkresUczestnictwa(const ParticipationPeriod &okres,
+std::optional<QString> sprawdzOkresUczestnictwa(const ParticipationPeriod &okres,
                                                 const QList<ParticipationPeriod> &inne);
 
 // A transfer to another group on `dataZakonczenia`: the period ends that day and a new one in
@@ -37,7 +37,7 @@ struct CarryOver
 // The end date a transfer or a discharge may set: strictly inside the period (on its first or last
 // day the period would end where it is). Nothing when it may; otherwise "Data zakończenia
 // uczestnictwa/wypisania musi być w zakresie od <second day> do <day before the last>".
-std::optional<QString> SprawdzDateZakonczenia(const ParticipationPeriod &okres, const QDate &dataZakonczenia);
+std::optional<QString> sprawdzDateZakonczenia(const ParticipationPeriod &okres, const QDate &dataZakonczenia);
 
 // Refuses a day that is not strictly inside the period (a transfer on its first or last day would
 // leave an empty period) with the dialog's message, and no group with "Nie wybrano nowej grupy".
@@ -46,8 +46,8 @@ struct CarryOverResult
     std::optional<CarryOver> przeniesienie;
     QString blad;
 };
-CarryOverResult PrzeniesDoGrupy(const ParticipationPeriod &okres, const QDate &dataZakonczenia,
+CarryOverResult przeniesDoGrupy(const ParticipationPeriod &okres, const QDate &dataZakonczenia,
                                 int idNowejGrupy);
 
 // The group a child attends on a day, from its periods (0: none).
-int GrupaWDniu(const QList<ParticipationPeriod> &okresy, const QDate &dzien);
+int grupaWDniu(const QList<ParticipationPeriod> &okresy, const QDate &dzien);

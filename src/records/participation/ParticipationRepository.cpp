@@ -234,7 +234,7 @@ int ParticipationRepository::save(ParticipationRecord &r)
     // Without a child there is no other period to meet; the child is asked for last.
     const QList<ParticipationPeriod> inne = r.idDziecka > 0 ? periodsOf(r.idDziecka)
                                                             : QList<ParticipationPeriod>();
-    if (const auto blad = SprawdzOkresUczestnictwa(r.okres(), inne))
+    if (const auto blad = sprawdzOkresUczestnictwa(r.okres(), inne))
         throw RecordRefusedError(*blad);
     if (r.idDziecka <= 0)
         throw RecordRefusedError(QStringLiteral("Proszę wybrać dziecko."));
@@ -252,7 +252,7 @@ int ParticipationRepository::saveMatchingPeriod(ParticipationRecord &r)
     for (const ParticipationPeriod &o : inne)
         if (o.od == okres.od && o.do_ == okres.do_)
             okres.id = o.id;
-    if (const auto blad = SprawdzOkresUczestnictwa(okres, inne))
+    if (const auto blad = sprawdzOkresUczestnictwa(okres, inne))
         throw RecordRefusedError(*blad);
     fdb::Query q(
         m_tr,
@@ -281,7 +281,7 @@ int ParticipationRepository::transfer(int idDzieciGrupy, const QDate &dataZakonc
 {
     m_tr.startIfNeeded();
     ParticipationRecord stary = loadExisting(idDzieciGrupy);
-    const CarryOverResult w = PrzeniesDoGrupy(stary.okres(), dataZakonczenia, idNowejGrupy);
+    const CarryOverResult w = przeniesDoGrupy(stary.okres(), dataZakonczenia, idNowejGrupy);
     if (!w.przeniesienie)
         throw RecordRefusedError(w.blad);
     ParticipationRecord nowy = stary;
@@ -304,7 +304,7 @@ void ParticipationRepository::discharge(int idDzieciGrupy, const QDate &dataZako
 {
     m_tr.startIfNeeded();
     ParticipationRecord r = loadExisting(idDzieciGrupy);
-    if (const auto blad = SprawdzDateZakonczenia(r.okres(), dataZakonczenia))
+    if (const auto blad = sprawdzDateZakonczenia(r.okres(), dataZakonczenia))
         throw RecordRefusedError(*blad);
     r.uczestniczyDo = dataZakonczenia;
     r.przyczynaWypisania = przyczyna;

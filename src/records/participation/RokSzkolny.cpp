@@ -44,13 +44,13 @@ QString RokSzkolny::nazwa(int rokPoczatkowy) const
     return QString::number(rokPoczatkowy) + QLatin1Char('/') + QString::number(rokPoczatkowy + 1);
 }
 
-TWybranyZakresDat RokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja)
+TWybranyZakresDat rokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja)
 {
     const RokSzkolny rs = RokSzkolny::zUstawien(konfiguracja);
     return rs.zakres(rs.rokSzkolny(konfiguracja.BiezacyMiesiac(), konfiguracja.BiezacyRok()));
 }
 
-QList<PeriodMenuItem> OkresyRokuSzkolnego(const RokSzkolny &rs, int miesiac, int rok)
+QList<PeriodMenuItem> okresyRokuSzkolnego(const RokSzkolny &rs, int miesiac, int rok)
 {
     const int y = rs.rokSzkolny(miesiac, rok);
     const auto rokSzkolny = [&rs](const QString &ktory, int poczatek) {

@@ -54,7 +54,7 @@ private:
 
 // The whole school year of the settlement month (the settings' current month and year): the
 // period an admission proposes.
-TWybranyZakresDat RokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja);
+TWybranyZakresDat rokSzkolnyMiesiacaRozliczeniowego(IConfiguration &konfiguracja);
 
 // One item of the school-year period menu: a caption and the range it sets, or a separator.
 struct PeriodMenuItem
@@ -68,4 +68,4 @@ struct PeriodMenuItem
 // The school-year period menu for the school year of a settlement month: the current, previous
 // and next school years, a separator, then five fixed ranges (September, September-June,
 // October-June, the coming and the past summer holidays) whose months do not follow the settings.
-QList<PeriodMenuItem> OkresyRokuSzkolnego(const RokSzkolny &rokSzkolny, int miesiac, int rok);
+QList<PeriodMenuItem> okresyRokuSzkolnego(const RokSzkolny &rokSzkolny, int miesiac, int rok);

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <memory>
 
-bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, const QList<int> &children)
+bool przyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, const QList<int> &children)
 {
     const TUzytkownik &op = session.currentOperator();
     // Either right will do: each child is checked against its own one in the run.
@@ -32,7 +32,7 @@ bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, con
         window.ShowData();
         if (window.ShowModal() != QDialog::Accepted)
             return false;
-        order.rows = window.Rows();
+        order.rows = window.rows();
     }
     order.op = op;
     order.dzis = QDate::currentDate();
@@ -40,7 +40,7 @@ bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, con
 
     // The list waits, disabled, while the job writes on an attachment of its own.
     auto wynik = std::make_shared<BulkAdmissionResult>();
-    const JobRunResult run = RunJobWithProgress(
+    const JobRunResult run = runJobWithProgress(
         parent, session.database().params(), QStringLiteral("Zbiorowe dodawanie uczestnictwa"),
         QStringLiteral("Proszę czekać. Trwa dodawanie uczestnictwa."),
         [wynik, order](JobContext &ctx, fdb::Database &db) { *wynik = runBulkAdmission(ctx, db, order); });

@@ -9,4 +9,4 @@ class QWidget;
 // list's order), from the children list. Checks the rights, shows
 // T_frmZbioroweDodawanieUczestnictwaWGrupie and, after OK, writes the rows through the job runner
 // with progress and abort. Returns true when anything was written (the list reloads).
-bool PrzyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, const QList<int> &children);
+bool przyjmijDzieciNaKolejnyOkres(QWidget *parent, FacilitySession &session, const QList<int> &children);

@@ -78,13 +78,13 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
         kolumny({QStringLiteral("KWALIFIKACJAGODZIN"), QStringLiteral("KWALIFIKACJASNIADANIE"),
                  QStringLiteral("KWALIFIKACJAOBIAD"), QStringLiteral("KWALIFIKACJAPODWIECZOREK")}));
 
-    btnPrzyjmij = CommandButton(QStringLiteral("btnPrzyjmij"),
+    btnPrzyjmij = commandButton(QStringLiteral("btnPrzyjmij"),
                                 QStringLiteral("Przyjmij dziecko do grupy/placówki"));
-    btnEdytuj = CommandButton(QStringLiteral("btnEdytuj"), QStringLiteral("Edytuj uczestnictwo w grupie"));
-    btnPrzenies = CommandButton(QStringLiteral("btnPrzenies"),
+    btnEdytuj = commandButton(QStringLiteral("btnEdytuj"), QStringLiteral("Edytuj uczestnictwo w grupie"));
+    btnPrzenies = commandButton(QStringLiteral("btnPrzenies"),
                                 QStringLiteral("Przenieś dziecko do innej grupy"));
-    btnWypisz = CommandButton(QStringLiteral("btnWypisz"), QStringLiteral("Wypisz dziecko z grupy/placówki"));
-    btnUsun = CommandButton(QStringLiteral("btnUsun"), QStringLiteral("Usuń dziecko z grupy"));
+    btnWypisz = commandButton(QStringLiteral("btnWypisz"), QStringLiteral("Wypisz dziecko z grupy/placówki"));
+    btnUsun = commandButton(QStringLiteral("btnUsun"), QStringLiteral("Usuń dziecko z grupy"));
     btnUsun->setToolTip(
         QStringLiteral("Tylko w przypadku pomyłki; gdy dziecko przestaje chodzić do placówki, "
                        "użyj przycisku \"Wypisz dziecko z grupy/placówki\""));
@@ -95,10 +95,10 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     connect(btnUsun, &QPushButton::clicked, this, &ChildParticipationTab::actUsunExecute);
     connect(m_grid, &Grid::rowActivated, this, [this] { actEdytujExecute(); });
     connect(m_grid, &Grid::currentRowChanged, this, [this] { updateActions(); });
-    connect(cbPokazTylkoGrupe, &QCheckBox::toggled, this, [this] { Reload(); });
+    connect(cbPokazTylkoGrupe, &QCheckBox::toggled, this, [this] { reload(); });
     connect(deNaDzien, &QDateEdit::dateChanged, this, [this] {
         if (cbPokazTylkoGrupe->isChecked())
-            Reload();
+            reload();
     });
 
     auto *filtr = new QHBoxLayout;
@@ -127,15 +127,15 @@ ChildParticipationTab::ChildParticipationTab(FacilitySession &session, fdb::Tran
     updateActions();
 }
 
-void ChildParticipationTab::LoadDefaults()
+void ChildParticipationTab::loadDefaults()
 {
     // The first day of the settlement month.
-    IConfiguration &ustawienia = Session().settings();
+    IConfiguration &ustawienia = session().settings();
     const QSignalBlocker blocker(deNaDzien);
     deNaDzien->setDate(QDate(ustawienia.BiezacyRok(), qBound(1, ustawienia.BiezacyMiesiac(), 12), 1));
 }
 
-void ChildParticipationTab::Reload()
+void ChildParticipationTab::reload()
 {
     reloadAndLocate(m_model->keyOfRow(m_grid->currentSourceRow()));
 }
@@ -186,7 +186,7 @@ void ChildParticipationTab::actPrzyjmijExecute()
     // The next period follows the group of the row the user stands on.
     const int row = m_grid->currentSourceRow();
     const int grupa = row >= 0 ? m_model->record(row).idGrupy : 0;
-    if (!Prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki,
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzyjecieDoGrupyPlacowki,
                  TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzyjecieDoGrupyPlacowki,
                  QStringLiteral("Aby przypisać dziecko do grupy, należy zapisać dane dziecka.")))
         return;
@@ -194,17 +194,17 @@ void ChildParticipationTab::actPrzyjmijExecute()
     try {
         r = ParticipationRepository(Transaction())
                 .admissionDefaults(IdDziecka(), grupa,
-                                   RokSzkolnyMiesiacaRozliczeniowego(Session().settings()));
+                                   rokSzkolnyMiesiacaRozliczeniowego(session().settings()));
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return;
     }
-    T_frmKartotekaDzieciGrupa dialog(Session(), Transaction(), r, this);
-    dialog.ZablokujWyborDziecka(ChildName());
+    T_frmKartotekaDzieciGrupa dialog(session(), Transaction(), r, this);
+    dialog.ZablokujWyborDziecka(childName());
     const std::optional<int> zapisany = runEditor(dialog);
     if (!zapisany)
         return;
-    if (dialog.DziennikZalozony())
+    if (dialog.dziennikZalozony())
         Q_EMIT journalChanged();
     reloadAndLocate(*zapisany);
 }
@@ -213,15 +213,15 @@ void ChildParticipationTab::actEdytujExecute()
 {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!Prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaUczestnictwaWGrupie,
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneEdycjaUczestnictwaWGrupie,
                  TRights::ur_KartotekaDzieci_ObceEdycjaUczestnictwaWGrupie,
                  QStringLiteral("Aby edytować okres uczęszczania dziecka, należy zapisać dane dziecka.")))
         return;
     const auto r = currentRecord();
     if (!r)
         return;
-    T_frmKartotekaDzieciGrupa dialog(Session(), Transaction(), *r, this);
-    dialog.ZablokujWyborDziecka(ChildName());
+    T_frmKartotekaDzieciGrupa dialog(session(), Transaction(), *r, this);
+    dialog.ZablokujWyborDziecka(childName());
     if (runEditor(dialog))
         reloadAndLocate(r->idDzieciGrupy);
 }
@@ -241,10 +241,10 @@ void ChildParticipationTab::endPeriod(bool wypisanie)
     if (m_grid->currentSourceRow() < 0)
         return;
     const bool wolno = wypisanie
-        ? Prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
+        ? prepare(TRights::ur_KartotekaDzieci_WlasneWypisanieZGrupyPlacowki,
                   TRights::ur_KartotekaDzieci_ObceWypisanieZGrupyPlacowki,
                   QStringLiteral("Aby wypisać dziecko z placówki, należy zapisać dane dziecka."))
-        : Prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
+        : prepare(TRights::ur_KartotekaDzieci_WlasneUczeszczaniePrzeniesienieDoInnejGrupy,
                   TRights::ur_KartotekaDzieci_ObceUczeszczaniePrzeniesienieDoInnejGrupy,
                   QStringLiteral("Aby przenieść dziecko do innej grupy, należy zapisać dane dziecka."));
     if (!wolno)
@@ -252,10 +252,10 @@ void ChildParticipationTab::endPeriod(bool wypisanie)
     const auto r = currentRecord();
     if (!r)
         return;
-    T_frmKartotekaDzieciZmianaGrupy dialog(Session(), this);
-    dialog.SetIdBiezacejGrupy(r->idGrupy);
-    dialog.SetMinimalnaData(r->uczestniczyOd);
-    dialog.SetMaksymalnaData(r->uczestniczyDo);
+    T_frmKartotekaDzieciZmianaGrupy dialog(session(), this);
+    dialog.setIdBiezacejGrupy(r->idGrupy);
+    dialog.setMinimalnaData(r->uczestniczyOd);
+    dialog.setMaksymalnaData(r->uczestniczyDo);
     if (wypisanie) {
         dialog.UstawKontrolkiDoWypisaniaDziecka();
         dialog.ZakanczanieUczestnictwa();
@@ -264,14 +264,14 @@ void ChildParticipationTab::endPeriod(bool wypisanie)
         return;
     // Both periods of a transfer, or the discharge, stand or fall together.
     int biezacy = r->idDzieciGrupy;
-    const bool zapisano = WriteShowingRefusal([&] {
+    const bool zapisano = writeShowingRefusal([&] {
         fdb::TransactionGuard zapis(Transaction());
         ParticipationRepository repo(Transaction());
         if (wypisanie)
-            repo.discharge(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.Przyczyna());
+            repo.discharge(r->idDzieciGrupy, dialog.dataZakonczenia(), dialog.przyczyna());
         else
-            biezacy = repo.transfer(r->idDzieciGrupy, dialog.DataZakonczenia(), dialog.IdGrupy(),
-                                    dialog.Przyczyna());
+            biezacy = repo.transfer(r->idDzieciGrupy, dialog.dataZakonczenia(), dialog.IdGrupy(),
+                                    dialog.przyczyna());
         zapis.commit();
     });
     if (zapisano)
@@ -282,15 +282,15 @@ void ChildParticipationTab::actUsunExecute()
 {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!Prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy,
+    if (!prepare(TRights::ur_KartotekaDzieci_WlasneUsuniecieZGrupy,
                  TRights::ur_KartotekaDzieci_ObceUsuniecieZGrupy,
                  QStringLiteral("Aby usunąć dziecko z grupy, należy zapisać dane dziecka.")))
         return;
     const auto r = currentRecord();
     if (!r)
         return;
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usunięcie dziecka z grupy"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+    messageBoxes().setCaptionOverride(QStringLiteral("Usunięcie dziecka z grupy"));
+    const int odpowiedz = messageBoxes().ShowMessageDialog(
         QStringLiteral(
             "Na pewno usunąć dziecko z tej grupy?\r\n\r\nUwaga!\r\n1. Nie usuwaj dziecka z grupy, gdy "
             "przestaje chodzić do placówki! (użyj wtedy przycisku \"Wypisz dziecko z grupy/placówki\")"
@@ -298,9 +298,9 @@ void ChildParticipationTab::actUsunExecute()
             "przycisku \"Przenieś dziecko do innej grupy\")\r\n\r\nUsuń dziecko z grupy tylko w "
             "przypadku pomyłki."),
         MsgDlgType::mtWarning, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
-    if (WriteShowingRefusal([&] { ParticipationRepository(Transaction()).remove(r->idDzieciGrupy); }))
+    if (writeShowingRefusal([&] { ParticipationRepository(Transaction()).remove(r->idDzieciGrupy); }))
         reloadAndLocate(0);
 }

@@ -22,7 +22,7 @@ public:
     ChildParticipationTab(FacilitySession &session, fdb::Transaction &tr, SaveFirst saveFirst,
                           QWidget *parent = nullptr);
 
-    void Reload() override;
+    void reload() override;
     Grid *grid() const override { return m_grid; }
 
     // The commands (the buttons' and the grid's double click).
@@ -37,7 +37,7 @@ Q_SIGNALS:
     void journalChanged();
 
 protected:
-    void LoadDefaults() override;
+    void loadDefaults() override;
 
 private:
     // Transfer (false) or discharge (true) of the current period through the transfer dialog.

@@ -19,34 +19,34 @@ ChildWindowTab::ChildWindowTab(FacilitySession &session, fdb::Transaction &tr, S
     : QWidget(parent), m_session(session), m_tr(tr), m_saveFirst(std::move(saveFirst))
 { }
 
-void ChildWindowTab::SetChild(int idDziecka, bool ownChild, const QString &displayName)
+void ChildWindowTab::setChild(int idDziecka, bool ownChild, const QString &displayName)
 {
     m_idDziecka = idDziecka;
     m_own = ownChild;
     m_displayName = displayName;
     if (!m_defaultsRead) {
         m_defaultsRead = true;
-        LoadDefaults();
+        loadDefaults();
     }
-    Reload();
+    reload();
 }
 
-QString ChildWindowTab::ChildName() const
+QString ChildWindowTab::childName() const
 {
     return m_displayName.trimmed().isEmpty() ? QStringLiteral("(aktualnie dodawane/edytowane dziecko)")
                                              : m_displayName;
 }
 
-bool ChildWindowTab::Prepare(TRights wlasne, TRights obce, const QString &sentence)
+bool ChildWindowTab::prepare(TRights wlasne, TRights obce, const QString &sentence)
 {
-    if (!RequireRight(m_session.currentOperator(), m_own ? wlasne : obce))
+    if (!requireRight(m_session.currentOperator(), m_own ? wlasne : obce))
         return false;
     if (!sentence.isEmpty() && m_saveFirst && !m_saveFirst(sentence))
         return false;
     return m_idDziecka > 0;
 }
 
-QPushButton *ChildWindowTab::CommandButton(const QString &objectName, const QString &caption)
+QPushButton *ChildWindowTab::commandButton(const QString &objectName, const QString &caption)
 {
     auto *b = new QPushButton(caption, this);
     b->setObjectName(objectName);

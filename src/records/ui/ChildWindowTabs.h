@@ -36,27 +36,27 @@ public:
     // The child shown (0 for one not saved yet), whether it is one of the operator's own children
     // (the Wlasne/Obce rights) and its name for the dialogs; the tab reads its rows again. The
     // first call reads the tab's own defaults (the settlement month of its filters) before.
-    void SetChild(int idDziecka, bool ownChild, const QString &displayName);
+    void setChild(int idDziecka, bool ownChild, const QString &displayName);
     int IdDziecka() const { return m_idDziecka; }
     // The child's rows read again in the child window's transaction, keeping the current one.
-    virtual void Reload() = 0;
+    virtual void reload() = 0;
     // The tab's grid, for the child window's stored layouts; none by default.
     virtual Grid *grid() const { return nullptr; }
 
 protected:
     // Once, before the first child is read: the filters' defaults from the settings.
-    virtual void LoadDefaults() { }
+    virtual void loadDefaults() { }
 
-    FacilitySession &Session() const { return m_session; }
+    FacilitySession &session() const { return m_session; }
     fdb::Transaction &Transaction() const { return m_tr; }
-    bool OwnChild() const { return m_own; }
+    bool ownChild() const { return m_own; }
     // The name the tab's dialogs show (the surname being edited, or a placeholder).
-    QString ChildName() const;
+    QString childName() const;
     // A command's first steps: the right of the pair for this child (the no-right message when it
     // is missing), then with a `sentence` the save-first step. False: the command stops.
-    bool Prepare(TRights wlasne, TRights obce, const QString &sentence = {});
+    bool prepare(TRights wlasne, TRights obce, const QString &sentence = {});
     // A command button of the tab.
-    QPushButton *CommandButton(const QString &objectName, const QString &caption);
+    QPushButton *commandButton(const QString &objectName, const QString &caption);
 
 private:
     FacilitySession &m_session;

@@ -30,7 +30,7 @@ QList<QWidget *> participationGalleryWindows(FacilitySession &session, QWidget *
     QList<QWidget *> windows;
     DaneGalerii d;
     try {
-        const TWybranyZakresDat rokSzkolny = RokSzkolnyMiesiacaRozliczeniowego(session.settings());
+        const TWybranyZakresDat rokSzkolny = rokSzkolnyMiesiacaRozliczeniowego(session.settings());
         d = fdb::inOwnTransaction(session.database(), [&](fdb::Transaction &tr) {
             DaneGalerii dane;
             dane.dzieci = ParticipationLookups::activeChildren(tr);
@@ -50,10 +50,10 @@ QList<QWidget *> participationGalleryWindows(FacilitySession &session, QWidget *
     windows << galleryWindow(new T_frmKartotekaDzieciGrupa(session, d.nastepne, parent));
 
     auto *zmiana = new T_frmKartotekaDzieciZmianaGrupy(session, parent);
-    zmiana->SetIdBiezacejGrupy(d.ostatnie ? d.ostatnie->idGrupy : 0);
+    zmiana->setIdBiezacejGrupy(d.ostatnie ? d.ostatnie->idGrupy : 0);
     if (d.ostatnie) {
-        zmiana->SetMinimalnaData(d.ostatnie->uczestniczyOd);
-        zmiana->SetMaksymalnaData(d.ostatnie->uczestniczyDo);
+        zmiana->setMinimalnaData(d.ostatnie->uczestniczyOd);
+        zmiana->setMaksymalnaData(d.ostatnie->uczestniczyDo);
     }
     windows << galleryWindow(zmiana);
 

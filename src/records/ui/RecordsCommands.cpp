@@ -54,10 +54,10 @@ QWidget *childWindowOnParticipation(FacilitySession &session, QWidget *parent, i
                                     const QList<GroupRecord> &grupy)
 {
     auto *okno = new T_frmKartotekaDzieciDodaj(session, parent);
-    okno->SetIdDziecka(idDziecka);
+    okno->setIdDziecka(idDziecka);
     if (const int drugie = childWithTwoPeriods(session); drugie > 0) {
-        okno->SetIdDziecka(drugie);
-    } else if (idDziecka > 0 && okno->IsLoaded()) {
+        okno->setIdDziecka(drugie);
+    } else if (idDziecka > 0 && okno->isLoaded()) {
         try {
             ParticipationRepository okresy(okno->Transaction());
             const auto ostatni = okresy.latest(idDziecka);
@@ -71,7 +71,7 @@ QWidget *childWindowOnParticipation(FacilitySession &session, QWidget *parent, i
         } catch (const std::exception &) {
             // The tab shows the one period then.
         }
-        okno->SetIdDziecka(idDziecka);
+        okno->setIdDziecka(idDziecka);
     }
     if (auto *zakladki = okno->findChild<QTabWidget *>(QStringLiteral("pcDziecko")))
         zakladki->setCurrentWidget(okno->findChild<QWidget *>(QStringLiteral("tabUczestnictwo")));
@@ -83,7 +83,7 @@ QWidget *childWindowOnParticipation(FacilitySession &session, QWidget *parent, i
 
 void registerRecordsWindows()
 {
-    auto &openers = MainWindowHooks().openers;
+    auto &openers = mainWindowHooks().openers;
     openers.insert(QStringLiteral("actSale"), [](QWidget *main, FacilitySession &session) {
         openModal<T_frmSlownikSal>(main, session);
     });
@@ -96,7 +96,7 @@ void registerRecordsWindows()
     });
     openers.insert(QStringLiteral("actRaportKartotekaWychowawcow"),
                    [](QWidget *main, FacilitySession &session) {
-                       if (RequireRight(session.currentOperator(), TRights::ur_Wychowawcy_Wydruk))
+                       if (requireRight(session.currentOperator(), TRights::ur_Wychowawcy_Wydruk))
                            printTeachersRegister(main, session);
                    });
     openers.insert(QStringLiteral("actKartotekaDzieci"), [](QWidget *main, FacilitySession &session) {
@@ -161,7 +161,7 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
                                       [](const ChildListItem &d) { return d.idGrupy > 0; });
     const int wGrupieId = wGrupie != dzieci.end() ? wGrupie->child.idDziecka : 0;
     auto *dziecko = new T_frmKartotekaDzieciDodaj(session, parent);
-    dziecko->SetIdDziecka(wGrupieId);
+    dziecko->setIdDziecka(wGrupieId);
     windows << galleryWindow(dziecko);
     windows << childWindowOnParticipation(session, parent, wGrupieId, grupy);
     return windows;

@@ -7,13 +7,13 @@ SchoolYearPeriodMenu::SchoolYearPeriodMenu(const RokSzkolny &rokSzkolny, int mie
                                            QWidget *parent)
     : QMenu(parent)
 {
-    fill(OkresyRokuSzkolnego(rokSzkolny, miesiac, rok));
+    fill(okresyRokuSzkolnego(rokSzkolny, miesiac, rok));
 }
 
 SchoolYearPeriodMenu::SchoolYearPeriodMenu(FacilitySession &session, QWidget *parent) : QMenu(parent)
 {
     IConfiguration &ustawienia = session.settings();
-    fill(OkresyRokuSzkolnego(RokSzkolny::zUstawien(ustawienia), ustawienia.BiezacyMiesiac(),
+    fill(okresyRokuSzkolnego(RokSzkolny::zUstawien(ustawienia), ustawienia.BiezacyMiesiac(),
                              ustawienia.BiezacyRok()));
 }
 

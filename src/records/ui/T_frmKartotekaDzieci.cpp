@@ -148,8 +148,8 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     wiersz2->addStretch(1);
     wiersz2->addWidget(lblSzukaj);
     wiersz2->addWidget(edSzukaj);
-    FilterArea()->addLayout(wiersz1);
-    FilterArea()->addLayout(wiersz2);
+    filterArea()->addLayout(wiersz1);
+    filterArea()->addLayout(wiersz2);
 
     tcKartoteka = new QTabBar(this);
     tcKartoteka->setObjectName(QStringLiteral("tcKartoteka"));
@@ -157,13 +157,13 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     tcKartoteka->addTab(QStringLiteral("Archiwum"));
     tcKartoteka->setDrawBase(false);
     tcKartoteka->setExpanding(false);
-    FilterArea()->addSpacing(4);
-    FilterArea()->addWidget(tcKartoteka);
+    filterArea()->addSpacing(4);
+    filterArea()->addWidget(tcKartoteka);
 
     // --- commands after "&Dodaj" and "&Edytuj" ---
     // One button and one shortcut for both tabs: it archives the active children and restores the
     // archived ones.
-    btnArchiwum = AddCommand(
+    btnArchiwum = addCommand(
         QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
         [this] {
             if (archiwum())
@@ -172,46 +172,46 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
                 actPrzeniesDoArchiwumExecute();
         },
         Needs::CurrentRow);
-    btnUsunBezpowrotnie = AddCommand(
+    btnUsunBezpowrotnie = addCommand(
         QStringLiteral("btnUsunBezpowrotnie"), QStringLiteral("Usuń bezpowrotnie"), {},
         [this] { actUsunBezpowrotnieExecute(); }, Needs::CurrentRow);
-    AddCommandSpacing();
-    btnDziennik = AddCommand(
+    addCommandSpacing();
+    btnDziennik = addCommand(
         QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
         QKeySequence(Qt::CTRL | Qt::Key_D), [this] { actDziennikExecute(); }, Needs::CurrentRow);
     // The guardians' records come with their own windows.
-    btnPokazOpiekuna = AddCommand(
+    btnPokazOpiekuna = addCommand(
         QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {}, [] {}, Needs::CurrentRow);
-    btnPokazOpiekuna->setToolTip(NotReadyTooltip());
-    AddCommandSpacing();
-    btnPrzyjmij = AddCommand(
+    btnPokazOpiekuna->setToolTip(notReadyTooltip());
+    addCommandSpacing();
+    btnPrzyjmij = addCommand(
         QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dzieci na kolejny okres"), {},
         [this] { actPrzyjmijNaKolejnyOkresExecute(); }, Needs::CurrentRow);
     btnPrzyjmij->setToolTip(
         QStringLiteral("Przyjęcie wszystkich wyświetlonych dzieci do grup na kolejny okres"));
     // The children list printout comes with the reports of its kind.
-    btnDrukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
-    btnDrukuj->setToolTip(NotReadyTooltip());
+    btnDrukuj = addCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
+    btnDrukuj->setToolTip(notReadyTooltip());
 
-    auto reload = [this] { Reload(); };
-    connect(tcKartoteka, &QTabBar::currentChanged, this, reload);
-    connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reload);
-    connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reload);
+    const auto reloadList = [this] { reload(); };
+    connect(tcKartoteka, &QTabBar::currentChanged, this, reloadList);
+    connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reloadList);
+    connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reloadList);
     connect(cbxGrupa, &QComboBox::currentIndexChanged, this, [this] {
         if (cbTylkoZGrupy->isChecked())
-            Reload();
+            reload();
     });
-    connect(deNaDzien, &QDateEdit::dateChanged, this, reload);
+    connect(deNaDzien, &QDateEdit::dateChanged, this, reloadList);
     connect(edSzukaj, &QLineEdit::textEdited, this, [this](const QString &text) {
-        grid()->locateStartingWith(Column(NazwiskoImie), text.trimmed());
+        grid()->locateStartingWith(column(NazwiskoImie), text.trimmed());
     });
 }
 
 void T_frmKartotekaDzieci::LoadControlsState()
 {
     // "(na dzień)" starts on the first day of the settlement month.
-    Guarded([this] {
-        const QDate poczatek = Session().settings().PoczatekBiezacegoMiesiaca().date();
+    guarded([this] {
+        const QDate poczatek = session().settings().PoczatekBiezacegoMiesiaca().date();
         const QSignalBlocker blocker(deNaDzien);
         deNaDzien->setDate(poczatek.isValid() ? poczatek : QDate::currentDate());
     });
@@ -223,7 +223,7 @@ bool T_frmKartotekaDzieci::archiwum() const
     return tcKartoteka->currentIndex() == 1;
 }
 
-void T_frmKartotekaDzieci::SetTylkoBezOpiekuna(bool on)
+void T_frmKartotekaDzieci::setTylkoBezOpiekuna(bool on)
 {
     const QSignalBlocker blocker(cbTylkoBezOpiekuna);
     cbTylkoBezOpiekuna->setChecked(on);
@@ -243,7 +243,7 @@ void T_frmKartotekaDzieci::fillGroups()
 {
     const int wybrana = cbxGrupa->currentData().toInt();
     const QList<GroupLookupItem> grupy = fdb::inOwnTransaction(
-        Session().database(), [](fdb::Transaction &tr) { return ChildLookups::grupy(tr); });
+        session().database(), [](fdb::Transaction &tr) { return ChildLookups::grupy(tr); });
     const QSignalBlocker blocker(cbxGrupa);
     cbxGrupa->clear();
     for (const GroupLookupItem &g : grupy)
@@ -252,17 +252,17 @@ void T_frmKartotekaDzieci::fillGroups()
     cbxGrupa->setCurrentIndex(i >= 0 ? i : 0);
 }
 
-void T_frmKartotekaDzieci::LoadRows()
+void T_frmKartotekaDzieci::loadRows()
 {
     fillGroups();
-    Model()->setColumnHint(Column(NazwaGrupy),
+    model()->setColumnHint(column(NazwaGrupy),
                            QStringLiteral("Uczestnictwo w grupie na dzień ") + deNaDzien->text());
-    RecordList<ChildListItem>::LoadRows();
+    RecordList<ChildListItem>::loadRows();
 }
 
 int T_frmKartotekaDzieci::neighbour(int key, int step) const
 {
-    const QList<int> keys = KeysInOrder();
+    const QList<int> keys = keysInOrder();
     const int i = int(keys.indexOf(key));
     if (i < 0)
         return 0;
@@ -270,9 +270,9 @@ int T_frmKartotekaDzieci::neighbour(int key, int step) const
     return j >= 0 && j < keys.size() ? keys.at(j) : 0;
 }
 
-void T_frmKartotekaDzieci::AfterUpdateActions()
+void T_frmKartotekaDzieci::afterUpdateActions()
 {
-    const bool wiersz = CurrentKey() > 0;
+    const bool wiersz = currentKey() > 0;
     const bool arch = archiwum();
     btnArchiwum->setText(arch ? QStringLiteral("Przywróć") : QStringLiteral("Przenieś do archiwum"));
     btnUsunBezpowrotnie->setVisible(arch);
@@ -282,48 +282,48 @@ void T_frmKartotekaDzieci::AfterUpdateActions()
     btnPokazOpiekuna->setEnabled(false);
     btnDrukuj->setEnabled(false);
     // A picker chooses among the active children only.
-    tcKartoteka->setTabEnabled(1, !PickerMode());
+    tcKartoteka->setTabEnabled(1, !pickerMode());
     if (auto *wybierz = findChild<QPushButton *>(QStringLiteral("btnWybierz")))
         wybierz->setEnabled(wiersz && !arch);
 }
 
 bool T_frmKartotekaDzieci::requireChildRight(int idDziecka, TRights wlasne, TRights obce)
 {
-    TUzytkownik &op = Session().currentOperator();
+    TUzytkownik &op = session().currentOperator();
     bool wlasneDziecko = false;
     try {
-        wlasneDziecko = fdb::inOwnTransaction(Session().database(), [&](fdb::Transaction &tr) {
+        wlasneDziecko = fdb::inOwnTransaction(session().database(), [&](fdb::Transaction &tr) {
             return TChild::ChildBelongToMyGroups(tr, idDziecka, op.OwnGroups(), QDate::currentDate());
         });
     } catch (const fdb::DbError &e) {
         Messages::info(e.message());
         return false;
     }
-    return RequireRight(op, wlasneDziecko ? wlasne : obce);
+    return requireRight(op, wlasneDziecko ? wlasne : obce);
 }
 
 std::unique_ptr<T_frmKartotekaDzieciDodaj> T_frmKartotekaDzieci::childWindow(int idDziecka)
 {
-    auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(Session(), idDziecka, this);
+    auto okno = std::make_unique<T_frmKartotekaDzieciDodaj>(session(), idDziecka, this);
     if (m_idOpiekuna > 0)
         okno->ZablokujWyborOpiekuna();
     else if (idDziecka > 0)
-        okno->SetNawigacja([this](int key, int step) { return neighbour(key, step); });
+        okno->setNawigacja([this](int key, int step) { return neighbour(key, step); });
     if (idDziecka == 0)
-        okno->SetNowyOpiekun(m_idOpiekuna);
+        okno->setNowyOpiekun(m_idOpiekuna);
     // Every save of the window (before a group, on previous/next) shows in the list at once, and
     // the list follows the child being edited.
-    connect(okno.get(), &T_frmKartotekaDzieciDodaj::childSaved, this, &RecordListWindow::RecordSaved);
+    connect(okno.get(), &T_frmKartotekaDzieciDodaj::childSaved, this, &RecordListWindow::recordSaved);
     connect(okno.get(), &T_frmKartotekaDzieciDodaj::childLoaded, this, [this](int key) {
-        LocateKey(key);
-        UpdateActions();
+        locateKey(key);
+        updateActions();
     });
     return okno;
 }
 
 void T_frmKartotekaDzieci::actDziennikExecute()
 {
-    const int key = CurrentKey();
+    const int key = currentKey();
     if (key <= 0) {
         Messages::info(
             QStringLiteral("W kartotece nie ma żadnego dziecka, któremu można edytować dziennik. Wprowadź "
@@ -333,19 +333,19 @@ void T_frmKartotekaDzieci::actDziennikExecute()
     const std::unique_ptr<T_frmKartotekaDzieciDodaj> okno = childWindow(key);
     if (!okno->Load())
         return;
-    okno->PokazZakladkeDziennik();
-    RunEditor(*okno, key);
+    okno->pokazZakladkeDziennik();
+    openEditor(*okno, key);
 }
 
 void T_frmKartotekaDzieci::mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question,
                                 const QString &caption, void (ChildRepository::*write)(int))
 {
-    const int key = CurrentKey();
+    const int key = currentKey();
     if (key <= 0 || archiwum() != zArchiwum || !requireChildRight(key, wlasne, obce))
         return;
-    const std::optional<ChildListItem> r = CurrentRecord();
-    if (r && Confirm(caption, question.arg(r->child.nazwiskoImie)))
-        WriteRecord(key, [key, write](fdb::Transaction &tr) { (ChildRepository(tr).*write)(key); });
+    const std::optional<ChildListItem> r = currentRecord();
+    if (r && confirm(caption, question.arg(r->child.nazwiskoImie)))
+        writeRecord(key, [key, write](fdb::Transaction &tr) { (ChildRepository(tr).*write)(key); });
 }
 
 void T_frmKartotekaDzieci::actPrzeniesDoArchiwumExecute()
@@ -376,11 +376,11 @@ void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
 {
     if (archiwum())
         return;
-    const QList<int> dzieci = KeysInOrder();
+    const QList<int> dzieci = keysInOrder();
     if (dzieci.isEmpty())
         return;
-    if (PrzyjmijDzieciNaKolejnyOkres(this, Session(), dzieci))
-        Reload();
+    if (przyjmijDzieciNaKolejnyOkres(this, session(), dzieci))
+        reload();
 }
 
 std::optional<int> pickChild(QWidget *parent, FacilitySession &session, std::optional<int> current)

@@ -25,14 +25,14 @@ public:
 
     // Above 0: the list works for one guardian: new children get it, the child window's guardian
     // choice is locked and there is no previous/next child.
-    void SetIdOpiekuna(int idOpiekuna) { m_idOpiekuna = idOpiekuna; }
+    void setIdOpiekuna(int idOpiekuna) { m_idOpiekuna = idOpiekuna; }
     int IdOpiekuna() const { return m_idOpiekuna; }
     // "Pokaż tylko dzieci którym nie przypisano jeszcze opiekuna"; ChangeSQL() applies it.
-    void SetTylkoBezOpiekuna(bool on);
+    void setTylkoBezOpiekuna(bool on);
     // The list read again after the filters changed.
-    void ChangeSQL() { Reload(); }
+    void ChangeSQL() { reload(); }
     // The keys listed, in the order shown.
-    QList<int> KluczeWKolejnosci() const { return KeysInOrder(); }
+    QList<int> kluczeWKolejnosci() const { return keysInOrder(); }
 
 public Q_SLOTS:
     void actPrzeniesDoArchiwumExecute();
@@ -43,8 +43,8 @@ public Q_SLOTS:
 
 protected:
     void LoadControlsState() override;
-    void LoadRows() override;
-    void AfterUpdateActions() override;
+    void loadRows() override;
+    void afterUpdateActions() override;
 
 private:
     static RecordListDeclaration<ChildListItem> declaration(T_frmKartotekaDzieci *list);

@@ -121,7 +121,7 @@ Grid *notReadyGrid(const QString &objectName, const QList<GridColumn> &columns, 
     auto *grid = new Grid(parent);
     grid->setObjectName(objectName);
     grid->setModel(new GridTableModel(columns, grid));
-    grid->setEmptyText(QLatin1Char('<') + NotReadyTooltip() + QLatin1Char('>'));
+    grid->setEmptyText(QLatin1Char('<') + notReadyTooltip() + QLatin1Char('>'));
     return grid;
 }
 
@@ -131,7 +131,7 @@ void disableNotReadyFilters(QLayout *filters)
     for (int i = 0; i < filters->count(); ++i)
         if (QWidget *w = filters->itemAt(i)->widget()) {
             w->setEnabled(false);
-            w->setToolTip(NotReadyTooltip());
+            w->setToolTip(notReadyTooltip());
         }
 }
 
@@ -181,12 +181,12 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     pcDziecko->setObjectName(QStringLiteral("pcDziecko"));
     tsDaneOgolne = buildDaneOgolne();
     tsUwagi = buildUwagi();
-    const auto zapiszNajpierw = [this](const QString &zdanie) { return ZapiszNajpierw(zdanie); };
-    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), zapiszNajpierw, pcDziecko);
+    const auto saveFirst = [this](const QString &zdanie) { return zapiszNajpierw(zdanie); };
+    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), saveFirst, pcDziecko);
     m_tabs << tsUczestnictwo;
     // The fees tab comes from the finance windows when they are part of the program.
-    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(),
-                                                zapiszNajpierw, pcDziecko);
+    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(), saveFirst,
+                                                pcDziecko);
     tsOplaty = oplaty ? oplaty : buildOplaty();
     if (oplaty)
         m_tabs << oplaty;
@@ -207,9 +207,9 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     // so far, so there is nothing to read yet.
     connect(tsUczestnictwo, &ChildParticipationTab::journalChanged, this, [] {});
 
-    ContentLayout()->addLayout(gora);
-    ContentLayout()->addWidget(pcDziecko, 1);
-    ContentLayout()->addStretch(0);
+    contentLayout()->addLayout(gora);
+    contentLayout()->addWidget(pcDziecko, 1);
+    contentLayout()->addStretch(0);
 
     m_kalendarz = deDataUrodzenia->calendarWidget();
     edPesel->installEventFilter(this);
@@ -378,7 +378,7 @@ QPushButton *T_frmKartotekaDzieciDodaj::notReadyButton(const QString &objectName
     b->setObjectName(objectName);
     b->setAutoDefault(false);
     b->setEnabled(false);
-    b->setToolTip(NotReadyTooltip());
+    b->setToolTip(notReadyTooltip());
     return b;
 }
 
@@ -403,7 +403,7 @@ QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsOplaty"));
     auto *uklad = new QVBoxLayout(page);
-    auto *opis = new QLabel(NotReadyTooltip(), page);
+    auto *opis = new QLabel(notReadyTooltip(), page);
     opis->setEnabled(false);
     opis->setAlignment(Qt::AlignCenter);
     uklad->addWidget(opis);
@@ -506,16 +506,16 @@ QWidget *T_frmKartotekaDzieciDodaj::buildKarty()
 void T_frmKartotekaDzieciDodaj::DeclareStoredComponents()
 {
     for (Grid *grid : std::as_const(m_grids))
-        RegisterGrid(grid);
+        registerGrid(grid);
 }
 
-void T_frmKartotekaDzieciDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmKartotekaDzieciDodaj::loadRecord(fdb::Transaction &tr)
 {
     fillCombo(cbxTypMiejscowosci, ChildLookups::typyMiejscowosci(tr), 0, false);
     fillCombo(cbxWojewodztwo, ChildLookups::wojewodztwa(tr), 0, false);
     // The month fields of the tabs show the settlement month.
-    const int miesiac = Session().settings().BiezacyMiesiac();
-    const int rok = Session().settings().BiezacyRok();
+    const int miesiac = session().settings().BiezacyMiesiac();
+    const int rok = session().settings().BiezacyRok();
     for (QComboBox *box : std::as_const(m_monthBoxes))
         box->setCurrentIndex((miesiac >= 1 && miesiac <= 12 ? miesiac : QDate::currentDate().month()) - 1);
     for (QSpinBox *box : std::as_const(m_yearBoxes))
@@ -523,13 +523,13 @@ void T_frmKartotekaDzieciDodaj::LoadRecord(fdb::Transaction &tr)
     loadChild(tr, m_idDoZaladowania);
 }
 
-bool T_frmKartotekaDzieciDodaj::SetIdDziecka(int idDziecka)
+bool T_frmKartotekaDzieciDodaj::setIdDziecka(int idDziecka)
 {
-    if (!IsLoaded()) {
+    if (!isLoaded()) {
         m_idDoZaladowania = idDziecka;
         return Load();
     }
-    return ReadShowingFailure(QStringLiteral("Nie udało się odczytać danych dziecka."),
+    return readShowingFailure(QStringLiteral("Nie udało się odczytać danych dziecka."),
                               [this, idDziecka] { loadChild(Transaction(), idDziecka); });
 }
 
@@ -543,7 +543,7 @@ void T_frmKartotekaDzieciDodaj::loadChild(fdb::Transaction &tr, int idDziecka)
         child.idOpiekuna = m_nowyOpiekun;
     // Decided once per child: every command of the window uses this answer.
     const bool wlasne = idDziecka > 0
-        && TChild::ChildBelongToMyGroups(tr, idDziecka, Session().currentOperator().OwnGroups(),
+        && TChild::ChildBelongToMyGroups(tr, idDziecka, session().currentOperator().OwnGroups(),
                                          QDate::currentDate());
     m_child = child;
     fChildBelongToMyGroups = wlasne;
@@ -559,7 +559,7 @@ void T_frmKartotekaDzieciDodaj::loadChild(fdb::Transaction &tr, int idDziecka)
 void T_frmKartotekaDzieciDodaj::showChildOnTabs()
 {
     for (ChildWindowTab *tab : std::as_const(m_tabs))
-        tab->SetChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
+        tab->setChild(m_child.idDziecka, fChildBelongToMyGroups, m_child.nazwiskoImie);
 }
 
 void T_frmKartotekaDzieciDodaj::showChild()
@@ -637,7 +637,7 @@ void T_frmKartotekaDzieciDodaj::updateGuardianButtons()
 
 bool T_frmKartotekaDzieciDodaj::right(TRights wlasne, TRights obce) const
 {
-    return Session().currentOperator().HaveRight(fChildBelongToMyGroups ? wlasne : obce);
+    return session().currentOperator().HaveRight(fChildBelongToMyGroups ? wlasne : obce);
 }
 
 void T_frmKartotekaDzieciDodaj::applyRights()
@@ -671,7 +671,7 @@ void T_frmKartotekaDzieciDodaj::applyRights()
     }
     cbxOpiekun->setEnabled(
         !m_opiekunZablokowany
-        && Session().currentOperator().HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
+        && session().currentOperator().HaveRight(TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja));
 }
 
 void T_frmKartotekaDzieciDodaj::updateCaption()
@@ -694,13 +694,13 @@ void T_frmKartotekaDzieciDodaj::ZablokujWyborOpiekuna()
     btnDodajOpiekuna->setEnabled(false);
 }
 
-void T_frmKartotekaDzieciDodaj::SetNawigacja(Sasiad sasiad)
+void T_frmKartotekaDzieciDodaj::setNawigacja(Sasiad sasiad)
 {
     m_sasiad = std::move(sasiad);
     updateNavigation();
 }
 
-void T_frmKartotekaDzieciDodaj::PokazZakladkeDziennik()
+void T_frmKartotekaDzieciDodaj::pokazZakladkeDziennik()
 {
     if (pcDziecko->isTabVisible(pcDziecko->indexOf(tsDziennik)))
         pcDziecko->setCurrentWidget(tsDziennik);
@@ -743,7 +743,7 @@ QString T_frmKartotekaDzieciDodaj::Validate()
 {
     if (m_bezUprawnien || !QString(edNazwisko->text() + edImie->text()).trimmed().isEmpty())
         return {};
-    MissingField(edNazwisko);
+    missingField(edNazwisko);
     return QStringLiteral("Podaj nazwisko i imię dziecka\r\n\r\n");
 }
 
@@ -758,7 +758,7 @@ int T_frmKartotekaDzieciDodaj::Save(fdb::Transaction &tr)
     return c.idDziecka;
 }
 
-bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
+bool T_frmKartotekaDzieciDodaj::zapiszNajpierw(const QString &zdanie)
 {
     if (m_bezUprawnien)
         return m_child.idDziecka > 0;
@@ -767,7 +767,7 @@ bool T_frmKartotekaDzieciDodaj::ZapiszNajpierw(const QString &zdanie)
         Messages::info(zdanie + QStringLiteral(" Aby to zrobić uzupełnij:\r\n") + braki);
         return false;
     }
-    const bool zapisano = WriteShowingRefusal([this] {
+    const bool zapisano = writeShowingRefusal([this] {
         // Save() takes the record over only once the savepoint holds it.
         Transaction().startIfNeeded();
         fdb::TransactionGuard zapis(Transaction());
@@ -800,12 +800,12 @@ void T_frmKartotekaDzieciDodaj::move(int step, const QString &zdanie)
         return;
     // The neighbour in the order the user sees now, before the save may move the row.
     const int next = m_sasiad(key, step);
-    if (next <= 0 || !ZapiszNajpierw(zdanie))
+    if (next <= 0 || !zapiszNajpierw(zdanie))
         return;
     setEnabled(false);
     // Whatever happens on the way, the window is given back to the user.
     const auto enable = qScopeGuard([this] { setEnabled(true); });
-    SetIdDziecka(next);
+    setIdDziecka(next);
 }
 
 void T_frmKartotekaDzieciDodaj::actPoprzednieDzieckoExecute()

@@ -42,24 +42,24 @@ public:
     // Loads the child (0: a new child), decides the rights and shows the child on every tab: the
     // load step when the window was not loaded yet, otherwise another child in the same window.
     // False when it could not be read (the message was shown).
-    bool SetIdDziecka(int idDziecka);
+    bool setIdDziecka(int idDziecka);
     int IdDziecka() const { return m_child.idDziecka; }
-    // The guardian a new child gets (before SetIdDziecka(0)).
-    void SetNowyOpiekun(int idOpiekuna) { m_nowyOpiekun = idOpiekuna; }
+    // The guardian a new child gets (before setIdDziecka(0)).
+    void setNowyOpiekun(int idOpiekuna) { m_nowyOpiekun = idOpiekuna; }
     // The guardian choice is not offered (the window was opened for one guardian).
     void ZablokujWyborOpiekuna();
     // The list "&Poprzednie dziecko" and "&Następne dziecko" walk: the key before (-1) or after (+1)
     // a key in the list's order, 0 at its ends. Without it both are off.
     using Sasiad = std::function<int(int key, int step)>;
-    void SetNawigacja(Sasiad sasiad);
-    void PokazZakladkeDziennik();
+    void setNawigacja(Sasiad sasiad);
+    void pokazZakladkeDziennik();
     // The child is one of the operator's own (decided when it was loaded).
-    bool DzieckoWlasne() const { return fChildBelongToMyGroups; }
+    bool dzieckoWlasne() const { return fChildBelongToMyGroups; }
 
     // The save-first rule: validates the child (`zdanie`, "Aby to zrobić uzupełnij:" and what is
     // missing, when something is), saves it under a savepoint and commits the window's work
     // keeping the transaction. False (the message shown) when the command must stop.
-    bool ZapiszNajpierw(const QString &zdanie);
+    bool zapiszNajpierw(const QString &zdanie);
 
 Q_SIGNALS:
     // The child was saved (and committed) while the window stays open.
@@ -75,7 +75,7 @@ public Q_SLOTS:
     void edPeselExit();
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
     void DeclareStoredComponents() override;

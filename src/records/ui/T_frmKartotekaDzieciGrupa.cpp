@@ -185,9 +185,9 @@ void T_frmKartotekaDzieciGrupa::build()
     auto *lblPrzyczyna = new QLabel(QStringLiteral("Przyczyny wypisania / zakończenia uczestnictwa"), this);
     lblPrzyczyna->setBuddy(mePrzyczynaWypisania);
 
-    ButtonRow()->insertWidget(0, cbZalozDziennik);
+    buttonRow()->insertWidget(0, cbZalozDziennik);
 
-    QVBoxLayout *layout = ContentLayout();
+    QVBoxLayout *layout = contentLayout();
     layout->setSpacing(6);
     layout->addLayout(form);
     layout->addSpacing(6);
@@ -202,7 +202,7 @@ void T_frmKartotekaDzieciGrupa::build()
     resize(720, 560);
 }
 
-void T_frmKartotekaDzieciGrupa::LoadRecord(fdb::Transaction &)
+void T_frmKartotekaDzieciGrupa::loadRecord(fdb::Transaction &)
 {
     fillChildren();
     fillGroups();
@@ -263,7 +263,7 @@ void T_frmKartotekaDzieciGrupa::ZablokujWyborDziecka(const QString &nazwa)
 void T_frmKartotekaDzieciGrupa::chooseChild()
 {
     const int biezace = cbxDziecko->currentIndex() >= 0 ? cbxDziecko->currentData().toInt() : 0;
-    const std::optional<int> wybrane = pickChild(this, Session(),
+    const std::optional<int> wybrane = pickChild(this, session(),
                                                  biezace > 0 ? std::optional<int>(biezace) : std::nullopt);
     if (!wybrane)
         return;
@@ -279,7 +279,7 @@ void T_frmKartotekaDzieciGrupa::chooseChild()
 void T_frmKartotekaDzieciGrupa::chooseGroup()
 {
     const int biezaca = cbxGrupa->currentIndex() >= 0 ? cbxGrupa->currentData().toInt() : 0;
-    const std::optional<int> wybrana = pickGroup(this, Session(),
+    const std::optional<int> wybrana = pickGroup(this, session(),
                                                  biezaca > 0 ? std::optional<int>(biezaca) : std::nullopt);
     if (!wybrana)
         return;
@@ -318,7 +318,7 @@ int T_frmKartotekaDzieciGrupa::Save(fdb::Transaction &tr)
     // The repository checks the period as this dialog must, in its order.
     ParticipationRepository(tr).save(r);
     if (dziennik)
-        ZalozDziennikUczestnictwa(tr, Session().workingWeek(), r);
+        zalozDziennikUczestnictwa(tr, session().workingWeek(), r);
     m_saved = r;
     m_dziennikZalozony = dziennik;
     return r.idDzieciGrupy;

@@ -36,12 +36,12 @@ public:
     void ZablokujWyborDziecka(const QString &nazwa);
 
     // After OK: the period as written, with its key.
-    const ParticipationRecord &Record() const { return m_saved; }
+    const ParticipationRecord &record() const { return m_saved; }
     // After OK: whether the period's journal was filled.
-    bool DziennikZalozony() const { return m_dziennikZalozony; }
+    bool dziennikZalozony() const { return m_dziennikZalozony; }
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     int Save(fdb::Transaction &tr) override;
 
 private:

@@ -68,7 +68,7 @@ T_frmKartotekaDzieciZmianaGrupy::T_frmKartotekaDzieciZmianaGrupy(FacilitySession
     resize(540, sizeHint().height());
 }
 
-void T_frmKartotekaDzieciZmianaGrupy::SetIdBiezacejGrupy(int idGrupy)
+void T_frmKartotekaDzieciZmianaGrupy::setIdBiezacejGrupy(int idGrupy)
 {
     m_idBiezacejGrupy = idGrupy;
     cbxGrupa->clear();
@@ -104,12 +104,12 @@ int T_frmKartotekaDzieciZmianaGrupy::IdGrupy() const
     return cbxGrupa->currentIndex() >= 0 ? cbxGrupa->currentData().toInt() : 0;
 }
 
-QDate T_frmKartotekaDzieciZmianaGrupy::DataZakonczenia() const
+QDate T_frmKartotekaDzieciZmianaGrupy::dataZakonczenia() const
 {
     return deDataZakonczenia->date();
 }
 
-QString T_frmKartotekaDzieciZmianaGrupy::Przyczyna() const
+QString T_frmKartotekaDzieciZmianaGrupy::przyczyna() const
 {
     return mePrzyczynaWypisania->toPlainText();
 }
@@ -121,7 +121,7 @@ void T_frmKartotekaDzieciZmianaGrupy::accept()
         return;
     }
     const ParticipationPeriod okres{0, IdGrupy(), m_minimalnaData, m_maksymalnaData};
-    if (const auto blad = SprawdzDateZakonczenia(okres, DataZakonczenia())) {
+    if (const auto blad = sprawdzDateZakonczenia(okres, dataZakonczenia())) {
         Messages::info(*blad);
         return;
     }

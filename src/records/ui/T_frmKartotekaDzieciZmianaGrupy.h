@@ -15,7 +15,7 @@ class QPlainTextEdit;
 // ZakanczanieUczestnictwa the caption is "Zakończenie uczestnictwa". "&OK" needs a group and a
 // last day strictly inside the present period (MinimalnaData - MaksymalnaData); otherwise the
 // message names what is wrong and the window stays open. It writes nothing: the caller reads
-// IdGrupy(), DataZakonczenia() and Przyczyna().
+// IdGrupy(), dataZakonczenia() and przyczyna().
 class T_frmKartotekaDzieciZmianaGrupy : public TfrmBaseForm
 {
     Q_OBJECT
@@ -24,16 +24,16 @@ public:
     explicit T_frmKartotekaDzieciZmianaGrupy(FacilitySession &session, QWidget *owner = nullptr);
 
     // The group being left: the others are read and offered, deleted ones last, the first chosen.
-    void SetIdBiezacejGrupy(int idGrupy);
+    void setIdBiezacejGrupy(int idGrupy);
     // The present period's first and last day.
-    void SetMinimalnaData(const QDate &data) { m_minimalnaData = data; }
-    void SetMaksymalnaData(const QDate &data) { m_maksymalnaData = data; }
+    void setMinimalnaData(const QDate &data) { m_minimalnaData = data; }
+    void setMaksymalnaData(const QDate &data) { m_maksymalnaData = data; }
     void UstawKontrolkiDoWypisaniaDziecka();
     void ZakanczanieUczestnictwa();
 
     int IdGrupy() const;
-    QDate DataZakonczenia() const;
-    QString Przyczyna() const;
+    QDate dataZakonczenia() const;
+    QString przyczyna() const;
 
 public Q_SLOTS:
     void accept() override;

@@ -17,9 +17,9 @@ public:
     explicit T_frmKartotekaGrupPrzedszkolnych(FacilitySession &session, QWidget *owner = nullptr);
 
     // The list read again, keeping the current group.
-    void ChangeSQL() { Reload(); }
+    void ChangeSQL() { reload(); }
     // The column the search box searches; -1 for none ("Od", "Do").
-    int SearchColumn() const { return m_searchColumn; }
+    int searchColumn() const { return m_searchColumn; }
 
 private:
     void search(const QString &text);

@@ -63,7 +63,7 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nazwa grupy:"), m_edNazwaGrupy);
     form->addRow(QStringLiteral("Sala:"), sala);
-    ContentLayout()->addLayout(form);
+    contentLayout()->addLayout(form);
 
     m_teGodzinaRozpoczecia = new QTimeEdit(this);
     m_teGodzinaRozpoczecia->setObjectName(QStringLiteral("teGodzinaRozpoczecia"));
@@ -75,18 +75,18 @@ T_frmKartotekaGrupPrzedszkolnychDodaj::T_frmKartotekaGrupPrzedszkolnychDodaj(Fac
     auto *godzinyForm = new QFormLayout(godziny);
     godzinyForm->addRow(QStringLiteral("Godzina rozpoczęcia zajęć:"), m_teGodzinaRozpoczecia);
     godzinyForm->addRow(QStringLiteral("Godzina zakończenia zajęć:"), m_teGodzinaZakonczenia);
-    ContentLayout()->addWidget(godziny);
+    contentLayout()->addWidget(godziny);
 
     m_strony = new QTabWidget(this);
     m_strony->setObjectName(QStringLiteral("pcStrony"));
     m_strony->addTab(makeTeachersPage(), QStringLiteral("Wychowawcy"));
     m_strony->addTab(makeOperatorsPage(), QStringLiteral("Upoważnieni operatorzy"));
-    ContentLayout()->addWidget(m_strony, 1);
+    contentLayout()->addWidget(m_strony, 1);
 
     resize(560, 560);
 }
 
-void T_frmKartotekaGrupPrzedszkolnychDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmKartotekaGrupPrzedszkolnychDodaj::loadRecord(fdb::Transaction &tr)
 {
     GroupRepository repo(tr);
     if (m_idGrupy > 0) {
@@ -202,7 +202,7 @@ QWidget *T_frmKartotekaGrupPrzedszkolnychDodaj::makeOperatorsPage()
     layout->addLayout(lista, 1);
     layout->addWidget(m_lblBrakUprawnien);
 
-    const bool mozna = Session().currentOperator().HaveRight(
+    const bool mozna = session().currentOperator().HaveRight(
         TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
     m_lbOperatorzy->setEnabled(mozna);
     m_btnZaznaczWszystkie->setEnabled(mozna);
@@ -249,7 +249,7 @@ void T_frmKartotekaGrupPrzedszkolnychDodaj::updateTeacherActions()
 
 void T_frmKartotekaGrupPrzedszkolnychDodaj::actDodajWychowawceExecute()
 {
-    const std::optional<int> idWychowawcy = pickTeacher(this, Session());
+    const std::optional<int> idWychowawcy = pickTeacher(this, session());
     if (!idWychowawcy)
         return;
     try {
@@ -276,12 +276,12 @@ void T_frmKartotekaGrupPrzedszkolnychDodaj::actUsunWychowawceExecute()
     if (key <= 0)
         return;
     const GroupTeacherLink link = m_teachers->record(row);
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Usuwanie wychowawcy"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+    messageBoxes().setCaptionOverride(QStringLiteral("Usuwanie wychowawcy"));
+    const int odpowiedz = messageBoxes().ShowMessageDialog(
         QStringLiteral("Wychowawca \"%1\" zostanie usunięty z grupy \"%2\".\r\n\r\nNa pewno kontynuować?")
             .arg(link.nazwisko, m_edNazwaGrupy->text()),
         MsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
     try {
@@ -295,7 +295,7 @@ void T_frmKartotekaGrupPrzedszkolnychDodaj::actUsunWychowawceExecute()
 void T_frmKartotekaGrupPrzedszkolnychDodaj::actWybierzSaleExecute()
 {
     const int biezaca = m_cbxSala->currentData().toInt();
-    const std::optional<int> wybrana = pickRoom(this, Session(),
+    const std::optional<int> wybrana = pickRoom(this, session(),
                                                 biezaca > 0 ? std::optional<int>(biezaca) : std::nullopt);
     try {
         // The rooms may have changed in their list.
@@ -340,7 +340,7 @@ QString T_frmKartotekaGrupPrzedszkolnychDodaj::Validate()
         return e.message();
     }
     if (m_edNazwaGrupy->text().trimmed().isEmpty())
-        MissingField(m_edNazwaGrupy);
+        missingField(m_edNazwaGrupy);
     return braki;
 }
 
@@ -349,7 +349,7 @@ int T_frmKartotekaGrupPrzedszkolnychDodaj::Save(fdb::Transaction &tr)
     GroupRecord group = fromControls();
     GroupRepository repo(tr);
     const int key = repo.save(group);
-    if (Session().currentOperator().HaveRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej))
+    if (session().currentOperator().HaveRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej))
         repo.saveOperators(m_operators);
     return key;
 }

@@ -28,7 +28,7 @@ public:
     T_frmKartotekaGrupPrzedszkolnychDodaj(FacilitySession &session, int idGrupy, QWidget *owner = nullptr);
 
     // The group's key: a reserved one for a new group (once loaded).
-    int GroupKey() const { return m_group.idGrupy; }
+    int groupKey() const { return m_group.idGrupy; }
 
 public Q_SLOTS:
     void actDodajWychowawceExecute();
@@ -38,7 +38,7 @@ public Q_SLOTS:
     void actOdznaczWszystkieExecute();
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

@@ -69,17 +69,17 @@ T_frmKartotekaWychowawcow::T_frmKartotekaWychowawcow(FacilitySession &session, Q
     auto *wskazowka = new QLabel(QStringLiteral("Aby wyszukać zaznacz tabelę i naciśnij naciśnij CTRL+F"),
                                  this);
     wskazowka->setObjectName(QStringLiteral("lblWyszukaj"));
-    FilterArea()->addWidget(wskazowka);
+    filterArea()->addWidget(wskazowka);
 
-    AddCommandSpacing();
-    auto *drukuj = AddCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {},
+    addCommandSpacing();
+    auto *drukuj = addCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {},
                               [this] { actDrukujExecute(); });
     drukuj->setToolTip(QStringLiteral("Wydruk kartoteki wychowawców"));
 }
 
-void T_frmKartotekaWychowawcow::AfterUpdateActions()
+void T_frmKartotekaWychowawcow::afterUpdateActions()
 {
-    const std::optional<TeacherRecord> t = CurrentRecord();
+    const std::optional<TeacherRecord> t = currentRecord();
     const QString komentarz = t ? t->komentarz : QString();
     grid()->setToolTip(komentarz);
     grid()->view()->viewport()->setToolTip(komentarz);
@@ -87,8 +87,8 @@ void T_frmKartotekaWychowawcow::AfterUpdateActions()
 
 void T_frmKartotekaWychowawcow::actDrukujExecute()
 {
-    if (RequireRight(Session().currentOperator(), TRights::ur_Wychowawcy_Wydruk))
-        printTeachersRegister(this, Session(), m_runPreview);
+    if (requireRight(session().currentOperator(), TRights::ur_Wychowawcy_Wydruk))
+        printTeachersRegister(this, session(), m_runPreview);
 }
 
 std::optional<int> pickTeacher(QWidget *parent, FacilitySession &session, std::optional<int> current)
@@ -108,11 +108,11 @@ void printTeachersRegister(QWidget *owner, FacilitySession &session,
         Tfr4PreviewManager manager;
         manager.SetReportCategory(report::kinds::KartotekaWychowawcow, report::TeachersReport::TemplateName,
                                   &store);
-        manager.SetPreparer(
+        manager.setPreparer(
             [&tr, &store](const QString &templateName, const report::PrepareOptions &options) {
                 return report::TeachersReport::prepare(tr, store, templateName, options);
             });
-        manager.SetPreviewButtonsExt(0);
+        manager.setPreviewButtonsExt(0);
         if (runPreview)
             runPreview(manager, owner);
         else

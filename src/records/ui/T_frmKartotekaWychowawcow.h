@@ -21,15 +21,15 @@ public:
 
     // Shows the prepared register; tests look at the manager instead. Returns the preview's result.
     using PreviewRunner = std::function<int(Tfr4PreviewManager &manager, QWidget *owner)>;
-    void SetPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
+    void setPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
 
 public Q_SLOTS:
     void actDrukujExecute();
 
 protected:
     // A double click edits the teacher in the picker too; choosing goes through "&Wybierz".
-    bool DoubleClickChooses() const override { return false; }
-    void AfterUpdateActions() override;
+    bool doubleClickChooses() const override { return false; }
+    void afterUpdateActions() override;
 
 private:
     PreviewRunner m_runPreview;

@@ -56,7 +56,7 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
     form->addRow(QStringLiteral("Adres e-mail:"), m_edMail);
     form->addRow(QStringLiteral("Telefon:"), m_edTelefon);
     form->addRow(QStringLiteral("Notatka:"), m_mmKomentarz);
-    ContentLayout()->addLayout(form);
+    contentLayout()->addLayout(form);
 
     auto *karty = new QGroupBox(QStringLiteral("Karty zbliżeniowe wychowawcy"), this);
     m_grdKarty = new Grid(karty);
@@ -77,7 +77,7 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
     // The card dictionary and the reader events come with the card readers.
     for (QPushButton *b : {m_btnPrzypiszKarte, m_btnPokazZdarzenia}) {
         b->setEnabled(false);
-        b->setToolTip(NotReadyTooltip());
+        b->setToolTip(notReadyTooltip());
     }
     connect(m_btnOdbierzKarte, &QPushButton::clicked, this,
             &T_frmKartotekaWychowawcowDodaj::actOdbierzKarteExecute);
@@ -92,12 +92,12 @@ T_frmKartotekaWychowawcowDodaj::T_frmKartotekaWychowawcowDodaj(FacilitySession &
     auto *kartyLayout = new QVBoxLayout(karty);
     kartyLayout->addLayout(gora, 1);
     kartyLayout->addWidget(m_btnPokazZdarzenia, 0, Qt::AlignLeft);
-    ContentLayout()->addWidget(karty, 1);
+    contentLayout()->addWidget(karty, 1);
 
     resize(600, 520);
 }
 
-void T_frmKartotekaWychowawcowDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmKartotekaWychowawcowDodaj::loadRecord(fdb::Transaction &tr)
 {
     if (m_idWychowawcy > 0)
         m_teacher = existing(TeacherRepository(tr).load(m_idWychowawcy),
@@ -128,15 +128,15 @@ void T_frmKartotekaWychowawcowDodaj::updateCardActions()
 void T_frmKartotekaWychowawcowDodaj::actOdbierzKarteExecute()
 {
     const int key = m_cards->keyOfRow(m_grdKarty->currentSourceRow());
-    if (key <= 0 || !RequireRight(Session().currentOperator(), TRights::ur_UsunieciePrzypisaniaKarty))
+    if (key <= 0 || !requireRight(session().currentOperator(), TRights::ur_UsunieciePrzypisaniaKarty))
         return;
-    MessageBoxes().SetCaptionOverride(QStringLiteral("Odebranie karty pracownikowi"));
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(
+    messageBoxes().setCaptionOverride(QStringLiteral("Odebranie karty pracownikowi"));
+    const int odpowiedz = messageBoxes().ShowMessageDialog(
         QStringLiteral(
             "Na pewno odebrać kartę pracownikowi?\r\n\r\nUwaga!\r\nPamiętaj, aby usunąć tej karcie "
             "uprawnienia w czytnikach, jeśli karta będzie nieużywana."),
         MsgDlgType::mtWarning, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(QString());
     if (odpowiedz != mrYes)
         return;
     try {

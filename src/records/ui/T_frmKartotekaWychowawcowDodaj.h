@@ -26,7 +26,7 @@ public Q_SLOTS:
     void actOdbierzKarteExecute();
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     int Save(fdb::Transaction &tr) override;
 
 private:

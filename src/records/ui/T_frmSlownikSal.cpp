@@ -39,15 +39,15 @@ RecordListDeclaration<RoomRecord> sale()
 T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
     : RecordList<RoomRecord>(session, owner, sale())
 {
-    AddCommandSpacing();
+    addCommandSpacing();
     // The room occupancy printout comes with the activities' reports.
-    auto *wydruki = AddCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] {});
+    auto *wydruki = addCommand(QStringLiteral("btnWydruki"), QStringLiteral("Wydruki"), {}, [] {});
     auto *menu = new QMenu(wydruki);
     QAction *raport = menu->addAction(QStringLiteral("Drukuj raport obłożenia sal"));
     raport->setObjectName(QStringLiteral("actDrukujRaportOblozeniaSal"));
     raport->setToolTip(QStringLiteral("Wydruk raportu sal wraz z listą zajęć odbywających się w sali"));
     raport->setEnabled(false);
-    raport->setText(raport->text() + QStringLiteral(" (") + NotReadyTooltip() + QLatin1Char(')'));
+    raport->setText(raport->text() + QStringLiteral(" (") + notReadyTooltip() + QLatin1Char(')'));
     wydruki->setMenu(menu);
 }
 

@@ -21,14 +21,14 @@ T_frmSlownikSalDodaj::T_frmSlownikSalDodaj(FacilitySession &session, int idSali,
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Nazwa sali:"), m_edNazwaSali);
-    ContentLayout()->addLayout(form);
-    ContentLayout()->addStretch(1);
+    contentLayout()->addLayout(form);
+    contentLayout()->addStretch(1);
 
     setMinimumWidth(400);
     resize(420, sizeHint().height());
 }
 
-void T_frmSlownikSalDodaj::LoadRecord(fdb::Transaction &tr)
+void T_frmSlownikSalDodaj::loadRecord(fdb::Transaction &tr)
 {
     if (m_idSali > 0)
         m_room = existing(RoomRepository(tr).load(m_idSali),
@@ -40,7 +40,7 @@ QString T_frmSlownikSalDodaj::Validate()
 {
     if (!m_edNazwaSali->text().trimmed().isEmpty())
         return {};
-    MissingField(m_edNazwaSali);
+    missingField(m_edNazwaSali);
     return QStringLiteral("Nazwa sali nie może być pusta.");
 }
 

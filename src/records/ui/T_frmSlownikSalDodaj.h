@@ -15,7 +15,7 @@ public:
     T_frmSlownikSalDodaj(FacilitySession &session, int idSali, QWidget *owner = nullptr);
 
 protected:
-    void LoadRecord(fdb::Transaction &tr) override;
+    void loadRecord(fdb::Transaction &tr) override;
     QString Validate() override;
     int Save(fdb::Transaction &tr) override;
 

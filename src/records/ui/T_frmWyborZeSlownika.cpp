@@ -146,7 +146,7 @@ void T_frmWyborZeSlownika::PobierzWartosci(QString &aWartosci, QString &aOpis,
     aOpis2 = w.opis2;
 }
 
-QList<qint64> T_frmWyborZeSlownika::Klucze() const
+QList<qint64> T_frmWyborZeSlownika::klucze() const
 {
     return m_wybor.pobierz(m_klucz).klucze;
 }

@@ -10,7 +10,7 @@ class QPushButton;
 
 // "Zaznacz odpowiednie wartości": the rows of a dictionary in a check list. The caller fills it
 // with UstawWartosci (the keys chosen before are ticked, whatever the query's order), shows it
-// modally and after OK reads the choice back with PobierzWartosci or Klucze(). The dictionaries
+// modally and after OK reads the choice back with PobierzWartosci or klucze(). The dictionaries
 // and their queries are named in records/dictionaries:
 //
 //     T_frmWyborZeSlownika wybor(session, this);
@@ -38,8 +38,8 @@ public:
     void PobierzWartosci(QString &aWartosci, QString &aOpis, const QString &aNazwaWyjsciowegoPola,
                          const QString &aSpojnik, QString &aSQL, QString &aOpis2) const;
     // The keys of the ticked rows, in the query's order.
-    QList<qint64> Klucze() const;
-    int LiczbaZaznaczonych() const { return m_wybor.liczbaZaznaczonych(); }
+    QList<qint64> klucze() const;
+    int liczbaZaznaczonych() const { return m_wybor.liczbaZaznaczonych(); }
 
 public Q_SLOTS:
     void actZaznaczWszystkieExecute();

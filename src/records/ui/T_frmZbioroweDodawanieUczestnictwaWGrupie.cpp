@@ -243,7 +243,7 @@ T_frmZbioroweDodawanieUczestnictwaWGrupie::T_frmZbioroweDodawanieUczestnictwaWGr
 
 void T_frmZbioroweDodawanieUczestnictwaWGrupie::DeclareStoredComponents()
 {
-    RegisterGrid(m_grid);
+    registerGrid(m_grid);
 }
 
 void T_frmZbioroweDodawanieUczestnictwaWGrupie::AddChild(int idDziecka)
@@ -257,7 +257,7 @@ void T_frmZbioroweDodawanieUczestnictwaWGrupie::ShowData()
     for (const LookupItem &g : m_groups)
         nazwy.insert(g.key, g.text);
     try {
-        const TWybranyZakresDat rokSzkolny = RokSzkolnyMiesiacaRozliczeniowego(m_session.settings());
+        const TWybranyZakresDat rokSzkolny = rokSzkolnyMiesiacaRozliczeniowego(m_session.settings());
         const QList<BulkAdmissionRow> wiersze = fdb::inOwnTransaction(
             m_session.database(), [&](fdb::Transaction &tr) {
                 // A deleted group a child was in last is still named in its row.
@@ -303,7 +303,7 @@ void T_frmZbioroweDodawanieUczestnictwaWGrupie::accept()
 
 void T_frmZbioroweDodawanieUczestnictwaWGrupie::reject()
 {
-    if (MessageBoxes().ShowMessageDialog(QStringLiteral("Na pewno anulować zbiorcze dodawanie uczestnictwa?"),
+    if (messageBoxes().ShowMessageDialog(QStringLiteral("Na pewno anulować zbiorcze dodawanie uczestnictwa?"),
                                          MsgDlgType::mtConfirmation, {mbYes, mbNo})
         != mrYes)
         return;

@@ -50,7 +50,7 @@ public:
 // dates, the year of stay, the declarations, the journal). The two period buttons set the dates of
 // the current row or of every row from the school-year period menu. "&OK" needs a group on every
 // used row; "&Anuluj" (Esc, the window button) asks first. The window writes nothing: after OK
-// the caller reads Rows().
+// the caller reads rows().
 class T_frmZbioroweDodawanieUczestnictwaWGrupie : public TfrmBaseForm
 {
     Q_OBJECT
@@ -62,7 +62,7 @@ public:
     void AddChild(int idDziecka);
     // Reads the rows of the children added (in one go) and shows them.
     void ShowData();
-    QList<BulkAdmissionRow> Rows() const { return m_model->admissionRows(); }
+    QList<BulkAdmissionRow> rows() const { return m_model->admissionRows(); }
 
 public Q_SLOTS:
     void accept() override;

@@ -129,7 +129,7 @@ std::unique_ptr<SqlDataset> ActivityReport::dataset(fdb::Transaction &tr,
 void ActivityReport::addVariables(VariableChain &variables, fdb::Transaction &tr,
                                   const ActivityReportOptions &options)
 {
-    RaportyUtil::AddFacilityVariables(variables, tr);
+    RaportyUtil::addFacilityVariables(variables, tr);
     variables.set(QStringLiteral("Tytuł raportu"), title(options));
 }
 

@@ -49,7 +49,7 @@ QString invalidKindMessage(const QString &kind)
 } // namespace
 
 TemplateStore::TemplateStore(const QString &reportsFolder)
-    : m_folder(withSlash(reportsFolder.isEmpty() ? AppPaths().ReportsPath() : reportsFolder))
+    : m_folder(withSlash(reportsFolder.isEmpty() ? appPaths().reportsPath() : reportsFolder))
 { }
 
 QString TemplateStore::kindFolder(const QString &kind) const

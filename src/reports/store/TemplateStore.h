@@ -66,7 +66,7 @@ inline const QString ZajeciaDodatkowe = QStringLiteral("Zajęcia dodatkowe"); //
 // The template file suffix of our own format, without the dot.
 inline const QString TemplateSuffix = QStringLiteral("fmr");
 
-// The reports folder (AppPaths' ReportsPath(): "Raporty" in the common folder) with one folder
+// The reports folder (AppPaths' reportsPath(): "Raporty" in the common folder) with one folder
 // per report kind. A kind's templates are the "*.fmr" files of its folder plus the default
 // templates built into the program (":/reports/<kind>/<name>.fmr"); a file of the same name in
 // the folder overrides the built-in one. Only names that templates() lists are accepted, so a

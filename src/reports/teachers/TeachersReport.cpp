@@ -26,7 +26,7 @@ PrepareResult TeachersReport::prepare(fdb::Transaction &tr, const TemplateStore 
     const std::unique_ptr<SqlDataset> wychowawcy = teachers(tr);
     const std::unique_ptr<SqlDataset> zajecia = activities(tr);
     VariableChain variables;
-    RaportyUtil::AddFacilityVariables(variables, tr);
+    RaportyUtil::addFacilityVariables(variables, tr);
     return prepareReport(*tpl, {wychowawcy.get(), zajecia.get()}, variables, prepareOptions);
 }
 

@@ -26,15 +26,15 @@ void enterReportWindows(FacilitySession &session)
 
 void registerReportWindows()
 {
-    MainWindowHooks().afterLogin.append(
+    mainWindowHooks().afterLogin.append(
         [](QWidget *, FacilitySession &session) { enterReportWindows(session); });
-    MainWindowHooks().openers.insert(
+    mainWindowHooks().openers.insert(
         QStringLiteral("actRaportAktywnosci"), [](QWidget *main, FacilitySession &) {
             IWindowTypical *created = WindowsManager().CreateWindow(IID_IWindowRaportWykonywanychCzynnosci,
                                                                     main);
             auto *core = dynamic_cast<BaseWindowCore *>(created);
             // The window belongs to the main window; it goes as soon as it is closed.
-            std::unique_ptr<QWidget> window(core ? core->Widget() : nullptr);
+            std::unique_ptr<QWidget> window(core ? core->widget() : nullptr);
             if (auto *raport = dynamic_cast<IWindowRaportWykonywanychCzynnosci *>(created))
                 raport->ShowModal();
         });
@@ -73,7 +73,7 @@ report::PreparedReport activityTemplateOnSampleRows()
                                                            report::ActivityReport::TemplateName, &error);
     if (!tpl)
         return {};
-    TemplateSampleData data = MakeSampleData(*tpl);
+    TemplateSampleData data = makeSampleData(*tpl);
     const report::PrepareResult r = report::prepareReport(*tpl, data.list(), data.variables);
     return r.ok ? r.report : report::PreparedReport();
 }
@@ -89,16 +89,16 @@ QList<QWidget *> reportGalleryWindows(FacilitySession &session, QWidget *parent)
     if (shown.pages.isEmpty())
         shown = activityTemplateOnSampleRows();
     if (shown.pages.isEmpty())
-        shown = SampleReport();
+        shown = sampleReport();
     // The manager lives as long as its window.
     auto *manager = new Tfr4PreviewManager;
     manager->SetReport(shown);
-    manager->SetPreviewButtonsExt(0);
+    manager->setPreviewButtonsExt(0);
     TfrmFR4Preview *preview = manager->PreviewForm(parent);
     preview->setWindowFlag(Qt::Window);
     QObject::connect(preview, &QObject::destroyed, [manager] { delete manager; });
-    preview->InitializeWindow();
-    preview->InitializePreview();
+    preview->initializeWindow();
+    preview->initializePreview();
     preview->actThumbnails->setChecked(true);
     preview->resize(1180, 800);
     windows << preview;
@@ -106,7 +106,7 @@ QList<QWidget *> reportGalleryWindows(FacilitySession &session, QWidget *parent)
     if (connected) {
         auto *activity = new T_frmRaportWykonywanychCzynnosci(session, parent);
         activity->setWindowFlag(Qt::Window);
-        activity->InitializeWindow();
+        activity->initializeWindow();
         windows << activity;
     }
 
@@ -114,7 +114,7 @@ QList<QWidget *> reportGalleryWindows(FacilitySession &session, QWidget *parent)
     auto *editor = new T_frmEdytorSzablonu(store, report::kinds::Aktywnosc,
                                            report::ActivityReport::TemplateName, parent);
     editor->setWindowFlag(Qt::Window);
-    editor->InitializeWindow();
+    editor->initializeWindow();
     editor->resize(1180, 760);
     windows << editor;
     return windows;

@@ -27,7 +27,7 @@ report::PreparedItem text(const QString &name, const QRectF &rect, const QString
 
 } // namespace
 
-report::PreparedReport SampleReport(int rows, const QString &title)
+report::PreparedReport sampleReport(int rows, const QString &title)
 {
     report::PreparedReport r;
     r.title = title;

@@ -162,7 +162,7 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
     m_refresh = new QTimer(this);
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(RefreshDelayMs);
-    connect(m_refresh, &QTimer::timeout, this, &T_frmEdytorSzablonu::RefreshPreview);
+    connect(m_refresh, &QTimer::timeout, this, &T_frmEdytorSzablonu::refreshPreview);
     connect(edTresc, &QPlainTextEdit::textChanged, m_refresh, qOverload<>(&QTimer::start));
     connect(edTresc->document(), &QTextDocument::modificationChanged, this,
             &T_frmEdytorSzablonu::updateCaption);
@@ -182,32 +182,32 @@ T_frmEdytorSzablonu::T_frmEdytorSzablonu(const report::TemplateStore &store, con
             m_name.clear();
         }
     }
-    SetText(m_name.isEmpty() ? newTemplateText() : text);
+    setText(m_name.isEmpty() ? newTemplateText() : text);
     resize(1200, 760);
 }
 
-void T_frmEdytorSzablonu::SetSampleProvider(TemplateSampleProvider provider)
+void T_frmEdytorSzablonu::setSampleProvider(TemplateSampleProvider provider)
 {
     m_samples = std::move(provider);
-    RefreshPreview();
+    refreshPreview();
 }
 
-bool T_frmEdytorSzablonu::IsModified() const
+bool T_frmEdytorSzablonu::isModified() const
 {
     return edTresc->document()->isModified();
 }
 
-QString T_frmEdytorSzablonu::Text() const
+QString T_frmEdytorSzablonu::text() const
 {
     return edTresc->toPlainText();
 }
 
-void T_frmEdytorSzablonu::SetText(const QString &xml)
+void T_frmEdytorSzablonu::setText(const QString &xml)
 {
     edTresc->setPlainText(xml);
     edTresc->document()->setModified(false);
     m_refresh->stop();
-    RefreshPreview();
+    refreshPreview();
     updateCaption();
 }
 
@@ -215,7 +215,7 @@ void T_frmEdytorSzablonu::updateCaption()
 {
     const QString name = m_name.isEmpty() ? QStringLiteral("(nowy szablon)") : m_name;
     setWindowTitle(QStringLiteral("Edycja szablonu wydruku – %1%2")
-                       .arg(name, IsModified() ? QStringLiteral(" *") : QString()));
+                       .arg(name, isModified() ? QStringLiteral(" *") : QString()));
     lblSzablon->setText(QStringLiteral("Rodzaj raportu: %1    Szablon: %2").arg(m_kind, name));
 }
 
@@ -229,11 +229,11 @@ void T_frmEdytorSzablonu::showError(const QString &error)
     lblBlad->setCursor(m_errorLine > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void T_frmEdytorSzablonu::RefreshPreview()
+void T_frmEdytorSzablonu::refreshPreview()
 {
     m_refresh->stop();
     QString error;
-    const std::shared_ptr<const report::ReportTemplate> tpl = report::parseTemplate(Text().toUtf8(), &error);
+    const std::shared_ptr<const report::ReportTemplate> tpl = report::parseTemplate(text().toUtf8(), &error);
     if (!tpl) {
         // The last report that prepared stays in view.
         showError(error.isEmpty() ? QStringLiteral("Szablon zawiera błąd.") : error);
@@ -242,7 +242,7 @@ void T_frmEdytorSzablonu::RefreshPreview()
     report::PrepareResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TemplateSampleData data = m_samples ? m_samples(*tpl) : MakeSampleData(*tpl);
+        TemplateSampleData data = m_samples ? m_samples(*tpl) : makeSampleData(*tpl);
         result = report::prepareReport(*tpl, data.list(), data.variables);
     } catch (const std::exception &e) {
         result.ok = false;
@@ -266,7 +266,7 @@ void T_frmEdytorSzablonu::RefreshPreview()
             .arg(m_preview.pages.size()));
 }
 
-void T_frmEdytorSzablonu::GoToError()
+void T_frmEdytorSzablonu::goToError()
 {
     if (m_errorLine <= 0)
         return;
@@ -283,7 +283,7 @@ bool T_frmEdytorSzablonu::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblBlad && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        GoToError();
+        goToError();
         return true;
     }
     return TfrmBaseForm::eventFilter(watched, event);
@@ -292,7 +292,7 @@ bool T_frmEdytorSzablonu::eventFilter(QObject *watched, QEvent *event)
 bool T_frmEdytorSzablonu::saveUnder(const QString &name)
 {
     QString error;
-    if (!m_store.save(m_kind, name, Text().toUtf8(), &error)) {
+    if (!m_store.save(m_kind, name, text().toUtf8(), &error)) {
         ShowInformation(error.isEmpty() ? QStringLiteral("Nie udało się zapisać szablonu „%1”.").arg(name)
                                         : error);
         return false;
@@ -333,7 +333,7 @@ bool T_frmEdytorSzablonu::actZapiszJakoExecute()
 
 bool T_frmEdytorSzablonu::mayClose()
 {
-    if (!IsModified())
+    if (!isModified())
         return true;
     const QString name = m_name.isEmpty() ? QStringLiteral("(nowy szablon)") : m_name;
     const int answer = ShowMessageDialog(

@@ -31,24 +31,24 @@ public:
 
     // Asks "Zapisz jako…" for a name; an empty answer cancels. Tests give their own.
     using NameAsker = std::function<QString(QWidget *parent, const QString &current)>;
-    void SetNameAsker(NameAsker asker) { m_askName = std::move(asker); }
-    void SetSampleProvider(TemplateSampleProvider provider);
+    void setNameAsker(NameAsker asker) { m_askName = std::move(asker); }
+    void setSampleProvider(TemplateSampleProvider provider);
 
-    const QString &Kind() const { return m_kind; }
+    const QString &kind() const { return m_kind; }
     // The template's name; empty for a new template not saved yet.
-    const QString &TemplateName() const { return m_name; }
-    bool IsModified() const;
-    QString Text() const;
-    void SetText(const QString &xml);
+    const QString &templateName() const { return m_name; }
+    bool isModified() const;
+    QString text() const;
+    void setText(const QString &xml);
 
     // The fault found by the last check (empty when the template prepares) and its line (0: none).
-    QString ErrorText() const { return m_error; }
-    int ErrorLine() const { return m_errorLine; }
+    QString errorText() const { return m_error; }
+    int errorLine() const { return m_errorLine; }
     // Checks and prepares the text now (typing does it after a short pause).
-    void RefreshPreview();
-    const report::PreparedReport &PreviewReport() const { return m_preview; }
+    void refreshPreview();
+    const report::PreparedReport &previewReport() const { return m_preview; }
     // Puts the cursor on the line of the fault.
-    void GoToError();
+    void goToError();
 
     QLabel *lblSzablon;
     QPlainTextEdit *edTresc;

@@ -35,10 +35,10 @@ std::optional<QList<int>> chooseKindsInWindow(QWidget *parent, const QList<Choic
                                               const QList<int> &chosen)
 {
     T_frmWyborCzynnosci window(parent);
-    window.SetPozycje(kinds, chosen);
+    window.setPozycje(kinds, chosen);
     if (window.ShowModal() != QDialog::Accepted)
         return std::nullopt;
-    return window.Wybrane();
+    return window.wybrane();
 }
 
 } // namespace
@@ -159,22 +159,22 @@ void T_frmRaportWykonywanychCzynnosci::AfterFormCreate()
         m_tr.reset();
         ShowInformation(QStringLiteral("Nie udało się połączyć z bazą danych placówki.\n") + e.message());
     }
-    WypelnijOperatorow();
+    wypelnijOperatorow();
 }
 
-bool T_frmRaportWykonywanychCzynnosci::HasConnection() const
+bool T_frmRaportWykonywanychCzynnosci::hasConnection() const
 {
     return m_tr && m_tr->isActive();
 }
 
-void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
+void T_frmRaportWykonywanychCzynnosci::wypelnijOperatorow()
 {
     const QVariant chosen = cbxOperator->currentData();
     cbxOperator->clear();
-    if (!HasConnection())
+    if (!hasConnection())
         return;
     try {
-        for (const OperatorRecord &o : OperatorRepository(*m_tr).List())
+        for (const OperatorRecord &o : OperatorRepository(*m_tr).list())
             cbxOperator->addItem(o.NAZWISKO, o.IDUZYTKOWNIKA);
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
@@ -186,7 +186,7 @@ void T_frmRaportWykonywanychCzynnosci::WypelnijOperatorow()
 QList<ChoiceItem> T_frmRaportWykonywanychCzynnosci::readKinds()
 {
     QList<ChoiceItem> kinds;
-    if (!HasConnection())
+    if (!hasConnection())
         return kinds;
     try {
         for (const report::ActivityKind &k : report::ActivityReport::kinds(*m_tr))
@@ -220,7 +220,7 @@ void T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute()
                                         && (chosen || cbTylkoWybraneCzynnosci->isChecked()));
 }
 
-report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::Options() const
+report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::options() const
 {
     report::ActivityReportOptions o;
     o.from = edOdDnia->date();
@@ -238,23 +238,23 @@ report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::Options() const
 
 void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
 {
-    const report::ActivityReportOptions options = Options();
-    const QString invalid = report::ActivityReport::validate(options);
+    const report::ActivityReportOptions chosen = options();
+    const QString invalid = report::ActivityReport::validate(chosen);
     if (!invalid.isEmpty()) {
         ShowInformation(invalid);
         return;
     }
-    if (!HasConnection()) {
+    if (!hasConnection()) {
         ShowInformation(
             QStringLiteral("Brak połączenia z bazą danych placówki – nie można utworzyć raportu."));
         return;
     }
     Tfr4PreviewManager manager;
     manager.SetReportCategory(report::kinds::Aktywnosc, report::ActivityReport::TemplateName, &m_store);
-    manager.SetPreparer([this, options](const QString &templateName, const report::PrepareOptions &prepare) {
-        return report::ActivityReport::prepare(*m_tr, m_store, options, templateName, prepare);
+    manager.setPreparer([this, chosen](const QString &templateName, const report::PrepareOptions &prepare) {
+        return report::ActivityReport::prepare(*m_tr, m_store, chosen, templateName, prepare);
     });
-    manager.SetPreviewButtonsExt(0);
+    manager.setPreviewButtonsExt(0);
     if (m_runPreview)
         m_runPreview(manager, this);
     manager.ReleasePreview();
@@ -263,12 +263,12 @@ void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
 TemplateSampleData T_frmRaportWykonywanychCzynnosci::reportData(const report::ReportTemplate &tpl)
 {
     // The window's own rows when the options can be printed, otherwise made-up ones.
-    const report::ActivityReportOptions options = Options();
-    if (!HasConnection() || !report::ActivityReport::validate(options).isEmpty())
-        return MakeSampleData(tpl);
+    const report::ActivityReportOptions chosen = options();
+    if (!hasConnection() || !report::ActivityReport::validate(chosen).isEmpty())
+        return makeSampleData(tpl);
     TemplateSampleData data;
-    data.datasets.push_back(report::ActivityReport::dataset(*m_tr, options));
-    report::ActivityReport::addVariables(data.variables, *m_tr, options);
+    data.datasets.push_back(report::ActivityReport::dataset(*m_tr, chosen));
+    report::ActivityReport::addVariables(data.variables, *m_tr, chosen);
     return data;
 }
 
@@ -280,5 +280,5 @@ void T_frmRaportWykonywanychCzynnosci::actEdytujSzablonExecute()
     editing.kind = report::kinds::Aktywnosc;
     editing.templateName = report::ActivityReport::TemplateName;
     editing.sampleData = [this](const report::ReportTemplate &tpl) { return reportData(tpl); };
-    EditChosenTemplate(editing);
+    editChosenTemplate(editing);
 }

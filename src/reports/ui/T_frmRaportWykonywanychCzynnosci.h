@@ -37,17 +37,17 @@ public:
     // The kinds chooser (a modal list to tick); tests give their own. Nothing: cancelled.
     using KindsChooser = std::function<std::optional<QList<int>>(
         QWidget *parent, const QList<ChoiceItem> &kinds, const QList<int> &chosen)>;
-    void SetKindsChooser(KindsChooser chooser) { m_chooseKinds = std::move(chooser); }
+    void setKindsChooser(KindsChooser chooser) { m_chooseKinds = std::move(chooser); }
     // Shows the prepared preview; tests look at the manager instead. Returns the preview's result.
     using PreviewRunner = std::function<int(Tfr4PreviewManager &manager, QWidget *owner)>;
-    void SetPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
+    void setPreviewRunner(PreviewRunner runner) { m_runPreview = std::move(runner); }
     // Another reports folder (tests); the program's by default.
-    void SetReportsFolder(const QString &folder) { m_store = report::TemplateStore(folder); }
+    void setReportsFolder(const QString &folder) { m_store = report::TemplateStore(folder); }
 
     // The options as the window shows them.
-    report::ActivityReportOptions Options() const;
-    const QList<int> &ChosenKinds() const { return m_kinds; }
-    bool HasConnection() const;
+    report::ActivityReportOptions options() const;
+    const QList<int> &chosenKinds() const { return m_kinds; }
+    bool hasConnection() const;
 
     QDateEdit *edOdDnia;
     QDateEdit *edDoDnia;
@@ -65,7 +65,7 @@ public Q_SLOTS:
     void actUtworzRaportExecute();
     void actEdytujSzablonExecute();
     // Refills the operator chooser, keeping the chosen operator.
-    void WypelnijOperatorow();
+    void wypelnijOperatorow();
 
 protected:
     void AfterFormCreate() override;

@@ -48,7 +48,7 @@ T_frmWyborCzynnosci::T_frmWyborCzynnosci(QWidget *owner) : TfrmBaseForm(owner)
     resize(440, 420);
 }
 
-void T_frmWyborCzynnosci::SetPozycje(const QList<ChoiceItem> &pozycje, const QList<int> &wybrane)
+void T_frmWyborCzynnosci::setPozycje(const QList<ChoiceItem> &pozycje, const QList<int> &wybrane)
 {
     lbCzynnosci->clear();
     for (const ChoiceItem &p : pozycje) {
@@ -59,7 +59,7 @@ void T_frmWyborCzynnosci::SetPozycje(const QList<ChoiceItem> &pozycje, const QLi
     }
 }
 
-QList<int> T_frmWyborCzynnosci::Wybrane() const
+QList<int> T_frmWyborCzynnosci::wybrane() const
 {
     QList<int> ids;
     for (int i = 0; i < lbCzynnosci->count(); ++i) {

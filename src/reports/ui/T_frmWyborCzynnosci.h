@@ -23,9 +23,9 @@ class T_frmWyborCzynnosci : public TfrmBaseForm
 public:
     explicit T_frmWyborCzynnosci(QWidget *owner = nullptr);
 
-    void SetPozycje(const QList<ChoiceItem> &pozycje, const QList<int> &wybrane);
+    void setPozycje(const QList<ChoiceItem> &pozycje, const QList<int> &wybrane);
     // The ticked keys, in the list's order.
-    QList<int> Wybrane() const;
+    QList<int> wybrane() const;
 
     QListWidget *lbCzynnosci;
     QPushButton *btnZaznaczWszystkie;

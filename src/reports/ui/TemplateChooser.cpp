@@ -24,9 +24,9 @@ void FillTemplateList(const QString &kind, QComboBox *chooser)
     FillTemplateList(report::TemplateStore(QString()), kind, chooser);
 }
 
-bool EditChosenTemplate(const TemplateEditing &editing)
+bool editChosenTemplate(const TemplateEditing &editing)
 {
-    if (!RequireRight(TRights::ur_PozostaleUstawienia))
+    if (!requireRight(TRights::ur_PozostaleUstawienia))
         return false;
     const report::TemplateStore programStore{QString()};
     const report::TemplateStore &store = editing.store ? *editing.store : programStore;
@@ -34,7 +34,7 @@ bool EditChosenTemplate(const TemplateEditing &editing)
 
     T_frmEdytorSzablonu editor(store, editing.kind, name, editing.owner);
     if (editing.sampleData)
-        editor.SetSampleProvider(editing.sampleData);
+        editor.setSampleProvider(editing.sampleData);
     editor.ShowModal();
 
     // A template saved under a new name is listed now; the previous choice stays chosen.
@@ -42,7 +42,7 @@ bool EditChosenTemplate(const TemplateEditing &editing)
     return true;
 }
 
-void SetUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &editing)
+void setUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &editing)
 {
     if (!button)
         return;
@@ -51,6 +51,6 @@ void SetUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &edi
     QObject::connect(button, &QAbstractButton::clicked, button, [editing, chooser] {
         TemplateEditing e = editing;
         e.chooser = chooser.data();
-        EditChosenTemplate(e);
+        editChosenTemplate(e);
     });
 }

@@ -35,7 +35,7 @@ struct TemplateEditing
 // one of a window without a chooser), or on a new one when the chooser is empty; afterwards the
 // chooser is refilled, so a template saved under a new name is listed and the previous choice stays
 // chosen. False when the editor did not open.
-bool EditChosenTemplate(const TemplateEditing &editing);
+bool editChosenTemplate(const TemplateEditing &editing);
 
 // Gives a window's btnEdytujSzablon its hint and makes it open the editor.
-void SetUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &editing);
+void setUpTemplateEditButton(QAbstractButton *button, const TemplateEditing &editing);

@@ -188,7 +188,7 @@ QVariant sampleValue(const SampleField &field, int row)
 
 } // namespace
 
-TemplateSampleData MakeSampleData(const report::ReportTemplate &tpl)
+TemplateSampleData makeSampleData(const report::ReportTemplate &tpl)
 {
     Collector collector;
     for (const report::TemplateBand &m : tpl.masters)

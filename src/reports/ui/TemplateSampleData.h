@@ -28,4 +28,4 @@ using TemplateSampleProvider = std::function<TemplateSampleData(const report::Re
 // "[Dataset.FIELD]" it names: dates, amounts and numbers where the field's format or name says
 // so, texts otherwise; detail rows repeat under each master row. Any other [name] is answered
 // with the name itself in angle quotes, so every template prepares.
-TemplateSampleData MakeSampleData(const report::ReportTemplate &tpl);
+TemplateSampleData makeSampleData(const report::ReportTemplate &tpl);

@@ -44,38 +44,38 @@ void Tfr4PreviewManager::SetReport(const report::PreparedReport &report)
     m_hasReport = true;
     m_buttons = report.previewButtons;
     if (m_form)
-        m_form->InitializePreview();
+        m_form->initializePreview();
 }
 
-void Tfr4PreviewManager::ReplaceReport(const report::PreparedReport &report)
+void Tfr4PreviewManager::replaceReport(const report::PreparedReport &report)
 {
     m_report = report;
     m_hasReport = true;
     m_buttons = report.previewButtons;
 }
 
-void Tfr4PreviewManager::SetPreparer(Preparer preparer)
+void Tfr4PreviewManager::setPreparer(Preparer preparer)
 {
     m_preparer = std::move(preparer);
 }
 
-void Tfr4PreviewManager::SetPreviewButtons(quint32 flags)
+void Tfr4PreviewManager::setPreviewButtons(quint32 flags)
 {
     m_buttons = flags;
-    Refresh();
+    refresh();
 }
 
-void Tfr4PreviewManager::SetPreviewButtonsExt(quint8 flags)
+void Tfr4PreviewManager::setPreviewButtonsExt(quint8 flags)
 {
     m_buttonsExt = flags;
-    Refresh();
+    refresh();
 }
 
 void Tfr4PreviewManager::AddExportFilter(const report::ExportFormatInfo &format)
 {
     if (!FindExportFilter(format.format))
         m_filters.append(format);
-    Refresh();
+    refresh();
 }
 
 const report::ExportFormatInfo *Tfr4PreviewManager::FindExportFilter(report::ExportFormat format) const
@@ -95,7 +95,7 @@ void Tfr4PreviewManager::SetReportCategory(const QString &kind, const QString &t
     m_store = store;
 }
 
-void Tfr4PreviewManager::SetReportName(const QString &templateName)
+void Tfr4PreviewManager::setReportName(const QString &templateName)
 {
     m_templateName = templateName;
 }
@@ -126,13 +126,13 @@ TfrmFR4Preview *Tfr4PreviewManager::PreviewForm(QWidget *owner)
 
 int Tfr4PreviewManager::ShowReport(QWidget *owner)
 {
-    if (!HasReport())
+    if (!hasReport())
         return 0;
     TfrmFR4Preview *form = PreviewForm(owner);
     // The stored placement first, so that the preview opens maximized whatever it was last.
-    form->InitializeWindow();
-    form->InitializePreview();
-    form->SetPrepareOnShow(bool(m_preparer));
+    form->initializeWindow();
+    form->initializePreview();
+    form->setPrepareOnShow(bool(m_preparer));
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
     return form->ShowModal();
 }
@@ -146,14 +146,14 @@ void Tfr4PreviewManager::ReleasePreview()
     m_preparer = nullptr;
 }
 
-void Tfr4PreviewManager::PreviewDestroyed(const TfrmFR4Preview *form)
+void Tfr4PreviewManager::previewDestroyed(const TfrmFR4Preview *form)
 {
     if (m_form.data() == form)
         m_form.clear();
 }
 
-void Tfr4PreviewManager::Refresh()
+void Tfr4PreviewManager::refresh()
 {
     if (m_form)
-        m_form->RefreshCommands();
+        m_form->refreshCommands();
 }

@@ -38,8 +38,8 @@ struct PreviewDialogs
 // and the export formats. A report window follows the same steps every time:
 //
 //     Tfr4PreviewManager manager;
-//     manager.SetPreparer([&](const QString &name, const report::PrepareOptions &o) { ... });
-//     manager.SetPreviewButtonsExt(0);
+//     manager.setPreparer([&](const QString &name, const report::PrepareOptions &o) { ... });
+//     manager.setPreviewButtonsExt(0);
 //     manager.ShowReport(this);
 //     manager.ReleasePreview();
 class Tfr4PreviewManager
@@ -58,35 +58,35 @@ public:
     // A report already prepared; PreviewButtons come from it.
     void SetReport(const report::PreparedReport &report);
     // A report prepared when the preview opens, and again when another template is chosen.
-    void SetPreparer(Preparer preparer);
-    bool HasReport() const { return m_hasReport || bool(m_preparer); }
-    bool HasPreparer() const { return bool(m_preparer); }
+    void setPreparer(Preparer preparer);
+    bool hasReport() const { return m_hasReport || bool(m_preparer); }
+    bool hasPreparer() const { return bool(m_preparer); }
     const report::PreparedReport &Report() const { return m_report; }
     // Replaces the pages (a prepared report opened from a file), buttons included.
-    void ReplaceReport(const report::PreparedReport &report);
+    void replaceReport(const report::PreparedReport &report);
 
     quint32 PreviewButtons() const { return m_buttons; }
-    void SetPreviewButtons(quint32 flags);
+    void setPreviewButtons(quint32 flags);
     quint8 PreviewButtonsExt() const { return m_buttonsExt; }
-    void SetPreviewButtonsExt(quint8 flags);
+    void setPreviewButtonsExt(quint8 flags);
 
     const QList<report::ExportFormatInfo> &ExportFilters() const { return m_filters; }
     // Keeps the format already listed.
     void AddExportFilter(const report::ExportFormatInfo &format);
-    void ClearExportFilters()
+    void clearExportFilters()
     {
         m_filters.clear();
-        Refresh();
+        refresh();
     }
     const report::ExportFormatInfo *FindExportFilter(report::ExportFormat format) const;
 
     // The template chooser: the kind whose templates it lists and the template used now.
     void SetReportCategory(const QString &kind, const QString &templateName,
                            const report::TemplateStore *store);
-    const QString &ReportCategory() const { return m_kind; }
-    const report::TemplateStore *TemplateStore() const { return m_store; }
+    const QString &reportCategory() const { return m_kind; }
+    const report::TemplateStore *templateStore() const { return m_store; }
     const QString &ReportName() const { return m_templateName; }
-    void SetReportName(const QString &templateName);
+    void setReportName(const QString &templateName);
 
     // Runs the preparer for ReportName(); a successful result's pages replace the shown ones.
     report::PrepareResult PrepareReport(const report::PrepareOptions &options = {});
@@ -99,7 +99,7 @@ public:
     // Frees the preview window and forgets the report.
     void ReleasePreview();
     // The preview window tells it is going away (destroyed with its owner, say).
-    void PreviewDestroyed(const TfrmFR4Preview *form);
+    void previewDestroyed(const TfrmFR4Preview *form);
 
     // "Wyślij": the e-mail window takes the report as a PDF rendered into the temporary folder.
     // Until someone sets it, the command is not shown.
@@ -107,7 +107,7 @@ public:
     PreviewDialogs dialogs;
 
 private:
-    void Refresh();
+    void refresh();
 
     report::PreparedReport m_report;
     bool m_hasReport = false;

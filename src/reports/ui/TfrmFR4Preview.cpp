@@ -127,9 +127,9 @@ TfrmFR4Preview::TfrmFR4Preview(Tfr4PreviewManager &manager, QWidget *owner)
             setFullScreen(false);
     });
     connect(lvMiniatury, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { SetCurrentPage(lvMiniatury->row(item)); });
-    connect(edZnajdz, &QLineEdit::returnPressed, this, [this] { FindNext(edZnajdz->text()); });
-    connect(btnNastepny, &QToolButton::clicked, this, [this] { FindNext(edZnajdz->text()); });
+            [this](QListWidgetItem *item) { setCurrentPage(lvMiniatury->row(item)); });
+    connect(edZnajdz, &QLineEdit::returnPressed, this, [this] { findNext(edZnajdz->text()); });
+    connect(btnNastepny, &QToolButton::clicked, this, [this] { findNext(edZnajdz->text()); });
     connect(btnZamknijSzukanie, &QToolButton::clicked, this, &TfrmFR4Preview::hideFindBar);
 
     for (QWidget *bar : {static_cast<QWidget *>(tbSterowanie), static_cast<QWidget *>(tbEksporty),
@@ -141,7 +141,7 @@ TfrmFR4Preview::TfrmFR4Preview(Tfr4PreviewManager &manager, QWidget *owner)
 
 TfrmFR4Preview::~TfrmFR4Preview()
 {
-    m_manager.PreviewDestroyed(this);
+    m_manager.previewDestroyed(this);
 }
 
 QAction *TfrmFR4Preview::command(const QString &name, const QString &caption, const QString &icon,
@@ -280,14 +280,14 @@ void TfrmFR4Preview::buildToolbars()
         else if (index == preview::ZoomItemWholePage)
             pvPreview->setZoomMode(PreviewPageView::ZoomMode::WholePage);
         else
-            ApplyZoomEntry(cbxZoom->itemText(index));
+            applyZoomEntry(cbxZoom->itemText(index));
         QTimer::singleShot(0, this, &TfrmFR4Preview::zoomChanged);
     });
     connect(cbxZoom->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { ApplyZoomEntry(cbxZoom->currentText()); });
+            [this] { applyZoomEntry(cbxZoom->currentText()); });
 }
 
-void TfrmFR4Preview::InitializePreview()
+void TfrmFR4Preview::initializePreview()
 {
     const report::PreparedReport &report = m_manager.Report();
     setWindowTitle(report.title.isEmpty() ? QStringLiteral("Podgląd wydruku") : report.title);
@@ -299,7 +299,7 @@ void TfrmFR4Preview::InitializePreview()
         QAction *a = mnuExport->addAction(f.caption);
         a->setObjectName(QStringLiteral("actExportTo") + f.id.toUpper());
         const report::ExportFormat format = f.format;
-        connect(a, &QAction::triggered, this, [this, format] { ExportTo(format); });
+        connect(a, &QAction::triggered, this, [this, format] { exportTo(format); });
         exportActions.insert(format, a);
     }
     fillTemplateChooser();
@@ -317,17 +317,17 @@ void TfrmFR4Preview::showPages()
         fillThumbnails();
     pageChanged(pvPreview->currentPage());
     zoomChanged();
-    RefreshCommands();
+    refreshCommands();
 }
 
 void TfrmFR4Preview::fillTemplateChooser()
 {
     cbxSzablonWydruku->clear();
-    if (!m_manager.ReportCategory().isEmpty()) {
-        if (const report::TemplateStore *store = m_manager.TemplateStore())
-            FillTemplateList(*store, m_manager.ReportCategory(), cbxSzablonWydruku);
+    if (!m_manager.reportCategory().isEmpty()) {
+        if (const report::TemplateStore *store = m_manager.templateStore())
+            FillTemplateList(*store, m_manager.reportCategory(), cbxSzablonWydruku);
         else
-            FillTemplateList(m_manager.ReportCategory(), cbxSzablonWydruku);
+            FillTemplateList(m_manager.reportCategory(), cbxSzablonWydruku);
     }
     const int i = cbxSzablonWydruku->findText(m_manager.ReportName());
     if (i >= 0)
@@ -339,17 +339,17 @@ void TfrmFR4Preview::templateChosen(const QString &name)
     if (name.isEmpty() || m_preparing)
         return;
     const QString previous = m_manager.ReportName();
-    m_manager.SetReportName(name);
+    m_manager.setReportName(name);
     if (!PrepareReport()) {
         // The report shown is still the one of the previous template.
-        m_manager.SetReportName(previous);
+        m_manager.setReportName(previous);
         const int i = cbxSzablonWydruku->findText(previous);
         if (i >= 0)
             cbxSzablonWydruku->setCurrentIndex(i);
     }
 }
 
-void TfrmFR4Preview::RefreshCommands()
+void TfrmFR4Preview::refreshCommands()
 {
     preview::CommandInput in;
     in.buttons = m_manager.PreviewButtons();
@@ -393,17 +393,17 @@ void TfrmFR4Preview::RefreshCommands()
                                || actSave->isVisible() || actTemplates->isVisible()));
 }
 
-QString TfrmFR4Preview::StatusText() const
+QString TfrmFR4Preview::statusText() const
 {
     return lblStatus->text();
 }
 
-int TfrmFR4Preview::CurrentPage() const
+int TfrmFR4Preview::currentPage() const
 {
     return pvPreview->currentPage();
 }
 
-void TfrmFR4Preview::SetCurrentPage(int page)
+void TfrmFR4Preview::setCurrentPage(int page)
 {
     pvPreview->setCurrentPage(page);
 }
@@ -430,7 +430,7 @@ void TfrmFR4Preview::zoomChanged()
         cbxZoom->setEditText(preview::zoomText(pvPreview->zoom()));
 }
 
-void TfrmFR4Preview::ApplyZoomEntry(const QString &text)
+void TfrmFR4Preview::applyZoomEntry(const QString &text)
 {
     // The entry stays in the box until the box is done with the key (it hands Return to its
     // line again, which must read the same entry).
@@ -457,12 +457,12 @@ void TfrmFR4Preview::actZoomOutExecute()
 
 bool TfrmFR4Preview::PrepareReport()
 {
-    if (m_preparing || !m_manager.HasPreparer())
+    if (m_preparing || !m_manager.hasPreparer())
         return false;
     m_preparing = true;
     m_cancel = false;
     lblStatus->setText(QStringLiteral("0 %"));
-    RefreshCommands();
+    refreshCommands();
 
     report::PrepareOptions options;
     QElapsedTimer sincePump;
@@ -500,7 +500,7 @@ bool TfrmFR4Preview::PrepareReport()
         ShowInformation(result.error.isEmpty() ? QStringLiteral("Nie udało się przygotować raportu.")
                                                : result.error);
     pageChanged(pvPreview->currentPage());
-    RefreshCommands();
+    refreshCommands();
     return false;
 }
 
@@ -625,7 +625,7 @@ void TfrmFR4Preview::setFullScreen(bool on)
         setWindowState(m_stateBeforeFullScreen);
         tbSterowanie->show();
         sbStatus->show();
-        RefreshCommands();
+        refreshCommands();
     }
     pvPreview->setFocus();
 }
@@ -699,7 +699,7 @@ void TfrmFR4Preview::hideFindBar()
     pvPreview->setFocus();
 }
 
-bool TfrmFR4Preview::FindNext(const QString &text)
+bool TfrmFR4Preview::findNext(const QString &text)
 {
     const QString wanted = text.trimmed();
     if (wanted.isEmpty())

@@ -29,32 +29,32 @@ public:
     ~TfrmFR4Preview() override;
 
     // Binds the window to the manager's report: caption, pages, template chooser, commands.
-    void InitializePreview();
+    void initializePreview();
     // Prepare the report as soon as the window shows (ShowReport's first preparation).
-    void SetPrepareOnShow(bool on) { m_prepareOnShow = on; }
+    void setPrepareOnShow(bool on) { m_prepareOnShow = on; }
 
     // Runs the manager's preparer with the progress in the status bar; Esc and "Zamknij" cancel it.
     // False when cancelled or failed (the error is shown); the pages shown before stay then.
     bool PrepareReport();
-    bool Preparing() const { return m_preparing; }
+    bool preparing() const { return m_preparing; }
 
     // Recomputes which commands are shown and usable.
-    void RefreshCommands();
-    QString StatusText() const;
-    int CurrentPage() const; // 0-based, -1 without pages
-    void SetCurrentPage(int page);
+    void refreshCommands();
+    QString statusText() const;
+    int currentPage() const; // 0-based, -1 without pages
+    void setCurrentPage(int page);
 
     // A zoom typed into the zoom box (or one of its items).
-    void ApplyZoomEntry(const QString &text);
+    void applyZoomEntry(const QString &text);
     // Finds the next occurrence of the text; false (with the message) when there is none.
-    bool FindNext(const QString &text);
-    const preview::Match &LastMatch() const { return m_match; }
+    bool findNext(const QString &text);
+    const preview::Match &lastMatch() const { return m_match; }
 
     // Writes the report in a format to a path, as the export commands do after their dialog;
     // an error is shown. True when written.
-    bool ExportToFile(report::ExportFormat format, const QString &path);
+    bool exportToFile(report::ExportFormat format, const QString &path);
 
-    bool IsFullScreen() const { return m_fullScreen; }
+    bool isFullScreen() const { return m_fullScreen; }
 
     QToolBar *tbSterowanie;
     QToolBar *tbEksporty;
@@ -99,7 +99,7 @@ public Q_SLOTS:
     void actExportToPDFExecute();
     void actOpenExecute();
     void actSaveExecute();
-    void ExportTo(report::ExportFormat format);
+    void exportTo(report::ExportFormat format);
     // Esc: cancels a preparation, else leaves full screen or the find bar, else closes.
     void reject() override;
     // Refused while a report is being prepared.

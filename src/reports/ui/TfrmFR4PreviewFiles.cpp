@@ -56,7 +56,7 @@ void TfrmFR4Preview::actPrintExecute()
         ShowInformation(error);
 }
 
-bool TfrmFR4Preview::ExportToFile(report::ExportFormat format, const QString &path)
+bool TfrmFR4Preview::exportToFile(report::ExportFormat format, const QString &path)
 {
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -73,7 +73,7 @@ bool TfrmFR4Preview::ExportToFile(report::ExportFormat format, const QString &pa
     return true;
 }
 
-void TfrmFR4Preview::ExportTo(report::ExportFormat format)
+void TfrmFR4Preview::exportTo(report::ExportFormat format)
 {
     const report::ExportFormatInfo *f = m_manager.FindExportFilter(format);
     if (!f || m_manager.Report().pages.isEmpty() || !m_manager.dialogs.saveFileName)
@@ -83,7 +83,7 @@ void TfrmFR4Preview::ExportTo(report::ExportFormat format)
         suggestedPath(f->suffix));
     if (chosen.isEmpty())
         return;
-    ExportToFile(format, withSuffix(chosen, f->suffix));
+    exportToFile(format, withSuffix(chosen, f->suffix));
 }
 
 void TfrmFR4Preview::actExportExecute()
@@ -95,14 +95,14 @@ void TfrmFR4Preview::actExportExecute()
 
 void TfrmFR4Preview::actExportToPDFExecute()
 {
-    ExportTo(report::ExportFormat::Pdf);
+    exportTo(report::ExportFormat::Pdf);
 }
 
 void TfrmFR4Preview::actSendMailExecute()
 {
     if (!m_manager.sendHook || m_manager.Report().pages.isEmpty())
         return;
-    QString folder = AppPaths().TempPath();
+    QString folder = appPaths().TempPath();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::tempPath();
     const QString path = QDir(folder).filePath(preview::reportFileBaseName(m_manager.Report())
@@ -132,7 +132,7 @@ void TfrmFR4Preview::actOpenExecute()
         ShowInformation(error);
         return;
     }
-    m_manager.ReplaceReport(loaded);
+    m_manager.replaceReport(loaded);
     setWindowTitle(loaded.title.isEmpty() ? QStringLiteral("Podgląd wydruku") : loaded.title);
     showPages();
 }

@@ -16,14 +16,14 @@
 
 // --- the list ----------------------------------------------------------------------------------
 
-void OperatorsModel::SetRows(const QList<OperatorRecord> &rows)
+void OperatorsModel::setRows(const QList<OperatorRecord> &rows)
 {
     beginResetModel();
     m_rows = rows;
     endResetModel();
 }
 
-const OperatorRecord *OperatorsModel::Row(int row) const
+const OperatorRecord *OperatorsModel::row(int row) const
 {
     return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
 }
@@ -40,7 +40,7 @@ int OperatorsModel::columnCount(const QModelIndex &parent) const
 
 QVariant OperatorsModel::data(const QModelIndex &index, int role) const
 {
-    const OperatorRecord *r = Row(index.row());
+    const OperatorRecord *r = row(index.row());
     if (!r || index.column() != NameColumn)
         return {};
     if (role == Qt::DisplayRole)
@@ -97,8 +97,8 @@ T_frameUzytkownicy::T_frameUzytkownicy(FacilitySession &session, fdb::Transactio
     connect(btnUsun, &QPushButton::clicked, this, &T_frameUzytkownicy::actUsunExecute);
     connect(grid, &QTableView::doubleClicked, this, &T_frameUzytkownicy::actEdytujExecute);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &T_frameUzytkownicy::UpdateActions);
-    Refresh();
+            &T_frameUzytkownicy::updateActions);
+    refresh();
 }
 
 T_frameUzytkownicy::~T_frameUzytkownicy()
@@ -117,51 +117,51 @@ bool T_frameUzytkownicy::editOperator(OperatorRecord *row)
     window.AssignDatasetAndTransaction(*row, *m_tr);
     if (window.ShowModal() != QDialog::Accepted)
         return false;
-    *row = window.Record();
+    *row = window.record();
     return true;
 }
 
-const OperatorRecord *T_frameUzytkownicy::CurrentRecord() const
+const OperatorRecord *T_frameUzytkownicy::currentRecord() const
 {
     const QModelIndex current = grid->currentIndex();
-    return current.isValid() ? m_model->Row(current.row()) : nullptr;
+    return current.isValid() ? m_model->row(current.row()) : nullptr;
 }
 
-bool T_frameUzytkownicy::SelectOperator(int id)
+bool T_frameUzytkownicy::selectOperator(int id)
 {
-    for (int i = 0; i < m_model->Rows().size(); ++i) {
-        if (m_model->Rows().at(i).IDUZYTKOWNIKA == id) {
+    for (int i = 0; i < m_model->rows().size(); ++i) {
+        if (m_model->rows().at(i).IDUZYTKOWNIKA == id) {
             grid->setCurrentIndex(m_model->index(i, OperatorsModel::NameColumn));
-            UpdateActions();
+            updateActions();
             return true;
         }
     }
     return false;
 }
 
-void T_frameUzytkownicy::Refresh()
+void T_frameUzytkownicy::refresh()
 {
-    const OperatorRecord *current = CurrentRecord();
+    const OperatorRecord *current = currentRecord();
     const int id = current ? current->IDUZYTKOWNIKA : 0;
     try {
-        m_model->SetRows(OperatorRepository(*m_tr).List());
+        m_model->setRows(OperatorRepository(*m_tr).list());
         if (m_ownTr)
             m_ownTr->commit();
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się odczytać listy operatorów.\n") + e.message());
     }
-    if (!SelectOperator(id) && m_model->rowCount() > 0)
+    if (!selectOperator(id) && m_model->rowCount() > 0)
         grid->setCurrentIndex(m_model->index(0, OperatorsModel::NameColumn));
-    UpdateActions();
+    updateActions();
 }
 
-void T_frameUzytkownicy::UpdateActions()
+void T_frameUzytkownicy::updateActions()
 {
     const TUzytkownik &user = m_session.currentOperator();
-    const OperatorRecord *row = CurrentRecord();
-    btnDodaj->setEnabled(OperatorsPage::CanAdd(user));
-    btnEdytuj->setEnabled(OperatorsPage::CanEdit(row, user));
-    btnUsun->setEnabled(OperatorsPage::CanDelete(row, m_model->rowCount(), user));
+    const OperatorRecord *row = currentRecord();
+    btnDodaj->setEnabled(OperatorsPage::canAdd(user));
+    btnEdytuj->setEnabled(OperatorsPage::canEdit(row, user));
+    btnUsun->setEnabled(OperatorsPage::canDelete(row, m_model->rowCount(), user));
 }
 
 void T_frameUzytkownicy::changed()
@@ -172,20 +172,20 @@ void T_frameUzytkownicy::changed()
 
 void T_frameUzytkownicy::actDodajExecute()
 {
-    if (!OperatorsPage::CanAdd(m_session.currentOperator()))
+    if (!OperatorsPage::canAdd(m_session.currentOperator()))
         return;
     try {
         OperatorRepository repo(*m_tr);
-        OperatorRecord row = repo.Append(m_session.currentOperator().Rights());
+        OperatorRecord row = repo.append(m_session.currentOperator().Rights());
         if (!editOperator(&row)) {
             if (m_ownTr)
                 m_ownTr->rollback();
             return;
         }
-        repo.Insert(row);
+        repo.insert(row);
         changed();
-        Refresh();
-        SelectOperator(row.IDUZYTKOWNIKA);
+        refresh();
+        selectOperator(row.IDUZYTKOWNIKA);
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się dodać operatora.\n") + e.message());
     }
@@ -193,8 +193,8 @@ void T_frameUzytkownicy::actDodajExecute()
 
 void T_frameUzytkownicy::actEdytujExecute()
 {
-    const OperatorRecord *current = CurrentRecord();
-    if (!OperatorsPage::CanEdit(current, m_session.currentOperator()))
+    const OperatorRecord *current = currentRecord();
+    if (!OperatorsPage::canEdit(current, m_session.currentOperator()))
         return;
     OperatorRecord row = *current;
     try {
@@ -203,7 +203,7 @@ void T_frameUzytkownicy::actEdytujExecute()
                 m_ownTr->rollback();
             return;
         }
-        OperatorRepository(*m_tr).Update(row);
+        OperatorRepository(*m_tr).update(row);
         changed();
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się zapisać danych operatora.\n") + e.message());
@@ -211,34 +211,34 @@ void T_frameUzytkownicy::actEdytujExecute()
     }
     if (row.IDUZYTKOWNIKA == m_session.currentOperator().UserID()) {
         // The logged-in operator edited themselves: the program works with the new data at once.
-        m_session.currentOperator().Assign(row.ToUser());
+        m_session.currentOperator().Assign(row.toUser());
     }
-    Refresh();
+    refresh();
 }
 
 void T_frameUzytkownicy::actUsunExecute()
 {
-    const OperatorRecord *current = CurrentRecord();
+    const OperatorRecord *current = currentRecord();
     if (!current)
         return;
     if (m_model->rowCount() == 1) {
-        ShowInformation(OperatorsPage::OnlyOperatorMessage());
+        ShowInformation(OperatorsPage::onlyOperatorMessage());
         return;
     }
-    if (!OperatorsPage::CanDelete(current, m_model->rowCount(), m_session.currentOperator()))
+    if (!OperatorsPage::canDelete(current, m_model->rowCount(), m_session.currentOperator()))
         return;
     const OperatorRecord row = *current;
-    MessageBoxes().SetCaptionOverride(OperatorsPage::DeleteCaption());
-    if (ShowMessageDialog(OperatorsPage::DeleteQuestion(row.NAZWISKO), MsgDlgType::mtConfirmation,
+    messageBoxes().setCaptionOverride(OperatorsPage::deleteCaption());
+    if (ShowMessageDialog(OperatorsPage::deleteQuestion(row.NAZWISKO), MsgDlgType::mtConfirmation,
                           {mbYes, mbNo})
         != mrYes)
         return;
     try {
-        OperatorRepository(*m_tr).MarkDeleted(row.IDUZYTKOWNIKA);
+        OperatorRepository(*m_tr).markDeleted(row.IDUZYTKOWNIKA);
         changed();
     } catch (const fdb::DbError &e) {
         ShowInformation(QStringLiteral("Nie udało się usunąć operatora.\n") + e.message());
         return;
     }
-    Refresh();
+    refresh();
 }

@@ -30,9 +30,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void SetRows(const QList<OperatorRecord> &rows);
-    const QList<OperatorRecord> &Rows() const { return m_rows; }
-    const OperatorRecord *Row(int row) const;
+    void setRows(const QList<OperatorRecord> &rows);
+    const QList<OperatorRecord> &rows() const { return m_rows; }
+    const OperatorRecord *row(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -58,21 +58,21 @@ public:
     ~T_frameUzytkownicy() override;
 
     // Reads the list again (the current row stays on the same operator when it is still there).
-    void Refresh();
-    const OperatorRecord *CurrentRecord() const;
-    bool SelectOperator(int id);
+    void refresh();
+    const OperatorRecord *currentRecord() const;
+    bool selectOperator(int id);
 
     QTableView *grid = nullptr;
     QPushButton *btnDodaj = nullptr;
     QPushButton *btnEdytuj = nullptr;
     QPushButton *btnUsun = nullptr;
-    OperatorsModel *Model() const { return m_model; }
+    OperatorsModel *model() const { return m_model; }
 
 public Q_SLOTS:
     void actDodajExecute();
     void actEdytujExecute();
     void actUsunExecute();
-    void UpdateActions();
+    void updateActions();
 
 private:
     void changed();

@@ -55,7 +55,7 @@ T_frmLogowanie::FacilityManagement &T_frmLogowanie::facilityManagement()
     return f;
 }
 
-QDate T_frmLogowanie::BuildDate()
+QDate T_frmLogowanie::buildDate()
 {
     // __DATE__ reads "Mmm dd yyyy" (the day padded with a space).
     return QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
@@ -69,7 +69,7 @@ T_frmLogowanie::T_frmLogowanie(QWidget *owner, TDM *dm, const QString &listFile,
     setWindowTitle(QStringLiteral("Weryfikacja dostępu"));
     m_session = std::make_unique<LoginSession>(
         *m_dm, listFile.isEmpty() ? FacilityList::defaultFilePath() : listFile,
-        databasesFolder.isEmpty() ? AppPaths().DatabaseDefaultPath() : databasesFolder);
+        databasesFolder.isEmpty() ? appPaths().DatabaseDefaultPath() : databasesFolder);
 
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(QStringLiteral("Wybierz placówkę i operatora, a następnie podaj hasło."),
@@ -157,18 +157,18 @@ T_frmLogowanie::~T_frmLogowanie() = default;
 
 void T_frmLogowanie::AfterFormCreate()
 {
-    lblWersjaZDnia->setText(BuildDate().toString(QStringLiteral("dd.MM.yyyy")));
-    lblWersjaProgramu->setText(PathUtil::FileVersion(true));
+    lblWersjaZDnia->setText(buildDate().toString(QStringLiteral("dd.MM.yyyy")));
+    lblWersjaProgramu->setText(PathUtil::fileVersion(true));
     QString server = m_dm->WersjaSerweraFirebird();
     if (m_dm->SerwerEmbeded())
         server += QStringLiteral(" (osadzony)");
     lblFirebird->setText(server);
     QFont f = lblFirebird->font();
-    f.setBold(m_dm->ServerFound());
+    f.setBold(m_dm->serverFound());
     lblFirebird->setFont(f);
 
     // Without a usable list the box stays as the list is (possibly empty), with OK disabled.
-    m_session->PrepareFacilityList();
+    m_session->prepareFacilityList();
     fillFacilities(true);
     if (m_onReady)
         m_onReady();
@@ -189,7 +189,7 @@ void T_frmLogowanie::fillFacilities(bool choose)
         cbxBazaDanych->clear();
     }
     try {
-        m_session->LoadFacilities();
+        m_session->loadFacilities();
     } catch (const FacilityListError &e) {
         ShowInformation(e.message());
     }
@@ -197,9 +197,9 @@ void T_frmLogowanie::fillFacilities(bool choose)
     const QIcon remote = style()->standardIcon(QStyle::SP_DriveNetIcon);
     {
         const QSignalBlocker block(cbxBazaDanych);
-        for (const TBazaDanych &f : m_session->Facilities())
+        for (const TBazaDanych &f : m_session->facilities())
             cbxBazaDanych->addItem(f.BazaZdalna ? remote : local, f.NazwaBazyDanych, f.UUID);
-        cbxBazaDanych->setCurrentIndex(m_session->PreselectedFacility());
+        cbxBazaDanych->setCurrentIndex(m_session->preselectedFacility());
     }
     if (choose)
         cbxBazaDanychClick();
@@ -208,15 +208,15 @@ void T_frmLogowanie::fillFacilities(bool choose)
 void T_frmLogowanie::cbxBazaDanychClick()
 {
     const int index = cbxBazaDanych->currentIndex();
-    if (index < 0 || index >= m_session->Facilities().size()) {
+    if (index < 0 || index >= m_session->facilities().size()) {
         lblSciezka->clear();
         clearOperators();
         btnOK->setEnabled(false);
         return;
     }
-    lblSciezka->setText(LoginSession::FacilityLocation(m_session->Facilities().at(index)));
+    lblSciezka->setText(LoginSession::facilityLocation(m_session->facilities().at(index)));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = m_session->ChooseFacility(index);
+    const QString error = m_session->chooseFacility(index);
     QApplication::restoreOverrideCursor();
     clearOperators();
     if (!error.isEmpty()) {
@@ -227,9 +227,9 @@ void T_frmLogowanie::cbxBazaDanychClick()
     btnOK->setEnabled(true);
     {
         const QSignalBlocker block(cbxUzytkownik);
-        for (const TUzytkownik &u : m_session->Operators())
+        for (const TUzytkownik &u : m_session->operators())
             cbxUzytkownik->addItem(u.UserName(), u.UserID());
-        cbxUzytkownik->setCurrentIndex(m_session->PreselectedOperator());
+        cbxUzytkownik->setCurrentIndex(m_session->preselectedOperator());
     }
     cbxUzytkownikClick();
 }
@@ -237,8 +237,8 @@ void T_frmLogowanie::cbxBazaDanychClick()
 void T_frmLogowanie::cbxUzytkownikClick()
 {
     const int index = cbxUzytkownik->currentIndex();
-    const bool chosen = index >= 0 && index < m_session->Operators().size();
-    edtHaslo->setEnabled(chosen && Login::PasswordFieldEnabled(m_session->Operators().at(index)));
+    const bool chosen = index >= 0 && index < m_session->operators().size();
+    edtHaslo->setEnabled(chosen && Login::passwordFieldEnabled(m_session->operators().at(index)));
     if (!edtHaslo->isEnabled())
         edtHaslo->clear();
     else
@@ -251,7 +251,7 @@ void T_frmLogowanie::btnOKClick()
         return;
     QString message;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LoginSession::Outcome outcome = m_session->Accept(cbxUzytkownik->currentIndex(), edtHaslo->text(),
+    const LoginSession::Outcome outcome = m_session->accept(cbxUzytkownik->currentIndex(), edtHaslo->text(),
                                                             &message);
     QApplication::restoreOverrideCursor();
     if (outcome == LoginSession::Outcome::LoggedIn) {

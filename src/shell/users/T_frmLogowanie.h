@@ -32,7 +32,7 @@ public:
     ~T_frmLogowanie() override;
 
     // Called when the window has filled its lists (the start-up hides its splash then).
-    void SetOnReady(std::function<void()> onReady) { m_onReady = std::move(onReady); }
+    void setOnReady(std::function<void()> onReady) { m_onReady = std::move(onReady); }
 
     // The controls, for tests and the window gallery.
     QComboBox *cbxBazaDanych = nullptr;
@@ -46,10 +46,10 @@ public:
     QLabel *lblWersjaProgramu = nullptr;
     QLabel *lblFirebird = nullptr;
 
-    LoginSession &Session() { return *m_session; }
+    LoginSession &session() { return *m_session; }
 
     // The day the program was built.
-    static QDate BuildDate();
+    static QDate buildDate();
 
 public Q_SLOTS:
     void cbxBazaDanychClick();

@@ -87,7 +87,7 @@ T_frmUzytkownikDodaj::T_frmUzytkownikDodaj(QWidget *owner) : TfrmBaseForm(owner)
     layout->addWidget(buttons);
 
     // Creation: who may change rights and groups, the first pages shown.
-    const TUzytkownik &current = CurrentUser();
+    const TUzytkownik &current = currentUser();
     tlPrawa->setEnabled(current.HaveRight(TRights::ur_ZmianaUprawnienUzytkownika));
     const bool groups = current.HaveRight(TRights::ur_ZmianaUpowaznionychDoGrupyPrzedszkolnej);
     lbGrupyAktywne->setEnabled(groups);
@@ -114,8 +114,8 @@ void T_frmUzytkownikDodaj::AssignDatasetAndTransaction(const OperatorRecord &row
     m_row = row;
     m_tr = &tr;
     OperatorRepository repo(tr);
-    m_active = repo.Groups(row.IDUZYTKOWNIKA, false);
-    m_archived = repo.Groups(row.IDUZYTKOWNIKA, true);
+    m_active = repo.groups(row.IDUZYTKOWNIKA, false);
+    m_archived = repo.groups(row.IDUZYTKOWNIKA, true);
     fillGroups(lbGrupyAktywne, m_active);
     fillGroups(lbGrupyArchiwalne, m_archived);
     GetUserData();
@@ -141,10 +141,10 @@ QList<GroupChoice> T_frmUzytkownikDodaj::readGroups(const QListWidget *list, QLi
 void T_frmUzytkownikDodaj::GetUserData()
 {
     fEditedUser = TUzytkownik();
-    fEditedUser.Assign(m_row.ToUser());
+    fEditedUser.Assign(m_row.toUser());
     edtNazwisko->setText(m_row.NAZWISKO);
-    m_tree.SetEditedUser(&fEditedUser);
-    m_tree.SetLoggedUser(&CurrentUser());
+    m_tree.setEditedUser(&fEditedUser);
+    m_tree.setLoggedUser(&currentUser());
     m_tree.RightsToTree();
     showTree();
     tlPrawa->setHeaderLabels({m_row.IDUZYTKOWNIKA == 1
@@ -157,8 +157,8 @@ void T_frmUzytkownikDodaj::showTree()
     m_syncing = true;
     tlPrawa->clear();
     m_items.clear();
-    for (int i = 0; i < m_tree.Count(); ++i) {
-        const RightsTree::Node &n = m_tree.At(i);
+    for (int i = 0; i < m_tree.count(); ++i) {
+        const RightsTree::Node &n = m_tree.at(i);
         QTreeWidgetItem *item = n.Parent < 0 ? new QTreeWidgetItem(tlPrawa)
                                              : new QTreeWidgetItem(m_items.at(n.Parent));
         item->setText(0, n.Text);
@@ -166,7 +166,7 @@ void T_frmUzytkownikDodaj::showTree()
         Qt::ItemFlags flags = Qt::ItemIsSelectable;
         if (n.Enabled)
             flags |= Qt::ItemIsEnabled;
-        if (!n.IsGroup()) {
+        if (!n.isGroup()) {
             flags |= Qt::ItemIsUserCheckable;
             item->setCheckState(0, n.Checked ? Qt::Checked : Qt::Unchecked);
         }
@@ -182,20 +182,20 @@ void T_frmUzytkownikDodaj::onItemChanged(QTreeWidgetItem *item, int column)
     if (m_syncing || column != 0)
         return;
     const int index = int(m_items.indexOf(item));
-    if (index < 0 || m_tree.At(index).IsGroup())
+    if (index < 0 || m_tree.at(index).isGroup())
         return;
     const bool wanted = item->checkState(0) == Qt::Checked;
-    if (!m_tree.SetChecked(index, wanted)) {
+    if (!m_tree.setChecked(index, wanted)) {
         // The rules refuse the change: the item shows the state the operator keeps.
         m_syncing = true;
-        item->setCheckState(0, m_tree.At(index).Checked ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(0, m_tree.at(index).Checked ? Qt::Checked : Qt::Unchecked);
         m_syncing = false;
     }
 }
 
-QTreeWidgetItem *T_frmUzytkownikDodaj::RightItem(TRights right) const
+QTreeWidgetItem *T_frmUzytkownikDodaj::rightItem(TRights right) const
 {
-    const int index = m_tree.IndexOf(right);
+    const int index = m_tree.indexOf(right);
     return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
 }
 
@@ -207,9 +207,9 @@ void T_frmUzytkownikDodaj::SetUserData()
     in.NewPassword = edtNoweHaslo->text();
     in.RepeatPassword = edtPowtorzHaslo->text();
     const QString rights = m_tree.TreeToRights();
-    OperatorEdit::Apply(m_row, in, rights);
-    fEditedUser.SetUserName(m_row.NAZWISKO);
-    fEditedUser.SetUserPassword(m_row.HASLO);
+    OperatorEdit::apply(m_row, in, rights);
+    fEditedUser.setUserName(m_row.NAZWISKO);
+    fEditedUser.setUserPassword(m_row.HASLO);
 }
 
 void T_frmUzytkownikDodaj::btnOKClick()
@@ -220,7 +220,7 @@ void T_frmUzytkownikDodaj::btnOKClick()
     in.NewPassword = edtNoweHaslo->text();
     in.RepeatPassword = edtPowtorzHaslo->text();
     in.CurrentPassword = edtDotychczasoweHaslo->text();
-    const QString message = OperatorEdit::Validate(in, m_row.HASLO, CurrentUser());
+    const QString message = OperatorEdit::Validate(in, m_row.HASLO, currentUser());
     if (!message.isEmpty()) {
         ShowInformation(message);
         return;
@@ -230,7 +230,7 @@ void T_frmUzytkownikDodaj::btnOKClick()
             OperatorRepository repo(*m_tr);
             // Lists the logged-in operator may not change keep what was read.
             if (lbGrupyAktywne->isEnabled())
-                repo.SaveGroups(readGroups(lbGrupyAktywne, m_active)
+                repo.saveGroups(readGroups(lbGrupyAktywne, m_active)
                                 + readGroups(lbGrupyArchiwalne, m_archived));
         } catch (const fdb::DbError &e) {
             ShowInformation(QStringLiteral("Nie udało się zapisać grup operatora.\n") + e.message());

@@ -15,14 +15,14 @@
 bool runLogin(QWidget *parent, const std::function<void()> &onReady)
 {
     T_frmLogowanie window(parent);
-    window.SetOnReady(onReady);
+    window.setOnReady(onReady);
     if (window.ShowModal() != QDialog::Accepted)
         return false;
     try {
         TDM *dm = TDM::instance();
         if (!dm)
             throw fdb::DbError(QStringLiteral("Moduł danych nie został utworzony."));
-        ActivityLog::Write(ActivityLog::Zalogowanie, QString(), dm->DB(), CurrentUser().UserID());
+        ActivityLog::write(ActivityLog::Zalogowanie, QString(), dm->DB(), currentUser().UserID());
     } catch (const fdb::DbError &e) {
         // The operator is logged in all the same; the user learns the entry is missing.
         ShowInformation(QStringLiteral("Nie udało się zapisać zalogowania w dzienniku aktywności.\n")
@@ -33,7 +33,7 @@ bool runLogin(QWidget *parent, const std::function<void()> &onReady)
 
 bool runLogout(fdb::Database &db)
 {
-    return ActivityLog::WriteLogout(db, CurrentUser().UserID());
+    return ActivityLog::writeLogout(db, currentUser().UserID());
 }
 
 QList<QWidget *> usersGalleryWindows(FacilitySession *session, QWidget *parent)
@@ -42,22 +42,22 @@ QList<QWidget *> usersGalleryWindows(FacilitySession *session, QWidget *parent)
     TDM *dm = TDM::instance();
     if (!dm)
         return windows;
-    const bool wasConnected = dm->Polaczony();
+    const bool wasConnected = dm->polaczony();
 
     // The login window lists the operators through a connection it closes again.
     auto *login = new T_frmLogowanie(parent);
     login->setWindowFlag(Qt::Window);
-    login->InitializeWindow();
+    login->initializeWindow();
     windows << login;
-    if (wasConnected && !dm->Polaczony())
+    if (wasConnected && !dm->polaczony())
         dm->PrzywrocPolaczenieDoPoprzedniejBazyDanych();
-    if (!dm->Polaczony() || !session)
+    if (!dm->polaczony() || !session)
         return windows;
 
     try {
         // The window keeps its transaction for OK, so the transaction lives as long as the window.
         auto tr = std::make_shared<fdb::Transaction>(session->database());
-        const QList<OperatorRecord> rows = OperatorRepository(*tr).List();
+        const QList<OperatorRecord> rows = OperatorRepository(*tr).list();
         // A new operator as "Dodaj" would start it, without drawing a key from the generator.
         OperatorRecord sample;
         for (const OperatorRecord &r : rows)
@@ -68,7 +68,7 @@ QList<QWidget *> usersGalleryWindows(FacilitySession *session, QWidget *parent)
         auto edit = std::make_unique<T_frmUzytkownikDodaj>(parent);
         edit->setWindowFlag(Qt::Window);
         edit->AssignDatasetAndTransaction(sample, *tr);
-        edit->InitializeWindow();
+        edit->initializeWindow();
         tr->commit();
         // The connection holds the transaction until the window goes away.
         QObject::connect(edit.get(), &QObject::destroyed, [tr] {});

@@ -11,7 +11,7 @@ class Database;
 
 // The login step of the start-up: shows "Weryfikacja dostępu" modally. On OK the chosen facility
 // is open for work (data version checked and updated), the operator is the current one (with
-// own groups, in ContextUser() and remembered as the last logged-in on this computer), the
+// own groups, in contextUser() and remembered as the last logged-in on this computer), the
 // facility is remembered as the last used one, and the activity log has the login entry (kind 1).
 // The login makes the operator the session is then made of, so it alone (with the main window)
 // holds the data module and the current operator.

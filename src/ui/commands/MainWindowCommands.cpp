@@ -15,7 +15,7 @@ MainCommand cmd(const char *action, const char *caption, const char *category, Q
 
 } // namespace
 
-const QList<MainCommand> &MainCommands()
+const QList<MainCommand> &mainCommands()
 {
     using R = TRights;
     static const QString readersHint = QStringLiteral(
@@ -124,15 +124,15 @@ const QList<MainCommand> &MainCommands()
     return list;
 }
 
-const MainCommand *FindMainCommand(const QString &action)
+const MainCommand *findMainCommand(const QString &action)
 {
-    for (const MainCommand &c : MainCommands())
+    for (const MainCommand &c : mainCommands())
         if (c.action == action)
             return &c;
     return nullptr;
 }
 
-MainWindowHookTable &MainWindowHooks()
+MainWindowHookTable &mainWindowHooks()
 {
     static MainWindowHookTable hooks;
     return hooks;
@@ -143,6 +143,6 @@ MainCommandState mainCommandState(const MainCommand &command, const MainWindowHo
     // "Koniec pracy" is the main window's own; every other command needs the window it opens.
     const bool ready = hooks.openers.contains(command.action) || command.action == QLatin1String("actKoniec");
     if (!ready)
-        return {false, NotReadyTooltip(), NotReadyTooltip()};
+        return {false, notReadyTooltip(), notReadyTooltip()};
     return {true, command.hint.isEmpty() ? command.caption : command.hint, command.hint};
 }

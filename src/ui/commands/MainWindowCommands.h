@@ -25,8 +25,8 @@ struct MainCommand
 };
 
 // Every command of the main window, in the menu order.
-const QList<MainCommand> &MainCommands();
-const MainCommand *FindMainCommand(const QString &action);
+const QList<MainCommand> &mainCommands();
+const MainCommand *findMainCommand(const QString &action);
 
 // What the subsystems plug into the main window. A command without an opener is shown disabled
 // with the tooltip "Funkcja w przygotowaniu"; each subsystem registers its own when its windows
@@ -48,9 +48,9 @@ struct MainWindowHookTable
     // the closing question offers no "Wykonaj kopię zapasową".
     std::function<void(QWidget *mainWindow, FacilitySession &session)> backupAtExit;
 };
-MainWindowHookTable &MainWindowHooks();
+MainWindowHookTable &mainWindowHooks();
 
-inline QString NotReadyTooltip()
+inline QString notReadyTooltip()
 {
     return QStringLiteral("Funkcja w przygotowaniu");
 }

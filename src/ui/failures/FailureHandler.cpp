@@ -23,8 +23,8 @@ void showFailureReport(const QString &heading, const FailureReport &report)
         return;
     ++openBoxes;
     try {
-        MessageBoxes().SetDetails(report.details);
-        MessageBoxes().ShowMessageDialog(heading + QLatin1Char('\n') + report.message, MsgDlgType::mtError,
+        messageBoxes().setDetails(report.details);
+        messageBoxes().ShowMessageDialog(heading + QLatin1Char('\n') + report.message, MsgDlgType::mtError,
                                          {mbOK});
     } catch (...) {
         // The box itself failed: the log has the failure, and the program goes on all the same.

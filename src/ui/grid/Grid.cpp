@@ -751,7 +751,7 @@ void Grid::showHeaderMenu(const QPoint &pos)
 
 // --- stored layout ------------------------------------------------------------------------------------
 
-QString Grid::LayoutName() const
+QString Grid::layoutName() const
 {
     return objectName().isEmpty() ? QStringLiteral("grid") : objectName();
 }

@@ -12,7 +12,7 @@ QList<MsgDlgBtn> MsgDlgButtons::inOrder() const
     return list;
 }
 
-const MessageButtonInfo &ButtonInfo(MsgDlgBtn button)
+const MessageButtonInfo &buttonInfo(MsgDlgBtn button)
 {
     static const std::array<MessageButtonInfo, mbCount> table = {{
         {mbYes, "bYes", QStringLiteral("&Tak"), mrYes},
@@ -30,7 +30,7 @@ const MessageButtonInfo &ButtonInfo(MsgDlgBtn button)
     return table[std::clamp(int(button), 0, int(mbCount) - 1)];
 }
 
-QString KindCaption(MsgDlgType kind, const QString &applicationTitle)
+QString kindCaption(MsgDlgType kind, const QString &applicationTitle)
 {
     switch (kind) {
     case MsgDlgType::mtWarning:
@@ -47,7 +47,7 @@ QString KindCaption(MsgDlgType kind, const QString &applicationTitle)
     return applicationTitle;
 }
 
-const char *KindIconName(MsgDlgType kind)
+const char *kindIconName(MsgDlgType kind)
 {
     switch (kind) {
     case MsgDlgType::mtWarning:
@@ -64,7 +64,7 @@ const char *KindIconName(MsgDlgType kind)
     return "imgCustom";
 }
 
-DecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags)
+DecodedMessageBoxFlags decodeMessageBoxFlags(quint32 flags)
 {
     DecodedMessageBoxFlags d;
     // The tests run in this order: a value like 7 reads as retry/cancel, 6 as yes/no.
@@ -112,21 +112,21 @@ DecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags)
     return d;
 }
 
-QString LinkShownText(const QString &link)
+QString linkShownText(const QString &link)
 {
     const qsizetype bar = link.indexOf(QLatin1Char('|'));
     return bar < 0 ? link : link.mid(bar + 1);
 }
 
-QString LinkTarget(const QString &link)
+QString linkTarget(const QString &link)
 {
     const qsizetype bar = link.indexOf(QLatin1Char('|'));
     return (bar < 0 ? link : link.left(bar)).trimmed();
 }
 
-std::optional<QUrl> LinkUrl(const QString &link)
+std::optional<QUrl> linkUrl(const QString &link)
 {
-    const QUrl url(LinkTarget(link), QUrl::StrictMode);
+    const QUrl url(linkTarget(link), QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
     const QString scheme = url.scheme().toLower();
@@ -140,7 +140,7 @@ std::optional<QUrl> LinkUrl(const QString &link)
     return std::nullopt;
 }
 
-QString NormalizeLineBreaks(const QString &text)
+QString normalizeLineBreaks(const QString &text)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -148,7 +148,7 @@ QString NormalizeLineBreaks(const QString &text)
     return t;
 }
 
-MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxLayoutInput &in)
+MessageBoxLayout computeMessageBoxLayout(const MessageBoxLayoutInput &in)
 {
     MessageBoxLayout out;
     const int iconW = in.IconSize.width();

@@ -86,12 +86,12 @@ struct MessageButtonInfo
     QString Caption; // "&Tak" ...
     int Result; // mrNone for Help, which leaves the box open
 };
-const MessageButtonInfo &ButtonInfo(MsgDlgBtn button);
+const MessageButtonInfo &buttonInfo(MsgDlgBtn button);
 
 // The kind's caption ("Ostrzeżenie", "Błąd", "Informacja", "Potwierdź"; the application title
 // for the custom kind) and the name of its icon control.
-QString KindCaption(MsgDlgType kind, const QString &applicationTitle);
-const char *KindIconName(MsgDlgType kind);
+QString kindCaption(MsgDlgType kind, const QString &applicationTitle);
+const char *kindIconName(MsgDlgType kind);
 
 // The flags of the standard Windows message box, as the callers pass them.
 namespace MessageBoxFlags {
@@ -117,13 +117,13 @@ struct DecodedMessageBoxFlags
     MsgDlgButtons Buttons;
     int DefaultPosition = 1; // 1-based among the shown buttons
 };
-DecodedMessageBoxFlags DecodeMessageBoxFlags(quint32 flags);
+DecodedMessageBoxFlags decodeMessageBoxFlags(quint32 flags);
 
 // A link is written "target|shown text". The shown text is the part after the first "|" (the
 // whole text when there is none); only web and mail targets are ever opened.
-QString LinkShownText(const QString &link);
-QString LinkTarget(const QString &link);
-std::optional<QUrl> LinkUrl(const QString &link);
+QString linkShownText(const QString &link);
+QString linkTarget(const QString &link);
+std::optional<QUrl> linkUrl(const QString &link);
 
 // The box's geometry, in client pixels.
 struct MessageBoxLayoutInput
@@ -156,10 +156,10 @@ struct MessageBoxLayout
     QSize Client;
 };
 
-MessageBoxLayout ComputeMessageBoxLayout(const MessageBoxLayoutInput &in);
+MessageBoxLayout computeMessageBoxLayout(const MessageBoxLayoutInput &in);
 
 // Line breaks of any system ("\r\n", "\r") as "\n", for display.
-QString NormalizeLineBreaks(const QString &text);
+QString normalizeLineBreaks(const QString &text);
 
 inline constexpr int MessageTextAreaMaxHeight = 156;
 inline constexpr int MessageTextAreaMinWidth = 100;

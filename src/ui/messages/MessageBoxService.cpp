@@ -9,7 +9,7 @@ namespace {
 class ConsolePresenter : public IMessageBoxPresenter
 {
 public:
-    MessageBoxAnswer Present(const MessageBoxRequest &request) override
+    MessageBoxAnswer present(const MessageBoxRequest &request) override
     {
         QTextStream err(stderr);
         err << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
@@ -31,7 +31,7 @@ OnExit(F) -> OnExit<F>;
 
 } // namespace
 
-MsgDlgBtn MessageBoxRequest::DefaultButton() const
+MsgDlgBtn MessageBoxRequest::defaultButton() const
 {
     const QList<MsgDlgBtn> shown = Buttons.inOrder();
     if (shown.isEmpty())
@@ -41,7 +41,7 @@ MsgDlgBtn MessageBoxRequest::DefaultButton() const
     return shown.first();
 }
 
-QString MessageBoxService::DefaultRememberCaption()
+QString MessageBoxService::defaultRememberCaption()
 {
     return QStringLiteral("Zapamiętaj wybór i nie zadawaj więcej tego pytania");
 }
@@ -50,14 +50,14 @@ MessageBoxService::MessageBoxService()
     : m_presenter(std::make_shared<ConsolePresenter>()), m_applicationTitle(QStringLiteral("Fedmir"))
 { }
 
-void MessageBoxService::SetRememberCheckBox(bool visible, const QString &caption, bool checked)
+void MessageBoxService::setRememberCheckBox(bool visible, const QString &caption, bool checked)
 {
     m_rememberVisible = visible;
     m_rememberCaption = caption;
     m_rememberInitial = checked;
 }
 
-std::shared_ptr<IMessageBoxPresenter> MessageBoxService::SetPresenter(
+std::shared_ptr<IMessageBoxPresenter> MessageBoxService::setPresenter(
     std::shared_ptr<IMessageBoxPresenter> presenter)
 {
     std::shared_ptr<IMessageBoxPresenter> previous = std::move(m_presenter);
@@ -65,15 +65,15 @@ std::shared_ptr<IMessageBoxPresenter> MessageBoxService::SetPresenter(
     return previous;
 }
 
-void MessageBoxService::OpenHelp() const
+void MessageBoxService::openHelp() const
 {
     if (m_helpHandler)
         m_helpHandler();
 }
 
-bool MessageBoxService::OpenLink(const QString &link) const
+bool MessageBoxService::openLink(const QString &link) const
 {
-    const std::optional<QUrl> url = LinkUrl(link);
+    const std::optional<QUrl> url = linkUrl(link);
     if (!url)
         return false;
     if (m_linkOpener)
@@ -93,7 +93,7 @@ int MessageBoxService::ShowMessageDialog(const QString &text, MsgDlgType kind, M
     }};
 
     MessageBoxRequest request;
-    request.Caption = m_captionOverride.isEmpty() ? KindCaption(kind, m_applicationTitle) : m_captionOverride;
+    request.Caption = m_captionOverride.isEmpty() ? kindCaption(kind, m_applicationTitle) : m_captionOverride;
     request.Text = text;
     request.Kind = kind;
     // A box must offer a way to answer it.
@@ -102,13 +102,13 @@ int MessageBoxService::ShowMessageDialog(const QString &text, MsgDlgType kind, M
         request.Buttons.insert(mbHelp);
     request.DefaultPosition = m_defaultPosition;
     request.RememberVisible = m_rememberVisible;
-    request.RememberCaption = m_rememberCaption.isEmpty() ? DefaultRememberCaption() : m_rememberCaption;
+    request.RememberCaption = m_rememberCaption.isEmpty() ? defaultRememberCaption() : m_rememberCaption;
     request.RememberChecked = m_rememberCaption.isEmpty() ? m_lastRememberState : m_rememberInitial;
     request.Link = m_link;
     request.Details = m_details;
     request.TextWidthLimit = m_textWidthLimit;
 
-    const MessageBoxAnswer answer = m_presenter->Present(request);
+    const MessageBoxAnswer answer = m_presenter->present(request);
     m_textWidthLimit = std::max(m_textWidthLimit, answer.TextWidthLimit);
     m_lastRememberState = answer.RememberChecked;
     return answer.Result;
@@ -124,7 +124,7 @@ void MessageBoxService::ShowInformation(const QString &text, const QString &link
 
 int MessageBoxService::ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
 {
-    const DecodedMessageBoxFlags decoded = DecodeMessageBoxFlags(flags);
+    const DecodedMessageBoxFlags decoded = decodeMessageBoxFlags(flags);
     m_captionOverride = caption;
     m_defaultPosition = decoded.DefaultPosition;
     m_rememberVisible = false;
@@ -146,7 +146,7 @@ int MessageBoxService::ShowMessageDialogWithChoice(const QString &text, MsgDlgTy
     return result;
 }
 
-MessageBoxService &MessageBoxes()
+MessageBoxService &messageBoxes()
 {
     static MessageBoxService boxes;
     return boxes;
@@ -154,21 +154,21 @@ MessageBoxService &MessageBoxes()
 
 int ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons)
 {
-    return MessageBoxes().ShowMessageDialog(text, kind, buttons);
+    return messageBoxes().ShowMessageDialog(text, kind, buttons);
 }
 
 void ShowInformation(const QString &text, const QString &link)
 {
-    MessageBoxes().ShowInformation(text, link);
+    messageBoxes().ShowInformation(text, link);
 }
 
 int ShowMessageBox(const QString &text, const QString &caption, quint32 flags)
 {
-    return MessageBoxes().ShowMessageBox(text, caption, flags);
+    return messageBoxes().ShowMessageBox(text, caption, flags);
 }
 
 int ShowMessageDialogWithChoice(const QString &text, MsgDlgType kind, MsgDlgButtons buttons, bool &remembered,
                                 const QString &checkCaption)
 {
-    return MessageBoxes().ShowMessageDialogWithChoice(text, kind, buttons, remembered, checkCaption);
+    return messageBoxes().ShowMessageDialogWithChoice(text, kind, buttons, remembered, checkCaption);
 }

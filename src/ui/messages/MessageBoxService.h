@@ -23,7 +23,7 @@ struct MessageBoxRequest
     int TextWidthLimit = 400;
 
     // The default button: the shown button at the default position, else the first shown one.
-    MsgDlgBtn DefaultButton() const;
+    MsgDlgBtn defaultButton() const;
 };
 
 struct MessageBoxAnswer
@@ -39,7 +39,7 @@ class IMessageBoxPresenter
 {
 public:
     virtual ~IMessageBoxPresenter() = default;
-    virtual MessageBoxAnswer Present(const MessageBoxRequest &request) = 0;
+    virtual MessageBoxAnswer present(const MessageBoxRequest &request) = 0;
 };
 
 // The message boxes of the program, with the settings kept between calls. The caption override,
@@ -49,40 +49,40 @@ class MessageBoxService
 {
 public:
     static constexpr int InitialTextWidthLimit = 400;
-    static QString DefaultRememberCaption();
+    static QString defaultRememberCaption();
 
     MessageBoxService();
 
     // Settings for the next box.
-    void SetCaptionOverride(const QString &caption) { m_captionOverride = caption; }
-    QString CaptionOverride() const { return m_captionOverride; }
-    void SetLink(const QString &link) { m_link = link; }
-    QString Link() const { return m_link; }
+    void setCaptionOverride(const QString &caption) { m_captionOverride = caption; }
+    QString captionOverride() const { return m_captionOverride; }
+    void setLink(const QString &link) { m_link = link; }
+    QString link() const { return m_link; }
     // The technical part of the next box, behind its "Szczegóły" button (a failure's database
     // message, SQL code and statement).
-    void SetDetails(const QString &details) { m_details = details; }
-    QString Details() const { return m_details; }
-    void SetDefaultButtonPosition(int position) { m_defaultPosition = position; }
-    int DefaultButtonPosition() const { return m_defaultPosition; }
+    void setDetails(const QString &details) { m_details = details; }
+    QString details() const { return m_details; }
+    void setDefaultButtonPosition(int position) { m_defaultPosition = position; }
+    int defaultButtonPosition() const { return m_defaultPosition; }
     // An empty caption shows the default one, ticked as the last box left it.
-    void SetRememberCheckBox(bool visible, const QString &caption = {}, bool checked = false);
-    bool RememberCheckBoxVisible() const { return m_rememberVisible; }
-    bool LastRememberState() const { return m_lastRememberState; }
-    int TextWidthLimit() const { return m_textWidthLimit; }
+    void setRememberCheckBox(bool visible, const QString &caption = {}, bool checked = false);
+    bool rememberCheckBoxVisible() const { return m_rememberVisible; }
+    bool lastRememberState() const { return m_lastRememberState; }
+    int textWidthLimit() const { return m_textWidthLimit; }
 
-    QString ApplicationTitle() const { return m_applicationTitle; }
-    void SetApplicationTitle(const QString &title) { m_applicationTitle = title; }
+    QString applicationTitle() const { return m_applicationTitle; }
+    void setApplicationTitle(const QString &title) { m_applicationTitle = title; }
 
     // Returns the previous presenter.
-    std::shared_ptr<IMessageBoxPresenter> SetPresenter(std::shared_ptr<IMessageBoxPresenter> presenter);
-    std::shared_ptr<IMessageBoxPresenter> Presenter() const { return m_presenter; }
+    std::shared_ptr<IMessageBoxPresenter> setPresenter(std::shared_ptr<IMessageBoxPresenter> presenter);
+    std::shared_ptr<IMessageBoxPresenter> presenter() const { return m_presenter; }
 
     // What the Help button and the link do (the desktop program sets them; the defaults do nothing).
-    void SetHelpHandler(std::function<void()> handler) { m_helpHandler = std::move(handler); }
-    void SetLinkOpener(std::function<void(const QUrl &)> opener) { m_linkOpener = std::move(opener); }
-    void OpenHelp() const;
+    void setHelpHandler(std::function<void()> handler) { m_helpHandler = std::move(handler); }
+    void setLinkOpener(std::function<void(const QUrl &)> opener) { m_linkOpener = std::move(opener); }
+    void openHelp() const;
     // Opens the link's target when it is a web or mail address; false otherwise.
-    bool OpenLink(const QString &link) const;
+    bool openLink(const QString &link) const;
 
     // The core box: the caption is the override when set, otherwise the kind's caption.
     int ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons);
@@ -113,7 +113,7 @@ private:
 };
 
 // The program's message boxes.
-MessageBoxService &MessageBoxes();
+MessageBoxService &messageBoxes();
 
 // The calls the rest of the program makes.
 int ShowMessageDialog(const QString &text, MsgDlgType kind, MsgDlgButtons buttons);

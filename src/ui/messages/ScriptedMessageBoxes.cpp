@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-MessageBoxAnswer ScriptedMessageBoxPresenter::Present(const MessageBoxRequest &request)
+MessageBoxAnswer ScriptedMessageBoxPresenter::present(const MessageBoxRequest &request)
 {
     m_shown.append(request);
     MessageBoxAnswer answer;
@@ -14,14 +14,14 @@ MessageBoxAnswer ScriptedMessageBoxPresenter::Present(const MessageBoxRequest &r
 
     // A box without a choice (an information box) answers itself and leaves the queue alone.
     if (offered.size() == 1) {
-        answer.Result = ButtonInfo(offered.first()).Result;
+        answer.Result = buttonInfo(offered.first()).Result;
         return answer;
     }
     if (!m_answers.isEmpty()) {
         const ScriptedAnswer scripted = m_answers.dequeue();
         const bool isOffered = scripted.Result == mrCancel
             || std::any_of(offered.cbegin(), offered.cend(),
-                           [&](MsgDlgBtn b) { return ButtonInfo(b).Result == scripted.Result; });
+                           [&](MsgDlgBtn b) { return buttonInfo(b).Result == scripted.Result; });
         if (isOffered) {
             answer.Result = scripted.Result;
         } else {
@@ -48,21 +48,21 @@ void ScriptedMessageBoxPresenter::Clear()
 
 ScriptedMessageBoxes::ScriptedMessageBoxes() : m_presenter(std::make_shared<ScriptedMessageBoxPresenter>())
 {
-    m_previous = MessageBoxes().SetPresenter(m_presenter);
+    m_previous = messageBoxes().setPresenter(m_presenter);
     m_previousInfo = Messages::setInfoHandler(
-        [](const QString &text) { MessageBoxes().ShowInformation(text); });
+        [](const QString &text) { messageBoxes().ShowInformation(text); });
 }
 
 ScriptedMessageBoxes::~ScriptedMessageBoxes()
 {
     Messages::setInfoHandler(std::move(m_previousInfo));
-    MessageBoxes().SetPresenter(std::move(m_previous));
+    messageBoxes().setPresenter(std::move(m_previous));
 }
 
-QStringList ScriptedMessageBoxes::Texts() const
+QStringList ScriptedMessageBoxes::texts() const
 {
     QStringList texts;
-    for (const MessageBoxRequest &r : m_presenter->Shown())
+    for (const MessageBoxRequest &r : m_presenter->shown())
         texts << r.Text;
     return texts;
 }

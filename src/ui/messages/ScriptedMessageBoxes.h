@@ -25,15 +25,15 @@ struct ScriptedAnswer
 class ScriptedMessageBoxPresenter : public IMessageBoxPresenter
 {
 public:
-    void Answer(int result, std::optional<bool> remember = std::nullopt)
+    void answer(int result, std::optional<bool> remember = std::nullopt)
     {
         m_answers.enqueue({result, remember});
     }
-    MessageBoxAnswer Present(const MessageBoxRequest &request) override;
+    MessageBoxAnswer present(const MessageBoxRequest &request) override;
 
-    const QList<MessageBoxRequest> &Shown() const { return m_shown; }
-    QStringList Problems() const { return m_problems; }
-    int PendingAnswers() const { return int(m_answers.size()); }
+    const QList<MessageBoxRequest> &shown() const { return m_shown; }
+    QStringList problems() const { return m_problems; }
+    int pendingAnswers() const { return int(m_answers.size()); }
     void Clear();
 
 private:
@@ -46,9 +46,9 @@ private:
 // core code go to a scripted presenter until the scope ends. Nothing ever waits for a user.
 //
 //     ScriptedMessageBoxes boxes;
-//     boxes.Answer(mrYes);
+//     boxes.answer(mrYes);
 //     window.actUsunExecute();
-//     QCOMPARE(boxes.Last().Text, "Na pewno ...");
+//     QCOMPARE(boxes.last().Text, "Na pewno ...");
 class ScriptedMessageBoxes
 {
 public:
@@ -57,16 +57,16 @@ public:
     ScriptedMessageBoxes(const ScriptedMessageBoxes &) = delete;
     ScriptedMessageBoxes &operator=(const ScriptedMessageBoxes &) = delete;
 
-    void Answer(int result, std::optional<bool> remember = std::nullopt)
+    void answer(int result, std::optional<bool> remember = std::nullopt)
     {
-        m_presenter->Answer(result, remember);
+        m_presenter->answer(result, remember);
     }
-    const QList<MessageBoxRequest> &Shown() const { return m_presenter->Shown(); }
+    const QList<MessageBoxRequest> &shown() const { return m_presenter->shown(); }
     // The texts of the boxes shown, in order.
-    QStringList Texts() const;
-    const MessageBoxRequest &Last() const { return m_presenter->Shown().last(); }
-    QStringList Problems() const { return m_presenter->Problems(); }
-    int PendingAnswers() const { return m_presenter->PendingAnswers(); }
+    QStringList texts() const;
+    const MessageBoxRequest &last() const { return m_presenter->shown().last(); }
+    QStringList problems() const { return m_presenter->problems(); }
+    int pendingAnswers() const { return m_presenter->pendingAnswers(); }
     void Clear() { m_presenter->Clear(); }
 
 private:

@@ -62,7 +62,7 @@ TfrmMessageBox::TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent
     lblMessageText = new QLabel;
     lblMessageText->setObjectName(QStringLiteral("lblMessageText"));
     lblMessageText->setTextFormat(Qt::PlainText); // texts carry data, never markup
-    lblMessageText->setText(NormalizeLineBreaks(request.Text));
+    lblMessageText->setText(normalizeLineBreaks(request.Text));
     lblMessageText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblMessageText->setAutoFillBackground(false);
     scbxMessageArea->setWidget(lblMessageText);
@@ -70,13 +70,13 @@ TfrmMessageBox::TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent
     auto *copy = new QAction(QStringLiteral("Kopiuj tekst komunikatu do schowka"), this);
     copy->setObjectName(QStringLiteral("actKopiujTekst"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    connect(copy, &QAction::triggered, this, &TfrmMessageBox::CopyMessageText);
+    connect(copy, &QAction::triggered, this, &TfrmMessageBox::copyMessageText);
     lblMessageText->setContextMenuPolicy(Qt::ActionsContextMenu);
     lblMessageText->addAction(copy);
     addAction(copy);
 
     cbZapamietaj = new QCheckBox(request.RememberCaption.isEmpty()
-                                     ? MessageBoxService::DefaultRememberCaption()
+                                     ? MessageBoxService::defaultRememberCaption()
                                      : request.RememberCaption,
                                  this);
     cbZapamietaj->setObjectName(QStringLiteral("cbZapamietaj"));
@@ -86,7 +86,7 @@ TfrmMessageBox::TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent
     lblLink = new QLabel(this);
     lblLink->setObjectName(QStringLiteral("lblLink"));
     lblLink->setTextFormat(Qt::PlainText);
-    lblLink->setText(LinkShownText(request.Link));
+    lblLink->setText(linkShownText(request.Link));
     lblLink->setCursor(Qt::PointingHandCursor);
     QFont linkFont = lblLink->font();
     linkFont.setUnderline(true);
@@ -103,9 +103,9 @@ TfrmMessageBox::TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent
         memSzczegoly = new QPlainTextEdit(this);
         memSzczegoly->setObjectName(QStringLiteral("memSzczegoly"));
         memSzczegoly->setReadOnly(true);
-        memSzczegoly->setPlainText(NormalizeLineBreaks(request.Details));
+        memSzczegoly->setPlainText(normalizeLineBreaks(request.Details));
         memSzczegoly->hide();
-        connect(btnSzczegoly, &QPushButton::toggled, this, &TfrmMessageBox::ShowDetails);
+        connect(btnSzczegoly, &QPushButton::toggled, this, &TfrmMessageBox::showDetails);
     }
 
     buildButtons();
@@ -120,7 +120,7 @@ void TfrmMessageBox::buildIcons()
         label->setFixedSize(IconSide, IconSide);
         if (hasPicture)
             label->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(IconSide, IconSide));
-        label->setHidden(QString::fromLatin1(name) != QString::fromLatin1(KindIconName(m_request.Kind)));
+        label->setHidden(QString::fromLatin1(name) != QString::fromLatin1(kindIconName(m_request.Kind)));
         return label;
     };
     imgWarning = makeIcon("imgWarning", QStyle::SP_MessageBoxWarning, true);
@@ -133,26 +133,26 @@ void TfrmMessageBox::buildIcons()
 void TfrmMessageBox::buildButtons()
 {
     for (int b = 0; b < mbCount; ++b) {
-        const MessageButtonInfo &info = ButtonInfo(MsgDlgBtn(b));
+        const MessageButtonInfo &info = buttonInfo(MsgDlgBtn(b));
         auto *button = new QPushButton(info.Caption, this);
         button->setObjectName(QString::fromLatin1(info.Name));
         button->setHidden(!m_request.Buttons.contains(MsgDlgBtn(b)));
         button->setAutoDefault(false);
         if (info.Button == mbHelp) {
-            connect(button, &QPushButton::clicked, this, [] { MessageBoxes().OpenHelp(); });
+            connect(button, &QPushButton::clicked, this, [] { messageBoxes().openHelp(); });
         } else {
             const int result = info.Result;
             connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
         }
         m_buttons[b] = button;
     }
-    if (QPushButton *def = DefaultButton()) {
+    if (QPushButton *def = defaultButton()) {
         def->setDefault(true);
         def->setFocus();
     }
 }
 
-QList<QPushButton *> TfrmMessageBox::ShownButtons() const
+QList<QPushButton *> TfrmMessageBox::shownButtons() const
 {
     QList<QPushButton *> shown;
     for (MsgDlgBtn b : m_request.Buttons.inOrder())
@@ -160,12 +160,12 @@ QList<QPushButton *> TfrmMessageBox::ShownButtons() const
     return shown;
 }
 
-QPushButton *TfrmMessageBox::DefaultButton() const
+QPushButton *TfrmMessageBox::defaultButton() const
 {
-    return m_request.Buttons.isEmpty() ? nullptr : m_buttons[m_request.DefaultButton()];
+    return m_request.Buttons.isEmpty() ? nullptr : m_buttons[m_request.defaultButton()];
 }
 
-QLabel *TfrmMessageBox::ShownIcon() const
+QLabel *TfrmMessageBox::shownIcon() const
 {
     for (QLabel *icon : {imgWarning, imgError, imgInformation, imgConfirmation, imgCustom})
         if (!icon->isHidden())
@@ -173,14 +173,14 @@ QLabel *TfrmMessageBox::ShownIcon() const
     return nullptr;
 }
 
-bool TfrmMessageBox::RememberChecked() const
+bool TfrmMessageBox::rememberChecked() const
 {
     return cbZapamietaj->isChecked();
 }
 
 void TfrmMessageBox::arrange()
 {
-    const QList<QPushButton *> shown = ShownButtons();
+    const QList<QPushButton *> shown = shownButtons();
     int bw = MinButtonWidth;
     int bh = MinButtonHeight;
     for (QPushButton *b : shown) {
@@ -206,11 +206,11 @@ void TfrmMessageBox::arrange()
     if (!lblLink->isHidden())
         in.LinkSize = lblLink->sizeHint();
     in.TitleWidth = titleBarWidth(windowTitle(), font());
-    m_layout = ComputeMessageBoxLayout(in);
+    m_layout = computeMessageBoxLayout(in);
 
     lblMessageText->setWordWrap(m_layout.Wrapped);
     lblMessageText->resize(m_layout.Label);
-    if (QLabel *icon = ShownIcon())
+    if (QLabel *icon = shownIcon())
         icon->setGeometry(m_layout.Icon);
     scbxMessageArea->setGeometry(m_layout.TextArea);
     for (qsizetype i = 0; i < shown.size(); ++i)
@@ -242,7 +242,7 @@ void TfrmMessageBox::reject()
     done(mrCancel);
 }
 
-void TfrmMessageBox::CopyMessageText()
+void TfrmMessageBox::copyMessageText()
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(m_request.Details.isEmpty()
@@ -250,7 +250,7 @@ void TfrmMessageBox::CopyMessageText()
                                : m_request.Text + QStringLiteral("\n\n") + m_request.Details);
 }
 
-void TfrmMessageBox::ShowDetails(bool shown)
+void TfrmMessageBox::showDetails(bool shown)
 {
     if (!btnSzczegoly)
         return;
@@ -261,22 +261,22 @@ void TfrmMessageBox::ShowDetails(bool shown)
     setFixedSize(width(), shown ? m_expandedHeight : m_collapsedHeight);
 }
 
-void TfrmMessageBox::ActivateLink()
+void TfrmMessageBox::activateLink()
 {
-    MessageBoxes().OpenLink(m_request.Link);
+    messageBoxes().openLink(m_request.Link);
 }
 
 bool TfrmMessageBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblLink && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        ActivateLink();
+        activateLink();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-MessageBoxAnswer DialogMessageBoxPresenter::Present(const MessageBoxRequest &request)
+MessageBoxAnswer DialogMessageBoxPresenter::present(const MessageBoxRequest &request)
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         QTextStream(stderr) << request.Caption << QStringLiteral(": ") << request.Text << Qt::endl;
@@ -288,14 +288,14 @@ MessageBoxAnswer DialogMessageBoxPresenter::Present(const MessageBoxRequest &req
         QTimer::singleShot(0, &box, [&box, answer] { answer(box); });
     }
     const int result = box.exec();
-    return {result == mrNone ? int(mrCancel) : result, box.RememberChecked(), box.TextWidthLimit()};
+    return {result == mrNone ? int(mrCancel) : result, box.rememberChecked(), box.textWidthLimit()};
 }
 
 void installMessageBoxes(const QString &applicationTitle)
 {
-    MessageBoxService &boxes = MessageBoxes();
-    boxes.SetApplicationTitle(applicationTitle);
-    boxes.SetPresenter(std::make_shared<DialogMessageBoxPresenter>());
-    boxes.SetLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
-    Messages::setInfoHandler([](const QString &text) { MessageBoxes().ShowInformation(text); });
+    MessageBoxService &boxes = messageBoxes();
+    boxes.setApplicationTitle(applicationTitle);
+    boxes.setPresenter(std::make_shared<DialogMessageBoxPresenter>());
+    boxes.setLinkOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
+    Messages::setInfoHandler([](const QString &text) { messageBoxes().ShowInformation(text); });
 }

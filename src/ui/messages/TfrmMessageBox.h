@@ -20,24 +20,24 @@ class TfrmMessageBox : public QDialog
 public:
     explicit TfrmMessageBox(const MessageBoxRequest &request, QWidget *parent = nullptr);
 
-    QPushButton *Button(MsgDlgBtn button) const { return m_buttons[button]; }
-    QList<QPushButton *> ShownButtons() const;
-    QPushButton *DefaultButton() const;
-    QLabel *ShownIcon() const;
-    MsgDlgType Kind() const { return m_request.Kind; }
-    QString MessageText() const { return m_request.Text; }
+    QPushButton *button(MsgDlgBtn button) const { return m_buttons[button]; }
+    QList<QPushButton *> shownButtons() const;
+    QPushButton *defaultButton() const;
+    QLabel *shownIcon() const;
+    MsgDlgType kind() const { return m_request.Kind; }
+    QString messageText() const { return m_request.Text; }
 
-    bool RememberChecked() const;
-    int TextWidthLimit() const { return m_layout.TextWidthLimit; }
-    const MessageBoxLayout &Layout() const { return m_layout; }
+    bool rememberChecked() const;
+    int textWidthLimit() const { return m_layout.TextWidthLimit; }
+    const MessageBoxLayout &layout() const { return m_layout; }
 
     // Copies the message text, and the details when there are any, to the clipboard (the
     // label's context menu, Ctrl+C).
-    void CopyMessageText();
+    void copyMessageText();
     // Shows or hides the details under the buttons ("Szczegóły").
-    void ShowDetails(bool shown);
+    void showDetails(bool shown);
     // What a click on the link does.
-    void ActivateLink();
+    void activateLink();
 
     QLabel *imgWarning;
     QLabel *imgError;
@@ -75,7 +75,7 @@ private:
 class DialogMessageBoxPresenter : public IMessageBoxPresenter
 {
 public:
-    MessageBoxAnswer Present(const MessageBoxRequest &request) override;
+    MessageBoxAnswer present(const MessageBoxRequest &request) override;
     std::function<void(TfrmMessageBox &box)> autoAnswer;
 };
 

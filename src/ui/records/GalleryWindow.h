@@ -12,6 +12,6 @@ Window *galleryWindow(Window *window)
     window->setWindowFlag(Qt::Window);
     if constexpr (std::is_base_of_v<RecordEditorWindow, Window>)
         window->Load();
-    window->InitializeWindow();
+    window->initializeWindow();
     return window;
 }

@@ -51,7 +51,7 @@ bool RecordEditorWindow::Load()
         return true;
     const QString lead = QStringLiteral("Nie udało się otworzyć okna \"%1\": odczyt danych nie powiódł się.")
                              .arg(windowTitle());
-    const bool loaded = ReadShowingFailure(lead, [this] {
+    const bool loaded = readShowingFailure(lead, [this] {
         if (m_ownTr) {
             m_ownTr->startIfNeeded();
         } else {
@@ -59,7 +59,7 @@ bool RecordEditorWindow::Load()
             m_tr->startIfNeeded();
             m_borrowedWork = std::make_unique<fdb::TransactionGuard>(*m_tr);
         }
-        LoadRecord(*m_tr);
+        loadRecord(*m_tr);
     });
     if (!loaded)
         undo();
@@ -115,7 +115,7 @@ void RecordEditorWindow::accept()
         m_missingField = nullptr;
         return;
     }
-    const bool zapisano = WriteShowingRefusal([this] {
+    const bool zapisano = writeShowingRefusal([this] {
         m_tr->startIfNeeded();
         int key = 0;
         {
@@ -146,5 +146,5 @@ std::optional<int> runEditor(RecordEditorWindow &editor)
 {
     if (editor.ShowModal() != QDialog::Accepted)
         return std::nullopt;
-    return editor.SavedKey();
+    return editor.savedKey();
 }

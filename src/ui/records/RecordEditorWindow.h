@@ -23,7 +23,7 @@ class TransactionGuard;
 //
 //  1. Construction builds the widgets and touches no database.
 //  2. Load() is the load step: the window's work begins in its transaction (its own, started here,
-//     or the owner's it was given, under a savepoint of the window) and LoadRecord() reads what the
+//     or the owner's it was given, under a savepoint of the window) and loadRecord() reads what the
 //     window shows. A failure is shown (Polish text with the database's message), nothing stays
 //     begun, and the window must not open: Load() is false and ShowModal() returns Rejected
 //     without showing it. ShowModal() loads first when the opener did not.
@@ -37,7 +37,7 @@ class TransactionGuard;
 //     is rolled back, on a borrowed one the window's savepoint.
 //
 // Everything the window writes while it is open (a group's teacher links, a teacher's cards) goes
-// into its transaction, so "&Anuluj" takes it back. After OK, SavedKey() is the key of the record
+// into its transaction, so "&Anuluj" takes it back. After OK, savedKey() is the key of the record
 // (a new record's generated key), for the list to show that row.
 class RecordEditorWindow : public TfrmBaseForm
 {
@@ -52,15 +52,15 @@ public:
 
     // The load step; false (the message shown) when the window must not open.
     bool Load();
-    bool IsLoaded() const { return m_state == State::Loaded; }
+    bool isLoaded() const { return m_state == State::Loaded; }
     int ShowModal() override;
     // Loads first as ShowModal() does; a window that could not be loaded is not shown.
     void Show() override;
 
     fdb::Transaction &Transaction() const { return *m_tr; }
-    FacilitySession &Session() const { return m_session; }
-    bool OwnsTransaction() const { return m_ownTr != nullptr; }
-    int SavedKey() const { return m_savedKey; }
+    FacilitySession &session() const { return m_session; }
+    bool ownsTransaction() const { return m_ownTr != nullptr; }
+    int savedKey() const { return m_savedKey; }
 
 public Q_SLOTS:
     void accept() override;
@@ -69,14 +69,14 @@ public Q_SLOTS:
 protected:
     // Reads what the window shows, in `tr`. Throws fdb::DbError, RecordError (a record that is no
     // longer there: see existing()).
-    virtual void LoadRecord(fdb::Transaction & /*tr*/) { }
+    virtual void loadRecord(fdb::Transaction & /*tr*/) { }
     // What is missing, each text ending with two line breaks; empty when the record may be saved.
-    // Names the field to fill in first with MissingField().
+    // Names the field to fill in first with missingField().
     virtual QString Validate() { return {}; }
     // Called by Validate() for the field of the first thing missing: after the refusal the window
     // shows the tab that holds it and focuses it (showAndFocus), whichever tab the user was on.
     // The first call of a Validate() wins.
-    void MissingField(QWidget *field)
+    void missingField(QWidget *field)
     {
         if (!m_missingField)
             m_missingField = field;
@@ -95,10 +95,10 @@ protected:
     }
 
     // The window's fields go here; the OK/Anuluj row is under it.
-    QVBoxLayout *ContentLayout() const { return m_content; }
+    QVBoxLayout *contentLayout() const { return m_content; }
     // The OK/Anuluj row: a window's own controls of that row go in front (insertWidget(0, ...)).
-    QHBoxLayout *ButtonRow() const { return m_buttons; }
-    QPushButton *OkButton() const { return m_btnOK; }
+    QHBoxLayout *buttonRow() const { return m_buttons; }
+    QPushButton *okButton() const { return m_btnOK; }
 
 private:
     RecordEditorWindow(FacilitySession &session, fdb::Transaction *borrowed, QWidget *owner);

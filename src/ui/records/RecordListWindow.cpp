@@ -60,7 +60,7 @@ RecordListWindow::RecordListWindow(FacilitySession &session, QWidget *owner)
     layout->addLayout(m_statusArea);
 }
 
-void RecordListWindow::SetGrid(Grid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
+void RecordListWindow::setGrid(Grid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
                                const QString &countLabelName, const QString &countText)
 {
     m_grid = grid;
@@ -74,21 +74,21 @@ void RecordListWindow::SetGrid(Grid *grid, std::optional<TRights> viewRight, con
         m_statusArea->addWidget(m_count);
         m_statusArea->addStretch(1);
     }
-    connect(grid, &Grid::currentRowChanged, this, &RecordListWindow::UpdateActions);
+    connect(grid, &Grid::currentRowChanged, this, &RecordListWindow::updateActions);
     connect(grid, &Grid::rowActivated, this, [this](int row) {
-        const int key = KeyOfRow(row);
+        const int key = keyOfRow(row);
         if (key <= 0)
             return;
-        if (m_picker && DoubleClickChooses())
+        if (m_picker && doubleClickChooses())
             actWybierzExecute();
         else
-            ActivateRow(key);
+            activateRow(key);
     });
 }
 
 void RecordListWindow::DeclareStoredComponents()
 {
-    RegisterGrid(m_grid);
+    registerGrid(m_grid);
 }
 
 void RecordListWindow::LoadControlsState()
@@ -105,7 +105,7 @@ void RecordListWindow::LoadControlsState()
         }
     }
     // The rows are read with the filters and layout the operator left.
-    Reload();
+    reload();
 }
 
 void RecordListWindow::SaveControlsState()
@@ -117,17 +117,17 @@ void RecordListWindow::SaveControlsState()
 
 int RecordListWindow::ShowModal()
 {
-    if (!m_picker && !MayRun(m_viewRight))
+    if (!m_picker && !mayRun(m_viewRight))
         return QDialog::Rejected;
     return TfrmBaseForm::ShowModal();
 }
 
-bool RecordListWindow::MayRun(const std::optional<TRights> &right) const
+bool RecordListWindow::mayRun(const std::optional<TRights> &right) const
 {
-    return !right || RequireRight(m_session.currentOperator(), *right);
+    return !right || requireRight(m_session.currentOperator(), *right);
 }
 
-QPushButton *RecordListWindow::AddCommand(const QString &objectName, const QString &caption,
+QPushButton *RecordListWindow::addCommand(const QString &objectName, const QString &caption,
                                           const QKeySequence &shortcut, std::function<void()> run,
                                           Needs needs)
 {
@@ -150,126 +150,126 @@ QPushButton *RecordListWindow::AddCommand(const QString &objectName, const QStri
     return button;
 }
 
-void RecordListWindow::AddCommandSpacing(int pixels)
+void RecordListWindow::addCommandSpacing(int pixels)
 {
     m_commands->addSpacing(pixels);
 }
 
-void RecordListWindow::SetPickerMode(bool picker)
+void RecordListWindow::setPickerMode(bool picker)
 {
     m_picker = picker;
     m_btnWybierz->setVisible(picker);
     m_btnWybierz->setDefault(picker);
-    UpdateActions();
+    updateActions();
 }
 
-int RecordListWindow::CurrentKey() const
+int RecordListWindow::currentKey() const
 {
-    return m_grid ? KeyOfRow(m_grid->currentSourceRow()) : 0;
+    return m_grid ? keyOfRow(m_grid->currentSourceRow()) : 0;
 }
 
-QList<int> RecordListWindow::KeysInOrder() const
+QList<int> RecordListWindow::keysInOrder() const
 {
     QList<int> keys;
     for (const int row : m_grid->visibleSourceRows())
-        keys.append(KeyOfRow(row));
+        keys.append(keyOfRow(row));
     return keys;
 }
 
 void RecordListWindow::actWybierzExecute()
 {
-    const int key = CurrentKey();
+    const int key = currentKey();
     if (!m_picker || key <= 0)
         return;
     m_chosen = key;
     accept();
 }
 
-bool RecordListWindow::Guarded(const std::function<void()> &load)
+bool RecordListWindow::guarded(const std::function<void()> &load)
 {
-    return ReadShowingFailure(QStringLiteral("Nie udało się odczytać listy \"%1\".").arg(windowTitle()),
+    return readShowingFailure(QStringLiteral("Nie udało się odczytać listy \"%1\".").arg(windowTitle()),
                               load);
 }
 
-void RecordListWindow::Reload()
+void RecordListWindow::reload()
 {
-    const int key = CurrentKey();
-    Guarded([this] { LoadRows(); });
+    const int key = currentKey();
+    guarded([this] { loadRows(); });
     if (key > 0)
-        LocateKey(key);
-    UpdateActions();
+        locateKey(key);
+    updateActions();
 }
 
-void RecordListWindow::RecordSaved(int key)
+void RecordListWindow::recordSaved(int key)
 {
     if (key <= 0)
         return;
-    Guarded([this, key] { LoadRow(key); });
-    LocateKey(key);
-    UpdateActions();
+    guarded([this, key] { loadRow(key); });
+    locateKey(key);
+    updateActions();
     Q_EMIT recordChanged(key);
 }
 
-void RecordListWindow::RunEditor(RecordEditorWindow &editor, int key)
+void RecordListWindow::openEditor(RecordEditorWindow &editor, int key)
 {
     if (!editor.Load()) {
         // The record may have gone meanwhile: its row goes too.
         if (key > 0) {
-            Guarded([this, key] { LoadRow(key); });
-            UpdateActions();
+            guarded([this, key] { loadRow(key); });
+            updateActions();
         }
         return;
     }
     if (const std::optional<int> saved = runEditor(editor))
-        RecordSaved(*saved);
+        recordSaved(*saved);
 }
 
-void RecordListWindow::UpdateActions()
+void RecordListWindow::updateActions()
 {
-    const bool row = CurrentKey() > 0;
+    const bool row = currentKey() > 0;
     for (const Command &c : std::as_const(m_commandList))
         c.button->setEnabled(c.needs == Needs::Nothing || row);
     m_btnWybierz->setEnabled(row);
     if (m_count)
         m_count->setText(m_countText.arg(m_grid->model()->rowCount()));
-    AfterUpdateActions();
+    afterUpdateActions();
 }
 
-bool RecordListWindow::LocateKey(int key)
+bool RecordListWindow::locateKey(int key)
 {
     if (!m_grid || !m_grid->model() || key <= 0)
         return false;
     const int rows = m_grid->model()->rowCount();
     for (int r = 0; r < rows; ++r) {
-        if (KeyOfRow(r) == key)
+        if (keyOfRow(r) == key)
             return m_grid->setCurrentSourceRow(r);
     }
     return false;
 }
 
-bool RecordListWindow::Confirm(const QString &caption, const QString &text)
+bool RecordListWindow::confirm(const QString &caption, const QString &text)
 {
-    MessageBoxes().SetCaptionOverride(caption);
-    const int odpowiedz = MessageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
-    MessageBoxes().SetCaptionOverride(QString());
+    messageBoxes().setCaptionOverride(caption);
+    const int odpowiedz = messageBoxes().ShowMessageDialog(text, MsgDlgType::mtConfirmation, {mbYes, mbNo});
+    messageBoxes().setCaptionOverride(QString());
     return odpowiedz == mrYes;
 }
 
-bool RecordListWindow::WriteRecord(int key, const std::function<void(fdb::Transaction &tr)> &write)
+bool RecordListWindow::writeRecord(int key, const std::function<void(fdb::Transaction &tr)> &write)
 {
-    if (!WriteShowingRefusal([this, &write] { fdb::inOwnTransaction(m_session.database(), write); }))
+    if (!writeShowingRefusal([this, &write] { fdb::inOwnTransaction(m_session.database(), write); }))
         return false;
-    RecordSaved(key);
+    recordSaved(key);
     return true;
 }
 
-std::optional<int> RecordListWindow::RunPicker(std::optional<int> current)
+std::optional<int> RecordListWindow::runPicker(std::optional<int> current)
 {
-    SetPickerMode(true);
-    InitializeWindow();
+    setPickerMode(true);
+    initializeWindow();
     if (current)
-        LocateKey(*current);
+        locateKey(*current);
     if (ShowModal() != QDialog::Accepted)
         return std::nullopt;
-    return ChosenKey();
+    return chosenKey();
 }

@@ -90,7 +90,7 @@ struct RecordListDeclaration
 // The rows are read when the window is initialised, after its stored state is back (filters,
 // layout). An editor's OK, a delete or an archive reads that one row again and puts it at its
 // place in the list's order (RecordSaved). As a picker (RunPicker) the list closes with OK
-// through "&Wybierz", Ctrl+Enter or a double click, and ChosenKey() is the key of the row chosen.
+// through "&Wybierz", Ctrl+Enter or a double click, and chosenKey() is the key of the row chosen.
 class RecordListWindow : public TfrmBaseForm
 {
     Q_OBJECT
@@ -101,25 +101,25 @@ public:
     // Checks the view right (a list opened as a picker needs none) before showing.
     int ShowModal() override;
 
-    void SetPickerMode(bool picker);
-    bool PickerMode() const { return m_picker; }
+    void setPickerMode(bool picker);
+    bool pickerMode() const { return m_picker; }
     // Makes the row of `key` current; false when it is not listed.
-    bool LocateKey(int key);
+    bool locateKey(int key);
     // The key of the current row, 0 without one.
-    int CurrentKey() const;
+    int currentKey() const;
     // The keys listed, in the order shown.
-    QList<int> KeysInOrder() const;
+    QList<int> keysInOrder() const;
     // After the picker closed with OK: the chosen key.
-    std::optional<int> ChosenKey() const { return m_chosen; }
+    std::optional<int> chosenKey() const { return m_chosen; }
     // Shows the list modally as a picker positioned on `current`; the key chosen, nothing when
     // it was closed without a choice. The body of every pickX().
-    std::optional<int> RunPicker(std::optional<int> current);
+    std::optional<int> runPicker(std::optional<int> current);
 
     // The whole list read again; the current record stays current while it is listed.
-    void Reload();
+    void reload();
     // A record an editor saved (or deleted): its row only is read again, put at its place, and
     // made current.
-    void RecordSaved(int key);
+    void recordSaved(int key);
 
     // Which rows a command needs to be enabled.
     enum class Needs {
@@ -132,54 +132,54 @@ Q_SIGNALS:
     void recordChanged(int key);
 
 public Q_SLOTS:
-    void UpdateActions();
+    void updateActions();
     void actWybierzExecute();
 
 protected:
-    virtual void LoadRows() = 0;
-    virtual void LoadRow(int key) = 0;
-    virtual int KeyOfRow(int sourceRow) const = 0;
+    virtual void loadRows() = 0;
+    virtual void loadRow(int key) = 0;
+    virtual int keyOfRow(int sourceRow) const = 0;
     // A double click or Enter on a row of a list that is not a picker (usually "&Edytuj").
-    virtual void ActivateRow(int /*key*/) { }
+    virtual void activateRow(int /*key*/) { }
     // Whether a double click in a picker chooses the row (else it runs ActivateRow, as in the
     // teachers list, where choosing goes through "&Wybierz").
-    virtual bool DoubleClickChooses() const { return true; }
+    virtual bool doubleClickChooses() const { return true; }
     // After the enabled state of the commands was set (for conditions of a subclass).
-    virtual void AfterUpdateActions() { }
+    virtual void afterUpdateActions() { }
 
     void DeclareStoredComponents() override;
     void LoadControlsState() override;
     void SaveControlsState() override;
 
-    FacilitySession &Session() const { return m_session; }
+    FacilitySession &session() const { return m_session; }
     Grid *grid() const { return m_grid; }
     // The grid under the filters, its model, the view right, the stored find panel and the count.
-    void SetGrid(Grid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
+    void setGrid(Grid *grid, std::optional<TRights> viewRight, const QString &findPanelVariable,
                  const QString &countLabelName, const QString &countText);
     // A command button in the right-hand column (in the order added), with a shortcut that works
     // anywhere in the window.
-    QPushButton *AddCommand(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
+    QPushButton *addCommand(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                             std::function<void()> run, Needs needs = Needs::Nothing);
-    void AddCommandSpacing(int pixels = 12);
+    void addCommandSpacing(int pixels = 12);
     // Above the grid: search box, filters.
-    QVBoxLayout *FilterArea() const { return m_filterArea; }
+    QVBoxLayout *filterArea() const { return m_filterArea; }
     // Under the grid, on the left of "&Zamknij" (a row count, a warning).
-    QHBoxLayout *StatusArea() const { return m_statusArea; }
+    QHBoxLayout *statusArea() const { return m_statusArea; }
     // Runs a read of the list (LoadRows, LoadRow) and reports a failed one with its message; the
     // list keeps what it showed.
-    bool Guarded(const std::function<void()> &load);
+    bool guarded(const std::function<void()> &load);
     // A Yes/No question with a question icon under `caption`; true for Yes.
-    bool Confirm(const QString &caption, const QString &text);
+    bool confirm(const QString &caption, const QString &text);
     // A write of one record (delete, archive, restore) in a short transaction of its own: a
     // refusal or a database error is shown and nothing is written; otherwise the record's row is
     // read again. False when it failed.
-    bool WriteRecord(int key, const std::function<void(fdb::Transaction &tr)> &write);
+    bool writeRecord(int key, const std::function<void(fdb::Transaction &tr)> &write);
     // Opens the editor of the record `key` (0: a new one), loading it first: a load that fails
     // is shown and the editor does not open (the row of `key` is read again: it may be gone).
     // After OK the saved record's row is read again.
-    void RunEditor(RecordEditorWindow &editor, int key);
+    void openEditor(RecordEditorWindow &editor, int key);
     // The right of a command, when it has one; the no-right message when the operator lacks it.
-    bool MayRun(const std::optional<TRights> &right) const;
+    bool mayRun(const std::optional<TRights> &right) const;
 
 private:
     struct Command
@@ -211,8 +211,8 @@ private:
 //     T_frmSlownikSal::T_frmSlownikSal(FacilitySession &session, QWidget *owner)
 //         : RecordList<RoomRecord>(session, owner, roomsList())
 //     {
-//         AddCommandSpacing();
-//         AddCommand(QStringLiteral("btnWydruki"), ...);
+//         addCommandSpacing();
+//         addCommand(QStringLiteral("btnWydruki"), ...);
 //     }
 template<typename Record>
 class RecordList : public RecordListWindow
@@ -231,17 +231,17 @@ public:
         grid->setModel(m_model);
         grid->setEmptyText(d.emptyText);
         if (!d.searchColumn.isEmpty())
-            grid->setIncrementalSearchColumn(Column(d.searchColumn));
-        SetGrid(grid, d.rights.view, d.findPanelVariable, d.countLabelName, d.countText);
+            grid->setIncrementalSearchColumn(column(d.searchColumn));
+        setGrid(grid, d.rights.view, d.findPanelVariable, d.countLabelName, d.countText);
         if (d.editor) {
-            AddCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
+            addCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
                        [this] { actDodajExecute(); });
-            AddCommand(
+            addCommand(
                 QStringLiteral("btnEdytuj"), QStringLiteral("&Edytuj"),
                 QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { actEdytujExecute(); }, Needs::CurrentRow);
         }
         if (d.remove)
-            AddCommand(
+            addCommand(
                 QStringLiteral("btnUsun"), QStringLiteral("U&suń"), d.deleteKey, [this] { actUsunExecute(); },
                 Needs::CurrentRow);
         if (d.size.isValid())
@@ -251,60 +251,60 @@ public:
     // "&Dodaj": a new record in the declared editor.
     virtual void actDodajExecute()
     {
-        if (m_declaration.editor && MayRun(m_declaration.rights.add))
-            EditRecord(0);
+        if (m_declaration.editor && mayRun(m_declaration.rights.add))
+            editRecord(0);
     }
     // "&Edytuj": the current record in the declared editor.
     virtual void actEdytujExecute()
     {
-        const int key = CurrentKey();
-        if (key > 0 && m_declaration.editor && MayRun(m_declaration.rights.edit))
-            EditRecord(key);
+        const int key = currentKey();
+        if (key > 0 && m_declaration.editor && mayRun(m_declaration.rights.edit))
+            editRecord(key);
     }
     // "U&suń": the question, then the declared delete; a refusal is shown and nothing changes.
     virtual void actUsunExecute()
     {
-        const int key = CurrentKey();
-        if (key <= 0 || !m_declaration.remove || !MayRun(m_declaration.rights.remove))
+        const int key = currentKey();
+        if (key <= 0 || !m_declaration.remove || !mayRun(m_declaration.rights.remove))
             return;
         const std::optional<Record> r = m_model->recordOfKey(key);
-        if (r && Confirm(m_declaration.deleteCaption, m_declaration.deleteQuestion(*r)))
-            WriteRecord(key, [this, key](fdb::Transaction &tr) { m_declaration.remove(tr, key); });
+        if (r && confirm(m_declaration.deleteCaption, m_declaration.deleteQuestion(*r)))
+            writeRecord(key, [this, key](fdb::Transaction &tr) { m_declaration.remove(tr, key); });
     }
 
     // The record of the current row; nothing without one.
-    std::optional<Record> CurrentRecord() const { return m_model->recordOfKey(CurrentKey()); }
+    std::optional<Record> currentRecord() const { return m_model->recordOfKey(currentKey()); }
     // The column of that declared name.
-    int Column(const QString &name) const { return m_model->columnIndex(name); }
+    int column(const QString &name) const { return m_model->columnIndex(name); }
 
 protected:
-    void LoadRows() override
+    void loadRows() override
     {
-        m_model->setRecords(fdb::inOwnTransaction(Session().database(), m_declaration.list));
+        m_model->setRecords(fdb::inOwnTransaction(session().database(), m_declaration.list));
     }
-    void LoadRow(int key) override
+    void loadRow(int key) override
     {
         m_model->putOrRemove(key,
-                             fdb::inOwnTransaction(Session().database(), [this, key](fdb::Transaction &tr) {
+                             fdb::inOwnTransaction(session().database(), [this, key](fdb::Transaction &tr) {
                                  return m_declaration.load(tr, key);
                              }));
     }
-    int KeyOfRow(int sourceRow) const override { return m_model->keyOfRow(sourceRow); }
-    void ActivateRow(int) override
+    int keyOfRow(int sourceRow) const override { return m_model->keyOfRow(sourceRow); }
+    void activateRow(int) override
     {
         if (m_declaration.editor)
             actEdytujExecute();
     }
 
     // Opens the declared editor on `key` (0: a new record).
-    void EditRecord(int key)
+    void editRecord(int key)
     {
-        const std::unique_ptr<RecordEditorWindow> editor = m_declaration.editor(Session(), key, this);
-        RunEditor(*editor, key);
+        const std::unique_ptr<RecordEditorWindow> editor = m_declaration.editor(session(), key, this);
+        openEditor(*editor, key);
     }
 
-    RecordTableModel<Record> *Model() const { return m_model; }
-    const RecordListDeclaration<Record> &Declaration() const { return m_declaration; }
+    RecordTableModel<Record> *model() const { return m_model; }
+    const RecordListDeclaration<Record> &declaration() const { return m_declaration; }
 
 private:
     RecordListDeclaration<Record> m_declaration;
@@ -317,5 +317,5 @@ template<typename List>
 std::optional<int> pickFrom(QWidget *parent, FacilitySession &session, std::optional<int> current)
 {
     List list(session, parent);
-    return list.RunPicker(current);
+    return list.runPicker(current);
 }

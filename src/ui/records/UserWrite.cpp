@@ -4,7 +4,7 @@
 #include "core/db/DbError.h"
 #include "core/db/RecordErrors.h"
 
-bool WriteShowingRefusal(const std::function<void()> &write)
+bool writeShowingRefusal(const std::function<void()> &write)
 {
     try {
         write();
@@ -17,7 +17,7 @@ bool WriteShowingRefusal(const std::function<void()> &write)
     return false;
 }
 
-bool ReadShowingFailure(const QString &lead, const std::function<void()> &read)
+bool readShowingFailure(const QString &lead, const std::function<void()> &read)
 {
     try {
         read();

@@ -6,14 +6,14 @@
 #include <QtEndian>
 #include <algorithm>
 
-QByteArray TCollectionStream::ItemHash(const QString &identifier)
+QByteArray TCollectionStream::itemHash(const QString &identifier)
 {
     return QCryptographicHash::hash(identifier.toUpper().toUtf8(), QCryptographicHash::Md5).toHex().toUpper();
 }
 
 void TCollectionStream::SaveCollectionItem(const QString &identifier, quint8 kind, const QByteArray &data)
 {
-    const QByteArray key = ItemHash(identifier);
+    const QByteArray key = itemHash(identifier);
     TCollectionStreamItem &item = m_items[key];
     item.Key = key;
     item.Kind = kind;
@@ -23,7 +23,7 @@ void TCollectionStream::SaveCollectionItem(const QString &identifier, quint8 kin
 
 quint8 TCollectionStream::LoadCollectionItem(const QString &identifier, QByteArray *data) const
 {
-    const auto it = m_items.constFind(ItemHash(identifier));
+    const auto it = m_items.constFind(itemHash(identifier));
     if (it == m_items.cend()) {
         if (data)
             data->clear();
@@ -36,18 +36,18 @@ quint8 TCollectionStream::LoadCollectionItem(const QString &identifier, QByteArr
 
 void TCollectionStream::RemoveCollectionItem(const QString &identifier)
 {
-    m_items.remove(ItemHash(identifier));
+    m_items.remove(itemHash(identifier));
 }
 
 std::optional<QByteArray> TCollectionStream::GetStream(const QString &identifier) const
 {
-    const auto it = m_items.constFind(ItemHash(identifier));
+    const auto it = m_items.constFind(itemHash(identifier));
     if (it == m_items.cend())
         return std::nullopt;
     return it->Data;
 }
 
-bool TCollectionStream::LoadFromBytes(const QByteArray &bytes)
+bool TCollectionStream::loadFromBytes(const QByteArray &bytes)
 {
     for (TCollectionStreamItem &item : m_items)
         item.Read = false;
@@ -98,7 +98,7 @@ bool TCollectionStream::LoadFromBytes(const QByteArray &bytes)
     return clean;
 }
 
-QByteArray TCollectionStream::ToBytes() const
+QByteArray TCollectionStream::toBytes() const
 {
     // Sorted by key so that the same content always gives the same file.
     QList<QByteArray> keys = m_items.keys();
@@ -123,7 +123,7 @@ QByteArray TCollectionStream::ToBytes() const
 
 bool TCollectionStream::LoadFromStream(QIODevice &device)
 {
-    return LoadFromBytes(device.readAll());
+    return loadFromBytes(device.readAll());
 }
 
 bool TCollectionStream::LoadFromFile(const QString &path)
@@ -136,7 +136,7 @@ bool TCollectionStream::LoadFromFile(const QString &path)
 
 bool TCollectionStream::SaveToStream(QIODevice &device) const
 {
-    const QByteArray bytes = ToBytes();
+    const QByteArray bytes = toBytes();
     return device.write(bytes) == bytes.size();
 }
 

@@ -57,7 +57,7 @@ public:
     static constexpr int HeaderSize = 1 + KeyLength + 1 + 8; // 42
 
     // The key of an identifier: MD5 of its upper-case UTF-8 text, in upper-case hexadecimal.
-    static QByteArray ItemHash(const QString &identifier);
+    static QByteArray itemHash(const QString &identifier);
 
     void SaveCollectionItem(const QString &identifier, quint8 kind, const QByteArray &data) override;
     quint8 LoadCollectionItem(const QString &identifier, QByteArray *data) const override;
@@ -69,11 +69,11 @@ public:
     bool SaveToStream(QIODevice &device) const override;
     bool SaveToFile(const QString &path) const override;
 
-    bool LoadFromBytes(const QByteArray &bytes);
-    QByteArray ToBytes() const;
+    bool loadFromBytes(const QByteArray &bytes);
+    QByteArray toBytes() const;
 
     void Clear() { m_items.clear(); }
-    int Count() const { return int(m_items.size()); }
+    int count() const { return int(m_items.size()); }
     // The items in memory by key (tests, diagnostics).
     const QHash<QByteArray, TCollectionStreamItem> &Items() const { return m_items; }
 

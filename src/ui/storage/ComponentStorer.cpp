@@ -4,7 +4,7 @@
 
 #include <QMetaProperty>
 
-PropertyPath PropertyPath::Parse(const QString &path)
+PropertyPath PropertyPath::parse(const QString &path)
 {
     PropertyPath p;
     p.Name = path;
@@ -52,10 +52,10 @@ PropertiesData TComponentStorerBase::GetPropertiesData() const
     if (!m_component)
         return data;
     for (const QString &pathText : m_paths) {
-        const PropertyPath path = PropertyPath::Parse(pathText);
+        const PropertyPath path = PropertyPath::parse(pathText);
         PropertyGroup group;
         if (!path.Indexed) {
-            group.append({pathText, -1, GetPropertyValue(path.Name)});
+            group.append({pathText, -1, getPropertyValue(path.Name)});
         } else {
             const int count = GetIndexedPropertyCount(path.List);
             for (int i = 0; i < count; ++i) {
@@ -77,23 +77,23 @@ void TComponentStorerBase::SetPropertiesData(const PropertiesData &data)
             const RPropertyData &entry = group[position];
             if (!GetStoreableProperties(entry.Name))
                 continue; // the window no longer keeps it
-            const PropertyPath path = PropertyPath::Parse(entry.Name);
+            const PropertyPath path = PropertyPath::parse(entry.Name);
             const bool hasValue = entry.Value.isValid() && !entry.Value.isNull()
                 && !(entry.Value.typeId() == QMetaType::QString && entry.Value.toString().isEmpty());
             if (!path.Indexed) {
                 if (hasValue)
-                    SetPropertyValue(path.Name, entry.Value);
+                    setPropertyValue(path.Name, entry.Value);
                 continue;
             }
             const QString key = entry.Index.toString();
             FixIndexedPropertyOrder(path.List, int(position), key);
             if (hasValue)
-                SetIndexedPropertyValue(path.List, key, path.Sub, entry.Value);
+                setIndexedPropertyValue(path.List, key, path.Sub, entry.Value);
         }
     }
 }
 
-std::optional<bool> TComponentStorerBase::TextToBool(const QString &text)
+std::optional<bool> TComponentStorerBase::textToBool(const QString &text)
 {
     const QString t = text.trimmed().toUpper();
     if (t == QLatin1String("TRUE") || t == QLatin1String("YES") || t == QLatin1String("Y"))
@@ -107,7 +107,7 @@ std::optional<bool> TComponentStorerBase::TextToBool(const QString &text)
     return std::nullopt;
 }
 
-std::optional<qint64> TComponentStorerBase::TextToInt(const QString &text)
+std::optional<qint64> TComponentStorerBase::textToInt(const QString &text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
@@ -129,7 +129,7 @@ std::optional<QMetaProperty> findProperty(const QObject *object, const QString &
 }
 } // namespace
 
-QVariant TComponentStorerBase::GetPropertyValue(const QString &name) const
+QVariant TComponentStorerBase::getPropertyValue(const QString &name) const
 {
     const auto property = findProperty(m_component, name);
     if (!property)
@@ -143,7 +143,7 @@ QVariant TComponentStorerBase::GetPropertyValue(const QString &name) const
     return value;
 }
 
-void TComponentStorerBase::SetPropertyValue(const QString &name, const QVariant &value)
+void TComponentStorerBase::setPropertyValue(const QString &name, const QVariant &value)
 {
     const auto property = findProperty(m_component, name);
     if (!property || !property->isWritable())
@@ -157,7 +157,7 @@ void TComponentStorerBase::SetPropertyValue(const QString &name, const QVariant 
         return;
     }
     if (property->metaType().id() == QMetaType::Bool) {
-        if (const auto b = TextToBool(text))
+        if (const auto b = textToBool(text))
             property->write(m_component, *b);
         return;
     }
@@ -182,7 +182,7 @@ QVariant TComponentStorerBase::GetIndexedPropertyValue(const QString &, const QS
     throw FormStorageError(QStringLiteral("GetIndexedPropertyValue()"));
 }
 
-void TComponentStorerBase::SetIndexedPropertyValue(const QString &, const QString &, const QString &,
+void TComponentStorerBase::setIndexedPropertyValue(const QString &, const QString &, const QString &,
                                                    const QVariant &)
 {
     throw FormStorageError(QStringLiteral("SetIndexedPropertyValue()"));

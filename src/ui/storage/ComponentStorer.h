@@ -40,7 +40,7 @@ class IComponentStorer
 public:
     virtual ~IComponentStorer() = default;
 
-    virtual QObject *Component() const = 0;
+    virtual QObject *component() const = 0;
     virtual QString ComponentInstanceID() const = 0;
     virtual int ComponentType() const = 0;
     virtual QString GetName() const = 0;
@@ -50,7 +50,7 @@ public:
 
     virtual void SetStoreableProperties(const QString &path, bool stored) = 0;
     virtual bool GetStoreableProperties(const QString &path) const = 0;
-    virtual QStringList StoreableProperties() const = 0;
+    virtual QStringList storeableProperties() const = 0;
 };
 
 // A property path split into its parts: "Name", "List[].Sub" or "List[]".
@@ -61,7 +61,7 @@ struct PropertyPath
     QString Sub; // indexed paths: the entry's property (empty for "List[]")
     bool Indexed = false;
 
-    static PropertyPath Parse(const QString &path);
+    static PropertyPath parse(const QString &path);
 };
 
 // The common part of every storer. Simple properties default to the control's Qt property of
@@ -71,7 +71,7 @@ class TComponentStorerBase : public IComponentStorer
 public:
     TComponentStorerBase(QObject *component, const QString &instanceId, int componentType);
 
-    QObject *Component() const override { return m_component; }
+    QObject *component() const override { return m_component; }
     QString ComponentInstanceID() const override { return m_instanceId; }
     int ComponentType() const override { return m_componentType; }
     QString GetName() const override;
@@ -81,22 +81,22 @@ public:
 
     void SetStoreableProperties(const QString &path, bool stored) override;
     bool GetStoreableProperties(const QString &path) const override;
-    QStringList StoreableProperties() const override { return m_paths; }
+    QStringList storeableProperties() const override { return m_paths; }
 
     // "True"/"False" and the other accepted boolean texts (TRUE/YES/Y, FALSE/NO/N, -1/1/0).
-    static std::optional<bool> TextToBool(const QString &text);
-    static std::optional<qint64> TextToInt(const QString &text);
+    static std::optional<bool> textToBool(const QString &text);
+    static std::optional<qint64> textToInt(const QString &text);
 
 protected:
-    virtual QVariant GetPropertyValue(const QString &name) const;
+    virtual QVariant getPropertyValue(const QString &name) const;
     // `value` is not null; a storer ignores a value it cannot apply.
-    virtual void SetPropertyValue(const QString &name, const QVariant &value);
+    virtual void setPropertyValue(const QString &name, const QVariant &value);
 
     virtual int GetIndexedPropertyCount(const QString &list) const;
     virtual QString GetIndexedPropertyKey(const QString &list, int position) const;
     virtual QVariant GetIndexedPropertyValue(const QString &list, const QString &key,
                                              const QString &sub) const;
-    virtual void SetIndexedPropertyValue(const QString &list, const QString &key, const QString &sub,
+    virtual void setIndexedPropertyValue(const QString &list, const QString &key, const QString &sub,
                                          const QVariant &value);
     // Puts the entry of `key` at `position` before its value is applied (grid columns).
     virtual void FixIndexedPropertyOrder(const QString &list, int position, const QString &key);

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 
-std::optional<VariableText> VariableToText(const QVariant &value)
+std::optional<VariableText> variableToText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return VariableText{QString(), QStringLiteral("null")};
@@ -46,7 +46,7 @@ std::optional<VariableText> VariableToText(const QVariant &value)
     return std::nullopt;
 }
 
-std::optional<QVariant> VariableFromText(const QString &text, const QString &type)
+std::optional<QVariant> variableFromText(const QString &text, const QString &type)
 {
     bool ok = false;
     if (type == QLatin1String("null"))
@@ -76,7 +76,7 @@ std::optional<QVariant> VariableFromText(const QString &text, const QString &typ
     if (type == QLatin1String("string"))
         return QVariant(text);
     if (type == QLatin1String("bool")) {
-        const std::optional<bool> b = TComponentStorerBase::TextToBool(text);
+        const std::optional<bool> b = TComponentStorerBase::textToBool(text);
         return b ? std::optional<QVariant>(*b) : std::nullopt;
     }
     return std::nullopt;
@@ -127,7 +127,7 @@ IComponentStorer *TFormStorage::RegisterComponentInstance(QObject *component, co
     if (!component)
         throw FormStorageError(QStringLiteral("Nil as TComponentClass not allowed"));
     for (const auto &storer : m_storers)
-        if (storer->Component() == component)
+        if (storer->component() == component)
             return storer.get();
 
     const QString className = QString::fromLatin1(component->metaObject()->className());
@@ -136,7 +136,7 @@ IComponentStorer *TFormStorage::RegisterComponentInstance(QObject *component, co
         throw FormStorageError(QStringLiteral("Class %1 has not registered storage class").arg(className));
 
     const QString id = instanceId.isEmpty() ? component->objectName() : instanceId;
-    if (!XmlTree::IsValidName(id)
+    if (!XmlTree::isValidName(id)
         || id.compare(QLatin1String(FormVariablesElement), Qt::CaseInsensitive) == 0)
         throw FormStorageError(QStringLiteral("Component of class %1 needs a name fit for the settings file, "
                                               "\"%2\" is not")
@@ -164,9 +164,9 @@ QVariant TFormStorage::ReadVariable(const QString &name, const QVariant &fallbac
 void TFormStorage::WriteVariable(const QString &name, const QVariant &value)
 {
     const QString upper = name.toUpper();
-    if (!XmlTree::IsValidName(upper))
+    if (!XmlTree::isValidName(upper))
         throw FormStorageError(QStringLiteral("Variable name \"%1\" cannot be stored").arg(name));
-    if (!VariableToText(value))
+    if (!variableToText(value))
         throw FormStorageError(QStringLiteral("SaveVariables error, not supported variable type :-("));
     m_variables.insert(upper, value);
 }
@@ -175,7 +175,7 @@ void TFormStorage::Save(IFormStorageSaver &saver, ICollectionStream &stream)
 {
     saver.SetFormID(m_formId);
     for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
-        const std::optional<VariableText> text = VariableToText(*it);
+        const std::optional<VariableText> text = variableToText(*it);
         if (!text)
             throw FormStorageError(QStringLiteral("SaveVariables error, not supported variable type :-("));
         saver.WriteVariable(it.key(), text->Text, text->Type);
@@ -198,7 +198,7 @@ void TFormStorage::Load(IFormStorageLoader &loader, const ICollectionStream &str
     m_variables.clear();
     const auto read = loader.ReadVariables();
     for (auto it = read.cbegin(); it != read.cend(); ++it) {
-        if (const std::optional<QVariant> value = VariableFromText(it->first, it->second))
+        if (const std::optional<QVariant> value = variableFromText(it->first, it->second))
             m_variables.insert(it.key(), *value);
     }
 }

@@ -22,9 +22,9 @@ struct VariableText
 };
 
 // The stored form of a named value; nothing for a kind of value the file cannot hold.
-std::optional<VariableText> VariableToText(const QVariant &value);
+std::optional<VariableText> variableToText(const QVariant &value);
 // The value of a stored text; nothing for an unknown type or a text that does not fit it.
-std::optional<QVariant> VariableFromText(const QString &text, const QString &type);
+std::optional<QVariant> variableFromText(const QString &text, const QString &type);
 
 // One window's stored state: its controls' storers (the window's own first) and its named values.
 class IFormStorage
@@ -76,7 +76,7 @@ public:
     std::unique_ptr<IFormStorage> GetFormStorage(const QString &formId, QObject *window) override;
 
     // The storer of the window itself (position and size).
-    void SetFormStorerFactory(ComponentStorerFactory factory) { m_formStorer = std::move(factory); }
+    void setFormStorerFactory(ComponentStorerFactory factory) { m_formStorer = std::move(factory); }
 
 private:
     QHash<QString, ComponentStorerFactory> m_classes;
@@ -102,8 +102,8 @@ public:
         return m_storers.empty() ? nullptr : m_storers.front().get();
     }
 
-    QObject *Window() const { return m_window; }
-    const QMap<QString, QVariant> &Variables() const { return m_variables; }
+    QObject *window() const { return m_window; }
+    const QMap<QString, QVariant> &variables() const { return m_variables; }
 
 private:
     IFormStorageManager &m_manager;

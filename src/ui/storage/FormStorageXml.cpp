@@ -29,7 +29,7 @@ void TXMLFormStorageSaver::SetFormID(const QString &formId)
     m_root.Name = formId;
 }
 
-QString TXMLFormStorageSaver::ValueText(const QVariant &value)
+QString TXMLFormStorageSaver::valueText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -53,9 +53,9 @@ QString TXMLFormStorageSaver::ValueText(const QVariant &value)
 
 void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
 {
-    XmlElement *component = m_root.FindChild(storer.ComponentInstanceID());
+    XmlElement *component = m_root.findChild(storer.ComponentInstanceID());
     if (!component)
-        component = &m_root.AppendChild(storer.ComponentInstanceID());
+        component = &m_root.appendChild(storer.ComponentInstanceID());
     component->Children.clear();
     component->Text.clear();
 
@@ -63,22 +63,22 @@ void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
     for (const PropertyGroup &group : data) {
         if (group.isEmpty())
             continue;
-        const PropertyPath path = PropertyPath::Parse(group.first().Name);
+        const PropertyPath path = PropertyPath::parse(group.first().Name);
         if (!path.Indexed) {
-            component->AppendChild(path.Name).Text = ValueText(group.first().Value);
+            component->appendChild(path.Name).Text = valueText(group.first().Value);
             continue;
         }
-        XmlElement *list = component->FindChild(path.List);
+        XmlElement *list = component->findChild(path.List);
         if (!list) {
-            list = &component->AppendChild(path.List);
-            list->SetAttribute(kCount, QString::number(group.size()));
+            list = &component->appendChild(path.List);
+            list->setAttribute(kCount, QString::number(group.size()));
             if (path.Sub.isEmpty())
-                list->SetAttribute(kRawData, QStringLiteral("yes"));
+                list->setAttribute(kRawData, QStringLiteral("yes"));
         }
         for (const RPropertyData &entry : group) {
-            XmlElement &item = list->AppendChild(path.Sub.isEmpty() ? kValue : path.Sub);
-            item.SetAttribute(kIndex, entry.Index.toString());
-            item.Text = ValueText(entry.Value);
+            XmlElement &item = list->appendChild(path.Sub.isEmpty() ? kValue : path.Sub);
+            item.setAttribute(kIndex, entry.Index.toString());
+            item.Text = valueText(entry.Value);
         }
     }
 }
@@ -86,42 +86,42 @@ void TXMLFormStorageSaver::WriteComponentData(const IComponentStorer &storer)
 void TXMLFormStorageSaver::WriteVariable(const QString &name, const QString &text, const QString &typeName)
 {
     const QString elementName = QString::fromLatin1(FormVariablesElement);
-    XmlElement *variables = m_root.FindChild(elementName);
+    XmlElement *variables = m_root.findChild(elementName);
     if (!variables)
-        variables = &m_root.AppendChild(elementName);
+        variables = &m_root.appendChild(elementName);
     const QString upper = name.toUpper();
-    XmlElement *variable = variables->FindChild(upper);
+    XmlElement *variable = variables->findChild(upper);
     if (!variable)
-        variable = &variables->AppendChild(upper);
+        variable = &variables->appendChild(upper);
     variable->Attributes.clear();
-    variable->SetAttribute(kType, typeName);
+    variable->setAttribute(kType, typeName);
     variable->Text = text;
 }
 
 QByteArray TXMLFormStorageSaver::SaveToStream() const
 {
-    return XmlTree::Write(m_root);
+    return XmlTree::write(m_root);
 }
 
 bool TXMLFormStorageLoader::LoadFromStream(const QByteArray &xml)
 {
-    m_root = XmlTree::Parse(xml);
+    m_root = XmlTree::parse(xml);
     return m_root.has_value();
 }
 
-PropertiesData TXMLFormStorageLoader::ReadPropertyGroups(const XmlElement &componentElement)
+PropertiesData TXMLFormStorageLoader::readPropertyGroups(const XmlElement &componentElement)
 {
     PropertiesData groups;
     for (const XmlElement &property : componentElement.Children) {
-        if (!property.HasAttribute(kCount)) {
-            groups.append({{property.Name, -1, property.HasValue() ? QVariant(property.Text) : QVariant()}});
+        if (!property.hasAttribute(kCount)) {
+            groups.append({{property.Name, -1, property.hasValue() ? QVariant(property.Text) : QVariant()}});
             continue;
         }
         bool ok = false;
-        const int count = property.Attribute(kCount).toInt(&ok);
+        const int count = property.attribute(kCount).toInt(&ok);
         if (!ok || count <= 0)
             continue; // an empty list (or a damaged count) holds nothing to apply
-        const bool raw = property.Attribute(kRawData).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+        const bool raw = property.attribute(kRawData).compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
         const qsizetype groupCount = property.Children.size() / count;
         for (qsizetype g = 0; g < groupCount; ++g) {
             PropertyGroup group;
@@ -129,8 +129,8 @@ PropertiesData TXMLFormStorageLoader::ReadPropertyGroups(const XmlElement &compo
                 const XmlElement &item = property.Children[g * count + i];
                 const QString name = raw ? QString(property.Name + QStringLiteral("[]"))
                                          : QString(property.Name + QStringLiteral("[].") + item.Name);
-                group.append({name, item.Attribute(kIndex, QString::number(i)),
-                              item.HasValue() ? QVariant(item.Text) : QVariant()});
+                group.append({name, item.attribute(kIndex, QString::number(i)),
+                              item.hasValue() ? QVariant(item.Text) : QVariant()});
             }
             groups.append(group);
         }
@@ -142,10 +142,10 @@ void TXMLFormStorageLoader::ReadComponentData(IComponentStorer &storer) const
 {
     if (!m_root)
         return;
-    const XmlElement *component = m_root->FindChild(storer.ComponentInstanceID());
+    const XmlElement *component = m_root->findChild(storer.ComponentInstanceID());
     if (!component)
         return;
-    storer.SetPropertiesData(ReadPropertyGroups(*component));
+    storer.SetPropertiesData(readPropertyGroups(*component));
 }
 
 QMap<QString, QPair<QString, QString>> TXMLFormStorageLoader::ReadVariables() const
@@ -153,10 +153,10 @@ QMap<QString, QPair<QString, QString>> TXMLFormStorageLoader::ReadVariables() co
     QMap<QString, QPair<QString, QString>> result;
     if (!m_root)
         return result;
-    const XmlElement *variables = m_root->FindChild(QString::fromLatin1(FormVariablesElement));
+    const XmlElement *variables = m_root->findChild(QString::fromLatin1(FormVariablesElement));
     if (!variables)
         return result;
     for (const XmlElement &v : variables->Children)
-        result.insert(v.Name.toUpper(), {v.HasValue() ? v.Text : QString(), v.Attribute(kType)});
+        result.insert(v.Name.toUpper(), {v.hasValue() ? v.Text : QString(), v.attribute(kType)});
     return result;
 }

@@ -54,7 +54,7 @@ public:
     QByteArray SaveToStream() const override;
 
     // The text a value is stored as: "True"/"False", plain decimal numbers, ISO dates.
-    static QString ValueText(const QVariant &value);
+    static QString valueText(const QVariant &value);
 
 private:
     XmlElement m_root;
@@ -70,7 +70,7 @@ public:
     QMap<QString, QPair<QString, QString>> ReadVariables() const override;
 
     // The stored values of one control's element, grouped as the storer takes them.
-    static PropertiesData ReadPropertyGroups(const XmlElement &componentElement);
+    static PropertiesData readPropertyGroups(const XmlElement &componentElement);
 
 private:
     QString m_formId;

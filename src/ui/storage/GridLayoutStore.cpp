@@ -18,7 +18,7 @@ XmlElement readFile(const QString &path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
-        std::optional<XmlElement> root = XmlTree::Parse(file.readAll());
+        std::optional<XmlElement> root = XmlTree::parse(file.readAll());
         if (root && root->Name == kRoot)
             return *root;
         qCWarning(lcWindowState) << "grid layout file damaged, starting empty:" << path;
@@ -32,10 +32,10 @@ GridLayoutStore::GridLayoutStore(const QString &folder) : m_folder(folder)
 
 QString GridLayoutStore::FileName(const QString &userName) const
 {
-    const QString folder = m_folder.isEmpty() ? WindowStateFolder() : m_folder;
+    const QString folder = m_folder.isEmpty() ? windowStateFolder() : m_folder;
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(QStringLiteral("_placementGrids ") + PathUtil::SafeFileName(userName)
+    return QDir(folder).filePath(QStringLiteral("_placementGrids ") + PathUtil::safeFileName(userName)
                                  + QStringLiteral(".dat.grid"));
 }
 
@@ -46,7 +46,7 @@ QByteArray GridLayoutStore::Load(const QString &userName, const QString &gridNam
         return {};
     const XmlElement root = readFile(path);
     for (const XmlElement &grid : root.Children) {
-        if (grid.Name == kGrid && grid.Attribute(kName) == gridName) {
+        if (grid.Name == kGrid && grid.attribute(kName) == gridName) {
             const auto decoded = QByteArray::fromBase64Encoding(grid.Text.trimmed().toLatin1(),
                                                                 QByteArray::AbortOnBase64DecodingErrors);
             return decoded ? *decoded : QByteArray();
@@ -62,15 +62,15 @@ bool GridLayoutStore::Save(const QString &userName, const QString &gridName, con
         return false;
     XmlElement root = QFileInfo::exists(path) ? readFile(path) : XmlElement(kRoot);
     root.Children.removeIf(
-        [&](const XmlElement &g) { return g.Name == kGrid && g.Attribute(kName) == gridName; });
+        [&](const XmlElement &g) { return g.Name == kGrid && g.attribute(kName) == gridName; });
     if (!layout.isEmpty()) {
-        XmlElement &grid = root.AppendChild(kGrid);
-        grid.SetAttribute(kName, gridName);
+        XmlElement &grid = root.appendChild(kGrid);
+        grid.setAttribute(kName, gridName);
         grid.Text = QString::fromLatin1(layout.toBase64());
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(XmlTree::Write(root));
+    file.write(XmlTree::write(root));
     return file.commit();
 }

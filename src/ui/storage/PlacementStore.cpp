@@ -14,8 +14,8 @@ const QString kRoot = QStringLiteral("Configuration");
 
 std::optional<int> intChild(const XmlElement &e, const char *name)
 {
-    const XmlElement *child = e.FindChild(QString::fromLatin1(name));
-    if (!child || !child->HasValue())
+    const XmlElement *child = e.findChild(QString::fromLatin1(name));
+    if (!child || !child->hasValue())
         return std::nullopt;
     bool ok = false;
     const int v = child->Text.trimmed().toInt(&ok);
@@ -26,20 +26,20 @@ std::optional<int> intChild(const XmlElement &e, const char *name)
 WindowPlacementStore::WindowPlacementStore(const QString &filePath) : m_filePath(filePath)
 { }
 
-QString WindowPlacementStore::FilePath() const
+QString WindowPlacementStore::filePath() const
 {
     if (!m_filePath.isEmpty())
         return m_filePath;
-    const QString folder = WindowStateFolder();
+    const QString folder = windowStateFolder();
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("_placement.xml"));
 }
 
-QString WindowPlacementStore::PathFor(const QString &windowClass)
+QString WindowPlacementStore::pathFor(const QString &windowClass)
 {
     return QStringLiteral("Polozenie_okien_") + windowClass;
 }
 
-std::optional<bool> WindowPlacementStore::ParseBool(const QString &text)
+std::optional<bool> WindowPlacementStore::parseBool(const QString &text)
 {
     const QString t = text.trimmed().toUpper();
     if (t == QLatin1String("TRUE") || t == QLatin1String("YES") || t == QLatin1String("Y"))
@@ -53,13 +53,13 @@ bool WindowPlacementStore::Load()
 {
     m_windows.clear();
     m_dirty = false;
-    const QString path = FilePath();
+    const QString path = filePath();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const std::optional<XmlElement> root = XmlTree::Parse(file.readAll());
+    const std::optional<XmlElement> root = XmlTree::parse(file.readAll());
     if (!root || root->Name != kRoot)
         return false;
     for (const XmlElement &window : root->Children) {
@@ -71,18 +71,18 @@ bool WindowPlacementStore::Load()
             continue;
         WindowPlacement p;
         p.Normal = QRect(*left, *top, *width, *height);
-        if (const XmlElement *max = window.FindChild(QStringLiteral("Maximized")))
-            p.Maximized = ParseBool(max->Text).value_or(false);
+        if (const XmlElement *max = window.findChild(QStringLiteral("Maximized")))
+            p.Maximized = parseBool(max->Text).value_or(false);
         m_windows.insert(window.Name, p);
     }
     return true;
 }
 
-bool WindowPlacementStore::Flush()
+bool WindowPlacementStore::flush()
 {
     if (!m_dirty)
         return true;
-    const QString path = FilePath();
+    const QString path = filePath();
     if (path.isEmpty())
         return false;
 
@@ -91,25 +91,25 @@ bool WindowPlacementStore::Flush()
     names.sort();
     for (const QString &name : names) {
         const WindowPlacement &p = m_windows[name];
-        XmlElement &w = root.AppendChild(name);
-        w.AppendChild(QStringLiteral("Left")).Text = QString::number(p.Normal.x());
-        w.AppendChild(QStringLiteral("Top")).Text = QString::number(p.Normal.y());
-        w.AppendChild(QStringLiteral("Width")).Text = QString::number(p.Normal.width());
-        w.AppendChild(QStringLiteral("Height")).Text = QString::number(p.Normal.height());
-        w.AppendChild(QStringLiteral("Maximized")).Text = p.Maximized ? QStringLiteral("TRUE")
+        XmlElement &w = root.appendChild(name);
+        w.appendChild(QStringLiteral("Left")).Text = QString::number(p.Normal.x());
+        w.appendChild(QStringLiteral("Top")).Text = QString::number(p.Normal.y());
+        w.appendChild(QStringLiteral("Width")).Text = QString::number(p.Normal.width());
+        w.appendChild(QStringLiteral("Height")).Text = QString::number(p.Normal.height());
+        w.appendChild(QStringLiteral("Maximized")).Text = p.Maximized ? QStringLiteral("TRUE")
                                                                       : QStringLiteral("FALSE");
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(XmlTree::Write(root));
+    file.write(XmlTree::write(root));
     if (!file.commit())
         return false;
     m_dirty = false;
     return true;
 }
 
-std::optional<WindowPlacement> WindowPlacementStore::Read(const QString &path) const
+std::optional<WindowPlacement> WindowPlacementStore::read(const QString &path) const
 {
     const auto it = m_windows.constFind(path);
     if (it == m_windows.cend())
@@ -117,9 +117,9 @@ std::optional<WindowPlacement> WindowPlacementStore::Read(const QString &path) c
     return *it;
 }
 
-void WindowPlacementStore::Write(const QString &path, const WindowPlacement &placement)
+void WindowPlacementStore::write(const QString &path, const WindowPlacement &placement)
 {
-    if (!XmlTree::IsValidName(path) || !placement.Normal.isValid())
+    if (!XmlTree::isValidName(path) || !placement.Normal.isValid())
         return;
     const auto it = m_windows.constFind(path);
     if (it != m_windows.cend() && it->Normal == placement.Normal && it->Maximized == placement.Maximized)
@@ -136,23 +136,23 @@ std::unique_ptr<WindowPlacementStore> &savedStore()
 }
 } // namespace
 
-WindowPlacementStore &PlacementStore()
+WindowPlacementStore &placementStore()
 {
     auto &store = savedStore();
     if (!store) {
         store = std::make_unique<WindowPlacementStore>();
         if (!store->Load())
-            qCWarning(lcWindowState) << "placement file unreadable, starting empty:" << store->FilePath();
+            qCWarning(lcWindowState) << "placement file unreadable, starting empty:" << store->filePath();
     }
     return *store;
 }
 
-void SetPlacementStore(std::unique_ptr<WindowPlacementStore> store)
+void setPlacementStore(std::unique_ptr<WindowPlacementStore> store)
 {
     savedStore() = std::move(store);
 }
 
-QRect FitWindowOnScreen(const QRect &wanted, const QRect &available)
+QRect fitWindowOnScreen(const QRect &wanted, const QRect &available)
 {
     if (!available.isValid() || !wanted.isValid())
         return wanted;

@@ -28,15 +28,15 @@ public:
     // Reads the file. A missing file is an empty store; an unreadable one too (false).
     bool Load();
     // Writes the file when something changed since the last load or flush.
-    bool Flush();
+    bool flush();
 
-    std::optional<WindowPlacement> Read(const QString &path) const;
-    void Write(const QString &path, const WindowPlacement &placement);
+    std::optional<WindowPlacement> read(const QString &path) const;
+    void write(const QString &path, const WindowPlacement &placement);
 
-    QString FilePath() const;
-    static QString PathFor(const QString &windowClass);
+    QString filePath() const;
+    static QString pathFor(const QString &windowClass);
     // TRUE, YES, Y and FALSE, NO, N (any letter case); nothing for other texts.
-    static std::optional<bool> ParseBool(const QString &text);
+    static std::optional<bool> parseBool(const QString &text);
 
 private:
     QString m_filePath;
@@ -45,9 +45,9 @@ private:
 };
 
 // The program's placement store, loaded on first use.
-WindowPlacementStore &PlacementStore();
-// Replaces it (tests); null makes the next PlacementStore() load the file again.
-void SetPlacementStore(std::unique_ptr<WindowPlacementStore> store);
+WindowPlacementStore &placementStore();
+// Replaces it (tests); null makes the next placementStore() load the file again.
+void setPlacementStore(std::unique_ptr<WindowPlacementStore> store);
 
 // Moves and shrinks a window rectangle so that it lies on the available screen area.
-QRect FitWindowOnScreen(const QRect &wanted, const QRect &available);
+QRect fitWindowOnScreen(const QRect &wanted, const QRect &available);

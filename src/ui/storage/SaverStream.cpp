@@ -9,25 +9,25 @@
 
 Q_LOGGING_CATEGORY(lcWindowState, "fedmir.ui.windowstate")
 
-QString WindowStateFolder()
+QString windowStateFolder()
 {
-    return AppPaths().UserSettingsPath();
+    return appPaths().UserSettingsPath();
 }
 
 TFormStorageSaverStream::TFormStorageSaverStream(const QString &folder) : m_folder(folder)
 { }
 
-QString TFormStorageSaverStream::FileNameFor(const QString &folder, const QString &userName)
+QString TFormStorageSaverStream::fileNameFor(const QString &folder, const QString &userName)
 {
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(QStringLiteral("_placement") + PathUtil::SafeFileName(userName)
+    return QDir(folder).filePath(QStringLiteral("_placement") + PathUtil::safeFileName(userName)
                                  + QStringLiteral(".settings"));
 }
 
 QString TFormStorageSaverStream::FileName() const
 {
-    return FileNameFor(m_folder.isEmpty() ? WindowStateFolder() : m_folder, m_userName);
+    return fileNameFor(m_folder.isEmpty() ? windowStateFolder() : m_folder, m_userName);
 }
 
 ICollectionStream &TFormStorageSaverStream::GetStream()
@@ -71,7 +71,7 @@ std::unique_ptr<IFormStorageSaverStream> &savedStream()
 }
 } // namespace
 
-IFormStorageSaverStream &FormStorageSaverStream()
+IFormStorageSaverStream &formStorageSaverStream()
 {
     auto &stream = savedStream();
     if (!stream)
@@ -79,7 +79,7 @@ IFormStorageSaverStream &FormStorageSaverStream()
     return *stream;
 }
 
-void SetFormStorageSaverStream(std::unique_ptr<IFormStorageSaverStream> stream)
+void setFormStorageSaverStream(std::unique_ptr<IFormStorageSaverStream> stream)
 {
     savedStream() = std::move(stream);
 }

@@ -14,7 +14,7 @@ class IFormStorageSaverStream
 {
 public:
     virtual ~IFormStorageSaverStream() = default;
-    virtual void SetUserName(const QString &name) = 0;
+    virtual void setUserName(const QString &name) = 0;
     virtual QString GetUserName() const = 0;
     // The collection, refreshed from the operator's file when it exists.
     virtual ICollectionStream &GetStream() = 0;
@@ -28,14 +28,14 @@ public:
     // An empty folder means the user-settings folder of the program, looked up at each use.
     explicit TFormStorageSaverStream(const QString &folder = {});
 
-    void SetUserName(const QString &name) override { m_userName = name; }
+    void setUserName(const QString &name) override { m_userName = name; }
     QString GetUserName() const override { return m_userName; }
     ICollectionStream &GetStream() override;
     bool SaveStreamContext() override;
 
     // The operator's file (empty when there is no settings folder).
     QString FileName() const;
-    static QString FileNameFor(const QString &folder, const QString &userName);
+    static QString fileNameFor(const QString &folder, const QString &userName);
 
 private:
     QString m_folder;
@@ -45,9 +45,9 @@ private:
 };
 
 // The user-settings folder the three window-state stores live in ("" when it could not be set up).
-QString WindowStateFolder();
+QString windowStateFolder();
 
 // The program's saver stream, created on first use.
-IFormStorageSaverStream &FormStorageSaverStream();
-// Replaces it (tests); null makes the next FormStorageSaverStream() create a fresh one.
-void SetFormStorageSaverStream(std::unique_ptr<IFormStorageSaverStream> stream);
+IFormStorageSaverStream &formStorageSaverStream();
+// Replaces it (tests); null makes the next formStorageSaverStream() create a fresh one.
+void setFormStorageSaverStream(std::unique_ptr<IFormStorageSaverStream> stream);

@@ -35,7 +35,7 @@ QPointer<T> as(QObject *component)
 
 std::optional<int> textToInt(const QString &text)
 {
-    const std::optional<qint64> v = TComponentStorerBase::TextToInt(text);
+    const std::optional<qint64> v = TComponentStorerBase::textToInt(text);
     if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(*v);
@@ -43,7 +43,7 @@ std::optional<int> textToInt(const QString &text)
 
 } // namespace
 
-QString CheckStateText(Qt::CheckState state)
+QString checkStateText(Qt::CheckState state)
 {
     switch (state) {
     case Qt::Checked:
@@ -56,7 +56,7 @@ QString CheckStateText(Qt::CheckState state)
     return QStringLiteral("cbsUnchecked");
 }
 
-std::optional<Qt::CheckState> CheckStateFromText(const QString &text)
+std::optional<Qt::CheckState> checkStateFromText(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("cbsChecked"), Qt::CaseInsensitive) == 0)
@@ -74,13 +74,13 @@ AccessorStorer::AccessorStorer(QObject *component, const QString &instanceId, in
     : TComponentStorerBase(component, instanceId, componentType)
 { }
 
-void AccessorStorer::AddProperty(const QString &name, Getter get, Setter set)
+void AccessorStorer::addProperty(const QString &name, Getter get, Setter set)
 {
     m_accessors.append({name, std::move(get), std::move(set)});
     SetStoreableProperties(name, true);
 }
 
-QVariant AccessorStorer::GetPropertyValue(const QString &name) const
+QVariant AccessorStorer::getPropertyValue(const QString &name) const
 {
     for (const Accessor &a : m_accessors)
         if (a.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -88,7 +88,7 @@ QVariant AccessorStorer::GetPropertyValue(const QString &name) const
     return {};
 }
 
-void AccessorStorer::SetPropertyValue(const QString &name, const QVariant &value)
+void AccessorStorer::setPropertyValue(const QString &name, const QVariant &value)
 {
     for (const Accessor &a : m_accessors) {
         if (a.name.compare(name, Qt::CaseInsensitive) == 0) {
@@ -122,16 +122,16 @@ TFormStorer::TFormStorer(QObject *component, const QString &instanceId)
                 w->setGeometry(r);
         };
     };
-    AddProperty(
+    addProperty(
         QStringLiteral("Left"), [normal] { return QVariant(normal().x()); },
         edit([](QRect &r, int v) { r.moveLeft(v); }));
-    AddProperty(
+    addProperty(
         QStringLiteral("Top"), [normal] { return QVariant(normal().y()); },
         edit([](QRect &r, int v) { r.moveTop(v); }));
-    AddProperty(
+    addProperty(
         QStringLiteral("Width"), [normal] { return QVariant(normal().width()); },
         edit([](QRect &r, int v) { r.setWidth(v); }));
-    AddProperty(
+    addProperty(
         QStringLiteral("Height"), [normal] { return QVariant(normal().height()); },
         edit([](QRect &r, int v) { r.setHeight(v); }));
 }
@@ -140,10 +140,10 @@ TCheckBoxStorer::TCheckBoxStorer(QObject *component, const QString &instanceId)
     : AccessorStorer(component, instanceId, ctCheckBox)
 {
     const QPointer<QCheckBox> c = as<QCheckBox>(component);
-    AddProperty(
-        QStringLiteral("State"), [c] { return c ? QVariant(CheckStateText(c->checkState())) : QVariant(); },
+    addProperty(
+        QStringLiteral("State"), [c] { return c ? QVariant(checkStateText(c->checkState())) : QVariant(); },
         [c](const QString &text) {
-            if (const auto s = CheckStateFromText(text); c && s)
+            if (const auto s = checkStateFromText(text); c && s)
                 c->setCheckState(*s);
         });
 }
@@ -155,7 +155,7 @@ std::pair<AccessorStorer::Getter, AccessorStorer::Setter> checkedAccess(QPointer
 {
     return {[c] { return c ? QVariant(c->isChecked()) : QVariant(); },
             [c](const QString &text) {
-                if (const auto b = TComponentStorerBase::TextToBool(text); c && b)
+                if (const auto b = TComponentStorerBase::textToBool(text); c && b)
                     c->setChecked(*b);
             }};
 }
@@ -165,28 +165,28 @@ TcxCheckBoxStorer::TcxCheckBoxStorer(QObject *component, const QString &instance
     : AccessorStorer(component, instanceId, ctCheckBox)
 {
     const auto [get, set] = checkedAccess(as<QAbstractButton>(component));
-    AddProperty(QStringLiteral("Checked"), get, set);
+    addProperty(QStringLiteral("Checked"), get, set);
 }
 
 TMenuItemStorer::TMenuItemStorer(QObject *component, const QString &instanceId)
     : AccessorStorer(component, instanceId, ctMenuItem)
 {
     const auto [get, set] = checkedAccess(as<QAction>(component));
-    AddProperty(QStringLiteral("Checked"), get, set);
+    addProperty(QStringLiteral("Checked"), get, set);
 }
 
 TcxRadioBtnStorer::TcxRadioBtnStorer(QObject *component, const QString &instanceId)
     : AccessorStorer(component, instanceId, ctRadio)
 {
     const auto [get, set] = checkedAccess(as<QAbstractButton>(component));
-    AddProperty(QStringLiteral("Checked"), get, set);
+    addProperty(QStringLiteral("Checked"), get, set);
 }
 
 TcxRadioGrpStorer::TcxRadioGrpStorer(QObject *component, const QString &instanceId)
     : AccessorStorer(component, instanceId, ctChoice)
 {
     const QPointer<QButtonGroup> g = as<QButtonGroup>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("ItemIndex"),
         [g] { return g ? QVariant(int(g->buttons().indexOf(g->checkedButton()))) : QVariant(); },
         [g](const QString &text) {
@@ -200,7 +200,7 @@ TcxComboBoxStorer::TcxComboBoxStorer(QObject *component, const QString &instance
     : AccessorStorer(component, instanceId, ctChoice)
 {
     const QPointer<QComboBox> c = as<QComboBox>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("ItemIndex"), [c] { return c ? QVariant(c->currentIndex()) : QVariant(); },
         [c](const QString &text) {
             const std::optional<int> i = textToInt(text);
@@ -213,7 +213,7 @@ TcxSpinEditStorer::TcxSpinEditStorer(QObject *component, const QString &instance
     : AccessorStorer(component, instanceId, ctNumber)
 {
     const QPointer<QSpinBox> s = as<QSpinBox>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("Value"), [s] { return s ? QVariant(s->value()) : QVariant(); },
         [s](const QString &text) {
             if (const std::optional<int> v = textToInt(text); s && v)
@@ -225,7 +225,7 @@ TcxCalcEditStorer::TcxCalcEditStorer(QObject *component, const QString &instance
     : AccessorStorer(component, instanceId, ctNumber)
 {
     const QPointer<QDoubleSpinBox> s = as<QDoubleSpinBox>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("Value"), [s] { return s ? QVariant(s->value()) : QVariant(); },
         [s](const QString &text) {
             bool ok = false;
@@ -239,7 +239,7 @@ TcxEditStorer::TcxEditStorer(QObject *component, const QString &instanceId)
     : AccessorStorer(component, instanceId, ctText)
 {
     const QPointer<QLineEdit> e = as<QLineEdit>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("Text"), [e] { return e ? QVariant(e->text()) : QVariant(); },
         [e](const QString &text) {
             if (e)
@@ -251,7 +251,7 @@ TcxDateEditStorer::TcxDateEditStorer(QObject *component, const QString &instance
     : AccessorStorer(component, instanceId, ctDate)
 {
     const QPointer<QDateEdit> d = as<QDateEdit>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("Date"), [d] { return d ? QVariant(d->date()) : QVariant(); },
         [d](const QString &text) {
             const QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
@@ -264,7 +264,7 @@ TcxPageControlStorer::TcxPageControlStorer(QObject *component, const QString &in
     : AccessorStorer(component, instanceId, ctPages)
 {
     const QPointer<QTabWidget> t = as<QTabWidget>(component);
-    AddProperty(
+    addProperty(
         QStringLiteral("ActivePageIndex"), [t] { return t ? QVariant(t->currentIndex()) : QVariant(); },
         [t](const QString &text) {
             const std::optional<int> i = textToInt(text);
@@ -283,7 +283,7 @@ TcxCheckGrpStorer::TcxCheckGrpStorer(QObject *component, const QString &instance
 
 int TcxCheckGrpStorer::GetIndexedPropertyCount(const QString &list) const
 {
-    auto *w = qobject_cast<QListWidget *>(Component());
+    auto *w = qobject_cast<QListWidget *>(component());
     return w && list.compare(kStates, Qt::CaseInsensitive) == 0 ? w->count() : 0;
 }
 
@@ -295,19 +295,19 @@ QString TcxCheckGrpStorer::GetIndexedPropertyKey(const QString &, int position) 
 QVariant TcxCheckGrpStorer::GetIndexedPropertyValue(const QString &, const QString &key,
                                                     const QString &) const
 {
-    auto *w = qobject_cast<QListWidget *>(Component());
+    auto *w = qobject_cast<QListWidget *>(component());
     const std::optional<int> i = textToInt(key);
     if (!w || !i || *i < 0 || *i >= w->count())
         return {};
-    return CheckStateText(w->item(*i)->checkState());
+    return checkStateText(w->item(*i)->checkState());
 }
 
-void TcxCheckGrpStorer::SetIndexedPropertyValue(const QString &, const QString &key, const QString &,
+void TcxCheckGrpStorer::setIndexedPropertyValue(const QString &, const QString &key, const QString &,
                                                 const QVariant &value)
 {
-    auto *w = qobject_cast<QListWidget *>(Component());
+    auto *w = qobject_cast<QListWidget *>(component());
     const std::optional<int> i = textToInt(key);
-    const std::optional<Qt::CheckState> state = CheckStateFromText(value.toString());
+    const std::optional<Qt::CheckState> state = checkStateFromText(value.toString());
     if (w && i && state && *i >= 0 && *i < w->count())
         w->item(*i)->setCheckState(*state);
 }
@@ -321,51 +321,51 @@ TcxGridTblViewStorer::TcxGridTblViewStorer(QObject *component, const QString &in
     SetStoreableProperties(QStringLiteral("Columns[].Visible"), true);
 }
 
-QHeaderView *TcxGridTblViewStorer::Header() const
+QHeaderView *TcxGridTblViewStorer::header() const
 {
-    if (auto *table = qobject_cast<QTableView *>(Component()))
+    if (auto *table = qobject_cast<QTableView *>(component()))
         return table->horizontalHeader();
-    if (auto *tree = qobject_cast<QTreeView *>(Component()))
+    if (auto *tree = qobject_cast<QTreeView *>(component()))
         return tree->header();
     return nullptr;
 }
 
-QString TcxGridTblViewStorer::Caption(int logical) const
+QString TcxGridTblViewStorer::caption(int logical) const
 {
-    QHeaderView *h = Header();
+    QHeaderView *h = header();
     if (!h || !h->model())
         return {};
     return h->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-int TcxGridTblViewStorer::ColumnByCaption(const QString &caption) const
+int TcxGridTblViewStorer::columnByCaption(const QString &wanted) const
 {
-    QHeaderView *h = Header();
+    QHeaderView *h = header();
     if (!h)
         return -1;
     for (int logical = 0; logical < h->count(); ++logical)
-        if (Caption(logical).compare(caption, Qt::CaseInsensitive) == 0)
+        if (caption(logical).compare(wanted, Qt::CaseInsensitive) == 0)
             return logical;
     return -1;
 }
 
 int TcxGridTblViewStorer::GetIndexedPropertyCount(const QString &list) const
 {
-    QHeaderView *h = Header();
+    QHeaderView *h = header();
     return h && list.compare(kColumns, Qt::CaseInsensitive) == 0 ? h->count() : 0;
 }
 
 QString TcxGridTblViewStorer::GetIndexedPropertyKey(const QString &, int position) const
 {
-    QHeaderView *h = Header();
-    return h ? Caption(h->logicalIndex(position)) : QString();
+    QHeaderView *h = header();
+    return h ? caption(h->logicalIndex(position)) : QString();
 }
 
 QVariant TcxGridTblViewStorer::GetIndexedPropertyValue(const QString &, const QString &key,
                                                        const QString &sub) const
 {
-    QHeaderView *h = Header();
-    const int logical = ColumnByCaption(key);
+    QHeaderView *h = header();
+    const int logical = columnByCaption(key);
     if (!h || logical < 0)
         return {};
     const bool hidden = h->isSectionHidden(logical);
@@ -377,15 +377,15 @@ QVariant TcxGridTblViewStorer::GetIndexedPropertyValue(const QString &, const QS
     return {};
 }
 
-void TcxGridTblViewStorer::SetIndexedPropertyValue(const QString &, const QString &key, const QString &sub,
+void TcxGridTblViewStorer::setIndexedPropertyValue(const QString &, const QString &key, const QString &sub,
                                                    const QVariant &value)
 {
-    QHeaderView *h = Header();
-    const int logical = ColumnByCaption(key);
+    QHeaderView *h = header();
+    const int logical = columnByCaption(key);
     if (!h || logical < 0)
         return;
     if (sub.compare(QLatin1String("Visible"), Qt::CaseInsensitive) == 0) {
-        if (const auto visible = TextToBool(value.toString()))
+        if (const auto visible = textToBool(value.toString()))
             h->setSectionHidden(logical, !*visible);
     } else if (sub.compare(QLatin1String("Width"), Qt::CaseInsensitive) == 0) {
         const std::optional<int> width = textToInt(value.toString());
@@ -400,28 +400,28 @@ void TcxGridTblViewStorer::SetPropertiesData(const PropertiesData &data)
     for (const PropertyGroup &group : data) {
         if (group.isEmpty() || !GetStoreableProperties(group.first().Name))
             continue;
-        const PropertyPath path = PropertyPath::Parse(group.first().Name);
+        const PropertyPath path = PropertyPath::parse(group.first().Name);
         if (!path.Indexed || path.List.compare(kColumns, Qt::CaseInsensitive) != 0)
             continue;
         QStringList captions;
         for (const RPropertyData &entry : group)
             captions << entry.Index.toString();
-        ApplyColumnOrder(captions);
+        applyColumnOrder(captions);
         break;
     }
     TComponentStorerBase::SetPropertiesData(data);
 }
 
-void TcxGridTblViewStorer::ApplyColumnOrder(const QStringList &storedCaptions)
+void TcxGridTblViewStorer::applyColumnOrder(const QStringList &storedCaptions)
 {
-    QHeaderView *h = Header();
+    QHeaderView *h = header();
     if (!h || h->count() == 0)
         return;
     const int n = h->count();
 
     QList<int> known; // logical columns in the stored order
     for (const QString &caption : storedCaptions) {
-        const int logical = ColumnByCaption(caption);
+        const int logical = columnByCaption(caption);
         if (logical >= 0 && !known.contains(logical))
             known << logical;
     }
@@ -447,9 +447,9 @@ void TcxGridTblViewStorer::ApplyColumnOrder(const QStringList &storedCaptions)
 
 // --- registration ----------------------------------------------------------------------------------
 
-void RegisterStandardStorers(TFormStorageManager &manager)
+void registerStandardStorers(TFormStorageManager &manager)
 {
-    manager.SetFormStorerFactory(
+    manager.setFormStorerFactory(
         [](QObject *window, const QString &id) { return std::make_unique<TFormStorer>(window, id); });
     // A check box keeps "Checked", or its "State" when it has three states.
     manager.RegisterComponentClass(QStringLiteral("QCheckBox"), [](QObject *c, const QString &id) {
@@ -474,11 +474,11 @@ void RegisterStandardStorers(TFormStorageManager &manager)
     manager.RegisterComponentClass<QTreeWidget, TcxGridTblViewStorer>();
 }
 
-TFormStorageManager &FormStorageManager()
+TFormStorageManager &formStorageManager()
 {
     static TFormStorageManager *manager = [] {
         auto *m = new TFormStorageManager;
-        RegisterStandardStorers(*m);
+        registerStandardStorers(*m);
         return m;
     }();
     return *manager;

@@ -17,9 +17,9 @@ public:
     AccessorStorer(QObject *component, const QString &instanceId, int componentType);
 
 protected:
-    void AddProperty(const QString &name, Getter get, Setter set);
-    QVariant GetPropertyValue(const QString &name) const override;
-    void SetPropertyValue(const QString &name, const QVariant &value) override;
+    void addProperty(const QString &name, Getter get, Setter set);
+    QVariant getPropertyValue(const QString &name) const override;
+    void setPropertyValue(const QString &name, const QVariant &value) override;
 
 private:
     struct Accessor
@@ -119,7 +119,7 @@ protected:
     QString GetIndexedPropertyKey(const QString &list, int position) const override;
     QVariant GetIndexedPropertyValue(const QString &list, const QString &key,
                                      const QString &sub) const override;
-    void SetIndexedPropertyValue(const QString &list, const QString &key, const QString &sub,
+    void setIndexedPropertyValue(const QString &list, const QString &key, const QString &sub,
                                  const QVariant &value) override;
 };
 
@@ -139,22 +139,22 @@ protected:
     QString GetIndexedPropertyKey(const QString &list, int position) const override;
     QVariant GetIndexedPropertyValue(const QString &list, const QString &key,
                                      const QString &sub) const override;
-    void SetIndexedPropertyValue(const QString &list, const QString &key, const QString &sub,
+    void setIndexedPropertyValue(const QString &list, const QString &key, const QString &sub,
                                  const QVariant &value) override;
 
 private:
-    void ApplyColumnOrder(const QStringList &storedCaptions);
-    QHeaderView *Header() const;
-    QString Caption(int logical) const;
-    int ColumnByCaption(const QString &caption) const;
+    void applyColumnOrder(const QStringList &storedCaptions);
+    QHeaderView *header() const;
+    QString caption(int logical) const;
+    int columnByCaption(const QString &caption) const;
 };
 
 // Check-state identifiers as the file holds them.
-QString CheckStateText(Qt::CheckState state);
-std::optional<Qt::CheckState> CheckStateFromText(const QString &text);
+QString checkStateText(Qt::CheckState state);
+std::optional<Qt::CheckState> checkStateFromText(const QString &text);
 
 // Enters the storers of the standard controls and the window storer.
-void RegisterStandardStorers(TFormStorageManager &manager);
+void registerStandardStorers(TFormStorageManager &manager);
 
 // The program's storage manager with the standard storers, created on first use.
-TFormStorageManager &FormStorageManager();
+TFormStorageManager &formStorageManager();

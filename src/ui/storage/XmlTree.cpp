@@ -3,7 +3,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-bool XmlElement::HasAttribute(const QString &name) const
+bool XmlElement::hasAttribute(const QString &name) const
 {
     for (const auto &a : Attributes)
         if (a.first == name)
@@ -11,7 +11,7 @@ bool XmlElement::HasAttribute(const QString &name) const
     return false;
 }
 
-QString XmlElement::Attribute(const QString &name, const QString &fallback) const
+QString XmlElement::attribute(const QString &name, const QString &fallback) const
 {
     for (const auto &a : Attributes)
         if (a.first == name)
@@ -19,7 +19,7 @@ QString XmlElement::Attribute(const QString &name, const QString &fallback) cons
     return fallback;
 }
 
-void XmlElement::SetAttribute(const QString &name, const QString &value)
+void XmlElement::setAttribute(const QString &name, const QString &value)
 {
     for (auto &a : Attributes) {
         if (a.first == name) {
@@ -30,7 +30,7 @@ void XmlElement::SetAttribute(const QString &name, const QString &value)
     Attributes.append({name, value});
 }
 
-XmlElement *XmlElement::FindChild(const QString &name)
+XmlElement *XmlElement::findChild(const QString &name)
 {
     for (XmlElement &child : Children)
         if (child.Name.compare(name, Qt::CaseInsensitive) == 0)
@@ -38,12 +38,12 @@ XmlElement *XmlElement::FindChild(const QString &name)
     return nullptr;
 }
 
-const XmlElement *XmlElement::FindChild(const QString &name) const
+const XmlElement *XmlElement::findChild(const QString &name) const
 {
-    return const_cast<XmlElement *>(this)->FindChild(name);
+    return const_cast<XmlElement *>(this)->findChild(name);
 }
 
-XmlElement &XmlElement::AppendChild(const QString &name)
+XmlElement &XmlElement::appendChild(const QString &name)
 {
     Children.append(XmlElement(name));
     return Children.last();
@@ -51,7 +51,7 @@ XmlElement &XmlElement::AppendChild(const QString &name)
 
 namespace XmlTree {
 
-std::optional<XmlElement> Parse(const QByteArray &xml)
+std::optional<XmlElement> parse(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
     XmlElement root;
@@ -69,7 +69,7 @@ std::optional<XmlElement> Parse(const QByteArray &xml)
                 root.Name = reader.name().toString();
                 element = &root;
             } else {
-                element = &path.last()->AppendChild(reader.name().toString());
+                element = &path.last()->appendChild(reader.name().toString());
             }
             for (const QXmlStreamAttribute &a : reader.attributes())
                 element->Attributes.append({a.name().toString(), a.value().toString()});
@@ -113,7 +113,7 @@ void writeElement(QXmlStreamWriter &w, const XmlElement &e)
 }
 } // namespace
 
-QByteArray Write(const XmlElement &root)
+QByteArray write(const XmlElement &root)
 {
     QByteArray out;
     QXmlStreamWriter w(&out);
@@ -125,7 +125,7 @@ QByteArray Write(const XmlElement &root)
     return out;
 }
 
-bool IsValidName(const QString &name)
+bool isValidName(const QString &name)
 {
     if (name.isEmpty())
         return false;

@@ -17,26 +17,26 @@ struct XmlElement
 
     explicit XmlElement(QString name = {}) : Name(std::move(name)) { }
 
-    bool HasAttribute(const QString &name) const;
-    QString Attribute(const QString &name, const QString &fallback = {}) const;
-    void SetAttribute(const QString &name, const QString &value);
+    bool hasAttribute(const QString &name) const;
+    QString attribute(const QString &name, const QString &fallback = {}) const;
+    void setAttribute(const QString &name, const QString &value);
 
     // An element holds a value when it has text and no child elements.
-    bool HasValue() const { return Children.isEmpty() && !Text.isEmpty(); }
+    bool hasValue() const { return Children.isEmpty() && !Text.isEmpty(); }
 
     // The first child of that name, compared without regard to case; null when there is none.
-    XmlElement *FindChild(const QString &name);
-    const XmlElement *FindChild(const QString &name) const;
-    XmlElement &AppendChild(const QString &name);
+    XmlElement *findChild(const QString &name);
+    const XmlElement *findChild(const QString &name) const;
+    XmlElement &appendChild(const QString &name);
 };
 
 namespace XmlTree {
 
 // The root element; nothing when the text is not well-formed XML.
-std::optional<XmlElement> Parse(const QByteArray &xml);
-QByteArray Write(const XmlElement &root);
+std::optional<XmlElement> parse(const QByteArray &xml);
+QByteArray write(const XmlElement &root);
 
 // True when the text can name an XML element.
-bool IsValidName(const QString &name);
+bool isValidName(const QString &name);
 
 } // namespace XmlTree

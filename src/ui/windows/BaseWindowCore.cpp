@@ -20,11 +20,11 @@ BaseWindowCore::~BaseWindowCore()
     }
 }
 
-QString BaseWindowCore::ComputeFormID()
+QString BaseWindowCore::computeFormId()
 {
-    QWidget *w = Widget();
+    QWidget *w = widget();
     const QString name = w->objectName();
-    if (XmlTree::IsValidName(name))
+    if (XmlTree::isValidName(name))
         return name;
     return QString::fromLatin1(w->metaObject()->className());
 }
@@ -33,25 +33,25 @@ QString BaseWindowCore::FormID() const
 {
     if (fFormStorage)
         return fFormStorage->GetFormID();
-    return const_cast<BaseWindowCore *>(this)->ComputeFormID();
+    return const_cast<BaseWindowCore *>(this)->computeFormId();
 }
 
-QString BaseWindowCore::PlacementPath() const
+QString BaseWindowCore::placementPath() const
 {
-    return WindowPlacementStore::PathFor(
-        QString::fromLatin1(const_cast<BaseWindowCore *>(this)->Widget()->metaObject()->className()));
+    return WindowPlacementStore::pathFor(
+        QString::fromLatin1(const_cast<BaseWindowCore *>(this)->widget()->metaObject()->className()));
 }
 
-void BaseWindowCore::InitializeWindow()
+void BaseWindowCore::initializeWindow()
 {
     if (m_initialized || m_initializing)
         return;
     m_initializing = true;
-    QWidget *w = Widget();
+    QWidget *w = widget();
     const QRect designed = w->geometry();
 
     if (m_placementActive) {
-        if (const std::optional<WindowPlacement> p = PlacementStore().Read(PlacementPath())) {
+        if (const std::optional<WindowPlacement> p = placementStore().read(placementPath())) {
             w->setGeometry(p->Normal);
             m_restoreMaximized = p->Maximized;
         }
@@ -59,8 +59,8 @@ void BaseWindowCore::InitializeWindow()
     AfterFormCreate();
 
     fControlsStateRestored = false;
-    fLoggedUserName = ContextUser().GetUserName();
-    fFormStorage = FormStorageManager().GetFormStorage(ComputeFormID(), w);
+    fLoggedUserName = contextUser().GetUserName();
+    fFormStorage = formStorageManager().GetFormStorage(computeFormId(), w);
     if (!m_placementActive && fFormStorage->Storer()) {
         for (const char *part : {"Left", "Top", "Width", "Height"})
             fFormStorage->Storer()->SetStoreableProperties(QString::fromLatin1(part), false);
@@ -76,7 +76,7 @@ void BaseWindowCore::InitializeWindow()
     if (m_placementActive && w->geometry() != designed) {
         QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         if (screen)
-            w->setGeometry(FitWindowOnScreen(w->geometry(), screen->availableGeometry()));
+            w->setGeometry(fitWindowOnScreen(w->geometry(), screen->availableGeometry()));
     }
     if (m_placementActive && m_restoreMaximized)
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
@@ -85,9 +85,9 @@ void BaseWindowCore::InitializeWindow()
     m_initialized = true;
 }
 
-void BaseWindowCore::HandleShowEvent()
+void BaseWindowCore::handleShowEvent()
 {
-    InitializeWindow();
+    initializeWindow();
     OnWindowShown();
 }
 
@@ -98,14 +98,14 @@ void BaseWindowCore::OnWindowShown()
 
 void BaseWindowCore::LoadControlsState()
 {
-    IFormStorageSaverStream &saverStream = FormStorageSaverStream();
-    saverStream.SetUserName(fLoggedUserName);
+    IFormStorageSaverStream &saverStream = formStorageSaverStream();
+    saverStream.setUserName(fLoggedUserName);
     ICollectionStream &stream = saverStream.GetStream();
     TXMLFormStorageLoader loader;
     fFormStorage->Load(loader, stream);
     for (IStoredGridLayout *grid : std::as_const(m_grids)) {
         LoadcxGridSettings(grid);
-        grid->ClearSorting();
+        grid->clearSorting();
     }
 }
 
@@ -115,13 +115,13 @@ void BaseWindowCore::SaveControlsState()
         SavecxGridSettings(grid);
 }
 
-void BaseWindowCore::FinishWindow()
+void BaseWindowCore::finishWindow()
 {
     if (m_initialized && fFormStorage) {
         try {
             SaveControlsState();
-            IFormStorageSaverStream &saverStream = FormStorageSaverStream();
-            saverStream.SetUserName(fLoggedUserName);
+            IFormStorageSaverStream &saverStream = formStorageSaverStream();
+            saverStream.setUserName(fLoggedUserName);
             ICollectionStream &stream = saverStream.GetStream();
             TXMLFormStorageSaver saver;
             fFormStorage->Save(saver, stream);
@@ -130,13 +130,13 @@ void BaseWindowCore::FinishWindow()
             qCWarning(lcWindowState) << "window state of" << FormID() << "not saved:" << e.what();
         }
         if (m_placementActive) {
-            QWidget *w = Widget();
+            QWidget *w = widget();
             WindowPlacement p;
             p.Maximized = w->isMaximized();
             p.Normal = p.Maximized && w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-            PlacementStore().Write(PlacementPath(), p);
-            if (!PlacementStore().Flush())
-                qCWarning(lcWindowState) << "placement file not written:" << PlacementStore().FilePath();
+            placementStore().write(placementPath(), p);
+            if (!placementStore().flush())
+                qCWarning(lcWindowState) << "placement file not written:" << placementStore().filePath();
         }
     }
     if (!m_notified) {
@@ -176,32 +176,32 @@ bool BaseWindowCore::CzyIstniejeOknoTejKlasy(const QString &className)
     return false;
 }
 
-void BaseWindowCore::RegisterGrid(IStoredGridLayout *grid)
+void BaseWindowCore::registerGrid(IStoredGridLayout *grid)
 {
     if (grid && !m_grids.contains(grid))
         m_grids.append(grid);
 }
 
-QString BaseWindowCore::GridKey(IStoredGridLayout *grid) const
+QString BaseWindowCore::gridKey(IStoredGridLayout *grid) const
 {
-    return FormID() + QLatin1Char('.') + grid->LayoutName();
+    return FormID() + QLatin1Char('.') + grid->layoutName();
 }
 
 void BaseWindowCore::SavecxGridSettings(IStoredGridLayout *grid)
 {
     if (!grid)
         return;
-    if (!GridLayoutStore().Save(fLoggedUserName, GridKey(grid), grid->SaveLayout()))
-        qCWarning(lcWindowState) << "grid layout not written:" << GridKey(grid);
+    if (!GridLayoutStore().Save(fLoggedUserName, gridKey(grid), grid->saveLayout()))
+        qCWarning(lcWindowState) << "grid layout not written:" << gridKey(grid);
 }
 
 void BaseWindowCore::LoadcxGridSettings(IStoredGridLayout *grid)
 {
     if (!grid)
         return;
-    const QByteArray layout = GridLayoutStore().Load(fLoggedUserName, GridKey(grid));
+    const QByteArray layout = GridLayoutStore().Load(fLoggedUserName, gridKey(grid));
     if (!layout.isEmpty())
-        grid->RestoreLayout(layout);
+        grid->restoreLayout(layout);
 }
 
 IComponentStorer *BaseWindowCore::RegisterComponentInstance(QObject *component, const QString &instanceId)

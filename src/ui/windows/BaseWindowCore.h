@@ -13,12 +13,12 @@ class QWidget;
 // The life every window of the program shares, whatever Qt class it is (TfrmBaseForm for dialogs,
 // TfrmBaseMainForm for the main window):
 //
-//  1. InitializeWindow(), once, after construction: called by whoever opens the window (the
+//  1. initializeWindow(), once, after construction: called by whoever opens the window (the
 //     windows manager does), by ShowModal()/Show(), or at the first show at the latest. It puts
 //     back the shared placement, runs AfterFormCreate(), takes the logged-in operator, creates the
 //     window's form storage, runs DeclareStoredComponents() and LoadControlsState().
 //  2. OnWindowShown() each time the window is shown.
-//  3. FinishWindow() when the window closes: SaveControlsState(), the form storage goes to the
+//  3. finishWindow() when the window closes: SaveControlsState(), the form storage goes to the
 //     operator's file, the placement to the placement file, and the observers hear
 //     WindowDestroyed (once).
 //
@@ -28,12 +28,12 @@ class BaseWindowCore : public virtual IWindowTypical, public IWindowSubject
 public:
     ~BaseWindowCore() override;
 
-    void InitializeWindow();
-    bool IsInitialized() const { return m_initialized; }
-    void FinishWindow();
+    void initializeWindow();
+    bool isInitialized() const { return m_initialized; }
+    void finishWindow();
 
     // The window itself.
-    virtual QWidget *Widget() = 0;
+    virtual QWidget *widget() = 0;
 
     void AttachObserver(IWindowsObserver *observer) override;
     void DetachObserver(IWindowsObserver *observer) override;
@@ -44,17 +44,17 @@ public:
 
     // Grids whose layouts the window keeps in the operator's grid layout file; the base
     // LoadControlsState restores them (and clears their sorting), SaveControlsState stores them.
-    void RegisterGrid(IStoredGridLayout *grid);
+    void registerGrid(IStoredGridLayout *grid);
     void SavecxGridSettings(IStoredGridLayout *grid);
     void LoadcxGridSettings(IStoredGridLayout *grid);
 
     // The window's form storage (null before InitializeWindow).
-    IFormStorage *FormStorage() const { return fFormStorage.get(); }
+    IFormStorage *formStorage() const { return fFormStorage.get(); }
     QString FormID() const;
-    QString LoggedUserName() const { return fLoggedUserName; }
-    bool ControlsStateRestored() const { return fControlsStateRestored; }
+    QString loggedUserName() const { return fLoggedUserName; }
+    bool controlsStateRestored() const { return fControlsStateRestored; }
     // "Polozenie_okien_" + class name.
-    QString PlacementPath() const;
+    QString placementPath() const;
 
 protected:
     virtual void AfterFormCreate() { }
@@ -64,9 +64,9 @@ protected:
     virtual void SaveControlsState();
 
     // A window whose placement is not kept (the progress window); call before InitializeWindow.
-    void SetPlacementActive(bool active) { m_placementActive = active; }
+    void setPlacementActive(bool active) { m_placementActive = active; }
     // For the concrete window's showEvent.
-    void HandleShowEvent();
+    void handleShowEvent();
     // Shortcuts for windows: add a control to the stored ones, read and write a named value.
     IComponentStorer *RegisterComponentInstance(QObject *component, const QString &instanceId = {});
     QVariant ReadVariable(const QString &name, const QVariant &fallback = {}) const;
@@ -77,8 +77,8 @@ protected:
     std::unique_ptr<IFormStorage> fFormStorage;
 
 private:
-    QString GridKey(IStoredGridLayout *grid) const;
-    QString ComputeFormID();
+    QString gridKey(IStoredGridLayout *grid) const;
+    QString computeFormId();
 
     QList<IWindowsObserver *> fObserversList;
     QList<IStoredGridLayout *> m_grids;

@@ -10,7 +10,7 @@
 #include <QProgressBar>
 #include <memory>
 
-void ShowJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &failureHeading)
+void showJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &failureHeading)
 {
     QLabel *header = window.lblHeader;
     QLabel *status = window.lblStatus;
@@ -35,7 +35,7 @@ void ShowJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &fai
         if (total <= 0)
             return;
         if (bar->isHidden())
-            window.ShowOverallProgress(total);
+            window.showOverallProgress(total);
         // A job may count in finer units as it learns more (the guardians of a month): the bar
         // takes the new scale without going back to zero on the way.
         bar->setRange(0, total);
@@ -56,7 +56,7 @@ void ShowJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &fai
         });
 }
 
-JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
+JobRunResult runJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
                                 const QString &header,
                                 std::function<void(JobContext &, fdb::Database &)> work)
 {
@@ -68,7 +68,7 @@ JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params
     postep.lblHeader->setText(header);
     postep.lblStatus->clear();
     Job job;
-    ShowJobProgress(job, postep, title + QStringLiteral(" nie powiodło się."));
+    showJobProgress(job, postep, title + QStringLiteral(" nie powiodło się."));
     QEventLoop petla;
     QObject::connect(&job, &Job::finished, &petla, &QEventLoop::quit);
     postep.Show();

@@ -19,7 +19,7 @@ struct ConnectParams;
 // header and status; with `failureHeading` the failure is also shown in an error box over the
 // window (the heading, the failure, its details under "Szczegóły") before it hides. The caller
 // shows the window and keeps both alive while the job runs.
-void ShowJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &failureHeading = {});
+void showJobProgress(Job &job, T_frmAnimatedProgress &window, const QString &failureHeading = {});
 
 // How a job run through RunJobWithProgress ended.
 struct JobRunResult
@@ -35,6 +35,6 @@ struct JobRunResult
 // failure of the work (whatever it threw) is shown over the progress window before it closes:
 // "<title> nie powiodło się.", the failure in Polish and its details under "Szczegóły"; the
 // caller gets JobOutcome::Failed and need not show it again.
-JobRunResult RunJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
+JobRunResult runJobWithProgress(QWidget *owner, const fdb::ConnectParams &params, const QString &title,
                                 const QString &header,
                                 std::function<void(JobContext &, fdb::Database &)> work);

@@ -13,7 +13,7 @@ T_frmAnimatedProgress::T_frmAnimatedProgress(QWidget *owner) : TfrmBaseForm(owne
     setWindowTitle(QStringLiteral("Fedmir"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    SetPlacementActive(false);
+    setPlacementActive(false);
 
     const QString waiting = QStringLiteral("Proszę czekać. Trwa wysyłanie wiadomości.");
 
@@ -71,7 +71,7 @@ T_frmAnimatedProgress::T_frmAnimatedProgress(QWidget *owner) : TfrmBaseForm(owne
     resize(440, sizeHint().height());
 }
 
-void T_frmAnimatedProgress::ShowOverallProgress(int maximum)
+void T_frmAnimatedProgress::showOverallProgress(int maximum)
 {
     pbProgressAll->setMaximum(maximum);
     pbProgressAll->setValue(0);

@@ -20,7 +20,7 @@ public:
     explicit T_frmAnimatedProgress(QWidget *owner = nullptr);
 
     // Shows the overall bar with this maximum and position 0.
-    void ShowOverallProgress(int maximum);
+    void showOverallProgress(int maximum);
 
     QLabel *lblHeader;
     QLabel *lblStatus;

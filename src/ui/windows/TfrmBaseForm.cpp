@@ -9,13 +9,13 @@ TfrmBaseForm::TfrmBaseForm(QWidget *owner) : QDialog(owner)
 
 int TfrmBaseForm::ShowModal()
 {
-    InitializeWindow();
+    initializeWindow();
     return exec();
 }
 
 void TfrmBaseForm::Show()
 {
-    InitializeWindow();
+    initializeWindow();
     show();
 }
 
@@ -23,11 +23,11 @@ void TfrmBaseForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        HandleShowEvent();
+        handleShowEvent();
 }
 
 void TfrmBaseForm::done(int result)
 {
-    FinishWindow();
+    finishWindow();
     QDialog::done(result);
 }

@@ -29,7 +29,7 @@ public:
 
     int ShowModal() override;
     void Show() override;
-    QWidget *Widget() override { return this; }
+    QWidget *widget() override { return this; }
 
 public Q_SLOTS:
     void done(int result) override;

@@ -10,7 +10,7 @@ TfrmBaseMainForm::TfrmBaseMainForm(QWidget *owner) : QMainWindow(owner)
 
 int TfrmBaseMainForm::ShowModal()
 {
-    InitializeWindow();
+    initializeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
     QEventLoop loop;
@@ -22,7 +22,7 @@ int TfrmBaseMainForm::ShowModal()
 
 void TfrmBaseMainForm::Show()
 {
-    InitializeWindow();
+    initializeWindow();
     show();
 }
 
@@ -30,12 +30,12 @@ void TfrmBaseMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        HandleShowEvent();
+        handleShowEvent();
 }
 
 void TfrmBaseMainForm::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
-        FinishWindow();
+        finishWindow();
 }

@@ -17,7 +17,7 @@ public:
     // Shows the window and waits until it is hidden; returns 0.
     int ShowModal() override;
     void Show() override;
-    QWidget *Widget() override { return this; }
+    QWidget *widget() override { return this; }
 
 protected:
     void showEvent(QShowEvent *event) override;

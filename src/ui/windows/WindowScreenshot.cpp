@@ -83,13 +83,13 @@ std::vector<std::unique_ptr<QWidget>> commonGalleryWindows()
         "Kod SQL: -902\nKody błędu: 335544721, 335544726\nRodzaj błędu: fdb::DbError");
     auto box = std::make_unique<TfrmMessageBox>(failure);
     box->setProperty("galleryName", QStringLiteral("TfrmMessageBox_Szczegoly"));
-    box->ShowDetails(true);
+    box->showDetails(true);
     windows.push_back(std::move(box));
 
     auto progress = std::make_unique<T_frmAnimatedProgress>();
     progress->lblHeader->setText(QStringLiteral("Proszę czekać. Trwa wysyłanie wiadomości."));
     progress->lblStatus->setText(QStringLiteral("Dodawanie uczestnictwa - 3 z 12"));
-    progress->ShowOverallProgress(12);
+    progress->showOverallProgress(12);
     progress->pbProgressAll->setValue(3);
     windows.push_back(std::move(progress));
     return windows;

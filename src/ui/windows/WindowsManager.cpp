@@ -17,7 +17,7 @@ TWindowsManager::~TWindowsManager()
     }
 }
 
-QString TWindowsManager::IdText(const QUuid &id)
+QString TWindowsManager::idText(const QUuid &id)
 {
     return id.toString(QUuid::WithBraces).toUpper();
 }
@@ -31,10 +31,10 @@ IWindowTypical *TWindowsManager::CreateWindow(const QUuid &interfaceId, QWidget 
 {
     const auto it = m_classes.constFind(interfaceId);
     if (it == m_classes.cend() || !*it)
-        throw WindowsManagerError(QStringLiteral("Unregistered WindowKind ") + IdText(interfaceId));
+        throw WindowsManagerError(QStringLiteral("Unregistered WindowKind ") + idText(interfaceId));
     BaseWindowCore *window = (*it)(owner);
     AddWindowInstance(window);
-    window->InitializeWindow();
+    window->initializeWindow();
     return window;
 }
 
@@ -43,7 +43,7 @@ void TWindowsManager::AddWindowInstance(BaseWindowCore *window)
     if (!window)
         return;
     window->AttachObserver(this);
-    fWindowsInstances.append({window, QPointer<QWidget>(window->Widget())});
+    fWindowsInstances.append({window, QPointer<QWidget>(window->widget())});
 }
 
 void TWindowsManager::WindowDestroyed(IWindowTypical *window)
@@ -52,7 +52,7 @@ void TWindowsManager::WindowDestroyed(IWindowTypical *window)
         [window](const Instance &i) { return static_cast<IWindowTypical *>(i.window) == window; });
 }
 
-QList<BaseWindowCore *> TWindowsManager::Windows() const
+QList<BaseWindowCore *> TWindowsManager::windows() const
 {
     QList<BaseWindowCore *> list;
     for (const Instance &i : fWindowsInstances)
@@ -77,7 +77,7 @@ TWindowsManager &WindowsManager()
     return *m;
 }
 
-void ReleaseWindowsManager()
+void releaseWindowsManager()
 {
     manager().reset();
 }

@@ -64,10 +64,10 @@ public:
     void AddWindowInstance(BaseWindowCore *window) override;
     void WindowDestroyed(IWindowTypical *window) override;
 
-    QList<BaseWindowCore *> Windows() const;
+    QList<BaseWindowCore *> windows() const;
 
     // The identifier as the error text writes it: braced, upper case.
-    static QString IdText(const QUuid &id);
+    static QString idText(const QUuid &id);
 
 private:
     struct Instance
@@ -83,4 +83,4 @@ private:
 TWindowsManager &WindowsManager();
 // Ends the program's windows manager (destroying the windows it still holds); call before the
 // application object goes away.
-void ReleaseWindowsManager();
+void releaseWindowsManager();
