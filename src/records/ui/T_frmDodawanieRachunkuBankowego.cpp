@@ -29,7 +29,7 @@ QString T_frmDodawanieRachunkuBankowego::NrKonta() const
     return edtNrKonta->text();
 }
 
-void T_frmDodawanieRachunkuBankowego::SetNrKonta(const QString &nr)
+void T_frmDodawanieRachunkuBankowego::setNrKonta(const QString &nr)
 {
     edtNrKonta->setText(nr.left(GuardianBankNumbers::MaxLength));
 }

@@ -15,7 +15,7 @@ public:
     explicit T_frmDodawanieRachunkuBankowego(QWidget *owner = nullptr);
 
     QString NrKonta() const;
-    void SetNrKonta(const QString &nr);
+    void setNrKonta(const QString &nr);
     // The number normalised as the database keeps it (RAWIBAN).
     QString RAWIBAN() const;
     // False, with the message shown and the focus in the field, when no number is typed.

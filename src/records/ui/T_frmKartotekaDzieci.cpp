@@ -151,7 +151,7 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     filterArea()->addLayout(wiersz1);
     filterArea()->addLayout(wiersz2);
 
-    AddArchive(
+    addArchive(
         QStringLiteral("tcKartoteka"), QStringLiteral("Aktywne dzieci"),
         [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
         [this] { actUsunBezpowrotnieExecute(); });
@@ -172,16 +172,16 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     btnDrukuj = addCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
     btnDrukuj->setToolTip(notReadyTooltip());
 
-    auto reload = [this] { reload(); };
-    connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reload);
-    connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reload);
+    const auto reloadList = [this] { reload(); };
+    connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reloadList);
+    connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reloadList);
     connect(cbxGrupa, &QComboBox::currentIndexChanged, this, [this] {
         if (cbTylkoZGrupy->isChecked())
             reload();
     });
-    connect(deNaDzien, &QDateEdit::dateChanged, this, reload);
+    connect(deNaDzien, &QDateEdit::dateChanged, this, reloadList);
     connect(edSzukaj, &QLineEdit::textEdited, this, [this](const QString &text) {
-        grid()->locateStartingWith(Column(NazwiskoImie), text.trimmed());
+        grid()->locateStartingWith(column(NazwiskoImie), text.trimmed());
     });
 }
 
@@ -198,7 +198,7 @@ void T_frmKartotekaDzieci::LoadControlsState()
 
 bool T_frmKartotekaDzieci::archiwum() const
 {
-    return InArchive();
+    return inArchive();
 }
 
 void T_frmKartotekaDzieci::setTylkoBezOpiekuna(bool on)
@@ -233,7 +233,7 @@ void T_frmKartotekaDzieci::fillGroups()
 void T_frmKartotekaDzieci::loadRows()
 {
     fillGroups();
-    model()->setColumnHint(Column(NazwaGrupy),
+    model()->setColumnHint(column(NazwaGrupy),
                            QStringLiteral("Uczestnictwo w grupie na dzień ") + deNaDzien->text());
     RecordList<ChildListItem>::loadRows();
 }
@@ -306,7 +306,7 @@ void T_frmKartotekaDzieci::actDziennikExecute()
     if (!okno->Load())
         return;
     okno->pokazZakladkeDziennik();
-    runEditor(*okno, key);
+    openEditor(*okno, key);
 }
 
 void T_frmKartotekaDzieci::mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question,

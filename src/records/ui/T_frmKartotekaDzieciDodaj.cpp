@@ -184,12 +184,12 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     pcDziecko->setObjectName(QStringLiteral("pcDziecko"));
     tsDaneOgolne = buildDaneOgolne();
     tsUwagi = buildUwagi();
-    const auto zapiszNajpierw = [this](const QString &zdanie) { return zapiszNajpierw(zdanie); };
-    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), zapiszNajpierw, pcDziecko);
+    const auto saveFirst = [this](const QString &zdanie) { return zapiszNajpierw(zdanie); };
+    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), saveFirst, pcDziecko);
     m_tabs << tsUczestnictwo;
     // The fees tab comes from the finance windows when they are part of the program.
-    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(),
-                                                zapiszNajpierw, pcDziecko);
+    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(), saveFirst,
+                                                pcDziecko);
     tsOplaty = oplaty ? oplaty : buildOplaty();
     if (oplaty)
         m_tabs << oplaty;

@@ -173,21 +173,21 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
 
     grid()->setColumnBand(
         QStringLiteral("Dane ogólne"),
-        {Column(NazwiskoOpiekuna), Column(QStringLiteral("NAZWISKO")), Column(QStringLiteral("IMIE")),
-         Column(QStringLiteral("NOTATKA")), Column(QStringLiteral("INNIOPIEKUNOWIE")),
-         Column(QStringLiteral("RACHUNKIBANKOWE")), Column(QStringLiteral("WSZYSCYOPIEKUNOWIE")),
-         Column(QStringLiteral("MAIL")), Column(QStringLiteral("UWAGI"))});
-    grid()->setColumnBand(QStringLiteral("Dzieci"), {Column(QStringLiteral("LICZBA")), Column(Dzieci)});
+        {column(NazwiskoOpiekuna), column(QStringLiteral("NAZWISKO")), column(QStringLiteral("IMIE")),
+         column(QStringLiteral("NOTATKA")), column(QStringLiteral("INNIOPIEKUNOWIE")),
+         column(QStringLiteral("RACHUNKIBANKOWE")), column(QStringLiteral("WSZYSCYOPIEKUNOWIE")),
+         column(QStringLiteral("MAIL")), column(QStringLiteral("UWAGI"))});
+    grid()->setColumnBand(QStringLiteral("Dzieci"), {column(QStringLiteral("LICZBA")), column(Dzieci)});
     grid()->setColumnBand(
         QStringLiteral("Saldo"),
-        {Column(Saldo), Column(SaldoOgolne), Column(SaldoBezPrzeniesien), Column(Zaliczki)});
+        {column(Saldo), column(SaldoOgolne), column(SaldoBezPrzeniesien), column(Zaliczki)});
     for (const QString &c : {Saldo, SaldoOgolne, SaldoBezPrzeniesien, Zaliczki})
-        grid()->setSummary(Column(c), GridSummaryKind::Sum);
-    grid()->setSummary(Column(QStringLiteral("LICZBA")), GridSummaryKind::Sum);
+        grid()->setSummary(column(c), GridSummaryKind::Sum);
+    grid()->setSummary(column(QStringLiteral("LICZBA")), GridSummaryKind::Sum);
     applyColumnRights();
 
     // --- commands after "&Dodaj" and "&Edytuj" ---
-    AddArchive(
+    addArchive(
         QStringLiteral("tcOpiekunowie"),
         QStringLiteral("Lista aktywnych opiekunów \"głównych\" (domyślnych)"),
         [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
@@ -205,11 +205,11 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
                                 QKeySequence(Qt::CTRL | Qt::Key_M), [] {});
     btnWyslijMaila->setToolTip(notReadyTooltip());
 
-    auto reload = [this] {
+    const auto reloadList = [this] {
         if (m_stateRestored)
             reload();
     };
-    connect(cbPokazTylko, &QCheckBox::toggled, this, reload);
+    connect(cbPokazTylko, &QCheckBox::toggled, this, reloadList);
     connect(cbxZnakSalda, &QComboBox::currentIndexChanged, this, [this] {
         if (cbPokazTylko->isChecked() && m_stateRestored)
             reload();
@@ -218,7 +218,7 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
         if (cbPokazTylko->isChecked() && m_stateRestored)
             reload();
     });
-    connect(cbZakresSalda, &QCheckBox::toggled, this, reload);
+    connect(cbZakresSalda, &QCheckBox::toggled, this, reloadList);
     for (QComboBox *box : {cbxMiesiacPoczatkowy, cbxMiesiacKoncowy})
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (cbZakresSalda->isChecked() && m_stateRestored)
@@ -236,9 +236,9 @@ void T_frmKartotekaOpiekunow::applyColumnRights()
     const TUzytkownik &op = session().currentOperator();
     const bool finanse = op.HaveRight(TRights::ur_KartotekaOpiekunow_FinansePrzegladanie);
     for (const QString &c : {Saldo, SaldoOgolne, SaldoBezPrzeniesien})
-        grid()->setColumnAllowed(Column(c), finanse);
-    grid()->setColumnAllowed(Column(Dzieci), op.HaveRight(TRights::ur_KartotekaDzieci_Przegladanie));
-    grid()->setColumnAllowed(Column(Zaliczki),
+        grid()->setColumnAllowed(column(c), finanse);
+    grid()->setColumnAllowed(column(Dzieci), op.HaveRight(TRights::ur_KartotekaDzieci_Przegladanie));
+    grid()->setColumnAllowed(column(Zaliczki),
                              op.HaveRight(TRights::ur_KartotekaOpiekunow_ZaliczkiPrzegladanie));
     // Filtering on a balance would tell it.
     cbPokazTylko->setEnabled(finanse);
@@ -305,7 +305,7 @@ void T_frmKartotekaOpiekunow::SaveControlsState()
 
 bool T_frmKartotekaOpiekunow::archiwum() const
 {
-    return InArchive();
+    return inArchive();
 }
 
 GuardianListFilter T_frmKartotekaOpiekunow::filter() const
@@ -332,7 +332,7 @@ void T_frmKartotekaOpiekunow::updateCaptions()
 {
     IConfiguration &ustawienia = session().settings();
     const QString miesiac = miesiacIRok(ustawienia.BiezacyMiesiac(), ustawienia.BiezacyRok());
-    model()->setColumnCaption(Column(Saldo), QStringLiteral("Saldo ") + miesiac);
+    model()->setColumnCaption(column(Saldo), QStringLiteral("Saldo ") + miesiac);
     cbxRodzajSalda->setItemText(0,
                                 QStringLiteral("saldem w bieżącym miesiącu (") + miesiac + QLatin1Char(')'));
 }
@@ -367,7 +367,7 @@ std::unique_ptr<T_frmKartotekaOpiekunowDodaj> T_frmKartotekaOpiekunow::accountWi
         okno->ZablokujEdycjeDzieci();
     // A new account starts with its first person.
     if (idOpiekuna == 0)
-        okno->SetDodajIZapisz(true);
+        okno->setDodajIZapisz(true);
     if (cbZakresSalda->isChecked())
         okno->SetDateRange(cbxMiesiacPoczatkowy->currentIndex() + 1, seRokNaleznosciPoczatkowy->value(),
                            seRokNaleznosciKoncowy->value(), cbxMiesiacKoncowy->currentIndex() + 1);

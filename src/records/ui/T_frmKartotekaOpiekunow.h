@@ -22,7 +22,7 @@ public:
     explicit T_frmKartotekaOpiekunow(FacilitySession &session, QWidget *owner = nullptr);
 
     // The account to make current at the next load (the window then keeps no stored range).
-    void SetfIdOpiekunaToLocate(int idOpiekuna) { fIdOpiekunaToLocate = idOpiekuna; }
+    void locateOnNextLoad(int idOpiekuna) { fIdOpiekunaToLocate = idOpiekuna; }
     // The current account, 0 without one.
     int IdOpiekuna() const { return currentKey(); }
     void setIdOpiekuna(int idOpiekuna);

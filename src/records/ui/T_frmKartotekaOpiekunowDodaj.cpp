@@ -331,7 +331,7 @@ void T_frmKartotekaOpiekunowDodaj::ZablokujEdycjeDzieci()
     updateActions();
 }
 
-void T_frmKartotekaOpiekunowDodaj::SetNotatka(const QString &notatka)
+void T_frmKartotekaOpiekunowDodaj::setNotatka(const QString &notatka)
 {
     edNotatka->setText(notatka);
 }
@@ -580,7 +580,7 @@ void T_frmKartotekaOpiekunowDodaj::bankNumber(int idRachunku, const QString &cur
     const QString brakZmian = QStringLiteral(
         "Nie dokonano żadnych zmian lub rachunek o takim numerze już istnieje");
     T_frmDodawanieRachunkuBankowego okno(this);
-    okno.SetNrKonta(current);
+    okno.setNrKonta(current);
     if (okno.ShowModal() != QDialog::Accepted) {
         Messages::info(brakZmian);
         return;

@@ -35,12 +35,12 @@ public:
     int IdOpiekuna() const { return m_idOpiekuna; }
     // "Dodaj dziecko", "Edytuj dziecko" and "Usuń dziecko" are off.
     void ZablokujEdycjeDzieci();
-    void SetNotatka(const QString &notatka);
+    void setNotatka(const QString &notatka);
     QString Notatka() const;
     // The finance range the tabs show (not stored as their remembered range).
     void SetDateRange(int odMiesiaca, int odRoku, int doRoku, int doMiesiaca);
     // Add-and-save: the person dialog opens as the window shows, and its OK saves the account.
-    void SetDodajIZapisz(bool on) { m_dodajIZapisz = on; }
+    void setDodajIZapisz(bool on) { m_dodajIZapisz = on; }
 
 Q_SIGNALS:
     // The account was committed while the window stays open (before a command that needs it).

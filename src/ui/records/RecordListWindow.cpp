@@ -151,7 +151,7 @@ QPushButton *RecordListWindow::addCommand(const QString &objectName, const QStri
     return button;
 }
 
-void RecordListWindow::AddArchive(const QString &tabsName, const QString &activeCaption,
+void RecordListWindow::addArchive(const QString &tabsName, const QString &activeCaption,
                                   std::function<void()> archive, std::function<void()> restore,
                                   std::function<void()> removePermanently)
 {
@@ -169,7 +169,7 @@ void RecordListWindow::AddArchive(const QString &tabsName, const QString &active
     m_btnArchiwum = addCommand(
         QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
         [this, archive = std::move(archive), restore = std::move(restore)] {
-            if (InArchive())
+            if (inArchive())
                 restore();
             else
                 archive();
@@ -180,7 +180,7 @@ void RecordListWindow::AddArchive(const QString &tabsName, const QString &active
                                        Needs::CurrentRow);
 }
 
-bool RecordListWindow::InArchive() const
+bool RecordListWindow::inArchive() const
 {
     return m_archiveTabs && m_archiveTabs->currentIndex() == 1;
 }
@@ -245,7 +245,7 @@ void RecordListWindow::recordSaved(int key)
     Q_EMIT recordChanged(key);
 }
 
-void RecordListWindow::runEditor(RecordEditorWindow &editor, int key)
+void RecordListWindow::openEditor(RecordEditorWindow &editor, int key)
 {
     if (!editor.Load()) {
         // The record may have gone meanwhile: its row goes too.
@@ -264,9 +264,9 @@ void RecordListWindow::updateActions()
     const bool row = currentKey() > 0;
     for (const Command &c : std::as_const(m_commandList))
         c.button->setEnabled(c.needs == Needs::Nothing || row);
-    m_btnWybierz->setEnabled(row && !InArchive());
+    m_btnWybierz->setEnabled(row && !inArchive());
     if (m_archiveTabs) {
-        const bool archiwum = InArchive();
+        const bool archiwum = inArchive();
         m_btnArchiwum->setText(archiwum ? QStringLiteral("Przywróć")
                                         : QStringLiteral("Przenieś do archiwum"));
         m_btnUsunBezpowrotnie->setVisible(archiwum);
