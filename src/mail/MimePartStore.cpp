@@ -34,7 +34,7 @@ bool isKey(const QString &aKey)
 MimePartStore::MimePartStore() : fClock(monotonicMs)
 { }
 
-MimePartStore &MimePartStore::Instance()
+MimePartStore &MimePartStore::instance()
 {
     static MimePartStore store;
     return store;

@@ -33,7 +33,7 @@ public:
     // Parts of at most this many characters stay in the message itself.
     static constexpr qsizetype InlineLimit = 128;
 
-    static MimePartStore &Instance();
+    static MimePartStore &instance();
 
     // The key of a part: MD5 of its text as UTF-16 little-endian code units, lowercase hex.
     static QString keyOf(const QByteArray &aContent);

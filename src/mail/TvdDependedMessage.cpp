@@ -32,7 +32,7 @@ namespace {
 // promises in its contract.
 struct PurgeOnExit
 {
-    ~PurgeOnExit() { MimePartStore::Instance().purge(); }
+    ~PurgeOnExit() { MimePartStore::instance().purge(); }
 };
 
 const QRegularExpression &referenceLine()
@@ -98,7 +98,7 @@ void writePart(const QByteArray &aPart, QByteArray &aOut)
     if (h > 0 && !multipartBoundary(aPart.left(h)).isEmpty()) {
         writeEntity(aPart, aOut);
     } else if (aPart.size() > MimePartStore::InlineLimit) {
-        const QString key = MimePartStore::Instance().addReference(aPart);
+        const QString key = MimePartStore::instance().addReference(aPart);
         aOut += "[part:" + key.toLatin1() + "]\r\n";
     } else {
         aOut += aPart;
@@ -183,7 +183,7 @@ TvdRawMessageString decode(const TvdDependedMessageString &aDepended)
             continue;
         }
         const QString key = m.captured(1);
-        const std::optional<QByteArray> content = MimePartStore::Instance().takeReference(key);
+        const std::optional<QByteArray> content = MimePartStore::instance().takeReference(key);
         if (!content)
             throw EvdMailMessageError(
                 QStringLiteral("Nie można odtworzyć wiadomości: brak części [part:%1] w magazynie części.")

@@ -413,7 +413,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rok);
         QFETCH(QDate, data);
-        QCOMPARE(wielkanoc(rok), data);
+        QCOMPARE(::wielkanoc(rok), data);
     }
 
     void swietaPanstwowe_data()
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QFETCH(int, rok);
         QFETCH(QStringList, daty);
         daty.sort();
-        const QList<DayOff> swieta = swietaPanstwowe(rok);
+        const QList<DayOff> swieta = ::swietaPanstwowe(rok);
         QStringList wynik;
         for (const DayOff &s : swieta) {
             wynik << s.data.toString(Qt::ISODate);
@@ -463,7 +463,7 @@ private Q_SLOTS:
             return s.opis == QStringLiteral("Boże Ciało");
         });
         QVERIFY(boze != swieta.end());
-        QCOMPARE(boze->data, wielkanoc(rok).addDays(60));
+        QCOMPARE(boze->data, ::wielkanoc(rok).addDays(60));
     }
 
     void wpisanieSwiatPanstwowych()
@@ -474,7 +474,7 @@ private Q_SLOTS:
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKOBECNOSC"));
         fac.exec(QStringLiteral("DELETE FROM DZIENNIKODLICZENIA"));
         wpiszObecnosc(3, QDate(2026, 4, 6));
-        const QList<DayOff> swieta = swietaPanstwowe(2026);
+        const QList<DayOff> swieta = ::swietaPanstwowe(2026);
         QCOMPARE(wpiszDniWolne(tr(), tydzien(QStringLiteral("12345"), false), swieta, true),
                  swieta.size() - 1);
         tr().commitRetaining();

@@ -1,7 +1,8 @@
 // The layers check (tests/layers/check_layers.py, a CTest test over src/) run on small trees
 // written here: it must pass a tree that keeps the rules and fail, naming the file, on a window
 // that reaches the data itself or on folders that include each other. The same for the names
-// check (check_names.py): an own type with the old T prefix fails, a kept name or a window passes.
+// check (check_names.py): an own type with the old T prefix or an own UpperCamel function fails, a kept
+// name or a window passes.
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -115,6 +116,19 @@ private Q_SLOTS:
         QTest::newRow("enum class") << QString("enum class TModalResult { mrNone };\n") << 1
                                     << QString("x.h:1: TModalResult");
         QTest::newRow("typedef") << QString("typedef QList<int> TKeys;\n") << 1 << QString("x.h:1: TKeys");
+        const QString lower = QStringLiteral("own functions are named in lowerCamel");
+        QTest::newRow("method declared")
+            << QString("class Grid\n{\n    void Reload();\n};\n") << 1 << QString("x.h:3: Reload: ") + lower;
+        QTest::newRow("method defined out of its class")
+            << QString("#include \"x.h\"\nQString Grid::CurrentKey() const\n{\n}\n") << 1
+            << QString("x.h:2: CurrentKey");
+        QTest::newRow("free function returning a pointer")
+            << QString("static Grid *FindGrid(QWidget *w);\n") << 1 << QString("x.h:1: FindGrid");
+        QTest::newRow("calls, constructors, macros and described names") << QString(
+            "class Grid\n{\npublic:\n    explicit Grid(QWidget *parent);\n    Q_OBJECT\n"
+            "    void reload() { return Reload(); }\n    void ShowModal();\n    QString currentKey() const;\n"
+            "    // void Reload();\n};\nGrid::Grid(QWidget *p) : QWidget(p) { Q_UNUSED(p) }\n")
+                                                                         << 0 << QString();
         QTest::newRow("kept name, window, own name, comment")
             << QString("class TDM;\nclass T_frmSlownikSal : public QWidget {};\nclass Grid;\n"
                        "// class TGrid was renamed\nstruct LedgerWriter {};\n")

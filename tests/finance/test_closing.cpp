@@ -249,7 +249,7 @@ private Q_SLOTS:
     {
         QFETCH(int, miesiac);
         QFETCH(QString, tekst);
-        QCOMPARE(tekstMiesiaca(miesiac, 2024), tekst);
+        QCOMPARE(::tekstMiesiaca(miesiac, 2024), tekst);
     }
 };
 

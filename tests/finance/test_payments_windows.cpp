@@ -157,7 +157,7 @@ private Q_SLOTS:
         QFETCH(int, typ);
         QFETCH(QStringList, teksty);
         T_frmWplataDodaj okno(fac.session());
-        okno.SetTypOperacji(typ);
+        okno.setTypOperacji(typ);
         QCOMPARE((QStringList{okno.windowTitle(), okno.findChild<QLabel *>("lblKwota")->text(),
                               okno.findChild<QLabel *>("lblDataOperacji")->text(),
                               okno.findChild<QLabel *>("lblDataRozliczenia")->text(),

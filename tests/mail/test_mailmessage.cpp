@@ -100,12 +100,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        MimePartStore::Instance().setClock([this] { return m_now; });
+        MimePartStore::instance().setClock([this] { return m_now; });
     }
 
-    void cleanupTestCase() { MimePartStore::Instance().setClock({}); }
+    void cleanupTestCase() { MimePartStore::instance().setClock({}); }
 
-    void init() { MimePartStore::Instance().Clear(); }
+    void init() { MimePartStore::instance().Clear(); }
 
     void rawMessageReadsBackIndependently_data()
     {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         } catch (const EvdMailMessageError &e) {
             QVERIFY(e.message().contains(missing));
         }
-        QCOMPARE(MimePartStore::Instance().count(), 0);
+        QCOMPARE(MimePartStore::instance().count(), 0);
     }
 
     void dependedFormImportsBackToTheSameRawBytes_data()
@@ -478,7 +478,7 @@ private Q_SLOTS:
             m.AddAttachment(path);
             messages << m.ExportDependedMessage();
         }
-        MimePartStore &store = MimePartStore::Instance();
+        MimePartStore &store = MimePartStore::instance();
         QCOMPARE(store.count(), 1);
         QVERIFY(messages[0].bytes().size() < attachment.size() / 10);
         const QString key = QString::fromLatin1(
@@ -534,7 +534,7 @@ private Q_SLOTS:
         QVERIFY(depended.contains("multipart/related"));
         // The HTML part, the image and the attachment.
         QCOMPARE(depended.count("[part:"), 3);
-        QCOMPARE(MimePartStore::Instance().count(), 3);
+        QCOMPARE(MimePartStore::instance().count(), 3);
     }
 
     void unresolvedReferenceFails()
@@ -545,7 +545,7 @@ private Q_SLOTS:
         m.AddRecipient(QStringLiteral("a@example.test"), QString());
         m.AddAttachment(writeFile(QStringLiteral("duży.bin"), randomBytes(5000, 41)));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore::Instance().Clear();
+        MimePartStore::instance().Clear();
 
         QVERIFY_THROWS_EXCEPTION(EvdMailMessageError, DependedMessage::decode(depended));
         TvdMailMessage imported;
@@ -558,7 +558,7 @@ private Q_SLOTS:
     {
         TvdMailMessage m = richMessage(randomBytes(10000, 51));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore &store = MimePartStore::Instance();
+        MimePartStore &store = MimePartStore::instance();
         const QByteArray json = store.SavePartStore();
         const QJsonArray array = QJsonDocument::fromJson(json).array();
         QCOMPARE(array.size(), 3);

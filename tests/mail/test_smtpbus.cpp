@@ -564,7 +564,7 @@ private Q_SLOTS:
 
     void partStoreIsSharedBetweenThreads()
     {
-        MimePartStore &store = MimePartStore::Instance();
+        MimePartStore &store = MimePartStore::instance();
         store.Clear();
         const QString path = m_dir.filePath(QStringLiteral("wspolny.bin"));
         QFile f(path);
@@ -610,7 +610,7 @@ private Q_SLOTS:
         f.close();
         m.AddAttachment(path);
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore::Instance().Clear();
+        MimePartStore::instance().Clear();
 
         Notices notices;
         TSMTPBus bus(client());

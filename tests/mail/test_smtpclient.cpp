@@ -536,7 +536,7 @@ private Q_SLOTS:
         m.AddRecipient(QStringLiteral("rodzic@example.test"), QString());
         m.AddAttachment(writeFile(QStringLiteral("część.bin"), QByteArray(5000, 'z')));
         const TvdDependedMessageString depended = m.ExportDependedMessage();
-        MimePartStore::Instance().Clear();
+        MimePartStore::instance().Clear();
         bool sent = true;
         if (form == 0)
             sent = client.SendMessage(depended);

@@ -103,8 +103,8 @@ private Q_SLOTS:
         QCOMPARE(p.nowy.do_, QDate(2025, 6, 30));
         // The two periods meet without a gap or a day in common.
         QVERIFY(!p.zakonczony.nakladaSie(p.nowy));
-        QCOMPARE(grupaWDniu({p.zakonczony, p.nowy}, dzien), 1);
-        QCOMPARE(grupaWDniu({p.zakonczony, p.nowy}, dzien.addDays(1)), 2);
+        QCOMPARE(::grupaWDniu({p.zakonczony, p.nowy}, dzien), 1);
+        QCOMPARE(::grupaWDniu({p.zakonczony, p.nowy}, dzien.addDays(1)), 2);
     }
 
     void przeniesienieBezGrupy()
@@ -116,10 +116,10 @@ private Q_SLOTS:
     void grupaWDniu()
     {
         const QList<ParticipationPeriod> okresy{zapisany(), {11, 4, QDate(2025, 9, 1), QDate(2026, 6, 30)}};
-        QCOMPARE(grupaWDniu(okresy, QDate(2024, 9, 1)), 1);
-        QCOMPARE(grupaWDniu(okresy, QDate(2025, 6, 30)), 1);
-        QCOMPARE(grupaWDniu(okresy, QDate(2025, 7, 15)), 0);
-        QCOMPARE(grupaWDniu(okresy, QDate(2026, 1, 10)), 4);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2024, 9, 1)), 1);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2025, 6, 30)), 1);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2025, 7, 15)), 0);
+        QCOMPARE(::grupaWDniu(okresy, QDate(2026, 1, 10)), 4);
     }
 };
 

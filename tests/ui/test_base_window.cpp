@@ -32,7 +32,11 @@ class FakeGrid : public IStoredGridLayout
 public:
     QString layoutName() const override { return QStringLiteral("grdOplaty"); }
     QByteArray saveLayout() const override { return blob; }
-    void restoreLayout(const QByteArray &layout) override { restored << layout; }
+    bool restoreLayout(const QByteArray &layout) override
+    {
+        restored << layout;
+        return true;
+    }
     void clearSorting() override { ++sortingCleared; }
 
     QByteArray blob;

@@ -105,16 +105,16 @@ QList<DayOff> swietaPanstwowe(int rok)
 {
     if (rok < 1583)
         return {};
-    const QDate wielkanoc = wielkanoc(rok);
+    const QDate niedzielaWielkanocna = wielkanoc(rok);
     QList<DayOff> dni{
         {QDate(rok, 1, 1), QStringLiteral("Nowy Rok")},
         {QDate(rok, 1, 6), QStringLiteral("Święto Trzech Króli")},
-        {wielkanoc, QStringLiteral("Wielkanoc")},
-        {wielkanoc.addDays(1), QStringLiteral("Poniedziałek Wielkanocny")},
+        {niedzielaWielkanocna, QStringLiteral("Wielkanoc")},
+        {niedzielaWielkanocna.addDays(1), QStringLiteral("Poniedziałek Wielkanocny")},
         {QDate(rok, 5, 1), QStringLiteral("Święto Pracy")},
         {QDate(rok, 5, 3), QStringLiteral("Święto Konstytucji 3 Maja")},
-        {wielkanoc.addDays(49), QStringLiteral("Zielone Świątki")},
-        {wielkanoc.addDays(60), QStringLiteral("Boże Ciało")},
+        {niedzielaWielkanocna.addDays(49), QStringLiteral("Zielone Świątki")},
+        {niedzielaWielkanocna.addDays(60), QStringLiteral("Boże Ciało")},
         {QDate(rok, 8, 15), QStringLiteral("Wniebowzięcie Najświętszej Maryi Panny")},
         {QDate(rok, 11, 1), QStringLiteral("Wszystkich Świętych")},
         {QDate(rok, 11, 11), QStringLiteral("Narodowe Święto Niepodległości")},

@@ -49,7 +49,7 @@ void DaysOffModel::setDni(const QList<DayOff> &dni)
     setRows(rows);
 }
 
-DayOff DaysOffModel::Dzien(int row) const
+DayOff DaysOffModel::dzien(int row) const
 {
     if (row < 0 || row >= rowCount())
         return {};

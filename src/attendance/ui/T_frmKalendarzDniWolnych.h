@@ -32,7 +32,7 @@ public:
 
     explicit DaysOffModel(QObject *parent = nullptr);
     void setDni(const QList<DayOff> &dni);
-    DayOff Dzien(int row) const;
+    DayOff dzien(int row) const;
     int wierszDaty(const QDate &data) const;
 
     // "03.05.2026 (niedziela)"

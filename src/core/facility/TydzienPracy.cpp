@@ -10,7 +10,7 @@ WorkingWeek WorkingWeek::wczytaj(IConfiguration &konfiguracja)
     using namespace SettingKeys;
     WorkingWeek t;
     for (int dzien = 0; dzien < 7; ++dzien)
-        t.dniTygodnia[dzien] = konfiguracja.GetOpcja(pracujeWDzienTygodnia(dzien),
+        t.dniTygodnia[dzien] = konfiguracja.GetOpcja(SettingKeys::pracujeWDzienTygodnia(dzien),
                                                      pracujeWDzienTygodniaDomyslnie(dzien), Scope::Facility);
     t.pracujeWSwieta = konfiguracja.GetOpcja(PracujeWDniSwiateczne, false, Scope::Facility);
     return t;

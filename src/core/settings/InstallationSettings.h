@@ -46,7 +46,7 @@ public:
 
     // True when a database server is named; the embedded engine is used otherwise.
     bool usesServer() const { return !serverHost().isEmpty(); }
-    // The host of serverAddress ("" for the embedded engine).
+    // The host of ServerAddress ("" for the embedded engine).
     QString serverHost() const;
     // The port of ServerAddress, 3050 when none is given or it is not a number.
     int serverPort() const;

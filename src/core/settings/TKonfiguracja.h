@@ -140,7 +140,7 @@ public:
 
     // The IDUZYTKOWNIKA stored for a scope; throws std::invalid_argument for an unknown scope.
     int scopeKey(int aScope) const;
-    qint32 WorkstationKey() const { return fWorkstationKey; }
+    qint32 workstationKey() const { return fWorkstationKey; }
 
 private:
     void chooseScope(int aScope) { fIDUzytkownika = scopeKey(aScope); }

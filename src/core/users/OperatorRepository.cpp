@@ -29,7 +29,7 @@ TUzytkownik OperatorRecord::toUser() const
     return u;
 }
 
-QList<OperatorRecord> OperatorRepository::List()
+QList<OperatorRecord> OperatorRepository::list()
 {
     m_tr.startIfNeeded();
     fdb::Query q(m_tr, ListSql);

@@ -45,7 +45,7 @@ public:
         "WHERE U.USUNIETY = 0");
 
     // The operators not marked deleted, in the order the database gives them.
-    QList<OperatorRecord> List();
+    QList<OperatorRecord> list();
     // One row by key, deleted or not; false when there is none.
     bool read(int id, OperatorRecord *out);
     // A new row, not yet stored: its key is drawn from the generator now, so group assignments

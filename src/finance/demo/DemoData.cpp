@@ -14,6 +14,7 @@
 #include "records/children/ChildLookups.h"
 #include "records/children/ChildRepository.h"
 #include "records/groups/GroupRepository.h"
+#include "records/guardians/GuardianRepository.h"
 #include "records/participation/ParticipationRepository.h"
 #include "records/rooms/RoomRepository.h"
 #include "records/teachers/TeacherRepository.h"
@@ -604,13 +605,6 @@ private:
 
     void rodziny()
     {
-        m_qOpiekun = zapytanie(
-            QStringLiteral("INSERT INTO OPIEKUNOWIE (NOTATKA, USUNIETY) VALUES (:NOTATKA, 0) "
-                           "RETURNING IDOPIEKUNA"));
-        m_qOsoba = zapytanie(QStringLiteral(
-            "INSERT INTO OPIEKUNOWIEDETAIL (IDOPIEKUNA, NAZWISKO, IMIE, OPIEKUNDOMYSLNY, OPIEKUNPRAWNY, "
-            "ULICA, KODPOCZTOWY, POCZTA, TELEFON, MAIL, ZWROTGRZECZNOSCIOWY, UWAGI) VALUES (:O, :NAZWISKO, "
-            ":IMIE, :DOMYSLNY, :PRAWNY, :ULICA, :KOD, :POCZTA, :TELEFON, :MAIL, :ZWROT, :UWAGI)"));
         // Activity enrolments share the table of the children's fees; activities have no
         // repository yet.
         m_qZapis = zapytanie(QStringLiteral(
@@ -638,22 +632,49 @@ private:
                bool prawny, const QString &ulica, const QString &kod, const QString &poczta,
                const QString &uwagi = {})
     {
-        fdb::Query &q = *m_qOsoba;
-        q.param(QStringLiteral("O")).setInt(opiekun);
-        q.param(QStringLiteral("NAZWISKO")).setString(nazwisko);
-        q.param(QStringLiteral("IMIE")).setString(imie);
-        q.param(QStringLiteral("DOMYSLNY")).setBool(glowna);
-        q.param(QStringLiteral("PRAWNY")).setBool(prawny);
-        q.param(QStringLiteral("ULICA")).setString(ulica);
-        q.param(QStringLiteral("KOD")).setString(kod);
-        q.param(QStringLiteral("POCZTA")).setString(poczta);
-        q.param(QStringLiteral("TELEFON")).setString(telefon());
-        q.param(QStringLiteral("MAIL")).setString(mail(imie, nazwisko));
-        q.param(QStringLiteral("ZWROT"))
-            .setString(kobieta ? QStringLiteral("Szanowna Pani") : QStringLiteral("Szanowny Panie"));
-        ustawTekst(q, "UWAGI", uwagi);
-        q.execute();
+        GuardianPersonRecord p;
+        p.idOpiekuna = opiekun;
+        p.nazwisko = nazwisko;
+        p.imie = imie;
+        p.opiekunDomyslny = glowna;
+        p.opiekunPrawny = prawny;
+        p.ulica = ulica;
+        p.kodPocztowy = kod;
+        p.poczta = poczta;
+        // In this order: the draws of the telephone come before those of the address.
+        p.telefon = telefon();
+        p.mail = mail(imie, nazwisko);
+        p.zwrotGrzecznosciowy = kobieta ? QStringLiteral("Szanowna Pani") : QStringLiteral("Szanowny Panie");
+        p.uwagi = uwagi;
+        GuardianRepository(m_tr).savePerson(p);
         ++m_wynik.osobyOpiekunow;
+    }
+
+    // One or two bank numbers for most families, made from the account's key (no draw, so the
+    // rest of the facility stays as it was): "PL" + check digits + a bank's code + 16 digits.
+    void rachunki(int opiekun)
+    {
+        if (opiekun % 4 == 0)
+            return;
+        static const QStringList banki{QStringLiteral("10201026"), QStringLiteral("10501445"),
+                                       QStringLiteral("11402004"), QStringLiteral("12401037"),
+                                       QStringLiteral("10901014")};
+        GuardianRepository repo(m_tr);
+        for (int i = 0; i < (opiekun % 7 == 0 ? 2 : 1); ++i) {
+            const QString bban = banki.at((opiekun + i) % banki.size())
+                + QStringLiteral("%1").arg(quint64(opiekun) * 7919u + quint64(i) * 104729u + 1000003u, 16, 10,
+                                           QLatin1Char('0'));
+            // ISO 13616: the number with "PL00" moved to its end, as digits, modulo 97.
+            const QString liczba = bban + QStringLiteral("252100");
+            int reszta = 0;
+            for (const QChar c : liczba)
+                reszta = (reszta * 10 + c.digitValue()) % 97;
+            const QString kontrolne = QStringLiteral("%1").arg(98 - reszta, 2, 10, QLatin1Char('0'));
+            QString nr = QStringLiteral("PL") + kontrolne;
+            for (int j = 0; j < bban.size(); j += 4)
+                nr += QLatin1Char(' ') + bban.mid(j, 4);
+            repo.addBankAccount(opiekun, nr);
+        }
     }
 
     void rodzina(int liczbaDzieci)
@@ -663,11 +684,10 @@ private:
         const QString ul = ulica(), kod = kodPocztowy(m);
         const bool zaliczki = m_los.szansa(15);
 
-        ustawTekst(*m_qOpiekun, "NOTATKA",
-                   zaliczki               ? QStringLiteral("Wpłaca zaliczki")
-                       : m_los.szansa(10) ? QStringLiteral("Faktura na firmę")
-                                          : QString());
-        const int opiekun = klucz(*m_qOpiekun);
+        const QString notatka = zaliczki ? QStringLiteral("Wpłaca zaliczki")
+            : m_los.szansa(10)           ? QStringLiteral("Faktura na firmę")
+                                         : QString();
+        const int opiekun = GuardianRepository(m_tr).createAccount(notatka);
         ++m_wynik.opiekunowie;
 
         // The mother is the main person in most families, the father in some; grandparents may
@@ -695,6 +715,7 @@ private:
         }
         for (int i = 0; i < liczbaDzieci; ++i)
             dziecko(opiekun, rod, m, ul, kod, wieki[i], i, zaliczki);
+        rachunki(opiekun);
 
         if (zaliczki) {
             fdb::Query &q = *m_qZaliczka;
@@ -1087,7 +1108,7 @@ private:
     QList<std::tuple<Money, bool, QString>> m_opisyZajec;
     QList<Dziecko> m_dzieci;
     QSet<QString> m_maile, m_pesele;
-    std::unique_ptr<fdb::Query> m_qOpiekun, m_qOsoba, m_qZapis, m_qZaliczka;
+    std::unique_ptr<fdb::Query> m_qZapis, m_qZaliczka;
     int m_wojewodztwo = 0; // małopolskie, where the demo families live
 };
 

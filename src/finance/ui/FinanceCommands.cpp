@@ -83,7 +83,7 @@ void addPaymentInteractive(QWidget *mainWindow, FacilitySession &session)
     T_frmWplataDodaj window(session, mainWindow);
     if (!window.Load())
         return;
-    window.SetWpis(Wplaty::nowyWpis(0, TypOperacji::WplataOdOpiekuna,
+    window.setWpis(Wplaty::nowyWpis(0, TypOperacji::WplataOdOpiekuna,
                                     OstatnieWybory::odczytaj(ustawienia, OstatnieWybory::Rodzaj::TypWplaty),
                                     Money(), QDate::currentDate(), ustawienia.BiezacyMiesiac(),
                                     ustawienia.BiezacyRok()));
@@ -148,7 +148,7 @@ QList<QWidget *> paymentGalleryWindows(FacilitySession &session, QWidget *parent
     QList<QWidget *> windows;
     auto *okno = galleryWindow(new T_frmWplataDodaj(session, parent));
     if (wplata) {
-        okno->SetWpis(wplata->wpis(), wplata->idFinanse);
+        okno->setWpis(wplata->wpis(), wplata->idFinanse);
     }
     windows << okno;
     auto *zaliczkaOkno = galleryWindow(new T_frmZaliczkaDodaj(session, parent));

@@ -226,7 +226,7 @@ void GuardianAdvancesTab::actPokazWydaniaExecute()
     okno.setTransaction(&context().ledgerTransaction);
     okno.SetIdZaliczki(r->idZaliczki, r->cel, r->dataPrzyjecia);
     okno.ShowModal();
-    if (okno.Zmieniono())
+    if (okno.zmieniono())
         afterChange(r->idZaliczki);
     else
         reload();

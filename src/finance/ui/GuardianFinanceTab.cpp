@@ -232,10 +232,10 @@ void GuardianFinanceTab::addEntry(int typ, const QString &opis, Money kwota, Mon
     T_frmWplataDodaj okno(session(), context().ledgerTransaction, this);
     if (!okno.Load())
         return;
-    okno.SetWpis(
+    okno.setWpis(
         Wplaty::nowyWpis(idOpiekuna(), typ, opis, typ == TypOperacji::ZwrotSrodkowOpiekunowi ? -kwota : kwota,
                          QDate::currentDate(), ustawienia.BiezacyMiesiac(), ustawienia.BiezacyRok()));
-    okno.SetMaxKwota(maxKwota);
+    okno.setMaxKwota(maxKwota);
     runDialog(okno);
 }
 
@@ -304,7 +304,7 @@ void GuardianFinanceTab::actEdytujExecute()
     T_frmWplataDodaj okno(session(), context().ledgerTransaction, this);
     if (!okno.Load())
         return;
-    okno.SetWpis(r->wpis(), r->idFinanse);
+    okno.setWpis(r->wpis(), r->idFinanse);
     runDialog(okno);
 }
 
@@ -395,7 +395,7 @@ void GuardianFinanceTab::actPokazZuzyteZaliczkiExecute()
     okno.setTransaction(&context().ledgerTransaction);
     okno.SetIdWplaty(r->idFinanse, r->opis, r->dataRozliczenia);
     okno.ShowModal();
-    if (okno.Zmieniono()) {
+    if (okno.zmieniono()) {
         commitLedger();
         Q_EMIT changed();
     }

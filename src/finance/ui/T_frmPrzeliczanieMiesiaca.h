@@ -52,7 +52,7 @@ public:
     int wybranyOpiekun() const;
     MonthRange zakres() const;
     // What the last OK did (for the opener and tests), once its run has ended.
-    const RangeResult &Wynik() const { return m_wynik; }
+    const RangeResult &wynik() const { return m_wynik; }
     bool wTrakcie() const { return m_wTrakcie; }
     // The message after a run: "Przeliczanie miesiąca zakończone" (or that it was stopped), what
     // the run did as fedmir-cli calculate prints it, the months skipped and the guardians left

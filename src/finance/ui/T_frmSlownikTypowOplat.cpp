@@ -104,7 +104,7 @@ void T_frmSlownikTypowOplat::actDodajExecute()
         rodzaj = wybor.RodzajOplaty();
     }
     T_frmSlownikTypowOplatDodaj editor(session(), 0, rodzaj, this);
-    runEditor(editor, 0);
+    openEditor(editor, 0);
 }
 
 void T_frmSlownikTypowOplat::actDodajOplateDzieckuLubGrupieExecute()

@@ -116,7 +116,7 @@ void T_frmWplataDodaj::init()
     const QDate dzis = QDate::currentDate();
     deDataOperacji->setDate(dzis);
     deDataRozliczenia->setDate(dzis);
-    SetTypOperacji(TypOperacji::WplataOdOpiekuna);
+    setTypOperacji(TypOperacji::WplataOdOpiekuna);
     setMinimumWidth(560);
 }
 
@@ -136,7 +136,7 @@ QString T_frmWplataDodaj::NazwiskoOpiekuna() const
     return m_opiekun->name();
 }
 
-void T_frmWplataDodaj::SetMaxKwota(Money maxKwota)
+void T_frmWplataDodaj::setMaxKwota(Money maxKwota)
 {
     fMaxKwota = maxKwota;
     lblMaxKwota->setVisible(maxKwota > Money());
@@ -144,7 +144,7 @@ void T_frmWplataDodaj::SetMaxKwota(Money maxKwota)
                          + QStringLiteral(" zł)"));
 }
 
-void T_frmWplataDodaj::SetTypOperacji(int typOperacji)
+void T_frmWplataDodaj::setTypOperacji(int typOperacji)
 {
     fTypOperacji = typOperacji;
     fNazwaOperacji = Wplaty::nazwaOperacji(typOperacji);
@@ -158,10 +158,10 @@ void T_frmWplataDodaj::SetTypOperacji(int typOperacji)
         fillDescriptions(Transaction());
 }
 
-void T_frmWplataDodaj::SetWpis(const ManualEntry &w, int idFinanse)
+void T_frmWplataDodaj::setWpis(const ManualEntry &w, int idFinanse)
 {
     m_idFinanse = idFinanse;
-    SetTypOperacji(w.typOperacji);
+    setTypOperacji(w.typOperacji);
     setIdOpiekuna(w.idOpiekuna);
     // A refund is typed as the sum given back.
     const Money kwota = w.typOperacji == TypOperacji::ZwrotSrodkowOpiekunowi ? -w.kwota : w.kwota;
@@ -174,7 +174,7 @@ void T_frmWplataDodaj::SetWpis(const ManualEntry &w, int idFinanse)
         deDataRozliczenia->setDate(w.dataRozliczenia);
 }
 
-ManualEntry T_frmWplataDodaj::Wpis() const
+ManualEntry T_frmWplataDodaj::wpis() const
 {
     ManualEntry w;
     w.idOpiekuna = IdOpiekuna();
@@ -208,7 +208,7 @@ void T_frmWplataDodaj::loadRecord(fdb::Transaction &tr)
 QString T_frmWplataDodaj::Validate()
 {
     // The checks in their order: the closed month read in the window's transaction.
-    const ManualEntry w = Wpis();
+    const ManualEntry w = wpis();
     ManualEntry sprawdzany = w;
     // The limit and the amount's checks look at the sum typed.
     if (fTypOperacji == TypOperacji::ZwrotSrodkowOpiekunowi)
@@ -231,7 +231,7 @@ QString T_frmWplataDodaj::Validate()
 
 int T_frmWplataDodaj::Save(fdb::Transaction &tr)
 {
-    const ManualEntry w = Wpis();
+    const ManualEntry w = wpis();
     const LedgerAuthor kto{session().currentOperator(), NazwiskoOpiekuna()};
     // The writer's refusals (the checks, a closed month, a busy guardian) are shown as refusals.
     int id = m_idFinanse;

@@ -32,16 +32,16 @@ public:
     // The chosen guardian's name; empty when none is chosen.
     QString NazwiskoOpiekuna() const;
     // Above 0 it limits the amount and shows "(maksymalnie 120,00 zł)"; 0 or less hides it.
-    void SetMaxKwota(Money maxKwota);
+    void setMaxKwota(Money maxKwota);
     Money MaxKwota() const { return fMaxKwota; }
     // Relabels the dialog and reloads the description suggestions.
-    void SetTypOperacji(int typOperacji);
+    void setTypOperacji(int typOperacji);
     int TypOperacji() const { return fTypOperacji; }
     // The entry to edit: `w` as stored (a refund negative); `idFinanse` 0 for a new entry.
     // Sets the type and the guardian too.
-    void SetWpis(const ManualEntry &w, int idFinanse = 0);
+    void setWpis(const ManualEntry &w, int idFinanse = 0);
     // What the dialog holds now, with the amount as it will be stored.
-    ManualEntry Wpis() const;
+    ManualEntry wpis() const;
 
 protected:
     void loadRecord(fdb::Transaction &tr) override;

@@ -35,7 +35,7 @@ public:
     // Advance mode: the issues of the advance `aIdZaliczki`.
     void SetIdZaliczki(int aIdZaliczki, const QString &aCel, const QDate &aDataZaliczki);
     // Something was deleted: the opener reloads its ledger and advances.
-    bool Zmieniono() const { return m_zmieniono; }
+    bool zmieniono() const { return m_zmieniono; }
 
     void actUsunExecute();
 

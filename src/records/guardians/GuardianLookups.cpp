@@ -26,3 +26,15 @@ std::optional<QString> nazwisko(fdb::Transaction &tr, int idOpiekuna)
 }
 
 } // namespace GuardianLookups
+
+namespace GuardianLookups {
+
+QList<LookupItem> typyDokumentow(fdb::Transaction &tr)
+{
+    fdb::Query q(tr,
+                 QStringLiteral("SELECT IDTYPUDOKUMENTU, NAZWADOKUMENTU FROM TYPYDOKUMENTOWTOZSAMOSCI "
+                                "ORDER BY NAZWADOKUMENTU"));
+    return readLookupItems(q);
+}
+
+} // namespace GuardianLookups

@@ -20,3 +20,8 @@ QList<LookupItem> opiekunowie(fdb::Transaction &tr);
 std::optional<QString> nazwisko(fdb::Transaction &tr, int idOpiekuna);
 
 } // namespace GuardianLookups
+
+namespace GuardianLookups {
+// The identity document types (TYPYDOKUMENTOWTOZSAMOSCI) by name: key and name.
+QList<LookupItem> typyDokumentow(fdb::Transaction &tr);
+} // namespace GuardianLookups

@@ -5,6 +5,9 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 #include "T_frmKartotekaGrupPrzedszkolnych.h"
 #include "T_frmKartotekaGrupPrzedszkolnychDodaj.h"
+#include "T_frmKartotekaOpiekunow.h"
+#include "T_frmKartotekaOpiekunowDodaj.h"
+#include "T_frmKartotekaOpiekunowDodajDetail.h"
 #include "T_frmKartotekaWychowawcow.h"
 #include "T_frmKartotekaWychowawcowDodaj.h"
 #include "T_frmSlownikSal.h"
@@ -16,6 +19,7 @@
 #include "core/users/TUzytkownik.h"
 #include "records/children/ChildRepository.h"
 #include "records/groups/GroupRepository.h"
+#include "records/guardians/GuardianRepository.h"
 #include "records/participation/ParticipationRepository.h"
 #include "records/rooms/RoomRepository.h"
 #include "records/teachers/TeacherRepository.h"
@@ -79,6 +83,40 @@ QWidget *childWindowOnParticipation(FacilitySession &session, QWidget *parent, i
     return galleryWindow(okno);
 }
 
+// Guardians: the list, and the account window and person dialog on the account with the most
+// persons (a main one, a legal and a non-legal guardian where the demo has one).
+QList<QWidget *> guardianGalleryWindows(FacilitySession &session, QWidget *parent)
+{
+    QList<QWidget *> windows;
+    windows << galleryWindow(new T_frmKartotekaOpiekunow(session, parent));
+    const auto [opiekun, osoba] = fdb::inOwnTransaction(session.database(), [](fdb::Transaction &tr) {
+        GuardianRepository repo(tr);
+        std::pair<int, int> wybrany{0, 0};
+        qsizetype najwiecej = 0;
+        GuardianListFilter f;
+        for (const GuardianListItem &o : repo.list(f)) {
+            const QList<GuardianPersonRecord> osoby = repo.persons(o.idOpiekuna);
+            if (osoby.isEmpty())
+                continue;
+            const qsizetype n = osoby.size() + (repo.bankAccounts(o.idOpiekuna).isEmpty() ? 0 : 1)
+                + (o.liczbaDzieci > 1 ? 1 : 0);
+            if (n > najwiecej) {
+                najwiecej = n;
+                wybrany = {o.idOpiekuna, osoby.first().idOpiekunaDetail};
+            }
+            if (najwiecej >= 5)
+                break;
+        }
+        return wybrany;
+    });
+    if (opiekun <= 0)
+        return windows;
+    auto *konto = galleryWindow(new T_frmKartotekaOpiekunowDodaj(session, opiekun, parent));
+    windows << konto;
+    windows << galleryWindow(new T_frmKartotekaOpiekunowDodajDetail(session, opiekun, osoba, parent));
+    return windows;
+}
+
 } // namespace
 
 void registerRecordsWindows()
@@ -101,6 +139,9 @@ void registerRecordsWindows()
                    });
     openers.insert(QStringLiteral("actKartotekaDzieci"), [](QWidget *main, FacilitySession &session) {
         openModal<T_frmKartotekaDzieci>(main, session);
+    });
+    openers.insert(QStringLiteral("actKartotekaOpiekunow"), [](QWidget *main, FacilitySession &session) {
+        openModal<T_frmKartotekaOpiekunow>(main, session);
     });
 }
 
@@ -164,5 +205,6 @@ QList<QWidget *> recordsGalleryWindows(FacilitySession &session, QWidget *parent
     dziecko->setIdDziecka(wGrupieId);
     windows << galleryWindow(dziecko);
     windows << childWindowOnParticipation(session, parent, wGrupieId, grupy);
+    windows << guardianGalleryWindows(session, parent);
     return windows;
 }

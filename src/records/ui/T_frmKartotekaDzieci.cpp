@@ -3,6 +3,7 @@
 #include "BulkAdmission.h"
 #include "Pickers.h"
 #include "T_frmKartotekaDzieciDodaj.h"
+#include "T_frmKartotekaOpiekunowDodaj.h"
 #include "core/Messages.h"
 #include "core/db/DbError.h"
 #include "core/settings/TKonfiguracja.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -151,38 +151,17 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     filterArea()->addLayout(wiersz1);
     filterArea()->addLayout(wiersz2);
 
-    tcKartoteka = new QTabBar(this);
-    tcKartoteka->setObjectName(QStringLiteral("tcKartoteka"));
-    tcKartoteka->addTab(QStringLiteral("Aktywne dzieci"));
-    tcKartoteka->addTab(QStringLiteral("Archiwum"));
-    tcKartoteka->setDrawBase(false);
-    tcKartoteka->setExpanding(false);
-    filterArea()->addSpacing(4);
-    filterArea()->addWidget(tcKartoteka);
-
-    // --- commands after "&Dodaj" and "&Edytuj" ---
-    // One button and one shortcut for both tabs: it archives the active children and restores the
-    // archived ones.
-    btnArchiwum = addCommand(
-        QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
-        [this] {
-            if (archiwum())
-                actPrzywrocExecute();
-            else
-                actPrzeniesDoArchiwumExecute();
-        },
-        Needs::CurrentRow);
-    btnUsunBezpowrotnie = addCommand(
-        QStringLiteral("btnUsunBezpowrotnie"), QStringLiteral("Usuń bezpowrotnie"), {},
-        [this] { actUsunBezpowrotnieExecute(); }, Needs::CurrentRow);
+    addArchive(
+        QStringLiteral("tcKartoteka"), QStringLiteral("Aktywne dzieci"),
+        [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
+        [this] { actUsunBezpowrotnieExecute(); });
     addCommandSpacing();
     btnDziennik = addCommand(
         QStringLiteral("btnDziennik"), QStringLiteral("Dziennik obecności"),
         QKeySequence(Qt::CTRL | Qt::Key_D), [this] { actDziennikExecute(); }, Needs::CurrentRow);
-    // The guardians' records come with their own windows.
     btnPokazOpiekuna = addCommand(
-        QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {}, [] {}, Needs::CurrentRow);
-    btnPokazOpiekuna->setToolTip(notReadyTooltip());
+        QStringLiteral("btnPokazOpiekuna"), QStringLiteral("Pokaż &opiekuna"), {},
+        [this] { actPokazOpiekunaExecute(); }, Needs::CurrentRow);
     addCommandSpacing();
     btnPrzyjmij = addCommand(
         QStringLiteral("btnPrzyjmij"), QStringLiteral("Przyjmij dzieci na kolejny okres"), {},
@@ -193,17 +172,16 @@ T_frmKartotekaDzieci::T_frmKartotekaDzieci(FacilitySession &session, QWidget *ow
     btnDrukuj = addCommand(QStringLiteral("btnDrukuj"), QStringLiteral("Drukuj"), {}, [] {});
     btnDrukuj->setToolTip(notReadyTooltip());
 
-    auto reload = [this] { reload(); };
-    connect(tcKartoteka, &QTabBar::currentChanged, this, reload);
-    connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reload);
-    connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reload);
+    const auto reloadList = [this] { reload(); };
+    connect(cbTylkoBezOpiekuna, &QCheckBox::toggled, this, reloadList);
+    connect(cbTylkoZGrupy, &QCheckBox::toggled, this, reloadList);
     connect(cbxGrupa, &QComboBox::currentIndexChanged, this, [this] {
         if (cbTylkoZGrupy->isChecked())
             reload();
     });
-    connect(deNaDzien, &QDateEdit::dateChanged, this, reload);
+    connect(deNaDzien, &QDateEdit::dateChanged, this, reloadList);
     connect(edSzukaj, &QLineEdit::textEdited, this, [this](const QString &text) {
-        grid()->locateStartingWith(Column(NazwiskoImie), text.trimmed());
+        grid()->locateStartingWith(column(NazwiskoImie), text.trimmed());
     });
 }
 
@@ -220,7 +198,7 @@ void T_frmKartotekaDzieci::LoadControlsState()
 
 bool T_frmKartotekaDzieci::archiwum() const
 {
-    return tcKartoteka->currentIndex() == 1;
+    return inArchive();
 }
 
 void T_frmKartotekaDzieci::setTylkoBezOpiekuna(bool on)
@@ -255,7 +233,7 @@ void T_frmKartotekaDzieci::fillGroups()
 void T_frmKartotekaDzieci::loadRows()
 {
     fillGroups();
-    model()->setColumnHint(Column(NazwaGrupy),
+    model()->setColumnHint(column(NazwaGrupy),
                            QStringLiteral("Uczestnictwo w grupie na dzień ") + deNaDzien->text());
     RecordList<ChildListItem>::loadRows();
 }
@@ -274,17 +252,11 @@ void T_frmKartotekaDzieci::afterUpdateActions()
 {
     const bool wiersz = currentKey() > 0;
     const bool arch = archiwum();
-    btnArchiwum->setText(arch ? QStringLiteral("Przywróć") : QStringLiteral("Przenieś do archiwum"));
-    btnUsunBezpowrotnie->setVisible(arch);
-    btnUsunBezpowrotnie->setEnabled(arch && wiersz);
     btnDziennik->setEnabled(!arch && wiersz);
     btnPrzyjmij->setEnabled(!arch && wiersz);
-    btnPokazOpiekuna->setEnabled(false);
+    const std::optional<ChildListItem> r = currentRecord();
+    btnPokazOpiekuna->setEnabled(r && r->child.idOpiekuna > 0);
     btnDrukuj->setEnabled(false);
-    // A picker chooses among the active children only.
-    tcKartoteka->setTabEnabled(1, !pickerMode());
-    if (auto *wybierz = findChild<QPushButton *>(QStringLiteral("btnWybierz")))
-        wybierz->setEnabled(wiersz && !arch);
 }
 
 bool T_frmKartotekaDzieci::requireChildRight(int idDziecka, TRights wlasne, TRights obce)
@@ -334,7 +306,7 @@ void T_frmKartotekaDzieci::actDziennikExecute()
     if (!okno->Load())
         return;
     okno->pokazZakladkeDziennik();
-    runEditor(*okno, key);
+    openEditor(*okno, key);
 }
 
 void T_frmKartotekaDzieci::mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question,
@@ -380,6 +352,17 @@ void T_frmKartotekaDzieci::actPrzyjmijNaKolejnyOkresExecute()
     if (dzieci.isEmpty())
         return;
     if (przyjmijDzieciNaKolejnyOkres(this, session(), dzieci))
+        reload();
+}
+
+void T_frmKartotekaDzieci::actPokazOpiekunaExecute()
+{
+    const std::optional<ChildListItem> r = currentRecord();
+    if (!r || r->child.idOpiekuna <= 0 || !mayRun(TRights::ur_KartotekaOpiekunow_Przegladanie))
+        return;
+    T_frmKartotekaOpiekunowDodaj okno(session(), r->child.idOpiekuna, this);
+    okno.ZablokujEdycjeDzieci();
+    if (runEditor(okno))
         reload();
 }
 

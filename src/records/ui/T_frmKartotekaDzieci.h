@@ -9,7 +9,6 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 class T_frmKartotekaDzieciDodaj;
 
 // "Kartoteka dzieci": the active children and the archive, with the filters (no guardian, a group
@@ -40,6 +39,8 @@ public Q_SLOTS:
     void actUsunBezpowrotnieExecute();
     void actDziennikExecute();
     void actPrzyjmijNaKolejnyOkresExecute();
+    // "Pokaż &opiekuna": the account window of the child's guardian, its children left alone.
+    void actPokazOpiekunaExecute();
 
 protected:
     void LoadControlsState() override;
@@ -64,14 +65,11 @@ private:
     void mark(bool zArchiwum, TRights wlasne, TRights obce, const QString &question, const QString &caption,
               void (ChildRepository::*write)(int));
 
-    QTabBar *tcKartoteka;
     QCheckBox *cbTylkoBezOpiekuna;
     QCheckBox *cbTylkoZGrupy;
     QComboBox *cbxGrupa;
     QDateEdit *deNaDzien;
     QLineEdit *edSzukaj;
-    QPushButton *btnArchiwum;
-    QPushButton *btnUsunBezpowrotnie;
     QPushButton *btnDziennik;
     QPushButton *btnPokazOpiekuna;
     QPushButton *btnPrzyjmij;

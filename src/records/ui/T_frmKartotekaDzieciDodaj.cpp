@@ -1,7 +1,10 @@
 #include "T_frmKartotekaDzieciDodaj.h"
 
+#include "T_frmKartotekaOpiekunow.h"
+
 #include "ui/records/UserWrite.h"
 #include "ui/windows/MonthYearFields.h"
+#include "ui/windows/NotReadyPage.h"
 #include "ui/windows/WindowTitle.h"
 
 #include "ChildParticipationTab.h"
@@ -181,12 +184,12 @@ T_frmKartotekaDzieciDodaj::T_frmKartotekaDzieciDodaj(FacilitySession &session, i
     pcDziecko->setObjectName(QStringLiteral("pcDziecko"));
     tsDaneOgolne = buildDaneOgolne();
     tsUwagi = buildUwagi();
-    const auto zapiszNajpierw = [this](const QString &zdanie) { return zapiszNajpierw(zdanie); };
-    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), zapiszNajpierw, pcDziecko);
+    const auto saveFirst = [this](const QString &zdanie) { return zapiszNajpierw(zdanie); };
+    tsUczestnictwo = new ChildParticipationTab(session, Transaction(), saveFirst, pcDziecko);
     m_tabs << tsUczestnictwo;
     // The fees tab comes from the finance windows when they are part of the program.
-    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(),
-                                                zapiszNajpierw, pcDziecko);
+    ChildWindowTab *oplaty = makeChildWindowTab(QStringLiteral("Opłaty"), session, Transaction(), saveFirst,
+                                                pcDziecko);
     tsOplaty = oplaty ? oplaty : buildOplaty();
     if (oplaty)
         m_tabs << oplaty;
@@ -330,10 +333,17 @@ QWidget *T_frmKartotekaDzieciDodaj::buildDaneOgolne()
     cbxOpiekun->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbxOpiekun->setMinimumContentsLength(28);
     cbxOpiekun->setToolTip(QStringLiteral("Opiekun, który płaci za dziecko"));
-    btnKartotekaOpiekunow = notReadyButton(QStringLiteral("btnKartotekaOpiekunow"),
-                                           QStringLiteral("Kartoteka opiekunów"), opiekun);
-    btnDodajOpiekuna = notReadyButton(QStringLiteral("btnDodajOpiekuna"),
-                                      QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"), opiekun);
+    btnKartotekaOpiekunow = new QPushButton(QStringLiteral("Kartoteka opiekunów"), opiekun);
+    btnKartotekaOpiekunow->setObjectName(QStringLiteral("btnKartotekaOpiekunow"));
+    btnKartotekaOpiekunow->setAutoDefault(false);
+    connect(btnKartotekaOpiekunow, &QPushButton::clicked, this,
+            &T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute);
+    btnDodajOpiekuna = new QPushButton(QStringLiteral("Dodaj nowego opiekuna i przypisz go dziecku"),
+                                       opiekun);
+    btnDodajOpiekuna->setObjectName(QStringLiteral("btnDodajOpiekuna"));
+    btnDodajOpiekuna->setAutoDefault(false);
+    connect(btnDodajOpiekuna, &QPushButton::clicked, this,
+            &T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute);
     auto *g3 = new QHBoxLayout(opiekun);
     g3->addWidget(label(QStringLiteral("O&piekun:"), cbxOpiekun, opiekun));
     g3->addWidget(cbxOpiekun, 1);
@@ -400,14 +410,7 @@ QWidget *T_frmKartotekaDzieciDodaj::buildOplaty()
 {
     // The fees tab comes from the finance windows (registerChildWindowTab); a program without
     // them shows the tab empty.
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsOplaty"));
-    auto *uklad = new QVBoxLayout(page);
-    auto *opis = new QLabel(notReadyTooltip(), page);
-    opis->setEnabled(false);
-    opis->setAlignment(Qt::AlignCenter);
-    uklad->addWidget(opis);
-    return page;
+    return makeNotReadyPage(this, QStringLiteral("tsOplaty"));
 }
 
 QWidget *T_frmKartotekaDzieciDodaj::buildZajecia()
@@ -853,4 +856,39 @@ bool T_frmKartotekaDzieciDodaj::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return RecordEditorWindow::eventFilter(watched, event);
+}
+
+namespace {
+const QString ZapiszDlaOpiekuna = QStringLiteral(
+    "Aby przypisać dziecku opiekuna, należy zapisać dane dziecka.");
+} // namespace
+
+void T_frmKartotekaDzieciDodaj::actKartotekaOpiekunowExecute()
+{
+    const TUzytkownik &op = session().currentOperator();
+    if (m_opiekunZablokowany || !requireRight(op, TRights::ur_KartotekaOpiekunow_Przegladanie)
+        || !requireRight(op, TRights::ur_KartotekaOpiekunow_DzieciDodawanieIEdycja)
+        || !zapiszNajpierw(ZapiszDlaOpiekuna))
+        return;
+    const int obecny = cbxOpiekun->currentData().toInt();
+    const std::optional<int> wybrany = pickGuardian(
+        this, session(), obecny > 0 ? std::optional<int>(obecny) : std::nullopt, true);
+    if (wybrany)
+        readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                           [this, &wybrany] { fillGuardians(*wybrany); });
+}
+
+void T_frmKartotekaDzieciDodaj::actDodajOpiekunaExecute()
+{
+    if (m_opiekunZablokowany
+        || !requireRight(session().currentOperator(), TRights::ur_KartotekaOpiekunow_Przegladanie)
+        || !zapiszNajpierw(ZapiszDlaOpiekuna))
+        return;
+    T_frmKartotekaOpiekunow lista(session(), this);
+    // The child is not the new account's yet; its window leaves the children alone.
+    lista.ZablokujEdycjeDzieci();
+    const std::optional<int> nowy = lista.DodajIZapisz();
+    if (nowy)
+        readShowingFailure(QStringLiteral("Nie udało się odczytać opiekunów."),
+                           [this, &nowy] { fillGuardians(*nowy); });
 }

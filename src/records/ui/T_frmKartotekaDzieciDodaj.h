@@ -70,6 +70,10 @@ Q_SIGNALS:
 public Q_SLOTS:
     void actPoprzednieDzieckoExecute();
     void actNastepneDzieckoExecute();
+    // "Kartoteka opiekunów": the guardian picker; the chosen account becomes the child's guardian.
+    void actKartotekaOpiekunowExecute();
+    // "Dodaj nowego opiekuna i przypisz go dziecku": a new account, which becomes the guardian.
+    void actDodajOpiekunaExecute();
     // The PESEL field lost the focus: its text is reduced to digits, and a valid number gives the
     // date of birth and the sex.
     void edPeselExit();

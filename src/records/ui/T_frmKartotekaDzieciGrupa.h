@@ -36,7 +36,7 @@ public:
     void ZablokujWyborDziecka(const QString &nazwa);
 
     // After OK: the period as written, with its key.
-    const ParticipationRecord &Record() const { return m_saved; }
+    const ParticipationRecord &record() const { return m_saved; }
     // After OK: whether the period's journal was filled.
     bool dziennikZalozony() const { return m_dziennikZalozony; }
 

@@ -77,7 +77,7 @@ RecordListDeclaration<GroupRecord> grupy()
 } // namespace
 
 T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySession &session, QWidget *owner)
-    : RecordList<GroupRecord>(session, owner, grupy()), m_searchColumn(Column(NazwaGrupy))
+    : RecordList<GroupRecord>(session, owner, grupy()), m_searchColumn(column(NazwaGrupy))
 {
     m_edSzukaj = new QLineEdit(this);
     m_edSzukaj->setObjectName(QStringLiteral("edSzukaj"));
@@ -93,7 +93,7 @@ T_frmKartotekaGrupPrzedszkolnych::T_frmKartotekaGrupPrzedszkolnych(FacilitySessi
 
     grid()->setColumnBand(
         QStringLiteral("Godziny pracy"),
-        {Column(QStringLiteral("GODZINAROZPOCZECIA")), Column(QStringLiteral("GODZINAZAKONCZENIA"))});
+        {column(QStringLiteral("GODZINAROZPOCZECIA")), column(QStringLiteral("GODZINAZAKONCZENIA"))});
     // A group's teachers stand one under another.
     grid()->view()->setUniformRowHeights(false);
     connect(grid()->view()->header(), &QHeaderView::sectionClicked, this,
@@ -107,13 +107,13 @@ void T_frmKartotekaGrupPrzedszkolnych::search(const QString &text)
     grid()->locateStartingWith(m_searchColumn, text);
 }
 
-void T_frmKartotekaGrupPrzedszkolnych::headerClicked(int column)
+void T_frmKartotekaGrupPrzedszkolnych::headerClicked(int clicked)
 {
-    const QString name = grid()->columnName(column);
+    const QString name = grid()->columnName(clicked);
     const bool tekst = name == NazwaGrupy || name == QStringLiteral("NAZWISKAWYCHOWAWCOW")
         || name == QStringLiteral("NAZWASALI");
-    m_searchColumn = tekst ? column : -1;
-    grid()->setIncrementalSearchColumn(tekst ? column : Column(NazwaGrupy));
+    m_searchColumn = tekst ? clicked : -1;
+    grid()->setIncrementalSearchColumn(tekst ? clicked : column(NazwaGrupy));
     reload();
 }
 

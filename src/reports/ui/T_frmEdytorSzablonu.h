@@ -34,7 +34,7 @@ public:
     void setNameAsker(NameAsker asker) { m_askName = std::move(asker); }
     void setSampleProvider(TemplateSampleProvider provider);
 
-    const QString &Kind() const { return m_kind; }
+    const QString &kind() const { return m_kind; }
     // The template's name; empty for a new template not saved yet.
     const QString &templateName() const { return m_name; }
     bool isModified() const;

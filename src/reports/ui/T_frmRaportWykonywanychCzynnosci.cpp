@@ -220,7 +220,7 @@ void T_frmRaportWykonywanychCzynnosci::actWybierzCzynnosciExecute()
                                         && (chosen || cbTylkoWybraneCzynnosci->isChecked()));
 }
 
-report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::Options() const
+report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::options() const
 {
     report::ActivityReportOptions o;
     o.from = edOdDnia->date();
@@ -238,8 +238,8 @@ report::ActivityReportOptions T_frmRaportWykonywanychCzynnosci::Options() const
 
 void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
 {
-    const report::ActivityReportOptions options = Options();
-    const QString invalid = report::ActivityReport::validate(options);
+    const report::ActivityReportOptions chosen = options();
+    const QString invalid = report::ActivityReport::validate(chosen);
     if (!invalid.isEmpty()) {
         ShowInformation(invalid);
         return;
@@ -251,8 +251,8 @@ void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
     }
     Tfr4PreviewManager manager;
     manager.SetReportCategory(report::kinds::Aktywnosc, report::ActivityReport::TemplateName, &m_store);
-    manager.setPreparer([this, options](const QString &templateName, const report::PrepareOptions &prepare) {
-        return report::ActivityReport::prepare(*m_tr, m_store, options, templateName, prepare);
+    manager.setPreparer([this, chosen](const QString &templateName, const report::PrepareOptions &prepare) {
+        return report::ActivityReport::prepare(*m_tr, m_store, chosen, templateName, prepare);
     });
     manager.setPreviewButtonsExt(0);
     if (m_runPreview)
@@ -263,12 +263,12 @@ void T_frmRaportWykonywanychCzynnosci::actUtworzRaportExecute()
 TemplateSampleData T_frmRaportWykonywanychCzynnosci::reportData(const report::ReportTemplate &tpl)
 {
     // The window's own rows when the options can be printed, otherwise made-up ones.
-    const report::ActivityReportOptions options = Options();
-    if (!hasConnection() || !report::ActivityReport::validate(options).isEmpty())
+    const report::ActivityReportOptions chosen = options();
+    if (!hasConnection() || !report::ActivityReport::validate(chosen).isEmpty())
         return makeSampleData(tpl);
     TemplateSampleData data;
-    data.datasets.push_back(report::ActivityReport::dataset(*m_tr, options));
-    report::ActivityReport::addVariables(data.variables, *m_tr, options);
+    data.datasets.push_back(report::ActivityReport::dataset(*m_tr, chosen));
+    report::ActivityReport::addVariables(data.variables, *m_tr, chosen);
     return data;
 }
 

@@ -45,7 +45,7 @@ public:
     void setReportsFolder(const QString &folder) { m_store = report::TemplateStore(folder); }
 
     // The options as the window shows them.
-    report::ActivityReportOptions Options() const;
+    report::ActivityReportOptions options() const;
     const QList<int> &chosenKinds() const { return m_kinds; }
     bool hasConnection() const;
 

@@ -84,7 +84,7 @@ public:
     void SetReportCategory(const QString &kind, const QString &templateName,
                            const report::TemplateStore *store);
     const QString &reportCategory() const { return m_kind; }
-    const report::TemplateStore *TemplateStore() const { return m_store; }
+    const report::TemplateStore *templateStore() const { return m_store; }
     const QString &ReportName() const { return m_templateName; }
     void setReportName(const QString &templateName);
 

@@ -23,7 +23,7 @@ void OperatorsModel::setRows(const QList<OperatorRecord> &rows)
     endResetModel();
 }
 
-const OperatorRecord *OperatorsModel::Row(int row) const
+const OperatorRecord *OperatorsModel::row(int row) const
 {
     return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
 }
@@ -40,7 +40,7 @@ int OperatorsModel::columnCount(const QModelIndex &parent) const
 
 QVariant OperatorsModel::data(const QModelIndex &index, int role) const
 {
-    const OperatorRecord *r = Row(index.row());
+    const OperatorRecord *r = row(index.row());
     if (!r || index.column() != NameColumn)
         return {};
     if (role == Qt::DisplayRole)

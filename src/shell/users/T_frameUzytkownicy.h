@@ -32,7 +32,7 @@ public:
 
     void setRows(const QList<OperatorRecord> &rows);
     const QList<OperatorRecord> &rows() const { return m_rows; }
-    const OperatorRecord *Row(int row) const;
+    const OperatorRecord *row(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

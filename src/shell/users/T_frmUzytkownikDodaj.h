@@ -21,7 +21,7 @@ class Transaction;
 
 // "Dodawanie / edycja danych operatora": name, password, rights and the operator's own groups.
 // It edits a copy of one operator row; on OK the group assignments are written in the given
-// transaction and Record() holds the edited row for the caller to store. Nothing is committed
+// transaction and record() holds the edited row for the caller to store. Nothing is committed
 // here: the settings window commits or rolls back.
 class T_frmUzytkownikDodaj : public TfrmBaseForm
 {
@@ -35,7 +35,7 @@ public:
     void AssignDatasetAndTransaction(const OperatorRecord &row, fdb::Transaction &tr);
 
     // The row as OK left it.
-    const OperatorRecord &Record() const { return m_row; }
+    const OperatorRecord &record() const { return m_row; }
     const TUzytkownik &EditedUser() const { return fEditedUser; }
 
     // The controls, for tests and the window gallery.

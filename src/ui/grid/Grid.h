@@ -65,7 +65,7 @@ public:
 
     // --- sorting and grouping ---
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
-    void clearSorting();
+    void clearSorting() override;
     int sortColumn() const;
     Qt::SortOrder sortOrder() const;
     // -1 ungroups; a column that is not offered is refused (ungroups).
@@ -112,15 +112,12 @@ public:
     void addContextAction(QAction *action);
 
     // --- stored layout ---
-    QByteArray saveLayout() const;
+    QByteArray saveLayout() const override;
     // False (and nothing changed) for bytes that are not a layout. Before the model is set the
     // layout waits for it.
-    bool restoreLayout(const QByteArray &layout);
+    bool restoreLayout(const QByteArray &layout) override;
 
     QString layoutName() const override;
-    QByteArray saveLayout() const override { return saveLayout(); }
-    void restoreLayout(const QByteArray &layout) override { restoreLayout(layout); }
-    void clearSorting() override { clearSorting(); }
 
 Q_SIGNALS:
     // -1 when no data row is current (an empty list, a group row).

@@ -176,6 +176,14 @@ void GridTableModel::setColumnHint(int column, const QString &hint)
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void GridTableModel::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= m_columns.size() || m_columns.at(column).caption == caption)
+        return;
+    m_columns[column].caption = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())

@@ -35,6 +35,8 @@ public:
     int columnIndex(const QString &name) const;
     // The header's tool tip of a column (what a column shows when that depends on a filter).
     void setColumnHint(int column, const QString &hint);
+    // The header text of a column whose caption names what it shows now ("Saldo marzec 2024").
+    void setColumnCaption(int column, const QString &caption);
 
     // Replaces all rows at once (one reset). A row shorter than the columns gets nulls.
     void setRows(const QList<QVariantList> &rows);

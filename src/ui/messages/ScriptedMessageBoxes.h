@@ -31,7 +31,7 @@ public:
     }
     MessageBoxAnswer present(const MessageBoxRequest &request) override;
 
-    const QList<MessageBoxRequest> &Shown() const { return m_shown; }
+    const QList<MessageBoxRequest> &shown() const { return m_shown; }
     QStringList problems() const { return m_problems; }
     int pendingAnswers() const { return int(m_answers.size()); }
     void Clear();
@@ -61,7 +61,7 @@ public:
     {
         m_presenter->answer(result, remember);
     }
-    const QList<MessageBoxRequest> &Shown() const { return m_presenter->shown(); }
+    const QList<MessageBoxRequest> &shown() const { return m_presenter->shown(); }
     // The texts of the boxes shown, in order.
     QStringList texts() const;
     const MessageBoxRequest &last() const { return m_presenter->shown().last(); }

@@ -24,7 +24,7 @@ public:
     QList<QPushButton *> shownButtons() const;
     QPushButton *defaultButton() const;
     QLabel *shownIcon() const;
-    MsgDlgType Kind() const { return m_request.Kind; }
+    MsgDlgType kind() const { return m_request.Kind; }
     QString messageText() const { return m_request.Text; }
 
     bool rememberChecked() const;

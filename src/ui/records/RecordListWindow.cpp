@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 RecordListWindow::RecordListWindow(FacilitySession &session, QWidget *owner)
@@ -150,6 +151,40 @@ QPushButton *RecordListWindow::addCommand(const QString &objectName, const QStri
     return button;
 }
 
+void RecordListWindow::addArchive(const QString &tabsName, const QString &activeCaption,
+                                  std::function<void()> archive, std::function<void()> restore,
+                                  std::function<void()> removePermanently)
+{
+    m_archiveTabs = new QTabBar(this);
+    m_archiveTabs->setObjectName(tabsName);
+    m_archiveTabs->addTab(activeCaption);
+    m_archiveTabs->addTab(QStringLiteral("Archiwum"));
+    m_archiveTabs->setDrawBase(false);
+    m_archiveTabs->setExpanding(false);
+    m_filterArea->addSpacing(4);
+    m_filterArea->addWidget(m_archiveTabs);
+    connect(m_archiveTabs, &QTabBar::currentChanged, this, &RecordListWindow::reload);
+    // One button and one shortcut for both tabs: it archives the active records and restores the
+    // archived ones.
+    m_btnArchiwum = addCommand(
+        QStringLiteral("btnArchiwum"), QStringLiteral("Przenieś do archiwum"), QKeySequence(Qt::Key_Delete),
+        [this, archive = std::move(archive), restore = std::move(restore)] {
+            if (inArchive())
+                restore();
+            else
+                archive();
+        },
+        Needs::CurrentRow);
+    m_btnUsunBezpowrotnie = addCommand(QStringLiteral("btnUsunBezpowrotnie"),
+                                       QStringLiteral("Usuń bezpowrotnie"), {}, std::move(removePermanently),
+                                       Needs::CurrentRow);
+}
+
+bool RecordListWindow::inArchive() const
+{
+    return m_archiveTabs && m_archiveTabs->currentIndex() == 1;
+}
+
 void RecordListWindow::addCommandSpacing(int pixels)
 {
     m_commands->addSpacing(pixels);
@@ -210,7 +245,7 @@ void RecordListWindow::recordSaved(int key)
     Q_EMIT recordChanged(key);
 }
 
-void RecordListWindow::runEditor(RecordEditorWindow &editor, int key)
+void RecordListWindow::openEditor(RecordEditorWindow &editor, int key)
 {
     if (!editor.Load()) {
         // The record may have gone meanwhile: its row goes too.
@@ -229,7 +264,15 @@ void RecordListWindow::updateActions()
     const bool row = currentKey() > 0;
     for (const Command &c : std::as_const(m_commandList))
         c.button->setEnabled(c.needs == Needs::Nothing || row);
-    m_btnWybierz->setEnabled(row);
+    m_btnWybierz->setEnabled(row && !inArchive());
+    if (m_archiveTabs) {
+        const bool archiwum = inArchive();
+        m_btnArchiwum->setText(archiwum ? QStringLiteral("Przywróć")
+                                        : QStringLiteral("Przenieś do archiwum"));
+        m_btnUsunBezpowrotnie->setVisible(archiwum);
+        m_btnUsunBezpowrotnie->setEnabled(archiwum && row);
+        m_archiveTabs->setTabEnabled(1, !m_picker);
+    }
     if (m_count)
         m_count->setText(m_countText.arg(m_grid->model()->rowCount()));
     afterUpdateActions();

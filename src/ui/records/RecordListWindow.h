@@ -17,6 +17,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTabBar;
 class QVBoxLayout;
 
 // Makes the editor of a record (`key` 0: a new one); it is loaded and shown by the list.
@@ -161,6 +162,14 @@ protected:
     QPushButton *addCommand(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                             std::function<void()> run, Needs needs = Needs::Nothing);
     void addCommandSpacing(int pixels = 12);
+    // A list with an archive: the tabs `activeCaption` and "Archiwum" at the bottom of the filters
+    // (switching reloads), the command "Przenieś do archiwum" (Delete) that reads "Przywróć" on the
+    // archive and runs `restore` there, and "Usuń bezpowrotnie", shown on the archive only. A picker
+    // chooses on the first tab only.
+    void addArchive(const QString &tabsName, const QString &activeCaption, std::function<void()> archive,
+                    std::function<void()> restore, std::function<void()> removePermanently);
+    // The archive tab is shown.
+    bool inArchive() const;
     // Above the grid: search box, filters.
     QVBoxLayout *filterArea() const { return m_filterArea; }
     // Under the grid, on the left of "&Zamknij" (a row count, a warning).
@@ -177,7 +186,7 @@ protected:
     // Opens the editor of the record `key` (0: a new one), loading it first: a load that fails
     // is shown and the editor does not open (the row of `key` is read again: it may be gone).
     // After OK the saved record's row is read again.
-    void runEditor(RecordEditorWindow &editor, int key);
+    void openEditor(RecordEditorWindow &editor, int key);
     // The right of a command, when it has one; the no-right message when the operator lacks it.
     bool mayRun(const std::optional<TRights> &right) const;
 
@@ -201,6 +210,9 @@ private:
     QString m_findPanelVariable;
     std::optional<TRights> m_viewRight;
     QList<Command> m_commandList;
+    QTabBar *m_archiveTabs = nullptr;
+    QPushButton *m_btnArchiwum = nullptr;
+    QPushButton *m_btnUsunBezpowrotnie = nullptr;
     std::optional<int> m_chosen;
     bool m_picker = false;
 };
@@ -231,7 +243,7 @@ public:
         grid->setModel(m_model);
         grid->setEmptyText(d.emptyText);
         if (!d.searchColumn.isEmpty())
-            grid->setIncrementalSearchColumn(Column(d.searchColumn));
+            grid->setIncrementalSearchColumn(column(d.searchColumn));
         setGrid(grid, d.rights.view, d.findPanelVariable, d.countLabelName, d.countText);
         if (d.editor) {
             addCommand(QStringLiteral("btnDodaj"), QStringLiteral("&Dodaj"), QKeySequence(Qt::Key_Insert),
@@ -275,7 +287,7 @@ public:
     // The record of the current row; nothing without one.
     std::optional<Record> currentRecord() const { return m_model->recordOfKey(currentKey()); }
     // The column of that declared name.
-    int Column(const QString &name) const { return m_model->columnIndex(name); }
+    int column(const QString &name) const { return m_model->columnIndex(name); }
 
 protected:
     void loadRows() override
@@ -300,7 +312,7 @@ protected:
     void editRecord(int key)
     {
         const std::unique_ptr<RecordEditorWindow> editor = m_declaration.editor(session(), key, this);
-        runEditor(*editor, key);
+        openEditor(*editor, key);
     }
 
     RecordTableModel<Record> *model() const { return m_model; }

@@ -40,7 +40,7 @@ class IComponentStorer
 public:
     virtual ~IComponentStorer() = default;
 
-    virtual QObject *Component() const = 0;
+    virtual QObject *component() const = 0;
     virtual QString ComponentInstanceID() const = 0;
     virtual int ComponentType() const = 0;
     virtual QString GetName() const = 0;
@@ -71,7 +71,7 @@ class TComponentStorerBase : public IComponentStorer
 public:
     TComponentStorerBase(QObject *component, const QString &instanceId, int componentType);
 
-    QObject *Component() const override { return m_component; }
+    QObject *component() const override { return m_component; }
     QString ComponentInstanceID() const override { return m_instanceId; }
     int ComponentType() const override { return m_componentType; }
     QString GetName() const override;

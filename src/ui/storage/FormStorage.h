@@ -102,7 +102,7 @@ public:
         return m_storers.empty() ? nullptr : m_storers.front().get();
     }
 
-    QObject *Window() const { return m_window; }
+    QObject *window() const { return m_window; }
     const QMap<QString, QVariant> &variables() const { return m_variables; }
 
 private:

@@ -5,7 +5,8 @@
 
 // What a grid offers so that its window can keep its layout (column order, widths, visibility,
 // grouping, filter, footer sums) per operator. The blob's content is the grid's own business;
-// RestoreLayout must accept any bytes, including an empty or damaged blob, without harm.
+// restoreLayout must accept any bytes, including an empty or damaged blob, without harm (false:
+// nothing changed).
 class IStoredGridLayout
 {
 public:
@@ -13,7 +14,7 @@ public:
     // Unique within its window (the grid's object name serves).
     virtual QString layoutName() const = 0;
     virtual QByteArray saveLayout() const = 0;
-    virtual void restoreLayout(const QByteArray &layout) = 0;
+    virtual bool restoreLayout(const QByteArray &layout) = 0;
     // Opening a window always starts unsorted.
     virtual void clearSorting() = 0;
 };

@@ -283,7 +283,7 @@ TcxCheckGrpStorer::TcxCheckGrpStorer(QObject *component, const QString &instance
 
 int TcxCheckGrpStorer::GetIndexedPropertyCount(const QString &list) const
 {
-    auto *w = qobject_cast<QListWidget *>(Component());
+    auto *w = qobject_cast<QListWidget *>(component());
     return w && list.compare(kStates, Qt::CaseInsensitive) == 0 ? w->count() : 0;
 }
 
@@ -295,7 +295,7 @@ QString TcxCheckGrpStorer::GetIndexedPropertyKey(const QString &, int position) 
 QVariant TcxCheckGrpStorer::GetIndexedPropertyValue(const QString &, const QString &key,
                                                     const QString &) const
 {
-    auto *w = qobject_cast<QListWidget *>(Component());
+    auto *w = qobject_cast<QListWidget *>(component());
     const std::optional<int> i = textToInt(key);
     if (!w || !i || *i < 0 || *i >= w->count())
         return {};
@@ -305,7 +305,7 @@ QVariant TcxCheckGrpStorer::GetIndexedPropertyValue(const QString &, const QStri
 void TcxCheckGrpStorer::setIndexedPropertyValue(const QString &, const QString &key, const QString &,
                                                 const QVariant &value)
 {
-    auto *w = qobject_cast<QListWidget *>(Component());
+    auto *w = qobject_cast<QListWidget *>(component());
     const std::optional<int> i = textToInt(key);
     const std::optional<Qt::CheckState> state = checkStateFromText(value.toString());
     if (w && i && state && *i >= 0 && *i < w->count())
@@ -323,9 +323,9 @@ TcxGridTblViewStorer::TcxGridTblViewStorer(QObject *component, const QString &in
 
 QHeaderView *TcxGridTblViewStorer::header() const
 {
-    if (auto *table = qobject_cast<QTableView *>(Component()))
+    if (auto *table = qobject_cast<QTableView *>(component()))
         return table->horizontalHeader();
-    if (auto *tree = qobject_cast<QTreeView *>(Component()))
+    if (auto *tree = qobject_cast<QTreeView *>(component()))
         return tree->header();
     return nullptr;
 }
@@ -338,13 +338,13 @@ QString TcxGridTblViewStorer::caption(int logical) const
     return h->model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-int TcxGridTblViewStorer::columnByCaption(const QString &caption) const
+int TcxGridTblViewStorer::columnByCaption(const QString &wanted) const
 {
     QHeaderView *h = header();
     if (!h)
         return -1;
     for (int logical = 0; logical < h->count(); ++logical)
-        if (caption(logical).compare(caption, Qt::CaseInsensitive) == 0)
+        if (caption(logical).compare(wanted, Qt::CaseInsensitive) == 0)
             return logical;
     return -1;
 }
