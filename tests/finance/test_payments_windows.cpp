@@ -18,6 +18,7 @@
 #include "finance/ui/T_frmZaliczkaDodaj.h"
 #include "finance/ui/T_frmZuzyteZaliczki.h"
 #include "finance/ui/T_frmZwrotZaliczki.h"
+#include "records/ui/T_frmKartotekaOpiekunow.h"
 #include "support/ModalDriver.h"
 #include "support/TestDb.h"
 #include "support/TestFacility.h"
@@ -389,6 +390,36 @@ private Q_SLOTS:
     // "Przelicz miesiąc" on the finance tab runs in the account window's transaction: until the
     // window commits it, a second workstation cannot close the month, so the run's entries never
     // land in a closed month; after the commit the closing goes through. (Last: its child stays.)
+    // "Dodaj wpłatę" (Ctrl+W) of the guardians list: the finance tab's payment dialog for the
+    // current account, without the account window shown; the row's balance follows at once.
+    void wplataZListyOpiekunow()
+    {
+        ScriptedMessageBoxes boxes;
+        T_frmKartotekaOpiekunow lista(fac.session());
+        lista.initializeWindow();
+        lista.show();
+        QVERIFY(lista.locateKey(7));
+        auto *dodaj = lista.findChild<QPushButton *>("btnDodajWplate");
+        QVERIFY(dodaj->isEnabled());
+        bool wpisano = false;
+        onNextModal<T_frmWplataDodaj>([&](T_frmWplataDodaj *w) {
+            // The account is fixed: the guardian of the list's row.
+            QVERIFY(!w->findChild<QComboBox *>("cbxOpiekun")->isEnabled());
+            w->findChild<QDoubleSpinBox *>("seKwota")->setValue(80);
+            w->findChild<QDateEdit *>("deDataRozliczenia")->setDate(QDate(2024, 2, 10));
+            w->findChild<QComboBox *>("cbxOpis")->setCurrentText(QStringLiteral("Czesne za luty"));
+            QTest::mouseClick(w->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+            wpisano = true;
+        });
+        QTest::mouseClick(dodaj, Qt::LeftButton);
+        QVERIFY(wpisano);
+        QCOMPARE(ksiega(), QStringList{QStringLiteral("7|1|80.0000|Czesne za luty|2024-02-10")});
+        // The list still stands on the account, which now shows the payment in its balance.
+        QCOMPARE(lista.currentKey(), 7);
+        QCOMPARE(lista.currentRecord()->saldo, Money::fromGrosze(8000));
+        lista.close();
+    }
+
     void przeliczenieWKartotece()
     {
         for (QDate d(2024, 2, 1); d.month() == 2; d = d.addDays(1))

@@ -44,19 +44,19 @@ GuardianFinanceTab::GuardianFinanceTab(FacilitySession &session, const GuardianW
                                        QWidget *parent)
     : GuardianWindowTab(session, context, parent),
       m_model(new RecordTableModel<LedgerRow>(
-          {{QStringLiteral("DATAKSIEGOWANIA"), QStringLiteral("Data rozliczenia"), GridColumnKind::Date, 115,
+          {{QStringLiteral("DATAKSIEGOWANIA"), QStringLiteral("Data rozliczenia"), GridColumnKind::Date, 105,
             &LedgerRow::dataRozliczenia},
-           {QStringLiteral("DATANALEZNOSCI"), QStringLiteral("Data operacji"), GridColumnKind::Date, 115,
+           {QStringLiteral("DATANALEZNOSCI"), QStringLiteral("Data operacji"), GridColumnKind::Date, 95,
             &LedgerRow::dataOperacji},
-           {QStringLiteral("TYPOPERACJI"), QStringLiteral("Typ operacji"), GridColumnKind::Text, 150,
+           {QStringLiteral("TYPOPERACJI"), QStringLiteral("Typ operacji"), GridColumnKind::Text, 135,
             [](const LedgerRow &r) { return TypOperacji::nazwa(r.typOperacji); }},
-           {QStringLiteral("OPIS"), QStringLiteral("Opis należności"), GridColumnKind::Text, 260,
+           {QStringLiteral("OPIS"), QStringLiteral("Opis należności"), GridColumnKind::Text, 210,
             &LedgerRow::opis},
-           {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), GridColumnKind::Money, 100,
+           {QStringLiteral("KWOTA"), QStringLiteral("Kwota"), GridColumnKind::Money, 90,
             [](const LedgerRow &r) { return QVariant::fromValue(r.kwota); }},
            {QStringLiteral("OPISPRZELEWU"), QStringLiteral("Tytuł przelewu"), GridColumnKind::Text, 160,
             &LedgerRow::opisPrzelewu},
-           {QStringLiteral("BLOKADA"), QStringLiteral("B"), GridColumnKind::Text, 90,
+           {QStringLiteral("BLOKADA"), QStringLiteral("B"), GridColumnKind::Text, 85,
             [](const LedgerRow &r) {
                 return r.blokada ? QStringLiteral("zablokowana") : QStringLiteral("odblokowana");
             }}},

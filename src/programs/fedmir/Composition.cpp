@@ -6,7 +6,9 @@
 #include "core/db/Transaction.h"
 #include "core/facility/FacilitySession.h"
 #include "finance/ui/FinanceCommands.h"
+#include "finance/ui/GuardianPicker.h"
 #include "records/ui/RecordsCommands.h"
+#include "records/ui/T_frmKartotekaOpiekunow.h"
 #include "reports/ui/ReportCommands.h"
 #include "shell/MainSequence.h"
 #include "ui/commands/MainWindowCommands.h"
@@ -37,6 +39,10 @@ void registerMainWindowHooks()
     registerFinanceWindows();
     // The records: children, groups, teachers, rooms.
     registerRecordsWindows();
+    // The payment, advance and calculation windows choose a guardian through the guardians list.
+    registerGuardianPicker([](QWidget *parent, FacilitySession &session, std::optional<int> current) {
+        return pickGuardian(parent, session, current);
+    });
     // The report windows: the operators' activity report.
     registerReportWindows();
 

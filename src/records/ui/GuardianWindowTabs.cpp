@@ -1,6 +1,7 @@
 #include "GuardianWindowTabs.h"
 
 #include <QHash>
+#include <QPushButton>
 
 namespace {
 QHash<QString, GuardianWindowTabFactory> &factories()
@@ -21,9 +22,24 @@ void GuardianWindowTab::setGuardian(int idOpiekuna)
     reload();
 }
 
+bool GuardianWindowTab::runCommand(const QString &objectName)
+{
+    auto *button = findChild<QPushButton *>(objectName);
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
 void registerGuardianWindowTab(const QString &caption, GuardianWindowTabFactory factory)
 {
     factories().insert(caption, std::move(factory));
+}
+
+bool guardianWindowTabRegistered(const QString &caption)
+{
+    const auto f = factories().constFind(caption);
+    return f != factories().cend() && *f;
 }
 
 GuardianWindowTab *makeGuardianWindowTab(const QString &caption, FacilitySession &session,

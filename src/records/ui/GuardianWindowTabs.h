@@ -46,6 +46,9 @@ public:
     virtual void setDateRange(const QDate &from, const QDate &to) { Q_UNUSED(from) Q_UNUSED(to) }
     // The tab's grid, for the window's stored layouts; none by default.
     virtual Grid *grid() const { return nullptr; }
+    // Presses the tab's command button `objectName` (the guardians list runs "Dodaj wpłatę" of a
+    // window it does not show); false when the tab has no such button or it is disabled.
+    bool runCommand(const QString &objectName);
 
 Q_SIGNALS:
     // Ledger or advances changed: the window refreshes what shows them (the caption, the other tab).
@@ -67,6 +70,8 @@ using GuardianWindowTabFactory =
 // The composition root registers the tabs by their caption ("Finanse", "Zaliczki") before an
 // account window opens.
 void registerGuardianWindowTab(const QString &caption, GuardianWindowTabFactory factory);
+// Whether a subsystem supplied the tab `caption`.
+bool guardianWindowTabRegistered(const QString &caption);
 // The registered tab for a caption, or nullptr when no subsystem supplied one.
 GuardianWindowTab *makeGuardianWindowTab(const QString &caption, FacilitySession &session,
                                          const GuardianWindowContext &context, QWidget *parent);

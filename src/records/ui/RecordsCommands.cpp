@@ -113,6 +113,12 @@ QList<QWidget *> guardianGalleryWindows(FacilitySession &session, QWidget *paren
         return windows;
     auto *konto = galleryWindow(new T_frmKartotekaOpiekunowDodaj(session, opiekun, parent));
     windows << konto;
+    if (guardianWindowTabRegistered(QStringLiteral("Finanse"))) {
+        auto *finanse = new T_frmKartotekaOpiekunowDodaj(session, opiekun, parent);
+        finanse->setProperty("galleryName", QStringLiteral("T_frmKartotekaOpiekunowDodaj_Finanse"));
+        finanse->setStartTab(2);
+        windows << galleryWindow(finanse);
+    }
     windows << galleryWindow(new T_frmKartotekaOpiekunowDodajDetail(session, opiekun, osoba, parent));
     return windows;
 }

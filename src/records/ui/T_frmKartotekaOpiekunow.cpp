@@ -193,10 +193,10 @@ T_frmKartotekaOpiekunow::T_frmKartotekaOpiekunow(FacilitySession &session, QWidg
         [this] { actPrzeniesDoArchiwumExecute(); }, [this] { actPrzywrocExecute(); },
         [this] { actUsunBezpowrotnieExecute(); });
     addCommandSpacing();
-    // The payment dialogs come with the account window's finance tab.
+    // The payment dialog of the account window's finance tab, without showing the window.
     btnDodajWplate = addCommand(QStringLiteral("btnDodajWplate"), QStringLiteral("Dodaj wpłatę"),
-                                QKeySequence(Qt::CTRL | Qt::Key_W), [] {});
-    btnDodajWplate->setToolTip(notReadyTooltip());
+                                QKeySequence(Qt::CTRL | Qt::Key_W), [this] { actDodajWplateExecute(); },
+                                Needs::CurrentRow);
     btnKartaRodzica = addCommand(QStringLiteral("btnKartaRodzica"),
                                  QStringLiteral("Drukuj/wyślij mailem kartę rodzica"),
                                  QKeySequence(Qt::CTRL | Qt::Key_R), [] {});
@@ -343,9 +343,23 @@ void T_frmKartotekaOpiekunow::loadRows()
     RecordList<GuardianListItem>::loadRows();
 }
 
+void T_frmKartotekaOpiekunow::actDodajWplateExecute()
+{
+    const int key = currentKey();
+    if (key <= 0 || inArchive() || !mayRun(TRights::ur_KartotekaOpiekunow_FinanseDodawanieIEdycjaWplat))
+        return;
+    T_frmKartotekaOpiekunowDodaj okno(session(), key, this);
+    if (!okno.Load())
+        return;
+    // The finance tab commits the payment itself; the account's own data are not touched.
+    if (okno.runTabCommand(QStringLiteral("Finanse"), QStringLiteral("btnDodajWplate")))
+        recordSaved(key);
+}
+
 void T_frmKartotekaOpiekunow::afterUpdateActions()
 {
-    btnDodajWplate->setEnabled(false);
+    btnDodajWplate->setEnabled(!inArchive() && currentKey() > 0
+                               && guardianWindowTabRegistered(QStringLiteral("Finanse")));
     btnKartaRodzica->setEnabled(false);
     btnWyslijMaila->setEnabled(false);
 }

@@ -35,6 +35,7 @@ public:
 public Q_SLOTS:
     void actPrzeniesDoArchiwumExecute();
     void actPrzywrocExecute();
+    void actDodajWplateExecute();
     void actUsunBezpowrotnieExecute();
 
 protected:

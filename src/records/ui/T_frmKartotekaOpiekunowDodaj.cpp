@@ -87,6 +87,7 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
     for (GuardianWindowTab *tab : {finanse, zaliczki}) {
         if (tab) {
             m_tabs << tab;
+            tab->setProperty("tabCaption", tab == finanse ? QStringLiteral("Finanse") : QStringLiteral("Zaliczki"));
             connect(tab, &GuardianWindowTab::changed, this, &T_frmKartotekaOpiekunowDodaj::updateCaption);
         }
     }
@@ -116,7 +117,8 @@ T_frmKartotekaOpiekunowDodaj::T_frmKartotekaOpiekunowDodaj(FacilitySession &sess
     contentLayout()->addWidget(pcOpiekunowie, 1);
     okButton()->setText(QStringLiteral("&Zapisz"));
     okButton()->setEnabled(false);
-    resize(900, 560);
+    // Wide enough for the finance tab's dates, operation, description and amount side by side.
+    resize(1040, 580);
 }
 
 T_frmKartotekaOpiekunowDodaj::~T_frmKartotekaOpiekunowDodaj()
@@ -257,6 +259,14 @@ void T_frmKartotekaOpiekunowDodaj::loadRecord(fdb::Transaction &tr)
     reloadBankAccounts(m_ledgerTr);
     for (GuardianWindowTab *tab : std::as_const(m_tabs))
         tab->setGuardian(m_idOpiekuna);
+}
+
+bool T_frmKartotekaOpiekunowDodaj::runTabCommand(const QString &caption, const QString &objectName)
+{
+    for (GuardianWindowTab *tab : std::as_const(m_tabs))
+        if (tab->property("tabCaption").toString() == caption)
+            return tab->runCommand(objectName);
+    return false;
 }
 
 void T_frmKartotekaOpiekunowDodaj::reloadPersons(fdb::Transaction &tr)
@@ -457,7 +467,9 @@ QList<std::pair<Grid *, QString>> T_frmKartotekaOpiekunowDodaj::findPanels() con
 void T_frmKartotekaOpiekunowDodaj::LoadControlsState()
 {
     RecordEditorWindow::LoadControlsState();
-    const int strona = ReadVariable(QStringLiteral("PageOpiekunowieLastActivePageIndex"), 0).toInt();
+    const int strona = m_startTab >= 0
+        ? m_startTab
+        : ReadVariable(QStringLiteral("PageOpiekunowieLastActivePageIndex"), 0).toInt();
     if (strona >= 0 && strona < pcOpiekunowie->count() && pcOpiekunowie->isTabVisible(strona))
         pcOpiekunowie->setCurrentIndex(strona);
     for (const auto &[grid, nazwa] : findPanels())

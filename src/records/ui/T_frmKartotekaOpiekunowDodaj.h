@@ -41,6 +41,11 @@ public:
     void SetDateRange(int odMiesiaca, int odRoku, int doRoku, int doMiesiaca);
     // Add-and-save: the person dialog opens as the window shows, and its OK saves the account.
     void setDodajIZapisz(bool on) { m_dodajIZapisz = on; }
+    // Runs the command `objectName` of the supplied tab `caption` ("Finanse") on the loaded
+    // account, the window need not be shown; false when there is no such tab or command.
+    bool runTabCommand(const QString &caption, const QString &objectName);
+    // The tab shown when the window opens, instead of the one the operator used last (0–4).
+    void setStartTab(int index) { m_startTab = index; }
 
 Q_SIGNALS:
     // The account was committed while the window stays open (before a command that needs it).
@@ -94,6 +99,7 @@ private:
 
     int m_idOpiekuna;
     bool m_dodajIZapisz = false;
+    int m_startTab = -1;
     bool m_dzieciZablokowane = false;
     bool m_dodajPokazany = false;
     QString m_notatkaZapisana;
