@@ -44,9 +44,9 @@ GuardianFinanceTab::GuardianFinanceTab(FacilitySession &session, const GuardianW
                                        QWidget *parent)
     : GuardianWindowTab(session, context, parent),
       m_model(new RecordTableModel<LedgerRow>(
-          {{QStringLiteral("DATAKSIEGOWANIA"), QStringLiteral("Data rozliczenia"), GridColumnKind::Date, 105,
+          {{QStringLiteral("DATAKSIEGOWANIA"), QStringLiteral("Data rozliczenia"), GridColumnKind::Date, 112,
             &LedgerRow::dataRozliczenia},
-           {QStringLiteral("DATANALEZNOSCI"), QStringLiteral("Data operacji"), GridColumnKind::Date, 95,
+           {QStringLiteral("DATANALEZNOSCI"), QStringLiteral("Data operacji"), GridColumnKind::Date, 98,
             &LedgerRow::dataOperacji},
            {QStringLiteral("TYPOPERACJI"), QStringLiteral("Typ operacji"), GridColumnKind::Text, 135,
             [](const LedgerRow &r) { return TypOperacji::nazwa(r.typOperacji); }},
