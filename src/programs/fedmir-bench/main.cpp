@@ -1,23 +1,27 @@
 // fedmir-bench: builds a generated facility of N children in a fresh database, calculates one
 // month for all guardians and compares the time with a floor measured on the same database.
 // Given several sizes, it measures each in a database of its own, smallest first, and ends with
-// how much the ratio grew from the smallest facility to the largest.
+// how much the ratio grew from the smallest facility to the largest. Each size also times the
+// children list: opening it and switching its filters (shown offscreen, as the office's window).
+#include "PomiarListyDzieci.h"
 #include "PomiarPrzeliczenia.h"
 
 #include "attendance/calendar/Kalendarz.h"
 #include "core/db/Database.h"
 #include "core/db/DbError.h"
 #include "core/db/Transaction.h"
+#include "core/facility/FacilitySession.h"
 #include "core/platform/FirebirdEnvironment.h"
 #include "core/settings/InstallationSettings.h"
 #include "core/settings/TKonfiguracja.h"
 #include "core/update/DatabaseUpdater.h"
+#include "core/users/TUzytkownik.h"
 #include "finance/calculation/TPrzeliczenieMiesiaca.h"
 #include "finance/demo/BenchSeries.h"
 #include "finance/demo/DemoData.h"
 #include "finance/fees/KodyOplat.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -125,13 +129,21 @@ int zmierz(const Opcje &opcje, int dzieci, const QString &plik, QTextStream &out
             err << "Przeliczenie zgłosiło błędy u " << w.bledy << " opiekunów.\n";
         const double podloga = PomiarPrzeliczenia::podloga(db, miesiac, w.pozycje);
         ratio = podloga > 0 ? w.sekundy / podloga : 0;
+        // An operator holding every right, as the facility's main operator does.
+        TUzytkownik operatorGlowny;
+        FacilitySession sesja(db, Configuration(), operatorGlowny, tydzien);
+        const QList<PomiarListyDzieci::Krok> lista = PomiarListyDzieci::zmierz(sesja, opcje.dzien);
 
         out << "miesiąc " << miesiac.nazwa() << "\n"
             << "dzieci " << dane.dzieci << "\n"
             << "opiekunowie " << dane.opiekunowie << "\n"
             << "pozycje księgi zapisane " << w.pozycje << "\n"
             << "przeliczenie [s] " << QString::number(w.sekundy, 'f', 3) << "\n"
-            << "podłoga [s] " << QString::number(podloga, 'f', 3) << "\n"
+            << "podłoga [s] " << QString::number(podloga, 'f', 3) << "\n";
+        for (const PomiarListyDzieci::Krok &k : lista)
+            out << "lista dzieci: " << k.nazwa << " [s] " << QString::number(k.sekundy, 'f', 3) << " (wierszy "
+                << k.wiersze << ")\n";
+        out
             << "ratio " << QString::number(*ratio, 'f', 2) << "\n";
         out.flush();
         db.close();
@@ -150,7 +162,10 @@ int zmierz(const Opcje &opcje, int dzieci, const QString &plik, QTextStream &out
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The children list is measured as a window; without a display it is drawn offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     Opcje opcje;
