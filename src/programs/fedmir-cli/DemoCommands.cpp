@@ -6,6 +6,9 @@
 #include "core/facility/TDM.h"
 #include "core/settings/TKonfiguracja.h"
 #include "finance/demo/DemoData.h"
+#include "records/import/ChildrenImport.h"
+
+#include <QFile>
 
 #include <limits>
 
@@ -115,6 +118,60 @@ int demoData(CliApplication::Context &ctx)
     return CliApplication::Failure;
 }
 
+const char *const UzycieImportu =
+    "Użycie: fedmir-cli [--database BAZA] import-children PLIK [--dry-run]\n"
+    "  PLIK       plik CSV z dziećmi i opiekunami (UTF-8 lub Windows-1250, separator ; lub ,)\n"
+    "  --dry-run  sprawdza plik i podaje, co zostałoby dodane, niczego nie zapisując\n";
+
+int importChildrenCommand(CliApplication::Context &ctx)
+{
+    QString sciezka;
+    bool proba = false;
+    for (const QString &a : ctx.args) {
+        if (a == QLatin1String("--dry-run")) {
+            proba = true;
+        } else if (sciezka.isEmpty() && !a.startsWith(QLatin1String("--"))) {
+            sciezka = a;
+        } else {
+            *ctx.err << "Nieprawidłowy argument: " << a << "\n" << UzycieImportu;
+            return CliApplication::Usage;
+        }
+    }
+    if (sciezka.isEmpty()) {
+        *ctx.err << UzycieImportu;
+        return CliApplication::Usage;
+    }
+    QFile plik(sciezka);
+    if (!plik.open(QIODevice::ReadOnly)) {
+        *ctx.err << "Nie można otworzyć pliku " << sciezka << ": " << plik.errorString() << "\n";
+        return CliApplication::Failure;
+    }
+    const QByteArray dane = plik.readAll();
+
+    CliSession session(ctx);
+    if (!session.openForWork() || !session.loginWithRight(TRights::ur_KartotekaDzieci_Dodawanie))
+        return CliApplication::Failure;
+    try {
+        const ChildrenImportFile odczytany = readChildrenImportFile(dane);
+        fdb::Transaction tr(session.dm().DB());
+        tr.start();
+        const ChildrenImportSummary s = importChildren(tr, odczytany, session.facilitySession().workingWeek(),
+                                                       RokSzkolny::zUstawien(Configuration()));
+        if (proba)
+            tr.rollback();
+        else
+            tr.commit();
+        for (const QString &wiersz : childrenImportSummaryText(s, proba))
+            *ctx.out << wiersz << "\n";
+        return CliApplication::Success;
+    } catch (const RecordError &e) {
+        *ctx.err << "Nie zaimportowano pliku " << sciezka << ". " << e.message() << "\n";
+    } catch (const fdb::DbError &e) {
+        *ctx.err << "Nie zaimportowano pliku " << sciezka << ": " << e.message() << "\n";
+    }
+    return CliApplication::Failure;
+}
+
 } // namespace
 
 QList<CliApplication::Command> demoCommands()
@@ -124,5 +181,10 @@ QList<CliApplication::Command> demoCommands()
          QStringLiteral("demo-data [--children N] [--seed N] [--date RRRR-MM-DD] [--months N] [--if-empty]\n"
                         "                             wypełnia pustą placówkę przykładowymi danymi"),
          demoData},
+        {QStringLiteral("import-children"),
+         QStringLiteral(
+             "import-children PLIK [--dry-run]\n"
+             "                             dopisuje dzieci, opiekunów i przyjęcia do grup z pliku CSV"),
+         importChildrenCommand},
     };
 }
