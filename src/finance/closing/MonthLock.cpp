@@ -3,18 +3,10 @@
 #include "ZamknieteMiesiace.h"
 #include "core/db/Database.h"
 #include "core/db/Query.h"
-#include "core/settings/WorkstationKey.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
-
-// The context variable of a transaction that holds months; its value is
-// "first index<TAB>last index<TAB>P|Z<TAB>computer<TAB>program<TAB>operator".
-const QString ZmiennaBlokady = QStringLiteral("FEDMIR_MIESIACE");
-const int DlugoscPola = 60; // a context variable holds 255 characters
 
 int indeks(int month, int year)
 {
@@ -26,12 +18,6 @@ int indeks(const QDate &d)
     return indeks(d.month(), d.year());
 }
 
-QString pole(const QString &tekst)
-{
-    QString t = tekst.left(DlugoscPola);
-    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return t;
-}
 
 QString opisPracy(const std::optional<MonthHolder> &holder)
 {
@@ -59,29 +45,6 @@ qint64 biezacaTransakcja(fdb::Transaction &tr)
 
 } // namespace
 
-Workstation Workstation::current(const QString &operatorName)
-{
-    Workstation w;
-    w.computer = WorkstationKey::computerName();
-    if (QCoreApplication::instance())
-        w.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    w.operatorName = operatorName;
-    return w;
-}
-
-QString Workstation::describe() const
-{
-    QStringList czesci;
-    if (!computer.isEmpty())
-        czesci << QStringLiteral("komputer: ") + computer;
-    if (!program.isEmpty())
-        czesci << QStringLiteral("program: ") + program;
-    if (!operatorName.isEmpty())
-        czesci << QStringLiteral("operator: ") + operatorName;
-    return czesci.isEmpty() ? QString()
-                            : QStringLiteral(" (") + czesci.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
 MonthBusyError::MonthBusyError(int month, int year, MonthWork refused, std::optional<MonthHolder> holder)
     : std::runtime_error(komunikat(month, year, refused, holder).toStdString()), m_month(month), m_year(year),
       m_refused(refused), m_holder(std::move(holder)), m_message(komunikat(month, year, refused, m_holder))
@@ -90,18 +53,13 @@ MonthBusyError::MonthBusyError(int month, int year, MonthWork refused, std::opti
 void markMonthWork(fdb::Transaction &tr, const QDate &from, const QDate &to, MonthWork work,
                    const Workstation &who)
 {
-    const QStringList wartosc{QString::number(indeks(from)),
-                              QString::number(indeks(to)),
-                              work == MonthWork::Closing ? QStringLiteral("Z") : QStringLiteral("P"),
-                              pole(who.computer),
-                              pole(who.program),
-                              pole(who.operatorName)};
+    const MonthsMark znak{indeks(from), indeks(to), work == MonthWork::Closing, who};
     tr.startIfNeeded();
     fdb::Query q(tr,
                  QStringLiteral("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', :NAZWA, :WARTOSC) "
                                 "FROM RDB$DATABASE"));
-    q.param(QStringLiteral("NAZWA")).setString(ZmiennaBlokady);
-    q.param(QStringLiteral("WARTOSC")).setString(wartosc.join(QLatin1Char('\t')));
+    q.param(QStringLiteral("NAZWA")).setString(MonthsMark::VariableName);
+    q.param(QStringLiteral("WARTOSC")).setString(znak.encode());
     q.execute();
 }
 
@@ -138,15 +96,15 @@ std::optional<MonthHolder> findMonthHolder(fdb::Database &db, int month, int yea
             fdb::Query q(tr,
                          QStringLiteral("SELECT MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES "
                                         "WHERE MON$VARIABLE_NAME = :NAZWA AND MON$TRANSACTION_ID <> :POMIN"));
-            q.param(QStringLiteral("NAZWA")).setString(ZmiennaBlokady);
+            q.param(QStringLiteral("NAZWA")).setString(MonthsMark::VariableName);
             q.param(QStringLiteral("POMIN")).setInt(except);
             for (q.execute(); !q.eof(); q.next()) {
-                const QStringList p = q.field(0).asString().split(QLatin1Char('\t'));
-                if (p.size() != 6 || szukany < p[0].toInt() || szukany > p[1].toInt())
+                const std::optional<MonthsMark> znak = MonthsMark::decode(q.field(0).asString());
+                if (!znak || szukany < znak->first || szukany > znak->last)
                     continue;
                 MonthHolder h;
-                h.work = p[2] == QLatin1String("Z") ? MonthWork::Closing : MonthWork::Calculation;
-                h.who = {p[3], p[4], p[5]};
+                h.work = znak->closing ? MonthWork::Closing : MonthWork::Calculation;
+                h.who = znak->who;
                 return h;
             }
             return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Transaction.h"
+#include "core/facility/Workstation.h"
 
 #include <QDate>
 #include <QString>
@@ -10,23 +11,6 @@
 namespace fdb {
 class Database;
 }
-
-// Who works on a facility: the computer, the program and the operator, as another workstation is
-// told when it is refused. Any part may be empty (not known).
-struct Workstation
-{
-    QString computer;
-    QString program;
-    QString operatorName;
-
-    // This computer and this program, with the given operator.
-    static Workstation current(const QString &operatorName = QString());
-    // " (komputer: BIURO-2, program: fedmir, operator: anna)" with the parts that are known;
-    // empty when none is.
-    QString describe() const;
-
-    bool operator==(const Workstation &) const = default;
-};
 
 // What the holder of a month does with it.
 enum class MonthWork {

@@ -3,26 +3,12 @@
 #include "core/db/DbError.h"
 #include "core/db/Query.h"
 #include "core/db/Transaction.h"
+#include "core/facility/Workstation.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace {
-
-// "(komputer: …, program: …, operator: …)" as the month lock words its holder.
-QString describe(const QString &computer, const QString &program, const QString &operatorName)
-{
-    QStringList czesci;
-    if (!computer.isEmpty())
-        czesci << QStringLiteral("komputer: ") + computer;
-    if (!program.isEmpty())
-        czesci << QStringLiteral("program: ") + program;
-    if (!operatorName.isEmpty())
-        czesci << QStringLiteral("operator: ") + operatorName;
-    return czesci.isEmpty() ? QString()
-                            : QStringLiteral(" (") + czesci.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
 
 QString holder(fdb::Database &db, qint64 transakcja)
 {
@@ -40,21 +26,20 @@ QString holder(fdb::Database &db, qint64 transakcja)
         const QString komputer = a.field(1).asString().trimmed();
         const QString program = QFileInfo(a.field(2).asString().trimmed()).fileName();
         a.close();
-        // A calculation or a closing names its workstation in its month lock's variable
-        // ("od\tdo\trodzaj\tkomputer\tprogram\toperator").
+        // A calculation or a closing names its workstation in its month lock's variable.
         fdb::Query v(
             tr,
             QStringLiteral("SELECT C.MON$VARIABLE_VALUE FROM MON$CONTEXT_VARIABLES C "
                            "JOIN MON$TRANSACTIONS T ON T.MON$TRANSACTION_ID = C.MON$TRANSACTION_ID "
-                           "WHERE T.MON$ATTACHMENT_ID = :A AND C.MON$VARIABLE_NAME = 'FEDMIR_MIESIACE'"));
+                           "WHERE T.MON$ATTACHMENT_ID = :A AND C.MON$VARIABLE_NAME = :NAZWA"));
         v.param(QStringLiteral("A")).setInt(polaczenie);
+        v.param(QStringLiteral("NAZWA")).setString(MonthsMark::VariableName);
         v.execute();
         if (!v.eof()) {
-            const QStringList p = v.field(0).asString().split(QLatin1Char('\t'));
-            if (p.size() == 6)
-                return describe(p[3], p[4], p[5]);
+            if (const std::optional<MonthsMark> znak = MonthsMark::decode(v.field(0).asString()))
+                return znak->who.describe();
         }
-        return describe(komputer, program, QString());
+        return Workstation{komputer, program, QString()}.describe();
     });
 }
 
